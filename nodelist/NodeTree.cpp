@@ -1,0 +1,112 @@
+#include "NodeTree.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <limits>
+
+NodeTree::NodeTree()
+    : NodeTree(std::make_shared<LineTable>(), StationOptions())
+{
+}
+
+NodeTree::NodeTree(std::shared_ptr<const LineTable> lines, StationOptions options)
+    : m_lines(std::move(lines))
+    , m_options(options)
+{
+}
+
+qsizetype NodeTree::add(qsizetype parent, qsizetype line, RecordClass recordClass)
+{
+    if (parent < NoItem || parent >= count() || count() >= std::numeric_limits<qint32>::max())
+        return NoItem;
+    if (!m_items.empty() && line <= m_items.back().line)
+        return NoItem;
+    qint32 &siblings = parent == NoItem ? m_topLevelCount : m_childCounts[size_t(parent)];
+    const qint32 row = siblings++;
+    m_items.push_back({line, qint32(parent), row, recordClass});
+    m_childCounts.push_back(0);
+    m_childrenIndexed = false;
+    return count() - 1;
+}
+
+QString NodeTree::key(qsizetype item) const
+{
+    return u'K' + QString::number(line(item));
+}
+
+QString NodeTree::text(qsizetype item) const
+{
+    return ItemText(m_lines->text(line(item)), recordClass(item), m_options);
+}
+
+int NodeTree::depth(qsizetype item) const
+{
+    int depth = 1;
+    for (qsizetype up = parent(item); up != NoItem; up = parent(up))
+        ++depth;
+    return depth;
+}
+
+QString NodeTree::fullPath(qsizetype item) const
+{
+    QStringList texts;
+    for (qsizetype up = item; up != NoItem; up = parent(up))
+        texts.prepend(text(up));
+    return texts.join(u',');
+}
+
+qsizetype NodeTree::childCount(qsizetype item) const
+{
+    return item == NoItem ? m_topLevelCount : m_childCounts[size_t(item)];
+}
+
+qsizetype NodeTree::child(qsizetype item, qsizetype row) const
+{
+    if (row < 0 || row >= childCount(item))
+        return NoItem;
+    indexChildren();
+    const size_t slot = item == NoItem ? size_t(count()) : size_t(item);
+    return m_children[size_t(m_childStart[slot] + row)];
+}
+
+void NodeTree::indexChildren() const
+{
+    if (m_childrenIndexed)
+        return;
+    // Counting sort by parent: each parent's children end up together, in the order of adding.
+    const size_t items = m_items.size(); // slot `items` stands for the top level
+    m_childStart.assign(items + 2, 0);
+    for (size_t slot = 0; slot <= items; ++slot)
+        m_childStart[slot + 1] = m_childStart[slot] + qint32(childCount(slot == items ? NoItem : qsizetype(slot)));
+    m_children.assign(m_items.size(), 0);
+    for (size_t item = 0; item < m_items.size(); ++item) {
+        const Item &entry = m_items[item];
+        const size_t slot = entry.parent == NoItem ? m_items.size() : size_t(entry.parent);
+        m_children[size_t(m_childStart[slot] + entry.row)] = qint32(item);
+    }
+    m_childrenIndexed = true;
+}
+
+qsizetype NodeTree::itemOfLine(qsizetype line) const
+{
+    const auto found = std::lower_bound(m_items.begin(), m_items.end(), line,
+                                        [](const Item &item, qsizetype wanted) { return item.line < wanted; });
+    if (found == m_items.end() || found->line != line)
+        return NoItem;
+    return found - m_items.begin();
+}
+
+qsizetype NodeTree::itemOfKey(const QString &key) const
+{
+    // Keys are "K" and the line index in plain decimal digits, with no leading zero.
+    if (key.size() < 2 || key.size() > 19 || key.front() != u'K' || (key.at(1) == u'0' && key.size() > 2))
+        return NoItem;
+    qsizetype line = 0;
+    for (const QChar c : QStringView(key).sliced(1)) {
+        if (c < u'0' || c > u'9')
+            return NoItem;
+        line = line * 10 + (c.unicode() - u'0');
+    }
+    return itemOfLine(line);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "LineTable.h"
+#include "NodelistRecord.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The items of the nodelist tree, on flat arrays indexed by position in the order of adding.
+//
+// Each item stands for one record of the line table: its key is "K" followed by the record's line
+// index, and its text is built from the record with the station options of the load. Items are
+// added in line order, each as the last child of an earlier item or at top level, so keys are
+// unique and the item of a line is found by a binary search. Selection and expanded state are the
+// view's business, not the tree's.
+class NodeTree
+{
+public:
+    static constexpr qsizetype NoItem = -1;
+
+    // An empty tree over an empty line table.
+    NodeTree();
+    NodeTree(std::shared_ptr<const LineTable> lines, StationOptions options);
+
+    // Appends an item for `line` as the last child of `parent`, or at top level when parent is
+    // NoItem. Returns its position, or NoItem when the parent does not exist or the line does not
+    // come after the line of the last item added.
+    qsizetype add(qsizetype parent, qsizetype line, RecordClass recordClass);
+
+    qsizetype count() const { return qsizetype(m_items.size()); }
+    bool isEmpty() const { return m_items.empty(); }
+
+    qsizetype line(qsizetype item) const { return m_items[size_t(item)].line; }
+    RecordClass recordClass(qsizetype item) const { return m_items[size_t(item)].recordClass; }
+    QString key(qsizetype item) const;
+    QString text(qsizetype item) const;
+
+    // The parent's position, NoItem for a top-level item.
+    qsizetype parent(qsizetype item) const { return m_items[size_t(item)].parent; }
+    // The item's row among its parent's children (or among the top-level items).
+    qsizetype row(qsizetype item) const { return m_items[size_t(item)].row; }
+    // 1 for a top-level item.
+    int depth(qsizetype item) const;
+    // The texts from the top-level item down to the item, joined with ",".
+    QString fullPath(qsizetype item) const;
+
+    // Children of `item`, or the top-level items for NoItem.
+    qsizetype childCount(qsizetype item) const;
+    qsizetype child(qsizetype item, qsizetype row) const;
+
+    // The item whose key is "K" followed by `line`, or NoItem.
+    qsizetype itemOfLine(qsizetype line) const;
+    // The item with exactly this key, or NoItem.
+    qsizetype itemOfKey(const QString &key) const;
+
+    const LineTable &lines() const { return *m_lines; }
+    const StationOptions &options() const { return m_options; }
+
+private:
+    struct Item
+    {
+        qsizetype line;
+        qint32 parent;
+        qint32 row;
+        RecordClass recordClass;
+    };
+
+    void indexChildren() const;
+
+    std::shared_ptr<const LineTable> m_lines;
+    StationOptions m_options;
+    std::vector<Item> m_items;
+    std::vector<qint32> m_childCounts; // per item
+    qint32 m_topLevelCount = 0;
+
+    // Children of every item in one array, built when first asked for after adding.
+    mutable std::vector<qint32> m_childStart; // per item, then the top level, then the end
+    mutable std::vector<qint32> m_children;
+    mutable bool m_childrenIndexed = true;
+};

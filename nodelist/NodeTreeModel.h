@@ -1,0 +1,35 @@
+#pragma once
+
+#include "NodeTree.h"
+
+#include <QAbstractItemModel>
+
+// Shows a NodeTree to a view. The tree belongs to its owner, who calls setTree() whenever it
+// replaces or empties it; every change is a model reset.
+class NodeTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    enum Roles { KeyRole = Qt::UserRole + 1 };
+
+    explicit NodeTreeModel(QObject *parent = nullptr);
+
+    // Shows `tree` (nullptr: nothing). The tree must outlive its showing.
+    void setTree(const NodeTree *tree);
+    const NodeTree *tree() const { return m_tree; }
+
+    QModelIndex indexOfItem(qsizetype item) const;
+    qsizetype itemOfIndex(const QModelIndex &index) const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    const NodeTree *m_tree = nullptr;
+};

@@ -1,0 +1,44 @@
+#include "NodelistLoader.h"
+
+#include "modCommonFunctions.h"
+
+std::shared_ptr<const LineTable> ReadNodelistLines(const QString &path)
+{
+    return std::make_shared<const LineTable>(
+        LineTable::fromFileBytes(modCommonFunctions::ReadWholeFileBytes(path)));
+}
+
+NodeTree BuildNodeTree(std::shared_ptr<const LineTable> lines, const StationOptions &options)
+{
+    const LineTable &table = *lines;
+    NodeTree tree(std::move(lines), options);
+    qsizetype zone = NodeTree::NoItem;
+    qsizetype region = NodeTree::NoItem;
+    qsizetype host = NodeTree::NoItem;
+
+    const qsizetype upperBound = table.upperBound();
+    for (qsizetype index = 1; index <= upperBound; ++index) {
+        const std::optional<RecordClass> recordClass = ClassifyRecord(table.bytes(index), table);
+        if (!recordClass)
+            continue;
+        switch (*recordClass) {
+        case RecordClass::Zone:
+            zone = tree.add(NodeTree::NoItem, index, RecordClass::Zone);
+            region = host = NodeTree::NoItem;
+            break;
+        case RecordClass::Region:
+            region = tree.add(zone, index, RecordClass::Region);
+            host = NodeTree::NoItem;
+            break;
+        case RecordClass::Host:
+            host = tree.add(region != NodeTree::NoItem ? region : zone, index, RecordClass::Host);
+            break;
+        case RecordClass::Node: {
+            const qsizetype parent = host != NodeTree::NoItem ? host : region != NodeTree::NoItem ? region : zone;
+            tree.add(parent, index, RecordClass::Node);
+            break;
+        }
+        }
+    }
+    return tree;
+}

@@ -1,0 +1,116 @@
+#include "NodelistRecord.h"
+
+#include "LineTable.h"
+#include "modCommonFunctions.h"
+
+using namespace modCommonFunctions;
+
+bool StationOptions::showsStation(RecordClass recordClass) const
+{
+    switch (recordClass) {
+    case RecordClass::Zone:
+        return zone;
+    case RecordClass::Region:
+        return region;
+    case RecordClass::Host:
+        return host;
+    case RecordClass::Node:
+        return node;
+    }
+    return false;
+}
+
+bool IsRecordLine(QByteArrayView line)
+{
+    const QByteArrayView trimmed = TrimBlanks(line);
+    return !trimmed.isEmpty() && trimmed.front() != ';';
+}
+
+namespace {
+
+template <typename Keyword>
+std::optional<RecordClass> classOfKeyword(Keyword keyword)
+{
+    if (keyword.isEmpty() || keyword == QLatin1StringView("HUB") || keyword == QLatin1StringView("PVT")
+        || keyword == QLatin1StringView("HOLD") || keyword == QLatin1StringView("DOWN"))
+        return RecordClass::Node;
+    if (keyword == QLatin1StringView("ZONE"))
+        return RecordClass::Zone;
+    if (keyword == QLatin1StringView("REGION"))
+        return RecordClass::Region;
+    if (keyword == QLatin1StringView("HOST"))
+        return RecordClass::Host;
+    return std::nullopt;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString KeywordOf(const QString &field)
+{
+    return TrimBlanks(field).toUpper();
+}
+
+std::optional<RecordClass> ClassifyRecord(QByteArrayView line, const LineTable &lines)
+{
+    const QByteArrayView trimmed = TrimBlanks(line);
+    if (trimmed.isEmpty() || trimmed.front() == ';')
+        return std::nullopt;
+    const qsizetype comma = trimmed.indexOf(',');
+    const QByteArrayView field = TrimBlanks(comma < 0 ? trimmed : trimmed.first(comma));
+
+    if (field.size() <= 6 && isAscii(field)) {
+        char upper[6];
+        for (qsizetype i = 0; i < field.size(); ++i) {
+            const char c = field[i];
+            upper[i] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        }
+        return classOfKeyword(QLatin1StringView(upper, field.size()));
+    }
+    if (isAscii(field))
+        return std::nullopt; // longer than any keyword
+    // Upper-casing other letters can give plain ones (a dotless i becomes I), so compare as text.
+    return classOfKeyword(QStringView(KeywordOf(lines.decode(field))));
+}
+
+QString DisplayText(const QString &text, bool keepAmpersands)
+{
+    QString result = ReplaceText(text, QStringLiteral("_"), QStringLiteral(" "));
+    if (!keepAmpersands)
+        result = ReplaceText(result, QStringLiteral("&"), QStringLiteral("&&"));
+    return result;
+}
+
+QString ItemText(const QString &line, RecordClass recordClass, const StationOptions &options)
+{
+    // Only fields 1 to 3 matter here; the fourth part takes the rest of the line unsplit.
+    const TextTable fields = SplitToTable(QStringLiteral(","), TrimBlanks(line), 4, 8);
+    QString text;
+    switch (recordClass) {
+    case RecordClass::Zone:
+        text = QStringLiteral("Zone ");
+        break;
+    case RecordClass::Region:
+        text = QStringLiteral("Region ");
+        break;
+    case RecordClass::Host:
+        text = QStringLiteral("Host ");
+        break;
+    case RecordClass::Node:
+        break;
+    }
+    text += TrimBlanks(fields.at(2));
+    if (options.showsStation(recordClass) && !TrimLeadingBlanks(fields.at(3)).isEmpty())
+        text += QStringLiteral(" - ") + TrimBlanks(DisplayText(fields.at(3), true));
+    if (recordClass == RecordClass::Node && !TrimLeadingBlanks(fields.at(1)).isEmpty())
+        text += QStringLiteral(" (") + TrimBlanks(DisplayText(ProperCase(fields.at(1)), true)) + u')';
+    return text;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+class LineTable;
+
+// What a nodelist record is and how its tree item reads.
+//
+// A line is a record when, with blanks removed at both ends, it is not empty and does not begin
+// with ";". Its fields split at every ",": 1 keyword, 2 number, 3 station, 4 location, 5 sysop,
+// 6 phone, 7 speed, 8 and on flags. The keyword (field 1, trimmed, upper case) gives the class.
+enum class RecordClass : quint8 { Zone, Region, Host, Node };
+
+// Which classes of tree item show their station name.
+struct StationOptions
+{
+    bool zone = true;
+    bool region = true;
+    bool host = true;
+    bool node = true;
+
+    bool showsStation(RecordClass recordClass) const;
+};
+
+// True when the line, trimmed of blanks, is neither empty nor a comment.
+bool IsRecordLine(QByteArrayView line);
+
+// The class of a record line, or nothing for a line that is no record or has another keyword
+// (such as Point). Keywords match whatever their case and surrounding blanks.
+std::optional<RecordClass> ClassifyRecord(QByteArrayView line, const LineTable &lines);
+
+// The upper-case form of a keyword, as the program compares keywords.
+QString KeywordOf(const QString &field);
+
+// A field made ready for showing: every "_" becomes a blank and, unless keepAmpersands, every
+// "&" becomes "&&" (for widgets that read "&" as an access-key marker).
+QString DisplayText(const QString &text, bool keepAmpersands);
+
+// The tree item text of a record line of the given class: "Zone 2 - Europe", "Host 250",
+// "13 - Big Board (Hub)".
+QString ItemText(const QString &line, RecordClass recordClass, const StationOptions &options);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The program's options and its memory of the last nodelist, kept in the settings file VMR.DAT.
+namespace modVelmora {
+
+// The five option bytes, 0 (off) or 1 (on), named like their settings keys. They are 0 until
+// LoadSettings() has run.
+extern quint8 ShowZoneStation;
+extern quint8 ShowRegionStation;
+extern quint8 ShowHostStation;
+extern quint8 ShowNodeStation;
+extern quint8 LoadLastOnStartup;
+
+// Reads the options; an empty or missing settings file first gets every option written as "1".
+void LoadSettings();
+// Writes all five options.
+void SaveSettings();
+
+// The stored LastPath, trimmed, or the program's directory when none is stored.
+QString GetLastPath();
+// Records the path as LastPath; an empty path removes it.
+void SaveLastPath(const QString &path);
+// The newest file with the same base name and any extension in the path's directory, or an empty
+// text when there is none.
+QString FindNewestMatchingFile(const QString &path);
+
+} // namespace modVelmora

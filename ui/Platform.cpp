@@ -1,0 +1,69 @@
+#include "Platform.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace Platform {
+
+namespace {
+
+OpenFileDialog &openFileDialog()
+{
+    static OpenFileDialog dialog;
+    return dialog;
+}
+
+UrlOpener &urlOpener()
+{
+    static UrlOpener opener;
+    return opener;
+}
+
+QString runFileDialog(QWidget *owner, const OpenFileRequest &request)
+{
+    QFileDialog dialog(owner, request.title);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // One filter that shows every file, those without an extension too. Elsewhere than on
+    // Windows "*.*" would need a dot in the name, so the shown text and the pattern differ there.
+#ifdef Q_OS_WIN
+    dialog.setNameFilter(QStringLiteral("All Files (*.*)"));
+#else
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(QStringLiteral("All Files (*.*) (*)"));
+#endif
+    const QFileInfo initial(request.initialDirectory);
+    dialog.setDirectory(initial.isDir() ? initial.absoluteFilePath() : initial.absolutePath());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString getOpenFileName(QWidget *owner, const OpenFileRequest &request)
+{
+    if (openFileDialog())
+        return openFileDialog()(owner, request);
+    return runFileDialog(owner, request);
+}
+
+void setOpenFileDialog(OpenFileDialog dialog)
+{
+    openFileDialog() = std::move(dialog);
+}
+
+bool openUrl(const QUrl &url)
+{
+    if (urlOpener())
+        return urlOpener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void setUrlOpener(UrlOpener opener)
+{
+    urlOpener() = std::move(opener);
+}
+
+} // namespace Platform

@@ -1,0 +1,528 @@
+#include "frmMain.h"
+
+#include "AppInfo.h"
+#include "NodeDetails.h"
+#include "NodeSearch.h"
+#include "NodeTreeModel.h"
+#include "NodelistLoader.h"
+#include "Platform.h"
+#include "modCommonFunctions.h"
+#include "modVelmora.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+
+using namespace modCommonFunctions;
+
+namespace {
+
+const QString WindowCaption = QStringLiteral("Velmora");
+const QString FrameCaption = QStringLiteral("Nodelist Tree");
+
+struct DetailRow
+{
+    const char *captionName;
+    const char *caption;
+    const char *valueName;
+    const char *designCaption;
+};
+
+constexpr DetailRow DetailRows[7] = {
+    {"lblAddress", "Address:", "FidoAddress", "Fido Address"},
+    {"lblStation", "Station:", "FidoStation", "Fido Station"},
+    {"lblSysop", "SysOp:", "FidoSysop", "Fido SysOp"},
+    {"lblLocation", "Location:", "FidoLocation", "Fido Location"},
+    {"lblPhone", "Phone:", "FidoPhone", "Fido Phone"},
+    {"lblSpeed", "Speed:", "FidoSpeed", "Fido Speed"},
+    {"lblFlags", "Flags:", "FidoFlags", "Fido Flags"},
+};
+
+QFont windowFont(bool bold)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+// A small drawn icon: a tree of three nodes on a blue disc.
+QIcon makeWindowIcon()
+{
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x1F, 0x4E, 0x8C));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(2, 2, 60, 60);
+    painter.setPen(QPen(Qt::white, 4));
+    painter.drawLine(32, 18, 18, 44);
+    painter.drawLine(32, 18, 46, 44);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPointF(32, 18), 7, 7);
+    painter.drawEllipse(QPointF(18, 44), 7, 7);
+    painter.drawEllipse(QPointF(46, 44), 7, 7);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget *parent)
+    : QMainWindow(parent)
+    , Lines(std::make_shared<LineTable>())
+    , m_model(new NodeTreeModel(this))
+    , m_placement(DesignPlacement())
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(WindowCaption);
+    setWindowIcon(makeWindowIcon());
+    setFont(windowFont(false));
+    createControls();
+    createMenus();
+}
+
+frmMain::~frmMain()
+{
+    // The view may ask the model for data while it goes; the tree must still be there then.
+    m_model->setTree(nullptr);
+}
+
+void frmMain::createControls()
+{
+    m_inner = new QWidget(this);
+    m_inner->setObjectName(QStringLiteral("innerArea"));
+    setCentralWidget(m_inner);
+    m_inner->installEventFilter(this);
+
+    auto makeFrame = [this](const char *name, const QString &caption) {
+        auto *frame = new QGroupBox(caption, m_inner);
+        frame->setObjectName(QLatin1StringView(name));
+        frame->setFont(windowFont(true));
+        return frame;
+    };
+    fraNodelist = makeFrame("fraNodelist", FrameCaption);
+    fraSearch = makeFrame("fraSearch", QStringLiteral("Node Search"));
+    fraNode = makeFrame("fraNode", QStringLiteral("Node Information"));
+
+    // The tree is drawn over its frame, not inside it.
+    Nodetree = new QTreeView(m_inner);
+    Nodetree->setObjectName(QStringLiteral("Nodetree"));
+    Nodetree->setAccessibleName(QStringLiteral("Nodelist Tree"));
+    Nodetree->setFont(windowFont(false));
+    Nodetree->setHeaderHidden(true);
+    Nodetree->setUniformRowHeights(true);
+    Nodetree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Nodetree->setSelectionMode(QAbstractItemView::SingleSelection);
+    Nodetree->header()->setStretchLastSection(false);
+    Nodetree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Nodetree->setModel(m_model);
+    Nodetree->viewport()->installEventFilter(this);
+    Nodetree->raise();
+    connect(Nodetree, &QTreeView::clicked, this,
+            [this](const QModelIndex &index) { ShowNodeDetails(m_model->itemOfIndex(index)); });
+    // Moving through the tree with the keyboard shows each entry as a click would.
+    connect(Nodetree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    ShowNodeDetails(m_model->itemOfIndex(current));
+            });
+
+    AddressSearch = new QLineEdit(fraSearch);
+    AddressSearch->setObjectName(QStringLiteral("AddressSearch"));
+    AddressSearch->setAccessibleName(QStringLiteral("Node Search"));
+    AddressSearch->setFont(windowFont(false));
+    AddressSearch->setToolTip(QStringLiteral("Search by keyword, address or a specific field."));
+    AddressSearch->setEnabled(false);
+    AddressSearch->installEventFilter(this);
+    connect(AddressSearch, &QLineEdit::returnPressed, this, [this] {
+        // Enter presses the default button, which the search button is after a click in the box.
+        if (cmdSearch->isDefault() && cmdSearch->isEnabled())
+            cmdSearch->click();
+    });
+
+    cmdSearch = new QPushButton(QStringLiteral("Search"), fraSearch);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch->setFont(windowFont(false));
+    cmdSearch->setToolTip(QStringLiteral("Click to begin or continue a search."));
+    cmdSearch->setAutoDefault(false);
+    cmdSearch->setEnabled(false);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmMain::cmdSearch_Click);
+
+    for (int i = 0; i < 7; ++i) {
+        const DetailRow &row = DetailRows[i];
+        auto *caption = new QLabel(QLatin1StringView(row.caption), fraNode);
+        caption->setObjectName(QLatin1StringView(row.captionName));
+        caption->setFont(windowFont(false));
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *value = new QLabel(QLatin1StringView(row.designCaption), fraNode);
+        value->setObjectName(QLatin1StringView(row.valueName));
+        value->setFont(windowFont(true));
+        value->setTextFormat(Qt::PlainText);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Assistive tools read the caption with its value.
+        caption->setBuddy(value);
+        m_captionLabels[i] = caption;
+        m_valueLabels[i] = value;
+    }
+}
+
+void frmMain::createMenus()
+{
+    auto addItem = [this](QMenu *menu, const char *name, const QString &caption, void (frmMain::*handler)()) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QLatin1StringView(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFileOpen = addItem(mnuFile, "mnuFileOpen", QStringLiteral("&Open..."), &frmMain::mnuFileOpen_Click);
+    mnuFileClose = addItem(mnuFile, "mnuFileClose", QStringLiteral("&Close"), &frmMain::mnuFileClose_Click);
+    mnuFileSeperator = mnuFile->addSeparator();
+    mnuFileSeperator->setObjectName(QStringLiteral("mnuFileSeperator"));
+    mnuFileExit = addItem(mnuFile, "mnuFileExit", QStringLiteral("E&xit"), &frmMain::mnuFileExit_Click);
+
+    mnuSettings = menuBar()->addMenu(QStringLiteral("&Settings"));
+    mnuSettings->setObjectName(QStringLiteral("mnuSettings"));
+    mnuSettingsConfig = addItem(mnuSettings, "mnuSettingsConfig", QStringLiteral("&Configuration..."),
+                                &frmMain::mnuSettingsConfig_Click);
+
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpDonate = addItem(mnuHelp, "mnuHelpDonate", QStringLiteral("&Donate"), &frmMain::mnuHelpDonate_Click);
+    mnuHelpAbout = addItem(mnuHelp, "mnuHelpAbout", QStringLiteral("&About VMR"), &frmMain::mnuHelpAbout_Click);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start and stop
+
+bool frmMain::Form_Load()
+{
+    Busy = true;
+    const bool versionAsked = !GetSwitchValue(QStringLiteral("/VER")).isEmpty()
+        | !GetSwitchValue(QStringLiteral("/VERSION")).isEmpty();
+    if (versionAsked) {
+        QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(AppInfo::ApplicationTitle),
+                        QString::fromUtf16(AppInfo::AppVersion), QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("versionBox"));
+        box.exec();
+        return false;
+    }
+
+    CurrentPath.clear();
+    Lines = std::make_shared<LineTable>();
+    emptyDetailLabels();
+    modVelmora::LoadSettings();
+
+    // Centred on the screen the first time it is shown.
+    const QSize inner(int(DesignInnerWidth * logicalDpiX() / 1440.0f), int(DesignInnerHeight * logicalDpiY() / 1440.0f));
+    resize(inner.width(), inner.height() + menuBar()->sizeHint().height());
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+
+    const QString commandLine = TrimBlanks(CommandLine());
+    if (FileExists(commandLine)) {
+        CurrentPath = commandLine;
+        LoadNodelist();
+    } else if (modVelmora::LoadLastOnStartup == 1) {
+        CurrentPath = modVelmora::GetLastPath();
+        if (FileExists(CurrentPath)) {
+            LoadNodelist();
+        } else {
+            CurrentPath = modVelmora::FindNewestMatchingFile(CurrentPath);
+            if (FileExists(CurrentPath))
+                LoadNodelist();
+        }
+    }
+    Busy = false;
+    return true;
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (Busy) {
+        event->ignore();
+        return;
+    }
+    Lines = std::make_shared<LineTable>();
+    modVelmora::SaveSettings();
+    event->accept();
+
+    // Unload: every other window of the program goes first, then the program ends.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (*it != this && (*it)->isVisible())
+            (*it)->close();
+    }
+    QCoreApplication::quit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+StationOptions frmMain::stationOptions() const
+{
+    return {modVelmora::ShowZoneStation != 0, modVelmora::ShowRegionStation != 0,
+            modVelmora::ShowHostStation != 0, modVelmora::ShowNodeStation != 0};
+}
+
+void frmMain::LoadNodelist()
+{
+    emptyDetailLabels();
+    setFileItemsEnabled(false);
+    ClearNodelistTree();
+    modVelmora::SaveLastPath(CurrentPath);
+
+    if (!FileExists(TrimBlanks(CurrentPath))) {
+        setWindowTitle(WindowCaption);
+        fraNodelist->setTitle(FrameCaption);
+        setSearchEnabled(false);
+        setFileItemsEnabled(true);
+        return;
+    }
+
+    const QString fileName = TrimBlanks(FileNameOf(CurrentPath));
+    Busy = true;
+    setBusyPointer(true);
+    setWindowTitle(WindowCaption + QStringLiteral(" - ") + fileName);
+    fraNodelist->setTitle(FrameCaption + QStringLiteral(" (Loading...)"));
+    QCoreApplication::processEvents();
+
+    Lines = ReadNodelistLines(CurrentPath);
+    QCoreApplication::processEvents();
+
+    Nodetree->setEnabled(false);
+    m_tree = BuildNodeTree(Lines, stationOptions());
+    m_model->setTree(&m_tree);
+
+    fraNodelist->setTitle(FrameCaption + QStringLiteral(" (") + fileName + u')');
+    Busy = false;
+    ContinueSearch = false;
+    Nodetree->setEnabled(true);
+    setFileItemsEnabled(true);
+    setBusyPointer(false);
+
+    if (m_tree.isEmpty()) {
+        setSearchEnabled(false);
+        return;
+    }
+    selectItem(m_tree.count() - 1);
+    Nodetree->collapseAll();
+    const QModelIndex first = m_model->indexOfItem(0);
+    selectItem(0);
+    Nodetree->expand(first);
+    ShowNodeDetails(0);
+    Nodetree->scrollTo(first);
+    Nodetree->viewport()->update();
+    setSearchEnabled(true);
+}
+
+void frmMain::ClearNodelistTree()
+{
+    Lines = std::make_shared<LineTable>();
+    fraNodelist->setTitle(FrameCaption + QStringLiteral(" (Unloading...)"));
+    Nodetree->setVisible(false);
+    setBusyPointer(true);
+    repaint();
+
+    m_model->setTree(nullptr);
+    m_tree = NodeTree();
+
+    setWindowTitle(WindowCaption);
+    fraNodelist->setTitle(FrameCaption);
+    Nodetree->setVisible(true);
+    setBusyPointer(false);
+    emptyDetailLabels();
+    repaint();
+}
+
+void frmMain::setBusyPointer(bool busy)
+{
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Details and search
+
+void frmMain::emptyDetailLabels()
+{
+    for (QLabel *label : m_valueLabels)
+        label->clear();
+}
+
+void frmMain::showDetails(const NodeDetails &details)
+{
+    const QString *texts[7] = {&details.address, &details.station, &details.sysop, &details.location,
+                               &details.phone, &details.speed, &details.flags};
+    for (int i = 0; i < 7; ++i)
+        m_valueLabels[i]->setText(*texts[i]);
+}
+
+void frmMain::ShowNodeDetails(qsizetype item)
+{
+    if (const std::optional<NodeDetails> details = DeriveNodeDetails(m_tree, item))
+        showDetails(*details);
+}
+
+qsizetype frmMain::selectedItem() const
+{
+    const QModelIndexList selected = Nodetree->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? NodeTree::NoItem : m_model->itemOfIndex(selected.constFirst());
+}
+
+void frmMain::selectItem(qsizetype item)
+{
+    const QModelIndex index = m_model->indexOfItem(item);
+    Nodetree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    Nodetree->scrollTo(index); // expands the item's collapsed ancestors
+}
+
+void frmMain::cmdSearch_Click()
+{
+    const SearchOutcome outcome = SearchNext(m_tree, AddressSearch->text(), ContinueSearch, selectedItem());
+    if (outcome.result == SearchOutcome::Result::NoItems)
+        return;
+    ContinueSearch = true;
+    switch (outcome.result) {
+    case SearchOutcome::Result::Found:
+        selectItem(outcome.item);
+        ShowNodeDetails(outcome.item);
+        Nodetree->setFocus();
+        break;
+    case SearchOutcome::Result::NoMatch:
+        QMessageBox::information(this, QStringLiteral("Search"), QStringLiteral("Search found no more matches."));
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::Nodetree_Click()
+{
+    ContinueSearch = false;
+    cmdSearch->setDefault(false);
+}
+
+void frmMain::AddressSearch_Click()
+{
+    ContinueSearch = false;
+    cmdSearch->setDefault(true);
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == Nodetree->viewport())
+            Nodetree_Click();
+        else if (watched == AddressSearch)
+            AddressSearch_Click();
+    } else if (event->type() == QEvent::Resize && watched == m_inner) {
+        Form_Resize();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+void frmMain::setFileItemsEnabled(bool enabled)
+{
+    mnuFileOpen->setEnabled(enabled);
+    mnuFileClose->setEnabled(enabled);
+    mnuFileExit->setEnabled(enabled);
+}
+
+void frmMain::setSearchEnabled(bool enabled)
+{
+    AddressSearch->setEnabled(enabled);
+    cmdSearch->setEnabled(enabled);
+}
+
+bool frmMain::ChooseNodelistFile()
+{
+    const QString chosen = Platform::getOpenFileName(
+        this, {QStringLiteral("Select Nodelist"), modVelmora::GetLastPath()});
+    if (chosen.isEmpty())
+        return false;
+    CurrentPath = TrimBlanks(chosen);
+    return true;
+}
+
+void frmMain::mnuFileOpen_Click()
+{
+    if (ChooseNodelistFile())
+        LoadNodelist();
+}
+
+void frmMain::mnuFileClose_Click()
+{
+    ClearNodelistTree();
+    CurrentPath.clear();
+    modVelmora::SaveLastPath(QString());
+    setSearchEnabled(false);
+}
+
+void frmMain::mnuFileExit_Click()
+{
+    close();
+}
+
+void frmMain::mnuSettingsConfig_Click()
+{
+}
+
+void frmMain::mnuHelpDonate_Click()
+{
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void frmMain::Form_Resize()
+{
+    const float innerWidth = float(m_inner->width()) * 1440.0f / float(logicalDpiX());
+    const float innerHeight = float(m_inner->height()) * 1440.0f / float(logicalDpiY());
+    m_placement = LayoutMainWindow(m_placement, innerWidth, innerHeight);
+    placeControls();
+}
+
+void frmMain::placeControls()
+{
+    const float xScale = float(logicalDpiX()) / 1440.0f;
+    const float yScale = float(logicalDpiY()) / 1440.0f;
+    auto place = [xScale, yScale](QWidget *widget, const TwipsRect &rect) {
+        widget->setGeometry(qRound(rect.left * xScale), qRound(rect.top * yScale),
+                            qRound(rect.width * xScale), qRound(rect.height * yScale));
+    };
+    place(fraNodelist, m_placement.fraNodelist);
+    place(Nodetree, m_placement.Nodetree);
+    place(fraSearch, m_placement.fraSearch);
+    place(AddressSearch, m_placement.AddressSearch);
+    place(cmdSearch, m_placement.cmdSearch);
+    place(fraNode, m_placement.fraNode);
+    for (int i = 0; i < 7; ++i) {
+        place(m_captionLabels[i], m_placement.captionLabels[size_t(i)]);
+        place(m_valueLabels[i], m_placement.valueLabels[size_t(i)]);
+    }
+    update();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "LineTable.h"
+#include "NodeTree.h"
+#include "WindowLayout.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class NodeTreeModel;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTreeView;
+struct NodeDetails;
+
+// The main window: the nodelist tree, the search box and the details of the entry shown. It owns
+// the state of a run: the line table, the path of the nodelist, and the Busy and ContinueSearch
+// flags.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Startup: answers the version switch, reads the options, shows the window and opens the
+    // nodelist named on the command line or, when asked for, the last one. Returns false when the
+    // program is to end at once (after the version box).
+    bool Form_Load();
+
+    // Loads the file named by CurrentPath into the line table and the tree.
+    void LoadNodelist();
+    // Empties the line table, the tree and the detail labels.
+    void ClearNodelistTree();
+    // Shows the entry of a tree item in the detail labels.
+    void ShowNodeDetails(qsizetype item);
+    // Runs the Open dialog; true when a file was chosen, which is then in CurrentPath.
+    bool ChooseNodelistFile();
+
+    QString currentPath() const { return CurrentPath; }
+    void setCurrentPath(const QString &path) { CurrentPath = path; }
+    bool isBusy() const { return Busy; }
+    bool continueSearch() const { return ContinueSearch; }
+    const LineTable &lines() const { return *Lines; }
+    const NodeTree &nodeTree() const { return m_tree; }
+    // The tree item the view has selected, or NodeTree::NoItem.
+    qsizetype selectedItem() const;
+    const MainWindowPlacement &placement() const { return m_placement; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void Form_Resize();
+    void placeControls();
+
+    void mnuFileOpen_Click();
+    void mnuFileClose_Click();
+    void mnuFileExit_Click();
+    void mnuSettingsConfig_Click();
+    void mnuHelpDonate_Click();
+    void mnuHelpAbout_Click();
+    void cmdSearch_Click();
+    void Nodetree_Click();
+    void AddressSearch_Click();
+
+    void emptyDetailLabels();
+    void showDetails(const NodeDetails &details);
+    void setFileItemsEnabled(bool enabled);
+    void setSearchEnabled(bool enabled);
+    void selectItem(qsizetype item);
+    void setBusyPointer(bool busy);
+    StationOptions stationOptions() const;
+
+    QString CurrentPath;
+    bool Busy = false;
+    bool ContinueSearch = false;
+    std::shared_ptr<const LineTable> Lines;
+    NodeTree m_tree;
+    NodeTreeModel *m_model = nullptr;
+    MainWindowPlacement m_placement;
+
+    QWidget *m_inner = nullptr;
+    QGroupBox *fraNodelist = nullptr;
+    QTreeView *Nodetree = nullptr;
+    QGroupBox *fraSearch = nullptr;
+    QLineEdit *AddressSearch = nullptr;
+    QPushButton *cmdSearch = nullptr;
+    QGroupBox *fraNode = nullptr;
+    QLabel *m_captionLabels[7] = {};
+    QLabel *m_valueLabels[7] = {};
+
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFileOpen = nullptr;
+    QAction *mnuFileClose = nullptr;
+    QAction *mnuFileSeperator = nullptr;
+    QAction *mnuFileExit = nullptr;
+    QMenu *mnuSettings = nullptr;
+    QAction *mnuSettingsConfig = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHelpDonate = nullptr;
+    QAction *mnuHelpAbout = nullptr;
+};
