@@ -5,6 +5,15 @@
 // The program's options and its memory of the last nodelist, kept in the settings file VMR.DAT.
 namespace modVelmora {
 
+// The directory the program counts as its own: where it runs from, unless a test or a tool has
+// pointed it elsewhere. An empty directory restores the real one.
+void SetProgramDirectory(const QString &directory);
+QString ProgramDirectory();
+
+// VMR.DAT in the program's directory, or in the user's configuration directory for the program
+// when the program's directory cannot be written. Worked out afresh on every call.
+QString SettingsFilePath();
+
 // The five option bytes, 0 (off) or 1 (on), named like their settings keys. They are 0 until
 // LoadSettings() has run.
 extern quint8 ShowZoneStation;
