@@ -1,0 +1,159 @@
+#include "ErrorLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace modCommonFunctions;
+
+namespace {
+
+const QDateTime MondayAfternoon(QDate(2010, 1, 4), QTime(13, 5, 9));
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ErrorLogTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        QFile::remove(logPath());
+        SetErrorLogClock([] { return MondayAfternoon; });
+    }
+    void cleanup()
+    {
+        SetErrorLogClock({});
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void writesOneLine_data()
+    {
+        QTest::addColumn<QString>("procedureName");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("afterDate");
+
+        QTest::newRow("the Donate command's line")
+            << "mnuHelpDonate_Click" << "1.4.100101" << "frmMain" << "The address could not be handed over."
+            << "tst_errorlog v1.4.100101  frmMain mnuHelpDonate_Click - The address could not be handed over.";
+        QTest::newRow("blanks around the names and description are removed, not those of the version")
+            << "  mnuHelpDonate_Click " << " 1.4 " << "   frmMain  " << "  Failed  "
+            << "tst_errorlog v 1.4   frmMain mnuHelpDonate_Click - Failed";
+        QTest::newRow("an empty description still gives the line")
+            << "mnuHelpDonate_Click" << "1.4.100101" << "frmMain" << ""
+            << "tst_errorlog v1.4.100101  frmMain mnuHelpDonate_Click - ";
+        QTest::newRow("a description with line ends is written as it is")
+            << "P" << "1" << "O" << "first\r\nsecond"
+            << "tst_errorlog v1  O P - first\r\nsecond";
+        QTest::newRow("text beyond ASCII")
+            << "P" << "1" << "O" << "Zürich – € 5"
+            << "tst_errorlog v1  O P - Zürich – € 5";
+    }
+    void writesOneLine()
+    {
+        QFETCH(QString, procedureName);
+        QFETCH(QString, version);
+        QFETCH(QString, objectName);
+        QFETCH(QString, description);
+        QFETCH(QString, afterDate);
+
+        QVERIFY(LogError(procedureName, version, objectName, description, logPath()));
+        QCOMPARE(contentOf(logPath()), QStringLiteral("Mon 2010-01-04 13:05:09 %1\r\n").arg(afterDate).toUtf8());
+    }
+
+    void datesTheLine_data()
+    {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("afternoon on the 24-hour clock")
+            << MondayAfternoon << "Mon 2010-01-04 13:05:09";
+        QTest::newRow("midnight") << QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)) << "Sat 2000-01-01 00:00:00";
+        QTest::newRow("last second of a leap day")
+            << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)) << "Thu 2024-02-29 23:59:59";
+    }
+    void datesTheLine()
+    {
+        QFETCH(QDateTime, moment);
+        QFETCH(QString, expected);
+
+        SetErrorLogClock([moment] { return moment; });
+        QVERIFY(LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logPath()));
+        QCOMPARE(QString::fromUtf8(contentOf(logPath())).left(expected.size() + 1), expected + u' ');
+    }
+
+    void weekdayInEnglishWhateverTheLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QVERIFY(LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logPath()));
+        QVERIFY(contentOf(logPath()).startsWith("Mon 2010-01-04 13:05:09 "));
+    }
+
+    void appendsAfterWhatIsThere()
+    {
+        QFile existing(logPath());
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("earlier line\r\n");
+        existing.close();
+
+        QVERIFY(LogError(QStringLiteral("First"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("one"), logPath()));
+        SetErrorLogClock([] { return MondayAfternoon.addSecs(61); });
+        QVERIFY(LogError(QStringLiteral("Second"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("two"), logPath()));
+
+        QCOMPARE(contentOf(logPath()), QByteArray("earlier line\r\n"
+                                                  "Mon 2010-01-04 13:05:09 tst_errorlog v1  O First - one\r\n"
+                                                  "Mon 2010-01-04 13:06:10 tst_errorlog v1  O Second - two\r\n"));
+    }
+
+    void blankLogNameMeansTheDefaultInTheCurrentDirectory_data()
+    {
+        QTest::addColumn<QString>("logFileName");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+        QTest::newRow("the default") << "QX7ERROR.LOG";
+    }
+    void blankLogNameMeansTheDefaultInTheCurrentDirectory()
+    {
+        QFETCH(QString, logFileName);
+        QVERIFY(LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logFileName));
+        QCOMPARE(contentOf(m_dir.filePath(QStringLiteral("QX7ERROR.LOG"))),
+                 QByteArray("Mon 2010-01-04 13:05:09 tst_errorlog v1  O P - D\r\n"));
+        QFile::remove(m_dir.filePath(QStringLiteral("QX7ERROR.LOG")));
+    }
+
+    void logThatCannotBeWritten()
+    {
+        // Both hold for root as well: no file can be made in a missing directory, and a directory
+        // cannot be opened as a file.
+        const QString inMissingDirectory = m_dir.filePath(QStringLiteral("missing/QX7ERROR.LOG"));
+        QVERIFY(!LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), inMissingDirectory));
+        QVERIFY(!QFile::exists(inMissingDirectory));
+
+        const QString directoryInTheWay = m_dir.filePath(QStringLiteral("taken.log"));
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("taken.log")));
+        QVERIFY(!LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), directoryInTheWay));
+        QVERIFY(QFileInfo(directoryInTheWay).isDir());
+    }
+
+private:
+    QString logPath() const { return m_dir.filePath(QStringLiteral("error.log")); }
+
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(ErrorLogTest)
+#include "tst_errorlog.moc"
