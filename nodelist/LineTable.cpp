@@ -1,6 +1,7 @@
 #include "LineTable.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -18,6 +19,8 @@ bool isAscii(QByteArrayView bytes)
 LineTable LineTable::fromFileBytes(QByteArray bytes)
 {
     LineTable table;
+    if (bytes.size() > qsizetype(std::numeric_limits<quint32>::max()))
+        bytes.clear();
     table.m_bytes = std::move(bytes);
     const char *data = table.m_bytes.constData();
     const qsizetype size = table.m_bytes.size();
@@ -25,8 +28,8 @@ LineTable LineTable::fromFileBytes(QByteArray bytes)
     if (TextCodec::utf8BomLength(table.m_bytes) > 0 && table.encoding() == TextCodec::Encoding::Utf8)
         position = TextCodec::utf8BomLength(table.m_bytes);
 
-    table.m_lineStarts.reserve(size_t(size / 48 + 2));
-    table.m_lineStarts.push_back(position);
+    table.m_lineStarts.reserve(size_t(size / 64 + 2));
+    table.m_lineStarts.push_back(quint32(position));
     // memchr finds the LFs fast; a CR before the next LF is either half of a CR LF or a line end
     // of its own.
     const char *nextLf = nullptr;
@@ -46,7 +49,7 @@ LineTable LineTable::fromFileBytes(QByteArray bytes)
         } else {
             break;
         }
-        table.m_lineStarts.push_back(position);
+        table.m_lineStarts.push_back(quint32(position));
     }
     return table;
 }

@@ -22,7 +22,7 @@ public:
     LineTable() = default;
 
     // Splits a whole file's bytes into lines. A UTF-8 byte-order mark is not part of line 1 when
-    // the file is read as UTF-8.
+    // the file is read as UTF-8. Files of 4 GiB and more are beyond any nodelist and read as empty.
     static LineTable fromFileBytes(QByteArray bytes);
 
     // n: the index of the last line, 0 when the table holds only element 0.
@@ -37,11 +37,14 @@ public:
     // Decodes bytes taken from this table's lines.
     QString decode(QByteArrayView bytes) const;
 
+    // The size of the file's bytes.
+    qsizetype byteCount() const { return m_bytes.size(); }
+
     // How the file's bytes are read: UTF-8 when they are valid UTF-8, else Windows-1252.
     TextCodec::Encoding encoding() const;
 
 private:
     QByteArray m_bytes;
-    std::vector<qsizetype> m_lineStarts; // start of line k at [k - 1]
+    std::vector<quint32> m_lineStarts; // start of line k at [k - 1]
     mutable std::optional<TextCodec::Encoding> m_encoding; // found when first needed
 };

@@ -16,18 +16,28 @@ NodeTree::NodeTree(std::shared_ptr<const LineTable> lines, StationOptions option
 {
 }
 
-qsizetype NodeTree::add(qsizetype parent, qsizetype line, RecordClass recordClass)
+qsizetype NodeTree::add(qsizetype parent, qsizetype line)
 {
     if (parent < NoItem || parent >= count() || count() >= std::numeric_limits<qint32>::max())
         return NoItem;
-    if (!m_items.empty() && line <= m_items.back().line)
+    if (line < 0 || line > std::numeric_limits<quint32>::max()
+        || (!m_items.empty() && line <= qsizetype(m_items.back().line)))
         return NoItem;
-    qint32 &siblings = parent == NoItem ? m_topLevelCount : m_childCounts[size_t(parent)];
+    qint32 &siblings = parent == NoItem ? m_topLevelCount : m_items[size_t(parent)].childCount;
     const qint32 row = siblings++;
-    m_items.push_back({line, qint32(parent), row, recordClass});
-    m_childCounts.push_back(0);
+    m_items.push_back({quint32(line), qint32(parent), row, 0});
     m_childrenIndexed = false;
     return count() - 1;
+}
+
+void NodeTree::reserve(qsizetype items)
+{
+    m_items.reserve(size_t(items));
+}
+
+RecordClass NodeTree::recordClass(qsizetype item) const
+{
+    return ClassifyRecord(m_lines->bytes(line(item)), *m_lines).value_or(RecordClass::Node);
 }
 
 QString NodeTree::key(qsizetype item) const
@@ -37,7 +47,9 @@ QString NodeTree::key(qsizetype item) const
 
 QString NodeTree::text(qsizetype item) const
 {
-    return ItemText(m_lines->text(line(item)), recordClass(item), m_options);
+    const QByteArrayView record = m_lines->bytes(line(item));
+    const RecordClass itemClass = ClassifyRecord(record, *m_lines).value_or(RecordClass::Node);
+    return ItemText(m_lines->decode(record), itemClass, m_options);
 }
 
 int NodeTree::depth(qsizetype item) const
@@ -58,7 +70,7 @@ QString NodeTree::fullPath(qsizetype item) const
 
 qsizetype NodeTree::childCount(qsizetype item) const
 {
-    return item == NoItem ? m_topLevelCount : m_childCounts[size_t(item)];
+    return item == NoItem ? m_topLevelCount : m_items[size_t(item)].childCount;
 }
 
 qsizetype NodeTree::child(qsizetype item, qsizetype row) const
@@ -91,8 +103,8 @@ void NodeTree::indexChildren() const
 qsizetype NodeTree::itemOfLine(qsizetype line) const
 {
     const auto found = std::lower_bound(m_items.begin(), m_items.end(), line,
-                                        [](const Item &item, qsizetype wanted) { return item.line < wanted; });
-    if (found == m_items.end() || found->line != line)
+                                        [](const Item &item, qsizetype wanted) { return qsizetype(item.line) < wanted; });
+    if (found == m_items.end() || qsizetype(found->line) != line)
         return NoItem;
     return found - m_items.begin();
 }

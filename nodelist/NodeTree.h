@@ -24,16 +24,19 @@ public:
     NodeTree();
     NodeTree(std::shared_ptr<const LineTable> lines, StationOptions options);
 
-    // Appends an item for `line` as the last child of `parent`, or at top level when parent is
-    // NoItem. Returns its position, or NoItem when the parent does not exist or the line does not
-    // come after the line of the last item added.
-    qsizetype add(qsizetype parent, qsizetype line, RecordClass recordClass);
+    // Appends an item for the record on `line` as the last child of `parent`, or at top level
+    // when parent is NoItem. Returns its position, or NoItem when the parent does not exist or the
+    // line does not come after the line of the last item added.
+    qsizetype add(qsizetype parent, qsizetype line);
+
+    // Makes room for `items` items at once.
+    void reserve(qsizetype items);
 
     qsizetype count() const { return qsizetype(m_items.size()); }
     bool isEmpty() const { return m_items.empty(); }
 
     qsizetype line(qsizetype item) const { return m_items[size_t(item)].line; }
-    RecordClass recordClass(qsizetype item) const { return m_items[size_t(item)].recordClass; }
+    RecordClass recordClass(qsizetype item) const;
     QString key(qsizetype item) const;
     QString text(qsizetype item) const;
 
@@ -59,12 +62,14 @@ public:
     const StationOptions &options() const { return m_options; }
 
 private:
+    // 16 bytes an item: a list of a million records needs 16 MB here. The class and the text are
+    // read from the record when asked for.
     struct Item
     {
-        qsizetype line;
+        quint32 line;
         qint32 parent;
         qint32 row;
-        RecordClass recordClass;
+        qint32 childCount;
     };
 
     void indexChildren() const;
@@ -72,7 +77,6 @@ private:
     std::shared_ptr<const LineTable> m_lines;
     StationOptions m_options;
     std::vector<Item> m_items;
-    std::vector<qint32> m_childCounts; // per item
     qint32 m_topLevelCount = 0;
 
     // Children of every item in one array, built when first asked for after adding.

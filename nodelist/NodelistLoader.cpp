@@ -2,6 +2,8 @@
 
 #include "modCommonFunctions.h"
 
+#include <algorithm>
+
 std::shared_ptr<const LineTable> ReadNodelistLines(const QString &path)
 {
     return std::make_shared<const LineTable>(
@@ -12,6 +14,8 @@ NodeTree BuildNodeTree(std::shared_ptr<const LineTable> lines, const StationOpti
 {
     const LineTable &table = *lines;
     NodeTree tree(std::move(lines), options);
+    // Every item needs a line of at least a character and a line end: reserve once, never grow.
+    tree.reserve(std::min(table.upperBound(), table.byteCount() / 2 + 1));
     qsizetype zone = NodeTree::NoItem;
     qsizetype region = NodeTree::NoItem;
     qsizetype host = NodeTree::NoItem;
@@ -23,19 +27,19 @@ NodeTree BuildNodeTree(std::shared_ptr<const LineTable> lines, const StationOpti
             continue;
         switch (*recordClass) {
         case RecordClass::Zone:
-            zone = tree.add(NodeTree::NoItem, index, RecordClass::Zone);
+            zone = tree.add(NodeTree::NoItem, index);
             region = host = NodeTree::NoItem;
             break;
         case RecordClass::Region:
-            region = tree.add(zone, index, RecordClass::Region);
+            region = tree.add(zone, index);
             host = NodeTree::NoItem;
             break;
         case RecordClass::Host:
-            host = tree.add(region != NodeTree::NoItem ? region : zone, index, RecordClass::Host);
+            host = tree.add(region != NodeTree::NoItem ? region : zone, index);
             break;
         case RecordClass::Node: {
             const qsizetype parent = host != NodeTree::NoItem ? host : region != NodeTree::NoItem ? region : zone;
-            tree.add(parent, index, RecordClass::Node);
+            tree.add(parent, index);
             break;
         }
         }
