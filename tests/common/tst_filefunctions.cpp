@@ -1,0 +1,202 @@
+#include "modCommonFunctions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace modCommonFunctions;
+
+class TestFileFunctions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void existence_data();
+    void existence();
+    void fileNameOf_data();
+    void fileNameOf();
+    void fileLength();
+    void readWholeFileBinary_data();
+    void readWholeFileBinary();
+    void readWholeFileLineMode();
+    void readWholeFileOfSpecialEntries();
+    void writeText();
+    void writeTextFile();
+    void writesFailInMissingFolder();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    void writeBytes(const QString &name, const QByteArray &bytes);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestFileFunctions::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    writeBytes(QStringLiteral("NODELIST.123"), "Zone,1\r\n");
+    writeBytes(QStringLiteral("empty.txt"), {});
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+}
+
+void TestFileFunctions::writeBytes(const QString &name, const QByteArray &bytes)
+{
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void TestFileFunctions::existence_data()
+{
+    QTest::addColumn<QString>("name"); // relative to the temporary directory; "" for an empty path
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<bool>("directory");
+
+    QTest::newRow("file") << "NODELIST.123" << true << false;
+    QTest::newRow("blanks around") << "  NODELIST.123  " << true << false;
+    QTest::newRow("empty file") << "empty.txt" << true << false;
+    QTest::newRow("directory") << "folder" << false << true;
+    QTest::newRow("missing") << "nothing.here" << false << false;
+    QTest::newRow("wildcard matching a file") << "NODELIST.*" << true << false;
+    QTest::newRow("question mark matching a file") << "NODELIST.12?" << true << false;
+    QTest::newRow("wildcard matching nothing") << "*.zip" << false << false;
+    QTest::newRow("wildcard matching only a directory") << "fold*" << false << false;
+}
+
+void TestFileFunctions::existence()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, file);
+    QFETCH(bool, directory);
+    const QString trimmed = name.trimmed();
+    const QString full = name.left(name.indexOf(trimmed)) + path(trimmed) + name.mid(name.indexOf(trimmed) + trimmed.size());
+    QCOMPARE(FileExists(full), file);
+    QCOMPARE(DirExists(full), directory);
+    QCOMPARE(HasWildcards(full), name.contains(u'*') || name.contains(u'?'));
+}
+
+void TestFileFunctions::fileNameOf_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("withoutExtension");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("full path") << "/nodes/NODELIST.123" << false << "NODELIST.123";
+    QTest::newRow("no separator") << "NODELIST.123" << false << "NODELIST.123";
+    QTest::newRow("trailing separator") << "/nodes/" << false << "";
+    QTest::newRow("blanks trimmed") << "  /nodes/a.b  " << false << "a.b";
+    QTest::newRow("empty") << "" << false << "";
+    QTest::newRow("base name") << "/nodes/NODELIST.123" << true << "NODELIST";
+    QTest::newRow("last dot counts") << "/nodes/nodes.2024.txt" << true << "nodes.2024";
+    QTest::newRow("no dot") << "/nodes/NODELIST" << true << "";
+    QTest::newRow("only a leading dot") << "/nodes/.profile" << true << "";
+}
+
+void TestFileFunctions::fileNameOf()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, withoutExtension);
+    QFETCH(QString, expected);
+    QCOMPARE(FileNameOf(path, withoutExtension), expected);
+}
+
+void TestFileFunctions::fileLength()
+{
+    QCOMPARE(FileLength(path(QStringLiteral("NODELIST.123"))), 8);
+    QCOMPARE(FileLength(path(QStringLiteral("empty.txt"))), 0);
+    QCOMPARE(FileLength(path(QStringLiteral("folder"))), 0);
+    QCOMPARE(FileLength(path(QStringLiteral("missing"))), 0);
+}
+
+void TestFileFunctions::readWholeFileBinary_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("whole file, byte for byte") << QByteArray("a\r\nb\nc\rd\0e", 10) << qint64(1) << qint64(-1)
+                                               << QString::fromUtf8("a\r\nb\nc\rd\0e", 10);
+    QTest::newRow("empty file") << QByteArray() << qint64(1) << qint64(-1) << QString();
+    QTest::newRow("from byte 3") << QByteArray("abcdef") << qint64(3) << qint64(2) << "cd";
+    QTest::newRow("start below 1") << QByteArray("abc") << qint64(-4) << qint64(2) << "ab";
+    QTest::newRow("start past the end") << QByteArray("abc") << qint64(4) << qint64(-1) << QString();
+    QTest::newRow("length 0") << QByteArray("abc") << qint64(1) << qint64(0) << QString();
+    QTest::newRow("length past the end") << QByteArray("abc") << qint64(1) << qint64(99) << "abc";
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBFZ\xC3\xBCrich") << qint64(1) << qint64(-1)
+                                         << QString::fromUtf8("Z\xC3\xBCrich");
+    QTest::newRow("Windows-1252") << QByteArray("Z\xFCrich \x80") << qint64(1) << qint64(-1)
+                                  << QString::fromUtf8("Z\xC3\xBCrich \xE2\x82\xAC");
+}
+
+void TestFileFunctions::readWholeFileBinary()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, start);
+    QFETCH(qint64, length);
+    QFETCH(QString, expected);
+    writeBytes(QStringLiteral("read.txt"), bytes);
+    QCOMPARE(ReadWholeFile(path(QStringLiteral("read.txt")), true, start, length), expected);
+}
+
+void TestFileFunctions::readWholeFileLineMode()
+{
+    writeBytes(QStringLiteral("lines.txt"), "one\r\ntwo\rthree\nfour  \r\n\r\n  ");
+    // A lone LF stays inside its line; trailing blanks and empty lines go.
+    QCOMPARE(ReadWholeFile(path(QStringLiteral("lines.txt")), false), QStringLiteral("one\r\ntwo\r\nthree\nfour"));
+    QCOMPARE(ReadWholeFile(path(QStringLiteral("lines.txt")), false, 6, 3), QStringLiteral("two"));
+}
+
+void TestFileFunctions::readWholeFileOfSpecialEntries()
+{
+    QCOMPARE(ReadWholeFile(path(QStringLiteral("missing"))), QString());
+    QCOMPARE(ReadWholeFile(path(QStringLiteral("folder"))), QString());
+    QCOMPARE(ReadWholeFileBytes(path(QStringLiteral("folder"))), QByteArray());
+#ifdef Q_OS_LINUX
+    // A device is no regular file: reading it must neither block nor run for ever.
+    QCOMPARE(ReadWholeFileBytes(QStringLiteral("/dev/zero")), QByteArray());
+#endif
+}
+
+void TestFileFunctions::writeText()
+{
+    const QString file = path(QStringLiteral("out.txt"));
+    QVERIFY(WriteText(file, QStringLiteral("first")));
+    QVERIFY(WriteText(file, QStringLiteral("second")));
+    QCOMPARE(ReadWholeFileBytes(file), QByteArray("second\r\n"));
+    QVERIFY(WriteText(file, QStringLiteral("third"), false, true));
+    QVERIFY(WriteText(file, QStringLiteral("tail"), true, true));
+    QCOMPARE(ReadWholeFileBytes(file), QByteArray("second\r\nthird\r\ntail"));
+    QVERIFY(WriteText(file, QString::fromUtf8("\xC3\xBC"), false, false, false));
+    QCOMPARE(ReadWholeFileBytes(file), QByteArray("\xC3\xBC\r\n"));
+    QVERIFY(!WriteText(QStringLiteral("   "), QStringLiteral("x")));
+}
+
+void TestFileFunctions::writeTextFile()
+{
+    const QString file = path(QStringLiteral("NODELIST.123"));
+    QVERIFY(WriteTextFile(file, QString()));
+    QCOMPARE(FileLength(file), 0);
+    QVERIFY(WriteTextFile(file, QStringLiteral("abc")));
+    QCOMPARE(ReadWholeFileBytes(file), QByteArray("abc\r\n"));
+}
+
+void TestFileFunctions::writesFailInMissingFolder()
+{
+    const QString file = path(QStringLiteral("no/such/folder/out.txt"));
+    QVERIFY(!WriteText(file, QStringLiteral("x")));
+    QVERIFY(!WriteText(file, QStringLiteral("x"), false, true));
+    QVERIFY(!WriteTextFile(file, QStringLiteral("x")));
+    QVERIFY(!WriteTextFile(path(QStringLiteral("folder")), QStringLiteral("x")));
+#ifdef Q_OS_LINUX
+    // A full disk: the failed write is reported, not taken for success.
+    if (QFileInfo::exists(QStringLiteral("/dev/full")))
+        QVERIFY(!WriteText(QStringLiteral("/dev/full"), QStringLiteral("x"), false, true));
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestFileFunctions)
+#include "tst_filefunctions.moc"
