@@ -43,7 +43,7 @@ LineTable LineTable::fromFileBytes(QByteArray bytes)
         const auto *cr = static_cast<const char *>(std::memchr(data + position, '\r', size_t(lf - position)));
         if (cr) {
             const qsizetype at = cr - data;
-            position = (at + 1 == lf) ? lf + 1 : at + 1;
+            position = (at + 1 == lf && lf < size) ? lf + 1 : at + 1;
         } else if (lf < size) {
             position = lf + 1;
         } else {

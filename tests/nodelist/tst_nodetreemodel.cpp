@@ -1,0 +1,82 @@
+#include "NodeTreeModel.h"
+#include "NodelistLoader.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+class TestNodeTreeModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsTheWholeTree();
+    void mapsItemsAndIndexes();
+    void resetsOnEveryChange();
+};
+
+namespace {
+
+NodeTree sampleTree()
+{
+    return BuildNodeTree(std::make_shared<const LineTable>(LineTable::fromFileBytes(
+                             "Zone,1,North\r\n,1\r\nRegion,10\r\nHost,100\r\n,1\r\nHub,2,H\r\n"
+                             "Zone,2\r\nHost,200\r\n,5\r\n")),
+                         StationOptions());
+}
+
+// The model's tree, walked through the model alone: depth-first, indented by two blanks a level.
+void walk(const QAbstractItemModel &model, const QModelIndex &parent, int depth, QStringList &out)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        out.append(QString(depth * 2, u' ') + index.data().toString());
+        walk(model, index, depth + 1, out);
+    }
+}
+
+} // namespace
+
+void TestNodeTreeModel::showsTheWholeTree()
+{
+    const NodeTree tree = sampleTree();
+    NodeTreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setTree(&tree);
+    QStringList shown;
+    walk(model, {}, 0, shown);
+    QCOMPARE(shown, (QStringList{"Zone 1 - North", "  1", "  Region 10", "    Host 100", "      1", "      2 - H (Hub)",
+                                 "Zone 2", "  Host 200", "    5"}));
+}
+
+void TestNodeTreeModel::mapsItemsAndIndexes()
+{
+    const NodeTree tree = sampleTree();
+    NodeTreeModel model;
+    model.setTree(&tree);
+    for (qsizetype item = 0; item < tree.count(); ++item) {
+        const QModelIndex index = model.indexOfItem(item);
+        QCOMPARE(model.itemOfIndex(index), item);
+        QCOMPARE(index.data(NodeTreeModel::KeyRole).toString(), tree.key(item));
+        QCOMPARE(index.parent(), model.indexOfItem(tree.parent(item)));
+        QCOMPARE(bool(index.flags() & Qt::ItemNeverHasChildren), tree.childCount(item) == 0);
+    }
+    QVERIFY(!model.indexOfItem(tree.count()).isValid());
+    QCOMPARE(model.itemOfIndex({}), NodeTree::NoItem);
+}
+
+void TestNodeTreeModel::resetsOnEveryChange()
+{
+    NodeTree tree = sampleTree();
+    NodeTreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    int resets = 0;
+    connect(&model, &QAbstractItemModel::modelReset, this, [&resets] { ++resets; });
+    model.setTree(&tree);
+    QCOMPARE(model.rowCount(), 2);
+    model.setTree(nullptr);
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(resets, 2);
+}
+
+QTEST_GUILESS_MAIN(TestNodeTreeModel)
+#include "tst_nodetreemodel.moc"
