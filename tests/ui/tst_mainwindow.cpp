@@ -1,0 +1,332 @@
+#include "NodeTreeModel.h"
+#include "frmMain.h"
+#include "modCommonFunctions.h"
+#include "modVelmora.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+using namespace modCommonFunctions;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void controlsAsDesigned();
+    void menusAsDesigned();
+    void accessibility();
+    void startupLoadsTheCommandLineFile();
+    void startupTakesAQuotedPath();
+    void loadStates_data();
+    void loadStates();
+    void reloadReplacesTheTree();
+    void versionSwitchShowsTheVersionAndEnds_data();
+    void versionSwitchShowsTheVersionAndEnds();
+    void closeIsRefusedWhileBusy();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &bytes);
+    template <typename T> T *child(const char *name) const
+    {
+        T *found = m_window->findChild<T *>(QLatin1StringView(name));
+        if (!found)
+            qWarning("no child %s", name);
+        return found;
+    }
+    QString frameCaption() const { return child<QGroupBox>("fraNodelist")->title(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<frmMain> m_window;
+};
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("program")));
+    modVelmora::SetProgramDirectory(m_dir->filePath(QStringLiteral("program")));
+    SetCommandLine({});
+    m_window = std::make_unique<frmMain>();
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+    modVelmora::SetProgramDirectory(QString());
+}
+
+QString TestMainWindow::writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(m_dir->filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(bytes);
+    return file.fileName();
+}
+
+void TestMainWindow::controlsAsDesigned()
+{
+    QCOMPARE(m_window->objectName(), QStringLiteral("frmMain"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Velmora"));
+    QVERIFY(!m_window->windowIcon().isNull());
+    QCOMPARE(child<QGroupBox>("fraNodelist")->title(), QStringLiteral("Nodelist Tree"));
+    QCOMPARE(child<QGroupBox>("fraSearch")->title(), QStringLiteral("Node Search"));
+    QCOMPARE(child<QGroupBox>("fraNode")->title(), QStringLiteral("Node Information"));
+    QVERIFY(child<QGroupBox>("fraNode")->font().bold());
+
+    auto *search = child<QLineEdit>("AddressSearch");
+    QVERIFY(!search->isEnabled());
+    QCOMPARE(search->toolTip(), QStringLiteral("Search by keyword, address or a specific field."));
+    auto *button = child<QPushButton>("cmdSearch");
+    QCOMPARE(button->text(), QStringLiteral("Search"));
+    QVERIFY(!button->isEnabled());
+    QVERIFY(!button->isDefault());
+    QCOMPARE(button->toolTip(), QStringLiteral("Click to begin or continue a search."));
+
+    const QList<std::pair<const char *, QString>> captions = {
+        {"lblAddress", "Address:"}, {"lblStation", "Station:"}, {"lblSysop", "SysOp:"}, {"lblLocation", "Location:"},
+        {"lblPhone", "Phone:"}, {"lblSpeed", "Speed:"}, {"lblFlags", "Flags:"}};
+    for (const auto &[name, caption] : captions) {
+        QLabel *label = child<QLabel>(name);
+        QCOMPARE(label->text(), caption);
+        QVERIFY(label->alignment() & Qt::AlignRight);
+        QVERIFY(!label->font().bold());
+    }
+    const QList<std::pair<const char *, QString>> values = {
+        {"FidoAddress", "Fido Address"}, {"FidoStation", "Fido Station"}, {"FidoSysop", "Fido SysOp"},
+        {"FidoLocation", "Fido Location"}, {"FidoPhone", "Fido Phone"}, {"FidoSpeed", "Fido Speed"},
+        {"FidoFlags", "Fido Flags"}};
+    for (const auto &[name, caption] : values) {
+        QLabel *label = child<QLabel>(name);
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(label->font().bold());
+    }
+
+    // Startup empties the value labels before anything is seen.
+    QVERIFY(m_window->Form_Load());
+    for (const auto &[name, caption] : values)
+        QCOMPARE(child<QLabel>(name)->text(), QString());
+}
+
+void TestMainWindow::menusAsDesigned()
+{
+    const QList<std::pair<const char *, QString>> menus = {
+        {"mnuFile", "&File"}, {"mnuSettings", "&Settings"}, {"mnuHelp", "&Help"}};
+    QStringList titles;
+    for (QAction *action : m_window->menuBar()->actions())
+        titles.append(action->text());
+    QCOMPARE(titles, (QStringList{"&File", "&Settings", "&Help"}));
+    for (const auto &[name, title] : menus)
+        QCOMPARE(child<QMenu>(name)->title(), title);
+
+    const QList<std::pair<const char *, QStringList>> items = {
+        {"mnuFile", {"mnuFileOpen &Open...", "mnuFileClose &Close", "mnuFileSeperator ", "mnuFileExit E&xit"}},
+        {"mnuSettings", {"mnuSettingsConfig &Configuration..."}},
+        {"mnuHelp", {"mnuHelpDonate &Donate", "mnuHelpAbout &About VMR"}}};
+    for (const auto &[menu, expected] : items) {
+        QStringList shown;
+        for (QAction *action : child<QMenu>(menu)->actions()) {
+            shown.append(action->objectName() + u' ' + action->text());
+            QVERIFY(action->isEnabled());
+        }
+        QCOMPARE(shown, expected);
+    }
+    QVERIFY(child<QAction>("mnuFileSeperator")->isSeparator());
+}
+
+void TestMainWindow::accessibility()
+{
+    QCOMPARE(child<QTreeView>("Nodetree")->accessibleName(), QStringLiteral("Nodelist Tree"));
+    QCOMPARE(child<QLineEdit>("AddressSearch")->accessibleName(), QStringLiteral("Node Search"));
+    const QList<std::pair<const char *, const char *>> pairs = {
+        {"lblAddress", "FidoAddress"}, {"lblStation", "FidoStation"}, {"lblSysop", "FidoSysop"},
+        {"lblLocation", "FidoLocation"}, {"lblPhone", "FidoPhone"}, {"lblSpeed", "FidoSpeed"}, {"lblFlags", "FidoFlags"}};
+    for (const auto &[caption, value] : pairs) {
+        QCOMPARE(child<QLabel>(caption)->buddy(), child<QLabel>(value));
+        // A name of its own would hide the label's text from assistive tools.
+        QCOMPARE(child<QLabel>(value)->accessibleName(), QString());
+    }
+}
+
+void TestMainWindow::startupLoadsTheCommandLineFile()
+{
+    const QString path = writeFile(QStringLiteral("NODELIST.001"),
+                                   "Zone,1,North\r\n,1,A\r\nHost,100,Net\r\n,2,B\r\nZone,2,South\r\nHost,200\r\n,3\r\n");
+    SetCommandLine({path});
+    QVERIFY(m_window->Form_Load());
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!m_window->isBusy());
+    QCOMPARE(m_window->currentPath(), path);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Velmora - NODELIST.001"));
+    QCOMPARE(frameCaption(), QStringLiteral("Nodelist Tree (NODELIST.001)"));
+    QCOMPARE(m_window->nodeTree().count(), 7);
+    QCOMPARE(m_window->lines().upperBound(), 8);
+    QVERIFY(child<QLineEdit>("AddressSearch")->isEnabled());
+    QVERIFY(child<QPushButton>("cmdSearch")->isEnabled());
+    QVERIFY(!m_window->continueSearch());
+
+    // Item 1 selected and expanded; every other item collapsed.
+    auto *tree = child<QTreeView>("Nodetree");
+    auto *model = static_cast<NodeTreeModel *>(tree->model());
+    QCOMPARE(m_window->selectedItem(), 0);
+    QCOMPARE(tree->currentIndex(), model->indexOfItem(0));
+    for (qsizetype item = 0; item < m_window->nodeTree().count(); ++item)
+        QCOMPARE(tree->isExpanded(model->indexOfItem(item)), item == 0);
+    QVERIFY(tree->isEnabled());
+    QVERIFY(tree->isVisible());
+}
+
+void TestMainWindow::startupTakesAQuotedPath()
+{
+    const QString path = writeFile(QStringLiteral("my nodes.txt"), "Zone,1\r\n");
+    SetCommandLine({u'"' + path + u'"'});
+    QVERIFY(m_window->Form_Load());
+    QCOMPARE(m_window->currentPath(), path);
+    QCOMPARE(m_window->nodeTree().count(), 1);
+}
+
+void TestMainWindow::loadStates_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("windowCaption");
+    QTest::addColumn<QString>("frameCaption");
+    QTest::addColumn<bool>("searchEnabled");
+    QTest::addColumn<qsizetype>("lineBound");
+
+    QTest::newRow("missing path") << "missing" << "Velmora" << "Nodelist Tree" << false << qsizetype(0);
+    QTest::newRow("directory") << "directory" << "Velmora" << "Nodelist Tree" << false << qsizetype(0);
+    QTest::newRow("empty file") << "empty" << "Velmora - empty.txt" << "Nodelist Tree (empty.txt)" << false << qsizetype(1);
+    QTest::newRow("comments only") << "comments" << "Velmora - comments.txt" << "Nodelist Tree (comments.txt)" << false
+                                   << qsizetype(3);
+    QTest::newRow("binary") << "binary" << "Velmora - binary.bin" << "Nodelist Tree (binary.bin)" << false << qsizetype(2);
+    QTest::newRow("records") << "records" << "Velmora - list.txt" << "Nodelist Tree (list.txt)" << true << qsizetype(2);
+}
+
+void TestMainWindow::loadStates()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, windowCaption);
+    QFETCH(QString, frameCaption);
+    QFETCH(bool, searchEnabled);
+    QFETCH(qsizetype, lineBound);
+
+    QString path = m_dir->filePath(QStringLiteral("missing.txt"));
+    if (kind == u"directory")
+        path = m_dir->path();
+    else if (kind == u"empty")
+        path = writeFile(QStringLiteral("empty.txt"), {});
+    else if (kind == u"comments")
+        path = writeFile(QStringLiteral("comments.txt"), ";A one\r\n;S two\r\n");
+    else if (kind == u"binary")
+        path = writeFile(QStringLiteral("binary.bin"), QByteArray("\x00\xFF\x01\x0A\x7F", 5));
+    else if (kind == u"records")
+        path = writeFile(QStringLiteral("list.txt"), "Zone,1\r\n,2,Node");
+
+    QVERIFY(m_window->Form_Load());
+    // A nodelist on display first, so that every load is seen to replace it.
+    m_window->setCurrentPath(writeFile(QStringLiteral("before.txt"), "Zone,9,Before\r\n"));
+    m_window->LoadNodelist();
+    QCOMPARE(m_window->nodeTree().count(), 1);
+
+    m_window->setCurrentPath(path);
+    m_window->LoadNodelist();
+    QCOMPARE(m_window->windowTitle(), windowCaption);
+    QCOMPARE(this->frameCaption(), frameCaption);
+    QCOMPARE(child<QLineEdit>("AddressSearch")->isEnabled(), searchEnabled);
+    QCOMPARE(child<QPushButton>("cmdSearch")->isEnabled(), searchEnabled);
+    QCOMPARE(m_window->lines().upperBound(), lineBound);
+    QCOMPARE(m_window->nodeTree().count() > 0, searchEnabled);
+    QVERIFY(!m_window->isBusy());
+    for (const char *item : {"mnuFileOpen", "mnuFileClose", "mnuFileExit"})
+        QVERIFY(child<QAction>(item)->isEnabled());
+    if (!searchEnabled)
+        QCOMPARE(child<QLabel>("FidoAddress")->text(), QString());
+    // Every load records its path, found or not.
+    QCOMPARE(modVelmora::GetLastPath(), QFileInfo(path).absoluteFilePath());
+}
+
+void TestMainWindow::reloadReplacesTheTree()
+{
+    const QString path = writeFile(QStringLiteral("list.txt"), "Zone,1\r\n,1\r\n");
+    QVERIFY(m_window->Form_Load());
+    m_window->setCurrentPath(path);
+    m_window->LoadNodelist();
+    QCOMPARE(m_window->nodeTree().count(), 2);
+    writeFile(QStringLiteral("list.txt"), "Zone,1\r\n,1\r\n,2\r\n");
+    m_window->LoadNodelist();
+    QCOMPARE(m_window->nodeTree().count(), 3);
+}
+
+void TestMainWindow::versionSwitchShowsTheVersionAndEnds_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("/VER") << QStringList{"/VER"};
+    QTest::newRow("/version") << QStringList{"/version"};
+    QTest::newRow("/VeRsIoN") << QStringList{"/VeRsIoN"};
+    QTest::newRow("after a path") << QStringList{"NODELIST.001", "/ver"};
+}
+
+void TestMainWindow::versionSwitchShowsTheVersionAndEnds()
+{
+    QFETCH(QStringList, arguments);
+    SetCommandLine(arguments);
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::Information;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        text = box->text();
+        title = box->windowTitle();
+        icon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(!m_window->Form_Load());
+    QCOMPARE(text, QStringLiteral("1.4.100101"));
+    QCOMPARE(title, QStringLiteral("Velmora"));
+    QCOMPARE(icon, QMessageBox::NoIcon);
+    QVERIFY(!m_window->isVisible());
+    // Nothing else of startup ran: no settings were read or written.
+    QVERIFY(!QFile::exists(modVelmora::SettingsFilePath()));
+}
+
+void TestMainWindow::closeIsRefusedWhileBusy()
+{
+    const QString path = writeFile(QStringLiteral("list.txt"), "Zone,1\r\n");
+    QVERIFY(m_window->Form_Load());
+    bool busyAtClose = false;
+    bool visibleAfterClose = false;
+    // The load lets pending events run: a close request arrives while it is busy.
+    QTimer::singleShot(0, this, [&] {
+        busyAtClose = m_window->isBusy();
+        m_window->close();
+        visibleAfterClose = m_window->isVisible();
+    });
+    m_window->setCurrentPath(path);
+    m_window->LoadNodelist();
+    QVERIFY(busyAtClose);
+    QVERIFY(visibleAfterClose);
+    QVERIFY(m_window->isVisible());
+
+    // Once the load has ended the window closes and the options are saved.
+    QVERIFY(m_window->close());
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(QFile::exists(modVelmora::SettingsFilePath()));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
