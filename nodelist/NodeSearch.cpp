@@ -1,13 +1,350 @@
 #include "NodeSearch.h"
 
+#include "NodelistRecord.h"
+#include "modCommonFunctions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+using namespace modCommonFunctions;
+
+// The search reads the raw bytes of the line table. A line of ASCII bytes is matched on its bytes,
+// with ASCII case rules, which give the same result as decoding it and changing its case; a line
+// with other bytes is decoded and cased as text, since some letters change case into ASCII ones
+// (the Kelvin sign into "k", the dotless i into "I").
+
+namespace {
+
+using Result = SearchOutcome::Result;
+
+bool isAscii(QByteArrayView bytes)
+{
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool isRecord(QByteArrayView trimmed)
+{
+    return !trimmed.isEmpty() && trimmed.front() != ';';
+}
+
+// The part of `text` from `start` up to the next comma or the end.
+QByteArrayView fieldAt(QByteArrayView text, qsizetype start)
+{
+    const qsizetype comma = text.indexOf(',', start);
+    return text.sliced(start, (comma < 0 ? text.size() : comma) - start);
+}
+
+// The field with the 1-based number `field` of a line, or an empty view when the line has fewer.
+QByteArrayView nthField(QByteArrayView line, int field)
+{
+    qsizetype start = 0;
+    for (int skipped = 1; skipped < field; ++skipped) {
+        const qsizetype comma = line.indexOf(',', start);
+        if (comma < 0)
+            return {};
+        start = comma + 1;
+    }
+    return fieldAt(line, start);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Address search
+
+struct Address
+{
+    qint32 zone = 0;
+    qint32 net = 0;
+    qint32 node = 0;
+
+    bool operator==(const Address &) const = default;
+};
+
+// The number a part of the query or a record field begins with; nothing when it does not fit in
+// 32 bits.
+std::optional<qint32> numberOf(const QString &text)
+{
+    bool ok = false;
+    const qint32 number = RoundToInt32(LeadingNumber(text), &ok);
+    return ok ? std::optional<qint32>(number) : std::nullopt;
+}
+
+std::optional<qint32> numberOf(QByteArrayView asciiText)
+{
+    // A field of plain digits, by far the most common, is read here at once.
+    qsizetype i = 0;
+    while (i < asciiText.size() && asciiText[i] == ' ')
+        ++i;
+    qint64 value = 0;
+    qsizetype digits = 0;
+    while (i < asciiText.size() && asciiText[i] >= '0' && asciiText[i] <= '9' && digits < 10) {
+        value = value * 10 + (asciiText[i] - '0');
+        ++i;
+        ++digits;
+    }
+    qsizetype end = i;
+    while (end < asciiText.size() && asciiText[end] == ' ')
+        ++end;
+    const bool ended = end == asciiText.size()
+        || (asciiText[end] != '\0' && std::strchr("0123456789.eEdD\t\n", asciiText[end]) == nullptr);
+    if (digits > 0 && ended)
+        return value <= std::numeric_limits<qint32>::max() ? std::optional<qint32>(qint32(value)) : std::nullopt;
+    if (digits == 0 && i == asciiText.size())
+        return 0;
+    bool ok = false;
+    const qint32 number = RoundToInt32(LeadingNumber(asciiText), &ok);
+    return ok ? std::optional<qint32>(number) : std::nullopt;
+}
+
+// The number in field 2 of a record, read in upper case as the search reads its lines.
+std::optional<qint32> recordNumber(QByteArrayView field, const LineTable &lines)
+{
+    if (isAscii(field))
+        return numberOf(field);
+    return numberOf(lines.decode(field).toUpper());
+}
+
+// The address the query names, its parts read as numbers (0 when they begin with none); nothing
+// when a part does not fit in 32 bits.
+std::optional<Address> parseAddress(const QString &normalizedQuery)
+{
+    const TextTable zoneAndRest = SplitToTable(QStringLiteral(":"), normalizedQuery, 2, 2);
+    const TextTable netAndNode = SplitToTable(QStringLiteral("/"), zoneAndRest.at(2), 2, 2);
+    const std::optional<qint32> zone = numberOf(zoneAndRest.at(1));
+    const std::optional<qint32> net = numberOf(netAndNode.at(1));
+    const std::optional<qint32> node = numberOf(netAndNode.at(2));
+    if (!zone || !net || !node)
+        return std::nullopt;
+    return Address{*zone, *net, *node};
+}
+
+// Walks every record from the top, so that the zone and net are known at every line, and answers
+// the first line at or after `start` where the current address is the one sought: 0 when there is
+// none, nothing when a record's number does not fit in 32 bits.
+std::optional<qsizetype> scanForAddress(const LineTable &lines, const Address &sought, qsizetype start)
+{
+    Address current;
+    const qsizetype upperBound = lines.upperBound();
+    for (qsizetype index = 1; index <= upperBound; ++index) {
+        const QByteArrayView trimmed = TrimBlanks(lines.bytes(index));
+        if (!isRecord(trimmed))
+            continue;
+        if (const std::optional<RecordClass> recordClass = ClassifyRecord(trimmed, lines)) {
+            const qsizetype comma = trimmed.indexOf(',');
+            const QByteArrayView numberField = comma < 0 ? QByteArrayView() : fieldAt(trimmed, comma + 1);
+            const std::optional<qint32> number = recordNumber(numberField, lines);
+            if (!number)
+                return std::nullopt;
+            switch (*recordClass) {
+            case RecordClass::Zone:
+                current = {*number, *number, 0};
+                break;
+            case RecordClass::Region:
+            case RecordClass::Host:
+                current.net = *number;
+                current.node = 0;
+                break;
+            case RecordClass::Node:
+                current.node = *number;
+                break;
+            }
+        }
+        if (current == sought && index >= start)
+            return index;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text search
+
+struct TextQuery
+{
+    int field = 0; // 0: any of fields 1 to 8
+    QString needle; // lower case, blanks as "_"
+    QByteArray asciiNeedle; // the needle's bytes when it is ASCII
+    bool needleIsAscii = false;
+};
+
+TextQuery parseTextQuery(const QString &query, const QString &normalizedQuery)
+{
+    static const struct
+    {
+        QLatin1StringView name;
+        int field;
+    } fieldNames[] = {
+        {QLatin1StringView("station"), 3}, {QLatin1StringView("sysop"), 5}, {QLatin1StringView("location"), 4},
+        {QLatin1StringView("phone"), 6},   {QLatin1StringView("speed"), 7},
+    };
+    TextQuery textQuery;
+    const TextTable nameAndText = SplitToTable(QStringLiteral(":"), TrimBlanks(query).toLower(), 2, 2);
+    QString needle = normalizedQuery;
+    for (const auto &fieldName : fieldNames) {
+        if (nameAndText.at(1) == fieldName.name) {
+            textQuery.field = fieldName.field;
+            needle = nameAndText.at(2);
+            break;
+        }
+    }
+    textQuery.needle = ReplaceText(TrimBlanks(needle), QStringLiteral(" "), QStringLiteral("_"));
+    textQuery.needleIsAscii = std::all_of(textQuery.needle.cbegin(), textQuery.needle.cend(),
+                                          [](QChar c) { return c.unicode() < 0x80; });
+    if (textQuery.needleIsAscii)
+        textQuery.asciiNeedle = textQuery.needle.toLatin1();
+    return textQuery;
+}
+
+// Whether a field of a lower-cased line holds the needle; the empty needle is in every field but
+// an empty one.
+bool fieldContains(QStringView field, QStringView needle)
+{
+    return needle.isEmpty() ? !field.isEmpty() : field.contains(needle);
+}
+
+// The definition itself, for a trimmed, lower-cased line: its fields split at every ",", and the
+// needle sought in the chosen field or in any of fields 1 to 8. Fields the line lacks are empty.
+bool loweredLineMatches(QStringView line, const TextQuery &query)
+{
+    int field = 1;
+    for (const QStringView part : line.tokenize(u',')) {
+        if ((query.field == 0 || query.field == field) && fieldContains(part, query.needle))
+            return true;
+        if (++field > 8)
+            break;
+    }
+    return false;
+}
+
+// Fields 1 to 8 are not all empty unless the line begins with eight commas or is nothing else.
+bool anyOfFirstEightFieldsFilled(QByteArrayView trimmed)
+{
+    const QByteArrayView head = trimmed.first(std::min<qsizetype>(trimmed.size(), 8));
+    return std::any_of(head.begin(), head.end(), [](char c) { return c != ','; });
+}
+
+// Searches ASCII text for the lower-case ASCII needle, ignoring the text's case. `buffer` is
+// scratch space kept between calls.
+qsizetype indexOfIgnoringCase(QByteArrayView text, std::string_view needle, std::string &buffer)
+{
+    buffer.resize(size_t(text.size()));
+    std::transform(text.begin(), text.end(), buffer.begin(), asciiLower);
+    const size_t found = std::string_view(buffer).find(needle);
+    return found == std::string_view::npos ? -1 : qsizetype(found);
+}
+
+// The same test as loweredLineMatches, on a trimmed line known to hold only ASCII bytes.
+class AsciiLineMatcher
+{
+public:
+    explicit AsciiLineMatcher(const TextQuery &query)
+        : m_query(query)
+        , m_needle(query.asciiNeedle.constData(), size_t(query.asciiNeedle.size()))
+        , m_needleHasComma(query.asciiNeedle.contains(','))
+    {
+    }
+
+    bool matches(QByteArrayView trimmed)
+    {
+        // A non-empty needle that is not ASCII cannot be in ASCII text, nor can one with a comma
+        // be inside a field.
+        if (!m_query.needle.isEmpty() && (!m_query.needleIsAscii || m_needleHasComma))
+            return false;
+        if (m_query.field != 0)
+            return fieldMatches(nthField(trimmed, m_query.field));
+        if (m_query.needle.isEmpty())
+            return anyOfFirstEightFieldsFilled(trimmed);
+        // Each occurrence of a needle without a comma lies within one field; the first one tells
+        // whether any lies in fields 1 to 8.
+        const qsizetype found = indexOfIgnoringCase(trimmed, m_needle, m_buffer);
+        return found >= 0 && trimmed.first(found).count(',') < 8;
+    }
+
+private:
+    bool fieldMatches(QByteArrayView field)
+    {
+        if (m_query.needle.isEmpty())
+            return !field.isEmpty();
+        return indexOfIgnoringCase(field, m_needle, m_buffer) >= 0;
+    }
+
+    const TextQuery &m_query;
+    std::string_view m_needle;
+    bool m_needleHasComma;
+    std::string m_buffer;
+};
+
+// The first record line from `start` to the last line that matches the query, or 0.
+qsizetype scanForText(const LineTable &lines, const TextQuery &query, qsizetype start)
+{
+    AsciiLineMatcher asciiMatcher(query);
+    const qsizetype upperBound = lines.upperBound();
+    for (qsizetype index = std::max<qsizetype>(start, 1); index <= upperBound; ++index) {
+        const QByteArrayView trimmed = TrimBlanks(lines.bytes(index));
+        if (!isRecord(trimmed))
+            continue;
+        const bool matches = isAscii(trimmed) ? asciiMatcher.matches(trimmed)
+                                              : loweredLineMatches(lines.decode(trimmed).toLower(), query);
+        if (matches)
+            return index;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SearchOutcome outcomeOf(const NodeTree &tree, std::optional<qsizetype> match)
+{
+    SearchOutcome outcome;
+    if (!match) {
+        outcome.result = Result::Quiet;
+    } else if (*match == 0) {
+        outcome.result = Result::NoMatch;
+    } else {
+        outcome.line = *match;
+        outcome.item = tree.itemOfLine(*match);
+        outcome.result = outcome.item == NodeTree::NoItem ? Result::FoundNoItem : Result::Found;
+    }
+    return outcome;
+}
+
+// The line after the selected item's line when the search continues, else the top; nothing when
+// there is no selected item to continue after.
+std::optional<qsizetype> startLine(const NodeTree &tree, bool continueSearch, qsizetype selectedItem)
+{
+    if (!continueSearch)
+        return 0;
+    if (selectedItem < 0 || selectedItem >= tree.count() || tree.line(selectedItem) >= std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return tree.line(selectedItem) + 1;
+}
+
+} // namespace
+
 SearchOutcome SearchNext(const NodeTree &tree, const QString &query, bool continueSearch,
                          qsizetype selectedItem)
 {
-    Q_UNUSED(query);
-    Q_UNUSED(continueSearch);
-    Q_UNUSED(selectedItem);
-    SearchOutcome outcome;
-    if (!tree.isEmpty())
-        outcome.result = SearchOutcome::Result::NoMatch;
-    return outcome;
+    if (tree.isEmpty())
+        return {};
+    const std::optional<qsizetype> start = startLine(tree, continueSearch, selectedItem);
+    if (!start)
+        return outcomeOf(tree, std::nullopt);
+
+    const QString normalizedQuery = ReplaceText(TrimBlanks(query), QStringLiteral(" "), QStringLiteral("_")).toLower();
+    if (normalizedQuery.contains(u'/') && normalizedQuery.contains(u':')) {
+        const std::optional<Address> address = parseAddress(normalizedQuery);
+        if (!address)
+            return outcomeOf(tree, std::nullopt);
+        return outcomeOf(tree, scanForAddress(tree.lines(), *address, *start));
+    }
+    return outcomeOf(tree, scanForText(tree.lines(), parseTextQuery(query, normalizedQuery), *start));
 }

@@ -5,6 +5,13 @@
 #include <QString>
 
 // One press of Search over the line table and the tree.
+//
+// The text of the search box is one of three kinds of query. With both a "/" and a ":" in it, it
+// is an address zone:net/node, found by walking the records from the top and keeping the current
+// zone, net and node (zone 0 until the first zone record). Else, when the text before its first
+// ":" is one of the field names station, sysop, location, phone or speed, it looks for the rest in
+// that field; else for the whole text in any of the first eight fields. Letter case never matters,
+// and blanks in the query stand for the underscores that stand for blanks in the file.
 struct SearchOutcome
 {
     enum class Result {
@@ -15,11 +22,13 @@ struct SearchOutcome
         Quiet,       // the search failed and ends without a message
     };
     Result result = Result::NoItems;
-    qsizetype line = 0;
+    qsizetype line = 0; // the matching line, for Found and FoundNoItem
     qsizetype item = NodeTree::NoItem;
 };
 
 // Looks for the next record that matches `query`: after the line of `selectedItem` when
-// continueSearch is set, else from the top.
+// continueSearch is set, else from the top. A search that is to continue while no item is
+// selected, and an address with a number beyond the 32-bit range (in the query, or in a record
+// that the walk reaches), end quietly.
 SearchOutcome SearchNext(const NodeTree &tree, const QString &query, bool continueSearch,
                          qsizetype selectedItem);

@@ -1,11 +1,14 @@
 #include "frmMain.h"
 
 #include "AppInfo.h"
+#include "ErrorLog.h"
 #include "NodeDetails.h"
 #include "NodeSearch.h"
 #include "NodeTreeModel.h"
 #include "NodelistLoader.h"
 #include "Platform.h"
+#include "frmAbout.h"
+#include "frmConfig.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
 
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeView>
+#include <QUrl>
 
 using namespace modCommonFunctions;
 
@@ -446,6 +450,8 @@ void frmMain::setFileItemsEnabled(bool enabled)
     mnuFileOpen->setEnabled(enabled);
     mnuFileClose->setEnabled(enabled);
     mnuFileExit->setEnabled(enabled);
+    // A confirmed station-name change reloads the nodelist: never inside a load that is running.
+    mnuSettingsConfig->setEnabled(enabled);
 }
 
 void frmMain::setSearchEnabled(bool enabled)
@@ -485,14 +491,39 @@ void frmMain::mnuFileExit_Click()
 
 void frmMain::mnuSettingsConfig_Click()
 {
+    DisplayOptionsChanged.clear();
+    {
+        frmConfig dialog(this);
+        dialog.exec();
+    }
+    // The tree is rebuilt from the file, so the new station names show at once.
+    if (!TrimLeadingBlanks(CurrentPath).isEmpty() && !DisplayOptionsChanged.isEmpty())
+        LoadNodelist();
+    DisplayOptionsChanged.clear();
 }
 
 void frmMain::mnuHelpDonate_Click()
 {
+    // Built from encoded text as it stands, so that the "%20" and the account reach the payment
+    // page unchanged.
+    const QString address = QString::fromUtf16(AppInfo::DonationHost) + QStringLiteral("/cgi-bin/webscr?")
+        + QStringLiteral("cmd=_xclick&business=") + QString::fromUtf16(AppInfo::DonationAccount)
+        + QStringLiteral("&item_name=Velmora%20Donation&no_note=1&currency_code=USD&tax=0");
+    const QUrl donationPage = QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
+
+    // A browser that cannot be started at all is logged; what the browser does next is its own
+    // affair, and the user is told nothing either way.
+    if (!Platform::openUrl(donationPage)) {
+        LogError(QStringLiteral("mnuHelpDonate_Click"), QString::fromUtf16(AppInfo::AppVersion), objectName(),
+                 QStringLiteral("The donation page could not be handed to the web browser."),
+                 DefaultErrorLogName);
+    }
 }
 
 void frmMain::mnuHelpAbout_Click()
 {
+    frmAbout box(this);
+    box.exec();
 }
 
 // ---------------------------------------------------------------------------------------------

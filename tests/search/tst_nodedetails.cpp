@@ -1,0 +1,187 @@
+#include "NodeDetails.h"
+#include "SearchFixtures.h"
+
+#include <QTest>
+
+// The seven texts the Node Information frame shows for a tree item.
+class TestNodeDetails : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void address_data();
+    void address();
+    void fields_data();
+    void fields();
+    void encodings();
+    void itemOutsideTheTree();
+};
+
+namespace {
+
+const QByteArray Ghosts = "Zone,2,Europe\r\n"
+                          ",13,Ghost_BBS\r\n"
+                          ",14,Regional_Hosting\r\n"
+                          "Region,24,Ghost_Region\r\n"
+                          ",13,Ghost_BBS\r\n"
+                          "Host,240,Ghost_Net\r\n"
+                          ",15,Hosted_Region\r\n";
+
+const QByteArray BeforeZones = "Region,10,Old_Region\r\n"
+                               "Host,125,Old_Net\r\n"
+                               ",3,Old_Node\r\n"
+                               "Zone,1,New_Zone\r\n"
+                               ",4,Zone_Node\r\n";
+
+const QByteArray NoNumbers = "Zone,,No_Number\r\n"
+                             "Host,abc,Letters\r\n"
+                             ",,Nameless\r\n"
+                             ",x5\r\n"
+                             "Zone,3.5,Rounded\r\n"
+                             "Zone,-1,Negative\r\n"
+                             "Zone,99999999999,Huge\r\n"
+                             "Host,99999999999\r\n";
+
+QString addressOf(const NodeTree &tree, const QString &key)
+{
+    const std::optional<NodeDetails> details = DeriveNodeDetails(tree, tree.itemOfKey(key));
+    return details ? details->address : QStringLiteral("(none)");
+}
+
+} // namespace
+
+void TestNodeDetails::address_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("stations"); // station names on every kind of item, or on none
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    for (const bool stations : {true, false}) {
+        const auto row = [stations](const char *name) {
+            return &QTest::addRow("%s%s", name, stations ? "" : ", no station names");
+        };
+        *row("zone") << SampleList << stations << "K2" << "2:2/0  (Zone)";
+        *row("node directly under the zone") << SampleList << stations << "K3" << "2:2/5";
+        *row("host directly under the zone") << SampleList << stations << "K4" << "2:250/0  (Host)";
+        *row("hub under that host") << SampleList << stations << "K5" << "2:250/13  (Hub)";
+        *row("node under that host") << SampleList << stations << "K6" << "2:250/14";
+        *row("region") << SampleList << stations << "K8" << "2:24/0  (Region)";
+        *row("node directly under the region") << SampleList << stations << "K9" << "2:24/7";
+        *row("host under the region") << SampleList << stations << "K10" << "2:240/0  (Host)";
+        *row("node under a host under a region") << SampleList << stations << "K11" << "2:240/13";
+        *row("second zone") << SampleList << stations << "K13" << "1:1/0  (Zone)";
+        *row("last line, no line break") << SampleList << stations << "K15" << "1:250/13";
+
+        *row("Ghost BBS directly under the zone") << Ghosts << stations << "K2" << "2:2/13";
+        *row("REGION inside a station name") << Ghosts << stations << "K3" << "2:2/14";
+        *row("Ghost BBS under a region") << Ghosts << stations << "K5" << "2:24/13";
+        *row("a host whose station says Ghost") << Ghosts << stations << "K6" << "2:240/0  (Host)";
+        *row("REGION inside a station under a host") << Ghosts << stations << "K7" << "2:240/15";
+
+        *row("region before any zone") << BeforeZones << stations << "K1" << "0:10/0  (Region)";
+        *row("host under it") << BeforeZones << stations << "K2" << "0:125/0  (Host)";
+        *row("node under that host") << BeforeZones << stations << "K3" << "0:125/3";
+        *row("the first zone after them") << BeforeZones << stations << "K4" << "1:1/0  (Zone)";
+        *row("node of that zone") << BeforeZones << stations << "K5" << "1:1/4";
+    }
+
+    const QByteArray netSegment = "Host,5020,Moscow_Net\r\n,1,First\r\nHub,100,Hub\r\n,101,Under_Hub\r\n";
+    QTest::newRow("net segment: host") << netSegment << true << "K1" << "0:5020/0  (Host)";
+    QTest::newRow("net segment: node") << netSegment << true << "K2" << "0:5020/1";
+    QTest::newRow("net segment: hub") << netSegment << true << "K3" << "0:5020/100  (Hub)";
+    QTest::newRow("nodes go under the host, not the hub") << netSegment << true << "K4" << "0:5020/101";
+    const QByteArray orphans = ",7,Lonely\r\nHub,8\r\nZone,2\r\n";
+    QTest::newRow("node before any zone") << orphans << true << "K1" << "0:0/7";
+    QTest::newRow("hub before any zone") << orphans << false << "K2" << "0:0/8  (Hub)";
+
+    const QByteArray kinds = "Zone,2\r\nHost,250\r\nPVT,20,P\r\nhold,21\r\n Down ,9\r\n";
+    QTest::newRow("Pvt") << kinds << true << "K3" << "2:250/20  (Pvt)";
+    QTest::newRow("keyword in lower case") << kinds << true << "K4" << "2:250/21  (Hold)";
+    QTest::newRow("keyword with blanks, nothing after the number") << kinds << true << "K5" << "2:250/9  (Down)";
+    QTest::newRow("keyword of the zone in lower case") << QByteArray("zone,3\r\n") << true << "K1" << "3:3/0  (Zone)";
+
+    QTest::newRow("no zone number") << NoNumbers << true << "K1" << "0:0/0  (Zone)";
+    QTest::newRow("host number of letters") << NoNumbers << true << "K2" << "0:0/0  (Host)";
+    QTest::newRow("node without number") << NoNumbers << true << "K3" << "0:0/0";
+    QTest::newRow("node number after a letter") << NoNumbers << true << "K4" << "0:0/0";
+    QTest::newRow("number rounded half to even") << NoNumbers << true << "K5" << "4:4/0  (Zone)";
+    QTest::newRow("negative number") << NoNumbers << true << "K6" << "-1:-1/0  (Zone)";
+    QTest::newRow("number beyond 32 bits reads 0") << NoNumbers << true << "K7" << "0:0/0  (Zone)";
+    QTest::newRow("host number beyond 32 bits reads 0") << NoNumbers << false << "K8" << "0:0/0  (Host)";
+}
+
+void TestNodeDetails::address()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(bool, stations);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    const NodeTree tree = treeOf(list, {stations, stations, stations, stations});
+    QCOMPARE(addressOf(tree, key), expected);
+}
+
+void TestNodeDetails::fields_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QStringList>("expected"); // station, sysop, location, phone, speed, flags
+
+    QTest::newRow("every field")
+        << QByteArray(",5,Zone_Five,Ghent,John_Smith,32-9-555-0101,2400,CM,XA")
+        << QStringList{"Zone Five", "John Smith", "Ghent", "32-9-555-0101", "2400", "CM, XA"};
+    QTest::newRow("flags lose their blanks and get one after each comma")
+        << QByteArray(",5,S,L,Y,P,9600,CM,XA, V34,IBN")
+        << QStringList{"S", "Y", "L", "P", "9600", "CM, XA, V34, IBN"};
+    QTest::newRow("a trailing comma stays") << QByteArray(",5,S,L,Y,P,9600,CM,XA,")
+                                            << QStringList{"S", "Y", "L", "P", "9600", "CM, XA,"};
+    QTest::newRow("underscores in flags show as blanks") << QByteArray(",5,S,L,Y,P,9600,CM,U_ENC")
+                                                         << QStringList{"S", "Y", "L", "P", "9600", "CM, U ENC"};
+    QTest::newRow("ampersands show once") << QByteArray(",14,Joe's_&_Co,A&B,Joe_&_Sons,0,300,X&Y")
+                                          << QStringList{"Joe's & Co", "Joe & Sons", "A&B", "0", "300", "X&Y"};
+    QTest::newRow("nothing after the number") << QByteArray("Down,9") << QStringList{"", "", "", "", "", ""};
+    QTest::newRow("blanks and underscores at the ends are dropped")
+        << QByteArray(" , 5 ,  _My_Station_ , City ,  Sys Op ,1 , 300 ,  ")
+        << QStringList{"My Station", "Sys Op", "City", "1", "300", ""};
+    QTest::newRow("letter case stays") << QByteArray(",5,sTaTiOn,lOcAtIoN,sYsOp,P,sPeEd,cm")
+                                       << QStringList{"sTaTiOn", "sYsOp", "lOcAtIoN", "P", "sPeEd", "cm"};
+    QTest::newRow("tabs stay") << QByteArray(",5,A\tB,L,Y,P,300,") << QStringList{"A\tB", "Y", "L", "P", "300", ""};
+}
+
+void TestNodeDetails::fields()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QStringList, expected);
+    const NodeTree tree = treeOf("Zone,2\r\n" + record);
+    const std::optional<NodeDetails> details = DeriveNodeDetails(tree, tree.itemOfKey(QStringLiteral("K2")));
+    QVERIFY(details);
+    const QStringList shown{details->station, details->sysop, details->location,
+                            details->phone,   details->speed, details->flags};
+    QCOMPARE(shown, expected);
+}
+
+void TestNodeDetails::encodings()
+{
+    // A list that is valid UTF-8 reads as UTF-8, any other as Windows-1252.
+    const QString expected = QStringLiteral("M\u00fcller \u20ac");
+    for (const QByteArray &station : {QByteArray("M\xc3\xbcller_\xe2\x82\xac"), QByteArray("M\xfcller_\x80")}) {
+        const NodeTree tree = treeOf("Zone,2\r\n,5," + station + ",L,Y");
+        const std::optional<NodeDetails> details = DeriveNodeDetails(tree, 1);
+        QVERIFY(details);
+        QCOMPARE(details->station, expected);
+        QCOMPARE(details->address, QStringLiteral("2:2/5"));
+    }
+    // A keyword that reads HOST only once put in upper case, with the dotless i of Turkish.
+    const NodeTree tree = treeOf("Zone,2\r\nReg\xc4\xb1on,30\r\n");
+    QCOMPARE(addressOf(tree, QStringLiteral("K2")), QStringLiteral("2:30/0  (Reg\u0131on)"));
+}
+
+void TestNodeDetails::itemOutsideTheTree()
+{
+    const NodeTree tree = treeOf(SampleList);
+    QVERIFY(!DeriveNodeDetails(tree, NodeTree::NoItem));
+    QVERIFY(!DeriveNodeDetails(tree, tree.count()));
+    QVERIFY(!DeriveNodeDetails(NodeTree(), 0));
+}
+
+QTEST_GUILESS_MAIN(TestNodeDetails)
+#include "tst_nodedetails.moc"

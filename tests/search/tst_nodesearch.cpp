@@ -1,0 +1,294 @@
+#include "NodeSearch.h"
+#include "SearchFixtures.h"
+#include "modCommonFunctions.h"
+
+#include <QTest>
+
+// One press of Search and a row of presses, as a user makes them without clicking in between.
+class TestNodeSearch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void presses_data();
+    void presses();
+    void continuesAfterTheSelectedItem_data();
+    void continuesAfterTheSelectedItem();
+    void emptyTreeDoesNothing();
+    void continuingWithoutSelectionEndsQuietly();
+    void nonAsciiLines_data();
+    void nonAsciiLines();
+    void agreesWithTheDefinition();
+};
+
+namespace {
+
+using Result = SearchOutcome::Result;
+
+QString describe(const NodeTree &tree, const SearchOutcome &outcome)
+{
+    switch (outcome.result) {
+    case Result::Found:
+        return tree.key(outcome.item);
+    case Result::FoundNoItem:
+        return u'K' + QString::number(outcome.line) + QStringLiteral(" (no item)");
+    case Result::NoMatch:
+        return QStringLiteral("no more");
+    case Result::Quiet:
+        return QStringLiteral("quiet");
+    case Result::NoItems:
+        return QStringLiteral("no items");
+    }
+    return {};
+}
+
+// Presses Search after a load (item 1 selected, the search starting from the top) until a press
+// ends the search, and once more after the end to see that the end repeats.
+QStringList pressUntilTheEnd(const NodeTree &tree, const QString &query)
+{
+    QStringList seen;
+    qsizetype selected = 0;
+    bool continueSearch = false;
+    for (int press = 0; press < 100; ++press) {
+        const SearchOutcome outcome = SearchNext(tree, query, continueSearch, selected);
+        continueSearch = true;
+        seen.append(describe(tree, outcome));
+        if (outcome.result == Result::Found)
+            selected = outcome.item;
+        else if (seen.size() >= 2 && seen.constLast() == seen.at(seen.size() - 2))
+            break;
+    }
+    return seen;
+}
+
+// A list of the addresses 2:2/0, 2:250/0, 2:250/13 and 2:250/14, whose record of node 14 carries
+// a number beyond 32 bits after them.
+const QByteArray HugeNumberList = "Zone,2\r\n"
+                                  "Host,250\r\n"
+                                  ",13\r\n"
+                                  ",14\r\n"
+                                  ",99999999999\r\n"
+                                  ",15\r\n";
+
+} // namespace
+
+void TestNodeSearch::presses_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList noMore{"no more", "no more"};
+    const auto then = [&noMore](const QStringList &found) { return found + noMore; };
+
+    // Addresses
+    QTest::newRow("zone") << SampleList << "2:2/0" << then({"K2"});
+    QTest::newRow("node directly after the zone") << SampleList << "2:2/5" << then({"K3"});
+    QTest::newRow("host") << SampleList << "2:250/0" << then({"K4"});
+    QTest::newRow("node of a host") << SampleList << "2:250/13" << then({"K5"});
+    QTest::newRow("region") << SampleList << "2:24/0" << then({"K8"});
+    QTest::newRow("node of a region") << SampleList << "2:24/7" << then({"K9"});
+    QTest::newRow("node of a host in a region") << SampleList << "2:240/13" << then({"K11"});
+    QTest::newRow("node on the last line, no line break") << SampleList << "1:250/13" << then({"K15"});
+    QTest::newRow("address in another zone") << SampleList << "1:1/0" << then({"K13"});
+    QTest::newRow("no such address") << SampleList << "2:250/99" << noMore;
+    QTest::newRow("the record after a match keeps its address")
+        << SampleList << "2:250/14" << QStringList{"K6", "K7 (no item)", "K7 (no item)"};
+    QTest::newRow("blanks around are dropped") << SampleList << "  2:250/13  " << then({"K5"});
+    QTest::newRow("a blank inside reads as 0") << SampleList << "2: 250/13" << noMore;
+    QTest::newRow("slash before colon") << QByteArray("Zone,2\r\n,2\r\n") << "/2:2" << noMore;
+    QTest::newRow("a field search with / is an address") << SampleList << "location:a/b" << noMore;
+    QTest::newRow("malformed reads 0:0/0") << SampleList << "abc:def/ghi" << noMore;
+    QTest::newRow("0:0/0 before the first zone") << QByteArray(";x\r\nPoint,1\r\nZone,2\r\n")
+                                                 << "abc:def/ghi" << QStringList{"K2 (no item)", "no more", "no more"};
+    QTest::newRow("zone 0 before the first zone") << QByteArray("Host,5020\r\n,1\r\nZone,2\r\n,1\r\n")
+                                                  << "0:5020/1" << then({"K2"});
+    QTest::newRow("numbers read as the file writes them") << QByteArray("Zone,2\r\nHost, 2 5 \r\n,&H0D\r\n")
+                                                          << "2:25/13" << then({"K3"});
+    QTest::newRow("zone number beyond 32 bits") << SampleList << "99999999999:2/0" << QStringList{"quiet", "quiet"};
+    QTest::newRow("net number beyond 32 bits") << SampleList << "2:99999999999/0" << QStringList{"quiet", "quiet"};
+    QTest::newRow("node number beyond 32 bits") << SampleList << "2:2/2147483648" << QStringList{"quiet", "quiet"};
+    QTest::newRow("largest node number") << SampleList << "2:2/2147483647" << noMore;
+    QTest::newRow("found before a record number beyond 32 bits")
+        << HugeNumberList << "2:250/13" << QStringList{"K3", "quiet", "quiet"};
+    QTest::newRow("record number beyond 32 bits on the way") << HugeNumberList << "2:250/15"
+                                                             << QStringList{"quiet", "quiet"};
+
+    // Any field
+    QTest::newRow("keyword in any field, one after the other")
+        << SampleList << "smith" << then({"K3", "K6", "K9"});
+    QTest::newRow("upper case query") << SampleList << "SMITH" << then({"K3", "K6", "K9"});
+    QTest::newRow("blanks match underscores") << SampleList << "  John Smith " << then({"K3"});
+    QTest::newRow("every blank counts") << SampleList << "john  smith" << noMore;
+    QTest::newRow("first flag is searched") << SampleList << "xa" << then({"K4"});
+    QTest::newRow("later flags are not") << SampleList << "v34" << noMore;
+    QTest::newRow("nor the last of many") << SampleList << "smithflag" << noMore;
+    QTest::newRow("comma in the needle never matches") << SampleList << "xa,v34" << noMore;
+    QTest::newRow("keyword field") << SampleList << "region" << then({"K8"});
+    QTest::newRow("match on a record without item") << SampleList << "pat_point"
+                                                    << QStringList{"K7 (no item)", "K7 (no item)"};
+    QTest::newRow("record on the last line, no line break") << SampleList << "cy lee" << then({"K15"});
+    QTest::newRow("comments are not searched") << SampleList << "sample" << noMore;
+    QTest::newRow("empty query steps through the records")
+        << QByteArray("Zone,2\r\n;c\r\n\r\n  \r\n,,,,,,,,x\r\n,1\r\n,,,\r\n")
+        << "  " << QStringList{"K1", "K6", "no more", "no more"};
+
+    // One field
+    QTest::newRow("sysop") << SampleList << "sysop:smith" << then({"K3", "K6", "K9"});
+    QTest::newRow("field name in upper case") << SampleList << "SYSOP:Smith" << then({"K3", "K6", "K9"});
+    QTest::newRow("blanks around the needle") << SampleList << "sysop: john smith " << then({"K3"});
+    QTest::newRow("station") << SampleList << "station:lyon" << then({"K4", "K5"});
+    QTest::newRow("location") << SampleList << "location:villeurbanne" << then({"K6"});
+    QTest::newRow("phone") << SampleList << "phone:unpublished" << then({"K6"});
+    QTest::newRow("speed") << SampleList << "speed:300" << QStringList{"K6", "K7 (no item)", "K7 (no item)"};
+    QTest::newRow("only the named field") << SampleList << "station:smith" << noMore;
+    QTest::newRow("field name alone: empty needle") << QByteArray("Zone,2\r\n,1,S,L,Y\r\n,2,S,L,Y,P\r\n")
+                                                    << "phone" << then({"K3"});
+    QTest::newRow("blank before the colon: any field") << SampleList << "sysop :smith" << noMore;
+    QTest::newRow("no field name for flags") << SampleList << "flags:cm" << noMore;
+    QTest::newRow("no field name for the number") << QByteArray("Zone,2\r\n,5,number:5\r\n")
+                                                  << "number:5" << then({"K2"});
+}
+
+void TestNodeSearch::presses()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, query);
+    QFETCH(QStringList, expected);
+    QCOMPARE(pressUntilTheEnd(treeOf(list), query), expected);
+}
+
+void TestNodeSearch::continuesAfterTheSelectedItem_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("continueSearch");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("text after the selected item") << "smith" << "K6" << true << "K9";
+    QTest::newRow("text from the top after a click") << "smith" << "K9" << false << "K3";
+    QTest::newRow("the selected item itself is skipped") << "smith" << "K3" << true << "K6";
+    QTest::newRow("nothing after the selected item") << "smith" << "K13" << true << "no more";
+    QTest::newRow("address before the selected item") << "2:250/13" << "K9" << true << "no more";
+    QTest::newRow("address after the selected item") << "1:250/13" << "K9" << true << "K15";
+    QTest::newRow("address from the top after a click") << "2:2/5" << "K15" << false << "K3";
+}
+
+void TestNodeSearch::continuesAfterTheSelectedItem()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, selected);
+    QFETCH(bool, continueSearch);
+    QFETCH(QString, expected);
+    const NodeTree tree = treeOf(SampleList);
+    QCOMPARE(describe(tree, SearchNext(tree, query, continueSearch, tree.itemOfKey(selected))), expected);
+}
+
+void TestNodeSearch::emptyTreeDoesNothing()
+{
+    for (const QByteArray &list : {QByteArray(), QByteArray(";only a comment\r\nPoint,1\r\n")}) {
+        const NodeTree tree = treeOf(list);
+        QCOMPARE(SearchNext(tree, QString(), false, NodeTree::NoItem).result, Result::NoItems);
+        QCOMPARE(SearchNext(tree, QStringLiteral("1:1/1"), true, NodeTree::NoItem).result, Result::NoItems);
+    }
+}
+
+void TestNodeSearch::continuingWithoutSelectionEndsQuietly()
+{
+    const NodeTree tree = treeOf(SampleList);
+    QCOMPARE(SearchNext(tree, QStringLiteral("smith"), true, NodeTree::NoItem).result, Result::Quiet);
+    QCOMPARE(SearchNext(tree, QStringLiteral("smith"), false, NodeTree::NoItem).result, Result::Found);
+}
+
+void TestNodeSearch::nonAsciiLines_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray utf8 = "Zone,2,Europe\r\n"
+                            ",1,M\xc3\xbcller_Box,Z\xc3\xbcrich,Hans_M\xc3\xbcller,41,9600,CM,\xc3\x9c" "BER\r\n"
+                            ",2,\xe2\x84\xaa" "elvin_BBS,Bern,Ada,41,9600,\r\n"       // Kelvin sign
+                            "Reg\xc4\xb1on,30,D\xc3\xb6rfli\r\n"                      // dotless i
+                            ",3,Plain,Bern,Max_Muller,41,9600,\xc3\x9cNO\r\n";
+    QTest::newRow("non-ASCII needle, either case") << utf8 << QStringLiteral("M\u00dcLLER")
+                                                   << QStringList{"K2", "no more", "no more"};
+    QTest::newRow("non-ASCII field search") << utf8 << QStringLiteral("location:z\u00fcrich")
+                                            << QStringList{"K2", "no more", "no more"};
+    QTest::newRow("ASCII needle in a non-ASCII line") << utf8 << "hans" << QStringList{"K2", "no more", "no more"};
+    QTest::newRow("a sign that lower-cases to an ASCII letter") << utf8 << "kelvin"
+                                                                << QStringList{"K3", "no more", "no more"};
+    QTest::newRow("first flag of a non-ASCII line") << utf8 << QStringLiteral("\u00fcno")
+                                                    << QStringList{"K5", "no more", "no more"};
+    QTest::newRow("later flags of a non-ASCII line are not searched")
+        << utf8 << QStringLiteral("\u00fcber") << QStringList{"no more", "no more"};
+    QTest::newRow("keyword that upper-cases to REGION") << utf8 << "2:30/0" << QStringList{"K4", "no more", "no more"};
+    QTest::newRow("node after it") << utf8 << "2:30/3" << QStringList{"K5", "no more", "no more"};
+
+    const QByteArray windows1252 = "Zone,2,Europe\r\n,1,M\xfcller_Box,Z\xfcrich,Hans\r\n,2,Caf\xe9,Paris,Ana\r\n";
+    QTest::newRow("Windows-1252 list") << windows1252 << QStringLiteral("CAF\u00c9")
+                                       << QStringList{"K3", "no more", "no more"};
+    QTest::newRow("Windows-1252 field search") << windows1252 << QStringLiteral("station:m\u00fcller")
+                                               << QStringList{"K2", "no more", "no more"};
+    QTest::newRow("Windows-1252 address") << windows1252 << "2:2/2" << QStringList{"K3", "no more", "no more"};
+}
+
+void TestNodeSearch::nonAsciiLines()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, query);
+    QFETCH(QStringList, expected);
+    QCOMPARE(pressUntilTheEnd(treeOf(list), query), expected);
+}
+
+// The search reads ASCII lines byte by byte and other lines as text; a plain reading of the rules
+// over decoded lines must find the same lines for every query and every start.
+void TestNodeSearch::agreesWithTheDefinition()
+{
+    using namespace modCommonFunctions;
+    const QByteArray list = SampleList + "\r\n"
+                            " hub , 7 ,  A_b , c&d,,, ,x,smith\r\n"
+                            ",8,\xc3\x84rger,\xe2\x84\xaa,Smith,1,2,CM,MO\r\n"
+                            ";smith\r\n"
+                            ",,,,,,,,\r\n"
+                            ",9,,,,,,,Smith\r\n"
+                            "   ,10,Last";
+    const NodeTree tree = treeOf(list);
+    const LineTable &lines = tree.lines();
+
+    const auto definition = [&lines](const QString &query, qsizetype start) -> qsizetype {
+        const QString normalized = ReplaceText(TrimBlanks(query), QStringLiteral(" "), QStringLiteral("_")).toLower();
+        const TextTable parts = SplitToTable(QStringLiteral(":"), TrimBlanks(query).toLower(), 2, 2);
+        const QStringList names{"", "", "", "station", "location", "sysop", "phone", "speed"};
+        const int field = parts.at(1).isEmpty() ? 0 : int(std::max<qsizetype>(names.indexOf(parts.at(1)), 0));
+        const QString needle = ReplaceText(TrimBlanks(field ? parts.at(2) : normalized), QStringLiteral(" "),
+                                           QStringLiteral("_"));
+        for (qsizetype k = start; k <= lines.upperBound(); ++k) {
+            const QString line = TrimBlanks(lines.text(k)).toLower();
+            if (line.isEmpty() || line.startsWith(u';'))
+                continue;
+            const TextTable fields = SplitToTable(QStringLiteral(","), line, 0, 8);
+            for (int f = 1; f <= 8; ++f) {
+                const bool contains = needle.isEmpty() ? !fields.at(f).isEmpty() : fields.at(f).contains(needle);
+                if ((field == 0 || field == f) && contains)
+                    return k;
+            }
+        }
+        return 0;
+    };
+
+    const QStringList queries{"smith", "SMITH", "a b", "c&d", "x", "mo", "cm", "", "7", "hub", QStringLiteral("\u00e4rger"),
+                              "k", "station:", "station:a b", "sysop:smith", "location:k", "speed:2", "phone:1",
+                              "last", ",", "10,last", "hub,7"};
+    for (const QString &query : queries) {
+        for (qsizetype selected = 0; selected < tree.count(); ++selected) {
+            const SearchOutcome outcome = SearchNext(tree, query, true, selected);
+            const qsizetype expected = definition(query, tree.line(selected) + 1);
+            const qsizetype found = outcome.result == Result::NoMatch ? 0 : outcome.line;
+            QVERIFY2(found == expected, qPrintable(query + QStringLiteral(" after ") + tree.key(selected)));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestNodeSearch)
+#include "tst_nodesearch.moc"

@@ -1,0 +1,117 @@
+#include "frmAbout.h"
+
+#include "AppInfo.h"
+#include "FormDesign.h"
+#include "Platform.h"
+#include "modCommonFunctions.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+using modCommonFunctions::TrimBlanks;
+
+namespace {
+
+constexpr float InnerWidth = 5175;
+constexpr float InnerHeight = 2415;
+
+QString webAddress()
+{
+    return QString::fromUtf16(AppInfo::WebAddress);
+}
+
+} // namespace
+
+frmAbout::frmAbout(QWidget *owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About VMR"));
+    FormDesign::makeFixedDialog(this, InnerWidth, InnerHeight);
+    createControls();
+    Form_Load();
+}
+
+void frmAbout::createControls()
+{
+    auto place = [this](QWidget *widget, const char *name, const TwipsRect &rect) {
+        widget->setObjectName(QLatin1StringView(name));
+        widget->setGeometry(FormDesign::pixels(this, rect));
+    };
+    // The texts come from the build and the maker's details: shown as they are, never as markup.
+    auto makeLabel = [this, &place](const char *name, const QString &text, const TwipsRect &rect) {
+        auto *label = new QLabel(text, this);
+        label->setTextFormat(Qt::PlainText);
+        place(label, name, rect);
+        return label;
+    };
+    // One pixel high, from the left end of the rule to its right end.
+    auto makeLine = [this](const char *name, float top, const QColor &colour) {
+        auto *line = new QFrame(this);
+        line->setObjectName(QLatin1StringView(name));
+        const int left = FormDesign::pixelsX(this, 120);
+        line->setGeometry(left, FormDesign::pixelsY(this, top), FormDesign::pixelsX(this, 5040) - left, 1);
+        line->setAutoFillBackground(true);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, colour);
+        line->setPalette(palette);
+        return line;
+    };
+
+    lblTitle = makeLabel("lblTitle", QStringLiteral("Velmora"), {120, 120, 4815, 195});
+    lblDesc = makeLabel("lblDesc", QStringLiteral("Velmora for FIDOnet-type Nodelists"), {120, 360, 4815, 255});
+    lblCopyright = makeLabel("lblCopyright", QString(), {120, 840, 4815, 255});
+
+    // A shadow line with a white one just below it: an etched rule.
+    Line1 = makeLine("Line1", 1200, palette().color(QPalette::Dark));
+    Line2 = makeLine("Line2", 1215, Qt::white);
+
+    lblDisclaimer = makeLabel("lblDisclaimer", QString(), {120, 1320, 4935, 495});
+    lblDisclaimer->setWordWrap(true);
+    lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette black = lblDisclaimer->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    lblDisclaimer->setPalette(black);
+
+    // OK closes the box with Enter as well as with Escape.
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    place(cmdOK, "cmdOK", {3960, 1920, 1095, 375});
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    lblWebLink = makeLabel("lblWebLink", webAddress(), {120, 2040, 3615, 255});
+    lblWebLink->setAlignment(Qt::AlignCenter);
+    QFont underlined = lblWebLink->font();
+    underlined.setUnderline(true);
+    lblWebLink->setFont(underlined);
+    QPalette blue = lblWebLink->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    lblWebLink->setPalette(blue);
+    lblWebLink->installEventFilter(this);
+}
+
+void frmAbout::Form_Load()
+{
+    lblTitle->setText(TrimBlanks(QString::fromUtf16(AppInfo::ProductName)) + QStringLiteral(" version ")
+                      + QString::fromUtf16(AppInfo::AppVersion));
+    lblCopyright->setText(TrimBlanks(QString::fromUtf16(AppInfo::LegalCopyright)));
+    lblDisclaimer->setText(
+        QStringLiteral("If you have any suggestions or comments regarding this program, please send an email to ")
+        + QString::fromUtf16(AppInfo::SupportAddress) + u'.');
+}
+
+bool frmAbout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblWebLink && event->type() == QEvent::MouseButtonDblClick)
+        lblWebLink_DblClick();
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAbout::lblWebLink_DblClick()
+{
+    // Whether a browser came up is the platform's affair; the box carries on either way.
+    Platform::openUrl(QUrl(webAddress(), QUrl::TolerantMode));
+}
