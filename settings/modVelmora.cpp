@@ -1,11 +1,20 @@
 #include "modVelmora.h"
 
+#include "SettingsFile.h"
+#include "modCommonFunctions.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <array>
+
 namespace modVelmora {
+
+using namespace modCommonFunctions;
 
 quint8 ShowZoneStation = 0;
 quint8 ShowRegionStation = 0;
@@ -14,6 +23,24 @@ quint8 ShowNodeStation = 0;
 quint8 LoadLastOnStartup = 0;
 
 namespace {
+
+struct Option
+{
+    QLatin1StringView key;
+    quint8 *value;
+};
+
+// In the order they are written into a new settings file.
+const std::array<Option, 5> Options = {{
+    {QLatin1StringView("ShowZoneStation"), &ShowZoneStation},
+    {QLatin1StringView("ShowRegionStation"), &ShowRegionStation},
+    {QLatin1StringView("ShowHostStation"), &ShowHostStation},
+    {QLatin1StringView("ShowNodeStation"), &ShowNodeStation},
+    {QLatin1StringView("LoadLastOnStartup"), &LoadLastOnStartup},
+}};
+
+const QString DefaultOptionValue = QStringLiteral("1");
+const QString LastPathKey = QStringLiteral("LastPath");
 
 QString &programDirectoryOverride()
 {
@@ -45,37 +72,80 @@ QString ProgramDirectory()
 QString SettingsFilePath()
 {
     const QString fileName = QStringLiteral("VMR.DAT");
-    const QString programDirectory = ProgramDirectory();
+    const QString programDirectory = TrimBlanks(ProgramDirectory());
     if (acceptsNewFiles(programDirectory))
         return QDir(programDirectory).filePath(fileName);
+    // An installed program usually cannot write beside itself.
     const QString configDirectory = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(configDirectory);
     return QDir(configDirectory).filePath(fileName);
 }
 
 void LoadSettings()
 {
-    ShowZoneStation = ShowRegionStation = ShowHostStation = ShowNodeStation = 1;
-    LoadLastOnStartup = 0;
+    const QString path = SettingsFilePath();
+    if (FileLength(path) == 0) {
+        for (const Option &option : Options)
+            WriteSetting(option.key, DefaultOptionValue, path);
+    }
+
+    // A file that cannot be created, or not be read, leaves the program with its defaults.
+    TextTable lines;
+    const bool givesNothing = FileLength(path) == 0 || !ReadFileLines(path, lines);
+    for (const Option &option : Options) {
+        const QString value = givesNothing ? DefaultOptionValue : ReadSetting(option.key, path);
+        *option.value = BoolToByte(IsYes(value));
+    }
 }
 
 void SaveSettings()
 {
+    const QString path = SettingsFilePath();
+    for (const Option &option : Options)
+        WriteSetting(option.key, QString::number(*option.value), path);
 }
 
 QString GetLastPath()
 {
-    return ProgramDirectory();
+    const QString lastPath = TrimBlanks(ReadSetting(LastPathKey, SettingsFilePath()));
+    return lastPath.isEmpty() ? TrimBlanks(ProgramDirectory()) : lastPath;
 }
 
 void SaveLastPath(const QString &path)
 {
-    Q_UNUSED(path);
+    // The next start may run in another working directory.
+    QString lastPath = TrimBlanks(path);
+    if (!lastPath.isEmpty() && QFileInfo(lastPath).isRelative())
+        lastPath = QDir::toNativeSeparators(QFileInfo(lastPath).absoluteFilePath());
+    WriteSetting(LastPathKey, lastPath, SettingsFilePath());
 }
 
 QString FindNewestMatchingFile(const QString &path)
 {
-    Q_UNUSED(path);
-    return {};
+    const QString trimmed = TrimBlanks(path);
+    const QString directory = DirectoryOf(trimmed);
+    // The directory part as the path spells it, separator included. A bare name has none: its
+    // empty directory was listed as "/" and the pattern, so the match is spelled that way too.
+    QString directoryPart = trimmed.chopped(FileNameOf(trimmed).size());
+    if (directoryPart.isEmpty())
+        directoryPart = QStringLiteral("/");
+
+    TextTable names;
+    ListDirectory(directory, LiteralPattern(FileNameOf(trimmed, true)) + QStringLiteral(".*"), names,
+                  false, false);
+
+    QString newest;
+    QDateTime newestTime(QDate(1899, 12, 30), QTime(0, 0));
+    for (qsizetype i = 1; i < names.size(); ++i) {
+        const QString candidate = directoryPart + names.at(i);
+        // A file that vanished since the listing has no time and is passed over.
+        const QDateTime modified = QFileInfo(candidate).lastModified();
+        if (modified.isValid() && modified > newestTime) {
+            newestTime = modified;
+            newest = candidate;
+        }
+    }
+    return newest;
 }
 
 } // namespace modVelmora

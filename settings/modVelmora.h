@@ -11,7 +11,8 @@ void SetProgramDirectory(const QString &directory);
 QString ProgramDirectory();
 
 // VMR.DAT in the program's directory, or in the user's configuration directory for the program
-// when the program's directory cannot be written. Worked out afresh on every call.
+// (created when needed) when the program's directory cannot be written. Worked out afresh on
+// every call, so reading always looks where writing would go.
 QString SettingsFilePath();
 
 // The five option bytes, 0 (off) or 1 (on), named like their settings keys. They are 0 until
@@ -23,16 +24,17 @@ extern quint8 ShowNodeStation;
 extern quint8 LoadLastOnStartup;
 
 // Reads the options; an empty or missing settings file first gets every option written as "1".
+// When the settings file gives nothing at all (it cannot be written or read), every option is 1.
 void LoadSettings();
 // Writes all five options.
 void SaveSettings();
 
 // The stored LastPath, trimmed, or the program's directory when none is stored.
 QString GetLastPath();
-// Records the path as LastPath; an empty path removes it.
+// Records the path, made absolute, as LastPath; an empty path removes it.
 void SaveLastPath(const QString &path);
 // The newest file with the same base name and any extension in the path's directory, or an empty
-// text when there is none.
+// text when there is none. Of files with equal times the first by name wins.
 QString FindNewestMatchingFile(const QString &path);
 
 } // namespace modVelmora

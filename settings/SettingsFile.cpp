@@ -1,0 +1,316 @@
+#include "SettingsFile.h"
+
+#include "AtomicFile.h"
+#include "TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace modCommonFunctions {
+
+namespace {
+
+// A settings file holds a handful of lines. Anything far larger is no settings file; it is left
+// alone rather than read into memory (and rebuilt from what fitted).
+constexpr qint64 LargestSettingsFile = 16 * 1024 * 1024;
+
+// How long a write waits for another copy of the program that is rewriting the same file.
+constexpr int LockWaitMilliseconds = 3000;
+
+bool isBlank(const QString &text)
+{
+    return TrimBlanks(text).isEmpty();
+}
+
+bool isPathSeparator(QChar c)
+{
+#ifdef Q_OS_WIN
+    return c == u'\\' || c == u'/';
+#else
+    return c == u'/';
+#endif
+}
+
+qsizetype lastSeparator(const QString &path)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        if (isPathSeparator(path.at(i)))
+            return i;
+    }
+    return -1;
+}
+
+// The whole file, or false when it cannot be read whole.
+bool readAllBytes(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || file.size() > LargestSettingsFile || !file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+// Splits a line at its first "=" into the key, trimmed, and the value as it stands.
+struct SettingLine
+{
+    QString key;
+    QString value;
+};
+
+SettingLine splitSettingLine(const QString &line)
+{
+    const TextTable parts = SplitToTable(QStringLiteral("="), line, 2, 2);
+    return {TrimBlanks(parts.at(1)), parts.at(2)};
+}
+
+bool sameKey(const QString &a, const QString &b)
+{
+    return a.toUpper() == b.toUpper();
+}
+
+// A file with lone CR or LF line ends reads as one line that carries the rest of the file.
+// Such a line is kept as it stands, so a rewrite never throws away what the user wrote there.
+bool holdsLoneLineBreak(const QString &line)
+{
+    return line.contains(u'\r') || line.contains(u'\n');
+}
+
+// The file's new text: every line of the key replaced by the key's new line (or dropped when the
+// value is blank), lines without a value dropped, the others kept as read, and a new key last.
+QString rebuiltSettings(const TextTable &lines, const QString &key, const QString &value)
+{
+    const bool removing = isBlank(value);
+    const QString keyLine = key + u'=' + value;
+    TextTable output{QString()};
+    bool keyWritten = false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (holdsLoneLineBreak(line)) {
+            output.append(line);
+            continue;
+        }
+        const SettingLine setting = splitSettingLine(TrimBlanks(line));
+        if (sameKey(setting.key, key)) {
+            if (!removing) {
+                output.append(keyLine);
+                keyWritten = true;
+            }
+        } else if (!isBlank(setting.value)) {
+            output.append(line);
+        }
+    }
+    if (!removing && !keyWritten)
+        output.append(keyLine);
+    // Blanks stay: they may belong to the first key or the last value.
+    return StripLineBreaks(JoinTable(output, CrLf), false);
+}
+
+} // namespace
+
+QString ReadSetting(const QString &key, const QString &path)
+{
+    const QString trimmedKey = TrimBlanks(key);
+    TextTable lines;
+    if (trimmedKey.isEmpty() || !ReadFileLines(path, lines))
+        return {};
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const SettingLine setting = splitSettingLine(lines.at(i));
+        if (sameKey(setting.key, trimmedKey))
+            return setting.value;
+    }
+    return {};
+}
+
+bool WriteSetting(const QString &key, const QString &value, const QString &path)
+{
+    const QString trimmedKey = TrimBlanks(key);
+    const QString file = TrimBlanks(path);
+    if (trimmedKey.isEmpty() || file.isEmpty())
+        return false;
+
+    // Another copy of the program may be rewriting the same file: one at a time, or one copy's
+    // value would silently undo the other's.
+    QLockFile lock(file + QStringLiteral(".lock"));
+    if (!lock.tryLock(LockWaitMilliseconds))
+        return false;
+
+    QString text = trimmedKey + u'=' + value;
+    if (FileExists(file)) {
+        TextTable lines;
+        // Lines that cannot be read must not be replaced by the few that are written now.
+        if (!ReadFileLines(file, lines))
+            return false;
+        text = rebuiltSettings(lines, trimmedKey, value);
+    }
+    if (!AtomicFile::ReplaceContent(file, TextCodec::encode(text + CrLf)))
+        return false;
+
+    const QString stored = ReadSetting(trimmedKey, file);
+    return isBlank(value) ? isBlank(stored) : stored == value;
+}
+
+bool ReadFileLines(const QString &path, TextTable &table)
+{
+    table = TextTable{QString()};
+    const QString file = TrimBlanks(path);
+    QByteArray bytes;
+    if (!FileExists(file) || !readAllBytes(file, bytes))
+        return false;
+    table = SplitToTable(CrLf, TextCodec::decodeFile(bytes));
+    return true;
+}
+
+QString JoinTable(const TextTable &table, const QString &delimiter)
+{
+    QString joined = table.join(delimiter);
+    if (!delimiter.isEmpty() && joined.startsWith(delimiter))
+        joined.remove(0, delimiter.size());
+    return joined;
+}
+
+QString StripLeading(const QString &text, const QString &delimiter, bool blanksToo)
+{
+    QString result = blanksToo ? TrimLeadingBlanks(text) : text;
+    if (delimiter.isEmpty())
+        return result;
+    while (result.startsWith(delimiter)) {
+        result.remove(0, delimiter.size());
+        if (blanksToo)
+            result = TrimLeadingBlanks(result);
+    }
+    return result;
+}
+
+QString StripTrailing(const QString &text, const QString &delimiter, bool blanksToo)
+{
+    QString result = blanksToo ? TrimTrailingBlanks(text) : text;
+    if (delimiter.isEmpty())
+        return result;
+    while (result.endsWith(delimiter)) {
+        result.chop(delimiter.size());
+        if (blanksToo)
+            result = TrimTrailingBlanks(result);
+    }
+    return result;
+}
+
+QString StripLeadingLineBreaks(const QString &text, bool blanksToo)
+{
+    return StripLeading(text, CrLf, blanksToo);
+}
+
+QString StripTrailingLineBreaks(const QString &text, bool blanksToo)
+{
+    return StripTrailing(text, CrLf, blanksToo);
+}
+
+QString StripLineBreaks(const QString &text, bool blanksToo)
+{
+    return StripTrailingLineBreaks(StripLeadingLineBreaks(text, blanksToo), blanksToo);
+}
+
+bool CopyFiles(const QString &source, const QString &destination, bool deleteSource)
+{
+    const QString from = TrimBlanks(source);
+    QString to = TrimBlanks(destination);
+    if (DirExists(to))
+        to = QDir(to).filePath(FileNameOf(from));
+
+    // A file copied or moved onto itself is already where it should be; deleting the "source"
+    // would delete the only copy.
+    const QString canonicalSource = QFileInfo(from).canonicalFilePath();
+    if (!canonicalSource.isEmpty() && canonicalSource == QFileInfo(to).canonicalFilePath())
+        return QFileInfo(from).isFile();
+
+    QFile input(from);
+    if (!QFileInfo(from).isFile() || !input.open(QIODevice::ReadOnly))
+        return false;
+    const bool copied = AtomicFile::ReplaceContent(to, input);
+    input.close();
+    // The source goes only once its content is safe at the destination.
+    if (copied && deleteSource)
+        DeleteFile(from);
+    return copied;
+}
+
+bool MoveFiles(const QString &source, const QString &destination)
+{
+    return CopyFiles(source, destination, true);
+}
+
+bool DeleteFile(const QString &path)
+{
+    const QString file = TrimBlanks(path);
+    if (!FileExists(file))
+        return true;
+    return QFile::remove(file);
+}
+
+bool ListDirectory(const QString &directory, const QString &pattern, TextTable &table,
+                   bool includeHidden, bool directoriesOnly)
+{
+    table = TextTable{QString()};
+    const QString trimmedDirectory = TrimBlanks(directory);
+    const QString trimmedPattern = TrimBlanks(pattern);
+    const QString searchPattern = trimmedPattern.isEmpty() ? trimmedDirectory
+                                                           : trimmedDirectory + u'/' + trimmedPattern;
+    const qsizetype separator = lastSeparator(searchPattern);
+    const QString searchDirectory = separator < 0 ? QStringLiteral(".") : searchPattern.first(separator + 1);
+    const QString namePattern = searchPattern.sliced(separator + 1);
+    if (namePattern.isEmpty())
+        return false;
+
+    QDir::Filters filters = (directoriesOnly ? QDir::Dirs : QDir::Files) | QDir::NoDotAndDotDot;
+    if (includeHidden)
+        filters |= QDir::Hidden;
+#ifndef Q_OS_WIN
+    filters |= QDir::CaseSensitive;
+#endif
+    table += QDir(searchDirectory).entryList({namePattern}, filters, QDir::Name);
+    return true;
+}
+
+QString LiteralPattern(const QString &name)
+{
+    QString pattern;
+    pattern.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == u'*' || c == u'?' || c == u'[') {
+            pattern += u'[';
+            pattern += c;
+            pattern += u']';
+        } else {
+            pattern += c;
+        }
+    }
+    return pattern;
+}
+
+QString DirectoryOf(const QString &path)
+{
+    const QString trimmed = TrimBlanks(path);
+    const qsizetype separator = lastSeparator(trimmed);
+    return separator <= 0 ? QString() : trimmed.first(separator);
+}
+
+bool IsYes(const QString &text)
+{
+    static const QRegularExpression decimalNumber(QStringLiteral("\\A[+-]?[0-9]+(\\.[0-9]+)?\\z"));
+    const QString trimmed = TrimBlanks(text);
+    if (decimalNumber.match(trimmed).hasMatch())
+        return std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    const QString word = trimmed.toLower();
+    return word == u"y" || word == u"yes" || word == u"on" || word == u"true";
+}
+
+quint8 BoolToByte(bool flag)
+{
+    return flag ? 1 : 0;
+}
+
+} // namespace modCommonFunctions

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "modCommonFunctions.h"
+
+#include <QString>
+
+// A store of named texts in a plain text file of KEY=VALUE lines, and the file operations it needs.
+// The store knows no keys of its own: every operation takes the file's path, and reads the file
+// afresh each time.
+//
+// Lines are separated by CR LF only; a file with other line ends reads as one line. The key of a
+// line is the text before its first "=", trimmed, and compared without regard to letter case; the
+// value is everything after that "=", exactly as stored. Reading takes the first line of a key,
+// writing replaces every line of it. An absent, empty and blank value all read alike.
+namespace modCommonFunctions {
+
+// The value of the first line of the key, exactly as stored; empty when there is none.
+QString ReadSetting(const QString &key, const QString &path);
+
+// Sets the key's value by rebuilding the file, or removes the key when the value is blank. Other
+// lines keep their text and order, except blank lines, lines without "=" and lines with a blank
+// value, which are dropped. A key that was not there yet gets its line at the end; a missing file
+// is created. The file is replaced atomically and never left half-written.
+// True when the file holds the new value afterwards, false when anything failed.
+bool WriteSetting(const QString &key, const QString &value, const QString &path);
+
+// Splits the file at every CR LF into table (element 0 empty, line k at index k). False, with a
+// table of one empty element, when the file is missing or cannot be read whole.
+bool ReadFileLines(const QString &path, TextTable &table);
+
+// Joins every element with the delimiter between neighbours; one delimiter at the front is dropped,
+// so a table with an empty element 0 gives its elements from index 1.
+QString JoinTable(const TextTable &table, const QString &delimiter);
+
+// Remove whole delimiters at the start (or end) of the text; blanksToo also removes the blanks
+// before and between them.
+QString StripLeading(const QString &text, const QString &delimiter, bool blanksToo);
+QString StripTrailing(const QString &text, const QString &delimiter, bool blanksToo);
+// The same with CR LF as the delimiter.
+QString StripLeadingLineBreaks(const QString &text, bool blanksToo);
+QString StripTrailingLineBreaks(const QString &text, bool blanksToo);
+QString StripLineBreaks(const QString &text, bool blanksToo);
+
+// Copies one file, replacing the destination atomically; a destination that is a directory gets a
+// file of the source's name. With deleteSource the source is deleted once the copy succeeded.
+bool CopyFiles(const QString &source, const QString &destination, bool deleteSource);
+// CopyFiles that deletes the source.
+bool MoveFiles(const QString &source, const QString &destination);
+// Deletes the file; true as well when there was no such file.
+bool DeleteFile(const QString &path);
+
+// Fills table (element 0 empty) with the names in the directory that match the wildcard pattern,
+// sorted by name, without "." and "..". Names match the way the platform's file dialogs match them:
+// case-sensitively except on Windows. An empty pattern makes the directory argument the whole
+// search pattern. Hidden entries only with includeHidden; directoriesOnly lists directories
+// instead of files.
+bool ListDirectory(const QString &directory, const QString &pattern, TextTable &table,
+                   bool includeHidden, bool directoriesOnly);
+
+// The name as a wildcard pattern that matches only itself.
+QString LiteralPattern(const QString &name);
+
+// The text before the path's last separator; empty when there is none, or when the only one is
+// the first character.
+QString DirectoryOf(const QString &path);
+
+// Whether a stored text means yes: a non-zero number, or "y", "yes", "on", "true" in any case.
+bool IsYes(const QString &text);
+// 1 for true, 0 for false.
+quint8 BoolToByte(bool flag);
+
+} // namespace modCommonFunctions

@@ -1,0 +1,353 @@
+#include "modVelmora.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray Defaults = "ShowZoneStation=1\r\nShowRegionStation=1\r\nShowHostStation=1\r\n"
+                            "ShowNodeStation=1\r\nLoadLastOnStartup=1\r\n";
+
+// The five option bytes in their file order, as digits.
+QString options()
+{
+    using namespace modVelmora;
+    QString digits;
+    for (const quint8 option : {ShowZoneStation, ShowRegionStation, ShowHostStation, ShowNodeStation,
+                                LoadLastOnStartup})
+        digits += QString::number(option);
+    return digits;
+}
+
+void setOptions(quint8 value)
+{
+    using namespace modVelmora;
+    ShowZoneStation = ShowRegionStation = ShowHostStation = ShowNodeStation = LoadLastOnStartup = value;
+}
+
+} // namespace
+
+class AppSettingsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStartWritesTheDefaults_data();
+    void firstStartWritesTheDefaults();
+    void fileWithContentGetsNoDefaults_data();
+    void fileWithContentGetsNoDefaults();
+    void storedValues_data();
+    void storedValues();
+    void fileThatGivesNothingLeavesTheDefaults();
+    void loneLineFeedFileSurvivesAStartAndAClose();
+
+    void saveSettingsKeepsOrderAndOtherLines();
+
+    void getLastPath_data();
+    void getLastPath();
+    void saveLastPath();
+
+    void findNewestMatchingFile_data();
+    void findNewestMatchingFile();
+    void findNewestKeepsTheSeparatorOfThePath();
+
+    void unwritableProgramDirectoryUsesTheConfigDirectory();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString settingsPath() const { return path(u"VMR.DAT"_s); }
+    void write(const QString &name, const QByteArray &bytes);
+    QByteArray read(const QString &name) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void AppSettingsTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void AppSettingsTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    modVelmora::SetProgramDirectory(m_dir->path());
+    setOptions(0);
+}
+
+void AppSettingsTest::cleanup()
+{
+    modVelmora::SetProgramDirectory({});
+}
+
+void AppSettingsTest::write(const QString &name, const QByteArray &bytes)
+{
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray AppSettingsTest::read(const QString &name) const
+{
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Options
+
+void AppSettingsTest::firstStartWritesTheDefaults_data()
+{
+    QTest::addColumn<bool>("emptyFileFirst");
+    QTest::newRow("no settings file") << false;
+    QTest::newRow("empty settings file") << true;
+}
+
+void AppSettingsTest::firstStartWritesTheDefaults()
+{
+    QFETCH(bool, emptyFileFirst);
+    if (emptyFileFirst)
+        write(u"VMR.DAT"_s, {});
+    QCOMPARE(modVelmora::SettingsFilePath(), settingsPath());
+
+    modVelmora::LoadSettings();
+    QCOMPARE(read(u"VMR.DAT"_s), Defaults);
+    QCOMPARE(options(), u"11111"_s);
+}
+
+void AppSettingsTest::fileWithContentGetsNoDefaults_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("options");
+
+    QTest::newRow("only LastPath") << QByteArray("LastPath=/nodes/NODELIST.123\r\n") << u"00000"_s;
+    QTest::newRow("only CR LF") << QByteArray("\r\n") << u"00000"_s;
+    QTest::newRow("one option missing")
+        << QByteArray("ShowZoneStation=1\r\nShowRegionStation=1\r\nShowNodeStation=1\r\nLoadLastOnStartup=1\r\n")
+        << u"11011"_s;
+    QTest::newRow("hand-edited, any order and case")
+        << QByteArray("loadlastonstartup = 1\r\nSHOWHOSTSTATION=yes\r\nShowZoneStation=0\r\n") << u"00101"_s;
+}
+
+void AppSettingsTest::fileWithContentGetsNoDefaults()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, options);
+    write(u"VMR.DAT"_s, content);
+    modVelmora::LoadSettings();
+    QCOMPARE(::options(), options);
+    QCOMPARE(read(u"VMR.DAT"_s), content);
+}
+
+void AppSettingsTest::storedValues_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<quint8>("option");
+
+    QTest::newRow("1") << u"1"_s << quint8(1);
+    QTest::newRow("-1") << u"-1"_s << quint8(1);
+    QTest::newRow("0") << u"0"_s << quint8(0);
+    QTest::newRow("00") << u"00"_s << quint8(0);
+    QTest::newRow("empty") << QString() << quint8(0);
+    QTest::newRow("blank") << u"  "_s << quint8(0);
+    QTest::newRow("n") << u"n"_s << quint8(0);
+    QTest::newRow("No") << u"No"_s << quint8(0);
+    QTest::newRow("OFF") << u"OFF"_s << quint8(0);
+    QTest::newRow("on") << u"on"_s << quint8(1);
+    QTest::newRow("garbage") << u"\x01\x02"_s << quint8(0);
+}
+
+void AppSettingsTest::storedValues()
+{
+    QFETCH(QString, stored);
+    QFETCH(quint8, option);
+    write(u"VMR.DAT"_s, "LastPath=x\r\nShowRegionStation=" + stored.toUtf8() + "\r\n");
+    modVelmora::LoadSettings();
+    QCOMPARE(modVelmora::ShowRegionStation, option);
+}
+
+void AppSettingsTest::fileThatGivesNothingLeavesTheDefaults()
+{
+    // A directory where the settings file belongs can be neither read nor replaced.
+    QVERIFY(QDir(m_dir->path()).mkdir(u"VMR.DAT"_s));
+    modVelmora::LoadSettings();
+    QCOMPARE(options(), u"11111"_s);
+    modVelmora::SaveSettings();
+    QVERIFY(QFileInfo(settingsPath()).isDir());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"VMR.DAT"_s});
+}
+
+void AppSettingsTest::loneLineFeedFileSurvivesAStartAndAClose()
+{
+    const QByteArray handWritten = "LoadLastOnStartup=1\nLastPath=/nodes/NODELIST.123\n";
+    write(u"VMR.DAT"_s, handWritten);
+    modVelmora::LoadSettings();
+    QCOMPARE(options(), u"00000"_s); // one line: its value is no yes
+    modVelmora::SaveSettings();
+    modVelmora::SaveLastPath(u"/nodes/NODELIST.130"_s);
+
+    QVERIFY(read(u"VMR.DAT"_s).startsWith(handWritten));
+    QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.130"_s);
+    modVelmora::LoadSettings();
+    QCOMPARE(options(), u"00000"_s);
+}
+
+void AppSettingsTest::saveSettingsKeepsOrderAndOtherLines()
+{
+    write(u"VMR.DAT"_s, "LastPath=/nodes/NODELIST.123\r\n");
+    modVelmora::SaveSettings(); // all five, "0", after the line that was there
+    setOptions(1);
+    modVelmora::ShowHostStation = 0; // as the configuration dialog would leave it
+    modVelmora::SaveSettings();
+    QCOMPARE(read(u"VMR.DAT"_s),
+             QByteArray("LastPath=/nodes/NODELIST.123\r\nShowZoneStation=1\r\nShowRegionStation=1\r\n"
+                        "ShowHostStation=0\r\nShowNodeStation=1\r\nLoadLastOnStartup=1\r\n"));
+    setOptions(0);
+    modVelmora::LoadSettings();
+    QCOMPARE(options(), u"11011"_s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The last nodelist
+
+void AppSettingsTest::getLastPath_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("lastPath"); // empty: the program's directory
+
+    QTest::newRow("no settings file") << QByteArray("<none>") << QString();
+    QTest::newRow("no LastPath line") << QByteArray("ShowZoneStation=1\r\n") << QString();
+    QTest::newRow("blank LastPath") << QByteArray("LastPath=   \r\n") << QString();
+    QTest::newRow("stored with blanks") << QByteArray("LastPath=  /nodes/NODELIST.123 \r\n")
+                                        << u"/nodes/NODELIST.123"_s;
+}
+
+void AppSettingsTest::getLastPath()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, lastPath);
+    if (content != "<none>")
+        write(u"VMR.DAT"_s, content);
+    QCOMPARE(modVelmora::GetLastPath(), lastPath.isEmpty() ? m_dir->path() : lastPath);
+}
+
+void AppSettingsTest::saveLastPath()
+{
+    modVelmora::LoadSettings();
+    modVelmora::SaveLastPath(u"  /nodes/NODELIST.123 "_s);
+    QCOMPARE(read(u"VMR.DAT"_s), Defaults + "LastPath=/nodes/NODELIST.123\r\n");
+    QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.123"_s);
+
+    // A relative path means nothing at the next start, which may run elsewhere.
+    modVelmora::SaveLastPath(u"NODELIST.130"_s);
+    QCOMPARE(modVelmora::GetLastPath(), QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"NODELIST.130"_s)));
+
+    modVelmora::SaveLastPath(QString());
+    QCOMPARE(read(u"VMR.DAT"_s), Defaults);
+    QCOMPARE(modVelmora::GetLastPath(), m_dir->path());
+}
+
+void AppSettingsTest::findNewestMatchingFile_data()
+{
+    QTest::addColumn<QStringList>("files");    // created in the temporary directory...
+    QTest::addColumn<QList<int>>("ages");       // ...this many minutes old
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("newest");        // empty: nothing found
+
+    QTest::newRow("newest of three, given file gone")
+        << QStringList{u"NODELIST.120"_s, u"NODELIST.127"_s, u"NODELIST.TXT"_s} << QList<int>{30, 10, 20}
+        << u"NODELIST.123"_s << u"NODELIST.127"_s;
+    QTest::newRow("weekly list replaced") << QStringList{u"NODELIST.130"_s} << QList<int>{5}
+                                          << u"NODELIST.123"_s << u"NODELIST.130"_s;
+    QTest::newRow("equal times: first by name wins")
+        << QStringList{u"NODELIST.127"_s, u"NODELIST.120"_s, u"NODELIST.133"_s} << QList<int>{10, 10, 40}
+        << u"NODELIST.123"_s << u"NODELIST.120"_s;
+    QTest::newRow("the given file itself when newest")
+        << QStringList{u"NODELIST.123"_s, u"NODELIST.120"_s} << QList<int>{1, 20} << u"NODELIST.123"_s
+        << u"NODELIST.123"_s;
+    QTest::newRow("other base names ignored")
+        << QStringList{u"NODELIST.120"_s, u"NODELIST2.999"_s, u"NODELIST"_s, u"XNODELIST.1"_s}
+        << QList<int>{60, 1, 1, 1} << u"NODELIST.123"_s << u"NODELIST.120"_s;
+    QTest::newRow("several dots") << QStringList{u"NODELIST.123.bak"_s, u"NODELIST.120"_s} << QList<int>{1, 5}
+                                  << u"NODELIST.123"_s << u"NODELIST.123.bak"_s;
+    QTest::newRow("no match") << QStringList{u"OTHER.123"_s} << QList<int>{1} << u"NODELIST.123"_s << QString();
+    QTest::newRow("nothing in the directory") << QStringList() << QList<int>() << u"NODELIST.123"_s << QString();
+    QTest::newRow("wildcard characters in the name are plain")
+        << QStringList{u"list[1].120"_s, u"list1.999"_s} << QList<int>{30, 1} << u"list[1].123"_s
+        << u"list[1].120"_s;
+#ifndef Q_OS_WIN
+    QTest::newRow("letter case matters") << QStringList{u"nodelist.999"_s, u"NODELIST.120"_s} << QList<int>{1, 30}
+                                         << u"NODELIST.123"_s << u"NODELIST.120"_s;
+#endif
+}
+
+void AppSettingsTest::findNewestMatchingFile()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QList<int>, ages);
+    QFETCH(QString, given);
+    QFETCH(QString, newest);
+
+    const QDateTime now = QDateTime::currentDateTime();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        write(files.at(i), "Zone,1\r\n");
+        QFile file(path(files.at(i)));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(now.addSecs(-60 * ages.at(i)), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(QDir(m_dir->path()).mkdir(u"NODELIST.DIR"_s)); // newest of all, but no file
+
+    const QString expected = newest.isEmpty() ? QString() : path(newest);
+    QCOMPARE(modVelmora::FindNewestMatchingFile(path(given)), expected);
+    QCOMPARE(modVelmora::FindNewestMatchingFile(u"  "_s + path(given) + u" "_s), expected);
+}
+
+void AppSettingsTest::findNewestKeepsTheSeparatorOfThePath()
+{
+    write(u"NODELIST.130"_s, "Zone,1\r\n");
+    // The program's directory has no extension, so it matches nothing when no LastPath is stored.
+    QCOMPARE(modVelmora::FindNewestMatchingFile(m_dir->path()), QString());
+#ifdef Q_OS_WIN
+    const QString native = QDir::toNativeSeparators(path(u"NODELIST.123"_s));
+    QCOMPARE(modVelmora::FindNewestMatchingFile(native), QDir::toNativeSeparators(path(u"NODELIST.130"_s)));
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where the settings file lives
+
+void AppSettingsTest::unwritableProgramDirectoryUsesTheConfigDirectory()
+{
+    // A program directory that takes no files: one that does not exist works for every user.
+    modVelmora::SetProgramDirectory(path(u"not there"_s));
+    const QString configFile =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(u"VMR.DAT"_s);
+    QFile::remove(configFile);
+
+    QCOMPARE(modVelmora::SettingsFilePath(), configFile);
+    modVelmora::LoadSettings();
+    QFile file(configFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), Defaults);
+    file.close();
+
+    modVelmora::SaveLastPath(u"/nodes/NODELIST.123"_s);
+    QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.123"_s); // read where it was written
+    QVERIFY(!QFileInfo::exists(path(u"not there"_s)));
+    QVERIFY(QFile::remove(configFile));
+}
+
+QTEST_GUILESS_MAIN(AppSettingsTest)
+#include "tst_appsettings.moc"

@@ -1,0 +1,589 @@
+#include "SettingsFile.h"
+
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace modCommonFunctions;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Marks a settings file that does not exist before the operation.
+const QByteArray Missing = "<missing>";
+
+bool runsAsRoot()
+{
+    // Permission bits do not stop the superuser: a file made read-only is still written.
+    QTemporaryDir probe;
+    QFile::setPermissions(probe.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile file(probe.filePath(u"probe"_s));
+    const bool wrote = file.open(QIODevice::WriteOnly);
+    QFile::setPermissions(probe.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return wrote;
+}
+
+} // namespace
+
+class SettingsFileTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void readSetting_data();
+    void readSetting();
+    void writeSetting_data();
+    void writeSetting();
+    void keyWrittenTwiceKeepsItsPlace();
+    void writeSettingRefusesEmptyKeyOrPath();
+    void valueWrittenIsReadBack_data();
+    void valueWrittenIsReadBack();
+
+    void failedReplacementKeepsOldContent_data();
+    void failedReplacementKeepsOldContent();
+    void unreadableFileIsNotRewritten();
+    void hugeFileIsLeftAlone();
+    void writeWaitsForAnotherWriter();
+
+    void readFileLines_data();
+    void readFileLines();
+    void joinTable_data();
+    void joinTable();
+    void strip_data();
+    void strip();
+
+    void copyFiles();
+    void copyIntoDirectoryKeepsTheName();
+    void failedMoveKeepsTheSource();
+    void moveOntoItselfKeepsTheFile();
+    void deleteFile();
+
+    void listDirectory_data();
+    void listDirectory();
+    void directoryOf_data();
+    void directoryOf();
+    void isYes_data();
+    void isYes();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString settingsPath() const { return path(u"VMR.DAT"_s); }
+    void write(const QString &name, const QByteArray &bytes);
+    QByteArray read(const QString &name) const;
+    // The names in the temporary directory, sorted.
+    QStringList entries() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void SettingsFileTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void SettingsFileTest::write(const QString &name, const QByteArray &bytes)
+{
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray SettingsFileTest::read(const QString &name) const
+{
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : Missing;
+}
+
+QStringList SettingsFileTest::entries() const
+{
+    return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading and writing values
+
+void SettingsFileTest::readSetting_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("missing file") << Missing << u"LastPath"_s << QString();
+    QTest::newRow("blanks and case around the key, value kept whole")
+        << QByteArray(" lastpath = /nodes/NODELIST.123 \r\n") << u"LastPath"_s << u" /nodes/NODELIST.123 "_s;
+    QTest::newRow("key given with blanks") << QByteArray("A=1\r\n") << u" A "_s << u"1"_s;
+    QTest::newRow("first of two lines") << QByteArray("A=1\r\nA=2\r\n") << u"A"_s << u"1"_s;
+    QTest::newRow("value holding =") << QByteArray("Url=a=b=c\r\n") << u"Url"_s << u"a=b=c"_s;
+    QTest::newRow("line without =") << QByteArray("Flag\r\n") << u"Flag"_s << QString();
+    QTest::newRow("absent key") << QByteArray("A=1\r\n") << u"B"_s << QString();
+    QTest::newRow("empty key") << QByteArray("=x\r\n") << QString() << QString();
+    QTest::newRow("last line without line end") << QByteArray("A=1\r\nB=2") << u"B"_s << u"2"_s;
+    QTest::newRow("lone LF: one line") << QByteArray("A=1\nB=2\n") << u"A"_s << u"1\nB=2\n"_s;
+    QTest::newRow("lone LF: later keys unseen") << QByteArray("A=1\nB=2\n") << u"B"_s << QString();
+    QTest::newRow("lone CR: one line") << QByteArray("A=1\rB=2\r") << u"A"_s << u"1\rB=2\r"_s;
+    QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBFName=M\xC3\xBCller\r\n")
+                                                << u"Name"_s << u"Müller"_s;
+    QTest::newRow("Windows-1252") << QByteArray("Name=M\xFCller\r\n") << u"Name"_s << u"Müller"_s;
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02\r\nB=\x00z\r\n", 11) << u"B"_s << QString(u"\0z"_s);
+}
+
+void SettingsFileTest::readSetting()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    if (content != Missing)
+        write(u"VMR.DAT"_s, content);
+    QCOMPARE(ReadSetting(key, settingsPath()), value);
+    QCOMPARE(ReadSetting(key, u"  "_s + settingsPath() + u" "_s), value);
+}
+
+void SettingsFileTest::writeSetting_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("result");
+
+    QTest::newRow("first write creates the file")
+        << Missing << u"ShowZoneStation"_s << u"1"_s << QByteArray("ShowZoneStation=1\r\n") << true;
+    QTest::newRow("blank value into a missing file")
+        << Missing << u"LastPath"_s << QString() << QByteArray("LastPath=\r\n") << true;
+    QTest::newRow("key trimmed") << Missing << u"  A "_s << u"1"_s << QByteArray("A=1\r\n") << true;
+    QTest::newRow("replaced in place") << QByteArray("A=1\r\nB=2\r\nC=3\r\n") << u"B"_s << u"9"_s
+                                       << QByteArray("A=1\r\nB=9\r\nC=3\r\n") << true;
+    QTest::newRow("new key goes last") << QByteArray("A=1\r\nB=2\r\n") << u"C"_s << u"3"_s
+                                       << QByteArray("A=1\r\nB=2\r\nC=3\r\n") << true;
+    QTest::newRow("new key after a last line without line end")
+        << QByteArray("A=1") << u"B"_s << u"2"_s << QByteArray("A=1\r\nB=2\r\n") << true;
+    QTest::newRow("every line of the key replaced") << QByteArray("A=1\r\nB=2\r\nA=3\r\n") << u"A"_s << u"5"_s
+                                                    << QByteArray("A=5\r\nB=2\r\nA=5\r\n") << true;
+    QTest::newRow("empty value removes every line of the key")
+        << QByteArray("A=1\r\nB=2\r\nA=3\r\nC=4\r\n") << u"A"_s << QString()
+        << QByteArray("B=2\r\nC=4\r\n") << true;
+    QTest::newRow("blank value removes the key") << QByteArray("A=1\r\nB=2\r\n") << u"b"_s << u"   "_s
+                                                 << QByteArray("A=1\r\n") << true;
+    QTest::newRow("removing the last line leaves a line end")
+        << QByteArray("A=1\r\n") << u"A"_s << QString() << QByteArray("\r\n") << true;
+    QTest::newRow("removing an absent key") << QByteArray("A=1\r\n") << u"B"_s << QString()
+                                            << QByteArray("A=1\r\n") << true;
+    QTest::newRow("key of another case spelled as the caller spells it")
+        << QByteArray("lastpath=/old\r\nX=1\r\n") << u"LastPath"_s << u"/new"_s
+        << QByteArray("LastPath=/new\r\nX=1\r\n") << true;
+    QTest::newRow("lines without a value dropped, an empty key kept")
+        << QByteArray("junk\r\n\r\n   \r\nK=  \r\n=x\r\nA=1\r\n") << u"A"_s << u"2"_s
+        << QByteArray("=x\r\nA=2\r\n") << true;
+    QTest::newRow("other lines kept exactly as read")
+        << QByteArray("  X = y \r\nA=1\r\nZ=\tz\r\n") << u"A"_s << u"2"_s
+        << QByteArray("  X = y \r\nA=2\r\nZ=\tz\r\n") << true;
+    QTest::newRow("value holding =") << QByteArray("A=1\r\n") << u"Url"_s << u"a=b=c"_s
+                                     << QByteArray("A=1\r\nUrl=a=b=c\r\n") << true;
+    QTest::newRow("blanks of a last value kept") << QByteArray("A=1\r\n") << u"B"_s << u" v "_s
+                                                 << QByteArray("A=1\r\nB= v \r\n") << true;
+    QTest::newRow("written as UTF-8") << QByteArray("Name=M\xFCller\r\n") << u"A"_s << u"ä"_s
+                                      << QByteArray("Name=M\xC3\xBCller\r\nA=\xC3\xA4\r\n") << true;
+    // A file with lone line ends is one line: its text is kept, and the new line that follows it
+    // cannot be read before it, which the answer says.
+    QTest::newRow("lone LF file keeps its text") << QByteArray("A=1\nB=2\n") << u"A"_s << u"0"_s
+                                                 << QByteArray("A=1\nB=2\n\r\nA=0\r\n") << false;
+    QTest::newRow("lone LF file, another key") << QByteArray("A=1\nB=2\n") << u"C"_s << u"3"_s
+                                               << QByteArray("A=1\nB=2\n\r\nC=3\r\n") << true;
+    QTest::newRow("value holding a line end is no value")
+        << Missing << u"A"_s << u"1\r\nB=2"_s << QByteArray("A=1\r\nB=2\r\n") << false;
+}
+
+void SettingsFileTest::writeSetting()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, result);
+    if (before != Missing)
+        write(u"VMR.DAT"_s, before);
+
+    QCOMPARE(WriteSetting(key, value, settingsPath()), result);
+    QCOMPARE(read(u"VMR.DAT"_s), after);
+    QCOMPARE(entries(), QStringList{u"VMR.DAT"_s}); // neither temporary file nor lock left
+}
+
+void SettingsFileTest::keyWrittenTwiceKeepsItsPlace()
+{
+    QVERIFY(WriteSetting(u"A"_s, u"1"_s, settingsPath()));
+    QVERIFY(WriteSetting(u"B"_s, u"1"_s, settingsPath()));
+    QVERIFY(WriteSetting(u"A"_s, u"0"_s, settingsPath()));
+    QCOMPARE(read(u"VMR.DAT"_s), QByteArray("A=0\r\nB=1\r\n"));
+    QCOMPARE(ReadSetting(u"A"_s, settingsPath()), u"0"_s);
+}
+
+void SettingsFileTest::writeSettingRefusesEmptyKeyOrPath()
+{
+    QVERIFY(!WriteSetting(u"  "_s, u"1"_s, settingsPath()));
+    QVERIFY(!WriteSetting(u"A"_s, u"1"_s, u" "_s));
+    QVERIFY(entries().isEmpty());
+}
+
+void SettingsFileTest::valueWrittenIsReadBack_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("path with blanks") << u"/home/me/My Nodes/NODELIST.123"_s;
+    QTest::newRow("leading and trailing blanks") << u"  x  "_s;
+    QTest::newRow("equals signs") << u"==a=="_s;
+    QTest::newRow("beyond Latin-1") << u"узел ☎"_s;
+    QTest::newRow("tab") << u"\tx"_s;
+}
+
+void SettingsFileTest::valueWrittenIsReadBack()
+{
+    QFETCH(QString, value);
+    write(u"VMR.DAT"_s, "First=1\r\nLast=2\r\n");
+    QVERIFY(WriteSetting(u"Middle"_s, value, settingsPath()));
+    QVERIFY(WriteSetting(u"First"_s, value, settingsPath()));
+    QCOMPARE(ReadSetting(u"Middle"_s, settingsPath()), value);
+    QCOMPARE(ReadSetting(u"First"_s, settingsPath()), value);
+    QCOMPARE(ReadSetting(u"Last"_s, settingsPath()), u"2"_s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures: the old content stays, nothing is left behind
+
+void SettingsFileTest::failedReplacementKeepsOldContent_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("directory where the temporary file goes") << u"temporary is a directory"_s;
+    QTest::newRow("read-only directory") << u"read-only directory"_s;
+}
+
+void SettingsFileTest::failedReplacementKeepsOldContent()
+{
+    QFETCH(QString, obstacle);
+    const QByteArray old = "A=1\r\nB=2\r\n";
+    write(u"VMR.DAT"_s, old);
+    QStringList expectedEntries{u"VMR.DAT"_s};
+    if (obstacle == u"temporary is a directory") {
+        QVERIFY(QDir(m_dir->path()).mkdir(u"VMR.DAT.TMP"_s));
+        expectedEntries.append(u"VMR.DAT.TMP"_s);
+    } else {
+        if (runsAsRoot())
+            QSKIP("Running as root: a read-only directory is still written");
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+
+    const bool written = WriteSetting(u"A"_s, u"9"_s, settingsPath());
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QVERIFY(!written);
+    QCOMPARE(read(u"VMR.DAT"_s), old);
+    QCOMPARE(entries(), expectedEntries);
+    QVERIFY(QFileInfo(path(u"VMR.DAT.TMP"_s)).isDir() == (obstacle == u"temporary is a directory"));
+}
+
+void SettingsFileTest::unreadableFileIsNotRewritten()
+{
+    // Writing into a settings file that is a directory cannot succeed; the directory stays.
+    QVERIFY(QDir(m_dir->path()).mkdir(u"VMR.DAT"_s));
+    QVERIFY(!WriteSetting(u"A"_s, u"1"_s, settingsPath()));
+    QCOMPARE(ReadSetting(u"A"_s, settingsPath()), QString());
+    QVERIFY(QFileInfo(settingsPath()).isDir());
+    QCOMPARE(entries(), QStringList{u"VMR.DAT"_s});
+
+    // A file that cannot be read must not be replaced by the one line being written.
+    const QString locked = path(u"LOCKED.DAT"_s);
+    write(u"LOCKED.DAT"_s, "A=1\r\nB=2\r\n");
+    QVERIFY(QFile::setPermissions(locked, QFile::WriteOwner));
+    QFile probe(locked);
+    if (probe.open(QIODevice::ReadOnly))
+        QSKIP("Running as root: a file without read permission is still read");
+    QVERIFY(!WriteSetting(u"A"_s, u"9"_s, locked));
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(read(u"LOCKED.DAT"_s), QByteArray("A=1\r\nB=2\r\n"));
+}
+
+void SettingsFileTest::hugeFileIsLeftAlone()
+{
+    write(u"VMR.DAT"_s, "A=1\r\n");
+    const qint64 hugeSize = 64 * 1024 * 1024;
+    QVERIFY(QFile::resize(settingsPath(), hugeSize));
+    QCOMPARE(ReadSetting(u"A"_s, settingsPath()), QString());
+    QVERIFY(!WriteSetting(u"A"_s, u"2"_s, settingsPath()));
+    QCOMPARE(QFileInfo(settingsPath()).size(), hugeSize);
+    QFile file(settingsPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(5), QByteArray("A=1\r\n"));
+}
+
+void SettingsFileTest::writeWaitsForAnotherWriter()
+{
+    write(u"VMR.DAT"_s, "A=1\r\n");
+    QLockFile otherWriter(settingsPath() + u".lock"_s);
+    QVERIFY(otherWriter.lock());
+    QVERIFY(!WriteSetting(u"A"_s, u"2"_s, settingsPath()));
+    QCOMPARE(read(u"VMR.DAT"_s), QByteArray("A=1\r\n"));
+
+    otherWriter.unlock();
+    QVERIFY(WriteSetting(u"A"_s, u"2"_s, settingsPath()));
+    QCOMPARE(read(u"VMR.DAT"_s), QByteArray("A=2\r\n"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines and tables
+
+void SettingsFileTest::readFileLines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("table");
+
+    QTest::newRow("missing") << Missing << false << QStringList{QString()};
+    QTest::newRow("empty") << QByteArray() << true << QStringList{QString(), QString()};
+    QTest::newRow("ends with CR LF") << QByteArray("A\r\nB\r\n") << true << QStringList{{}, u"A"_s, u"B"_s, {}};
+    QTest::newRow("no final CR LF") << QByteArray("A\r\nB") << true << QStringList{{}, u"A"_s, u"B"_s};
+    QTest::newRow("lone LF and CR stay inside") << QByteArray("A\nB\rC\r\n") << true
+                                                << QStringList{{}, u"A\nB\rC"_s, {}};
+}
+
+void SettingsFileTest::readFileLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, result);
+    QFETCH(QStringList, table);
+    if (content != Missing)
+        write(u"lines.txt"_s, content);
+    TextTable lines{u"stale"_s, u"stale"_s};
+    QCOMPARE(ReadFileLines(path(u"lines.txt"_s), lines), result);
+    QCOMPARE(lines, table);
+}
+
+void SettingsFileTest::joinTable_data()
+{
+    QTest::addColumn<QStringList>("table");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QString>("joined");
+
+    QTest::newRow("empty element 0") << QStringList{{}, u"A"_s, u"B"_s} << u"\r\n"_s << u"A\r\nB"_s;
+    QTest::newRow("only element 0") << QStringList{QString()} << u"\r\n"_s << QString();
+    QTest::newRow("element 0 and one empty") << QStringList{{}, {}} << u","_s << QString();
+    QTest::newRow("element 0 not empty") << QStringList{u"X"_s, u"A"_s} << u","_s << u"X,A"_s;
+    QTest::newRow("one delimiter dropped at the front") << QStringList{{}, {}, u"A"_s} << u","_s << u",A"_s;
+}
+
+void SettingsFileTest::joinTable()
+{
+    QFETCH(QStringList, table);
+    QFETCH(QString, delimiter);
+    QFETCH(QString, joined);
+    QCOMPARE(JoinTable(table, delimiter), joined);
+}
+
+void SettingsFileTest::strip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("blanksToo");
+    QTest::addColumn<QString>("leading");
+    QTest::addColumn<QString>("trailing");
+    QTest::addColumn<QString>("both");
+
+    const QString sample = u"\r\n  abc \r\n\r\n"_s;
+    QTest::newRow("blanks too") << sample << true << u"abc \r\n\r\n"_s << u"\r\n  abc"_s << u"abc"_s;
+    QTest::newRow("line breaks only") << sample << false << u"  abc \r\n\r\n"_s << u"\r\n  abc "_s
+                                      << u"  abc "_s;
+    QTest::newRow("blanks between breaks") << u" \r\n \r\nx\r\n \r\n "_s << true << u"x\r\n \r\n "_s
+                                           << u" \r\n \r\nx"_s << u"x"_s;
+    QTest::newRow("lone CR and LF stop it") << u"\r\r\nx\n"_s << true << u"\r\r\nx\n"_s << u"\r\r\nx\n"_s
+                                            << u"\r\r\nx\n"_s;
+    QTest::newRow("only breaks") << u"\r\n\r\n"_s << false << QString() << QString() << QString();
+}
+
+void SettingsFileTest::strip()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, blanksToo);
+    QFETCH(QString, leading);
+    QFETCH(QString, trailing);
+    QFETCH(QString, both);
+    QCOMPARE(StripLeadingLineBreaks(text, blanksToo), leading);
+    QCOMPARE(StripTrailingLineBreaks(text, blanksToo), trailing);
+    QCOMPARE(StripLineBreaks(text, blanksToo), both);
+    QCOMPARE(StripLeading(text, u"\r\n"_s, blanksToo), leading);
+    QCOMPARE(StripTrailing(text, u"\r\n"_s, blanksToo), trailing);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copying, moving, deleting
+
+void SettingsFileTest::copyFiles()
+{
+    write(u"a.txt"_s, "new");
+    write(u"b.txt"_s, "old content");
+    QVERIFY(CopyFiles(path(u"a.txt"_s), u" "_s + path(u"b.txt"_s) + u" "_s, false));
+    QCOMPARE(read(u"b.txt"_s), QByteArray("new"));
+    QCOMPARE(read(u"a.txt"_s), QByteArray("new"));
+
+    QVERIFY(MoveFiles(path(u"a.txt"_s), path(u"c.txt"_s)));
+    QCOMPARE(read(u"c.txt"_s), QByteArray("new"));
+    QCOMPARE(entries(), (QStringList{u"b.txt"_s, u"c.txt"_s}));
+
+    QVERIFY(!CopyFiles(path(u"gone.txt"_s), path(u"d.txt"_s), true));
+    QCOMPARE(entries(), (QStringList{u"b.txt"_s, u"c.txt"_s}));
+}
+
+void SettingsFileTest::copyIntoDirectoryKeepsTheName()
+{
+    write(u"a.txt"_s, "content");
+    QVERIFY(QDir(m_dir->path()).mkdir(u"sub"_s));
+    QVERIFY(CopyFiles(path(u"a.txt"_s), path(u"sub"_s), false));
+    QCOMPARE(read(u"sub/a.txt"_s), QByteArray("content"));
+}
+
+void SettingsFileTest::failedMoveKeepsTheSource()
+{
+    write(u"a.txt"_s, "only copy");
+    QVERIFY(!MoveFiles(path(u"a.txt"_s), path(u"no such folder/a.txt"_s)));
+    QCOMPARE(read(u"a.txt"_s), QByteArray("only copy"));
+}
+
+void SettingsFileTest::moveOntoItselfKeepsTheFile()
+{
+    write(u"a.txt"_s, "only copy");
+    QVERIFY(MoveFiles(path(u"a.txt"_s), path(u"a.txt"_s)));
+    QVERIFY(MoveFiles(path(u"a.txt"_s), m_dir->path()));
+    QCOMPARE(read(u"a.txt"_s), QByteArray("only copy"));
+    QCOMPARE(entries(), QStringList{u"a.txt"_s});
+}
+
+void SettingsFileTest::deleteFile()
+{
+    write(u"a.txt"_s, "x");
+    QVERIFY(DeleteFile(u" "_s + path(u"a.txt"_s)));
+    QVERIFY(entries().isEmpty());
+    QVERIFY(DeleteFile(path(u"a.txt"_s)));
+    QVERIFY(DeleteFile(QString()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Directories
+
+void SettingsFileTest::listDirectory_data()
+{
+    QTest::addColumn<QString>("directory"); // relative to the temporary directory
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("includeHidden");
+    QTest::addColumn<bool>("directoriesOnly");
+    QTest::addColumn<QStringList>("names");
+
+    const QStringList numbered{u"NODELIST.120"_s, u"NODELIST.127"_s, u"NODELIST.TXT"_s};
+    QTest::newRow("files by pattern, sorted") << QString() << u"NODELIST.*"_s << false << false << numbered;
+    QTest::newRow("narrower pattern") << QString() << u"NODELIST.1??"_s << false << false
+                                      << QStringList{u"NODELIST.120"_s, u"NODELIST.127"_s};
+    QTest::newRow("whole search pattern in the first argument") << u"NODELIST.1*"_s << QString() << false
+                                                                << false
+                                                                << QStringList{u"NODELIST.120"_s, u"NODELIST.127"_s};
+    QTest::newRow("directories only") << QString() << u"*"_s << false << true << QStringList{u"NODELIST.DIR"_s};
+    QTest::newRow("hidden directories too") << QString() << u"*"_s << true << true
+                                            << QStringList{u".cache"_s, u"NODELIST.DIR"_s};
+    QTest::newRow("hidden files left out") << QString() << u".*"_s << false << false << QStringList();
+    QTest::newRow("hidden files asked for") << QString() << u".*"_s << true << false
+                                            << QStringList{u".hidden"_s};
+    QTest::newRow("brackets taken literally") << QString() << LiteralPattern(u"list[1]"_s) + u".*"_s << false
+                                              << false << QStringList{u"list[1].123"_s};
+    QTest::newRow("missing directory") << u"nowhere"_s << u"*"_s << false << false << QStringList();
+#ifndef Q_OS_WIN
+    QTest::newRow("letter case matters") << QString() << u"nodelist.*"_s << false << false
+                                         << QStringList{u"nodelist.130"_s};
+#endif
+}
+
+void SettingsFileTest::listDirectory()
+{
+    QFETCH(QString, directory);
+    QFETCH(QString, pattern);
+    QFETCH(bool, includeHidden);
+    QFETCH(bool, directoriesOnly);
+    QFETCH(QStringList, names);
+    for (const QString &name : {u"NODELIST.120"_s, u"NODELIST.127"_s, u"NODELIST.TXT"_s, u"NODELIST"_s,
+                                u"nodelist.130"_s, u".hidden"_s, u"list[1].123"_s, u"list1.123"_s})
+        write(name, "x");
+    QVERIFY(QDir(m_dir->path()).mkdir(u"NODELIST.DIR"_s));
+    QVERIFY(QDir(m_dir->path()).mkdir(u".cache"_s));
+
+    TextTable table{u"stale"_s};
+    QVERIFY(ListDirectory(u" "_s + path(directory), pattern, table, includeHidden, directoriesOnly));
+    QCOMPARE(table, QStringList{QString()} + names);
+}
+
+void SettingsFileTest::directoryOf_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("directory");
+
+    QTest::newRow("full path") << u"/nodes/fido/NODELIST.123"_s << u"/nodes/fido"_s;
+    QTest::newRow("blanks around") << u"  /nodes/NODELIST.123 "_s << u"/nodes"_s;
+    QTest::newRow("ends with a separator") << u"/nodes/"_s << u"/nodes"_s;
+    QTest::newRow("bare name") << u"NODELIST.123"_s << QString();
+    QTest::newRow("only separator first") << u"/NODELIST.123"_s << QString();
+    QTest::newRow("empty") << QString() << QString();
+#ifdef Q_OS_WIN
+    QTest::newRow("drive and folder") << u"C:\\Nodes\\NODELIST.123"_s << u"C:\\Nodes"_s;
+    QTest::newRow("drive root") << u"C:\\NODELIST.123"_s << u"C:"_s;
+#endif
+}
+
+void SettingsFileTest::directoryOf()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, directory);
+    QCOMPARE(DirectoryOf(path), directory);
+}
+
+void SettingsFileTest::isYes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("yes");
+
+    QTest::newRow("1") << u"1"_s << true;
+    QTest::newRow("-1") << u"-1"_s << true;
+    QTest::newRow("2") << u"2"_s << true;
+    QTest::newRow("+0.5") << u"+0.5"_s << true;
+    QTest::newRow("blanks around 1") << u"  1 "_s << true;
+    QTest::newRow("0") << u"0"_s << false;
+    QTest::newRow("00") << u"00"_s << false;
+    QTest::newRow("0.0") << u"0.0"_s << false;
+    QTest::newRow("-0") << u"-0"_s << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("blank") << u"   "_s << false;
+    QTest::newRow("n") << u"n"_s << false;
+    QTest::newRow("NO") << u"NO"_s << false;
+    QTest::newRow("Off") << u"Off"_s << false;
+    QTest::newRow("y") << u"y"_s << true;
+    QTest::newRow("Yes") << u"Yes"_s << true;
+    QTest::newRow("ON") << u"ON"_s << true;
+    QTest::newRow("True") << u"True"_s << true;
+    QTest::newRow("false") << u"false"_s << false;
+    QTest::newRow("other word") << u"maybe"_s << false;
+    QTest::newRow("number with text") << u"1x"_s << false;
+    QTest::newRow("number with line end") << u"1\nB=2"_s << false;
+    QTest::newRow("point without digits") << u"1."_s << false;
+    QTest::newRow("tab is no blank") << u"\t1"_s << false;
+    QTest::newRow("long number") << u"000000000000000000000000000000000000000001"_s << true;
+}
+
+void SettingsFileTest::isYes()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, yes);
+    QCOMPARE(IsYes(text), yes);
+    QCOMPARE(BoolToByte(IsYes(text)), quint8(yes ? 1 : 0));
+}
+
+QTEST_GUILESS_MAIN(SettingsFileTest)
+#include "tst_settingsfile.moc"

@@ -1,0 +1,124 @@
+#include "frmMain.h"
+#include "modCommonFunctions.h"
+#include "modVelmora.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A nodelist of one zone with `nodes` nodes: it shows as 1 + nodes tree items.
+QByteArray nodelistWithNodes(int nodes)
+{
+    QByteArray text = "Zone,1,Zone_One,Town,Zed,1-555,9600,CM\r\n";
+    for (int node = 1; node <= nodes; ++node)
+        text += "," + QByteArray::number(node) + ",Node_" + QByteArray::number(node) + ",Town,Sysop,1-555,9600,CM\r\n";
+    return text;
+}
+
+} // namespace
+
+// Start-up with "Load Last File on Startup" on and off, driving the real main window.
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void lastNodelistAtStartup_data();
+    void lastNodelistAtStartup();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    void writeNodelist(const QString &name, int nodes, int minutesOld);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void StartupTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    modVelmora::SetProgramDirectory(m_dir->path());
+    modCommonFunctions::SetCommandLine({});
+}
+
+void StartupTest::cleanup()
+{
+    modVelmora::SetProgramDirectory({});
+}
+
+void StartupTest::writeNodelist(const QString &name, int nodes, int minutesOld)
+{
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(nodelistWithNodes(nodes)) > 0);
+    QVERIFY(file.flush()); // a later write would take the time back to now
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesOld),
+                             QFileDevice::FileModificationTime));
+}
+
+void StartupTest::lastNodelistAtStartup_data()
+{
+    QTest::addColumn<QString>("loadLast");     // the stored LoadLastOnStartup
+    QTest::addColumn<QString>("lastPath");     // the stored nodelist's name; empty: no LastPath line
+    QTest::addColumn<QStringList>("present");  // nodelists in the directory, newest last
+    QTest::addColumn<QString>("opened");       // empty: nothing opens
+
+    const QStringList weekly{u"NODELIST.116"_s, u"NODELIST.123"_s, u"NODELIST.130"_s};
+    QTest::newRow("off: nothing opens") << u"0"_s << u"NODELIST.123"_s << weekly << QString();
+    QTest::newRow("on: the stored nodelist opens, even with a newer one beside it")
+        << u"1"_s << u"NODELIST.123"_s << weekly << u"NODELIST.123"_s;
+    QTest::newRow("on: stored one gone, the newest of its name opens")
+        << u"1"_s << u"NODELIST.123"_s << QStringList{u"NODELIST.116"_s, u"NODELIST.130"_s} << u"NODELIST.130"_s;
+    QTest::newRow("on: stored one gone, nothing of its name")
+        << u"1"_s << u"NODELIST.123"_s << QStringList{u"OTHER.130"_s} << QString();
+    QTest::newRow("on: nothing stored") << u"1"_s << QString() << weekly << QString();
+    QTest::newRow("off: stored one gone") << u"0"_s << u"NODELIST.123"_s << QStringList{u"NODELIST.130"_s}
+                                          << QString();
+}
+
+void StartupTest::lastNodelistAtStartup()
+{
+    QFETCH(QString, loadLast);
+    QFETCH(QString, lastPath);
+    QFETCH(QStringList, present);
+    QFETCH(QString, opened);
+
+    for (qsizetype i = 0; i < present.size(); ++i)
+        writeNodelist(present.at(i), int(i) + 1, int(present.size() - i) * 10);
+    QByteArray settings = "ShowZoneStation=1\r\nShowRegionStation=1\r\nShowHostStation=1\r\n"
+                          "ShowNodeStation=1\r\nLoadLastOnStartup=" + loadLast.toUtf8() + "\r\n";
+    if (!lastPath.isEmpty())
+        settings += "LastPath=" + path(lastPath).toUtf8() + "\r\n";
+    QFile settingsFile(modVelmora::SettingsFilePath());
+    QVERIFY(settingsFile.open(QIODevice::WriteOnly));
+    settingsFile.write(settings);
+    settingsFile.close();
+
+    frmMain window;
+    QVERIFY(window.Form_Load());
+    QVERIFY(!window.isBusy());
+
+    if (opened.isEmpty()) {
+        QCOMPARE(window.windowTitle(), u"Velmora"_s);
+        QCOMPARE(window.nodeTree().count(), 0);
+        QCOMPARE(modVelmora::GetLastPath(), lastPath.isEmpty() ? m_dir->path() : path(lastPath));
+        return;
+    }
+    QCOMPARE(window.windowTitle(), u"Velmora - "_s + opened);
+    QCOMPARE(window.nodeTree().count(), 1 + present.indexOf(opened) + 1);
+    QCOMPARE(window.currentPath(), path(opened));
+    QCOMPARE(modVelmora::GetLastPath(), path(opened)); // what opened is the next start's nodelist
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
