@@ -16,6 +16,8 @@ namespace {
 const QString Usage = QStringLiteral(
     "usage: vmr --version\n"
     "       vmr tree [--stations=LETTERS] FILE\n"
+    "       vmr show [--stations=LETTERS] FILE [KEY...]\n"
+    "       vmr find [--stations=LETTERS] FILE QUERY\n"
     "LETTERS is any of Z, R, H and N: the zone, region, host and node items that show their\n"
     "station names (default ZRHN).\n");
 
@@ -92,6 +94,90 @@ int runTree(const Invocation &invocation, QTextStream &out, QTextStream &err)
     return 0;
 }
 
+void printDetails(const NodeTree &tree, qsizetype item, QTextStream &out)
+{
+    out << tree.key(item);
+    if (const std::optional<NodeDetails> details = DeriveNodeDetails(tree, item)) {
+        for (const QString *value : {&details->address, &details->station, &details->sysop, &details->location,
+                                     &details->phone, &details->speed, &details->flags})
+            out << '\t' << *value;
+    }
+    out << '\n';
+}
+
+// One line per key given, or per item when none is: the key and the seven detail texts.
+int runShow(const Invocation &invocation, QTextStream &out, QTextStream &err)
+{
+    if (invocation.operands.isEmpty())
+        return usageError(err);
+    const std::optional<NodeTree> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
+    if (!tree)
+        return 1;
+    const QStringList keys = invocation.operands.mid(1);
+    int status = 0;
+    if (keys.isEmpty()) {
+        for (qsizetype item = 0; item < tree->count(); ++item)
+            printDetails(*tree, item, out);
+    }
+    for (const QString &key : keys) {
+        const qsizetype item = tree->itemOfKey(key);
+        if (item == NodeTree::NoItem) {
+            out.flush();
+            err << "vmr: " << key << ": No such item\n";
+            err.flush();
+            status = 1;
+            continue;
+        }
+        printDetails(*tree, item, out);
+    }
+    out.flush();
+    return status;
+}
+
+// Presses Search again and again after a fresh load, with item 1 selected and no click between
+// the presses, and prints what each press selects until one ends the search.
+int runFind(const Invocation &invocation, QTextStream &out, QTextStream &err)
+{
+    if (invocation.operands.size() != 2)
+        return usageError(err);
+    const std::optional<NodeTree> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
+    if (!tree)
+        return 1;
+    const QString &query = invocation.operands.at(1);
+    qsizetype selected = 0;
+    bool continueSearch = false;
+    for (bool searching = !tree->isEmpty(); searching;) {
+        const SearchOutcome outcome = SearchNext(*tree, query, continueSearch, selected);
+        continueSearch = true;
+        switch (outcome.result) {
+        case SearchOutcome::Result::Found: {
+            selected = outcome.item;
+            const std::optional<NodeDetails> details = DeriveNodeDetails(*tree, selected);
+            out << tree->key(selected) << '\t' << (details ? details->address : QString()) << '\n';
+            break;
+        }
+        case SearchOutcome::Result::FoundNoItem:
+            // The selection stays, so every further press would find the same line.
+            out << 'K' << outcome.line << "\t(no item)\n";
+            searching = false;
+            break;
+        case SearchOutcome::Result::Quiet:
+            out << "(quiet)\n";
+            searching = false;
+            break;
+        case SearchOutcome::Result::NoMatch:
+            out << "Search found no more matches.\n";
+            searching = false;
+            break;
+        case SearchOutcome::Result::NoItems:
+            searching = false;
+            break;
+        }
+    }
+    out.flush();
+    return 0;
+}
+
 } // namespace
 
 int RunVmr(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -109,5 +195,9 @@ int RunVmr(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return usageError(err);
     if (command == QStringLiteral("tree"))
         return runTree(*invocation, out, err);
+    if (command == QStringLiteral("show"))
+        return runShow(*invocation, out, err);
+    if (command == QStringLiteral("find"))
+        return runFind(*invocation, out, err);
     return usageError(err);
 }

@@ -8,5 +8,14 @@ class QTextStream;
 // writes nothing but its output.
 //
 // Runs one command line (without the program's name); answers the exit status: 0 done, 1 a file
-// could not be opened, 2 a usage error.
+// could not be opened or a key given to show names no item, 2 a usage error.
+//
+//   vmr tree FILE          every item: key, depth and text, tab-separated
+//   vmr show FILE [KEY...] the key and the seven detail texts of the items named (all by default),
+//                          address, station, sysop, location, phone, speed and flags, as the
+//                          viewer shows them, tab-separated
+//   vmr find FILE QUERY    presses Search after a fresh load until a press ends the search: the key
+//                          and address of every item selected, then "Search found no more
+//                          matches.", "(quiet)" for a search that ended quietly, or the key and
+//                          "(no item)" for a matching line that has no item
 int RunVmr(const QStringList &arguments, QTextStream &out, QTextStream &err);

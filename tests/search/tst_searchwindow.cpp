@@ -1,0 +1,244 @@
+#include "NodeTreeModel.h"
+#include "SearchFixtures.h"
+#include "frmMain.h"
+#include "modVelmora.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+// Clicking, searching and the details in the real main window, as a user does it.
+class TestSearchWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void loadShowsItemOne();
+    void clickShowsTheEntry();
+    void searchStepsThroughMatches();
+    void clickInTheTreeStartsAgainFromTheTop();
+    void enterSearchesOnlyAfterAClickInTheBox();
+    void matchWithoutItemSelectsNothing();
+
+private:
+    // What a message box showed.
+    struct Box
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+    // Runs `action` and answers every message box that comes up meanwhile with OK.
+    QList<Box> answeringBoxes(const std::function<void()> &action);
+
+    void clickItem(const QString &key);
+    QString label(const char *name) const;
+    QString selectedKey() const;
+    bool isExpanded(const QString &key) const;
+
+    QTemporaryDir m_dir;
+    QString m_list;
+    std::unique_ptr<frmMain> m_window;
+    QTreeView *m_tree = nullptr;
+    QLineEdit *m_box = nullptr;
+    QPushButton *m_button = nullptr;
+};
+
+void TestSearchWindow::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    modVelmora::SetProgramDirectory(m_dir.path());
+    m_list = m_dir.filePath(QStringLiteral("NODELIST.015"));
+    QFile file(m_list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(SampleList);
+}
+
+void TestSearchWindow::init()
+{
+    modVelmora::ShowZoneStation = modVelmora::ShowRegionStation = 1;
+    modVelmora::ShowHostStation = modVelmora::ShowNodeStation = 1;
+    m_window = std::make_unique<frmMain>();
+    m_window->resize(640, 600);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_tree = m_window->findChild<QTreeView *>(QStringLiteral("Nodetree"));
+    m_box = m_window->findChild<QLineEdit *>(QStringLiteral("AddressSearch"));
+    m_button = m_window->findChild<QPushButton *>(QStringLiteral("cmdSearch"));
+    QVERIFY(m_tree && m_box && m_button);
+    m_window->setCurrentPath(m_list);
+    m_window->LoadNodelist();
+}
+
+void TestSearchWindow::cleanup()
+{
+    m_window.reset();
+}
+
+QList<TestSearchWindow::Box> TestSearchWindow::answeringBoxes(const std::function<void()> &action)
+{
+    QList<Box> boxes;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes.append({box->windowTitle(), box->text(), box->icon()});
+            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->close();
+        }
+    });
+    answerer.start(10);
+    action();
+    return boxes;
+}
+
+void TestSearchWindow::clickItem(const QString &key)
+{
+    const auto *model = qobject_cast<const NodeTreeModel *>(m_tree->model());
+    const QModelIndex index = model->indexOfItem(m_window->nodeTree().itemOfKey(key));
+    QVERIFY(index.isValid());
+    m_tree->scrollTo(index);
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(index).center());
+}
+
+QString TestSearchWindow::label(const char *name) const
+{
+    const auto *found = m_window->findChild<QLabel *>(QLatin1StringView(name));
+    return found ? found->text() : QStringLiteral("(no label)");
+}
+
+QString TestSearchWindow::selectedKey() const
+{
+    const qsizetype item = m_window->selectedItem();
+    return item == NodeTree::NoItem ? QString() : m_window->nodeTree().key(item);
+}
+
+bool TestSearchWindow::isExpanded(const QString &key) const
+{
+    const auto *model = qobject_cast<const NodeTreeModel *>(m_tree->model());
+    return m_tree->isExpanded(model->indexOfItem(m_window->nodeTree().itemOfKey(key)));
+}
+
+void TestSearchWindow::loadShowsItemOne()
+{
+    QCOMPARE(selectedKey(), QStringLiteral("K2"));
+    QCOMPARE(label("FidoAddress"), QStringLiteral("2:2/0  (Zone)"));
+    QCOMPARE(label("FidoStation"), QStringLiteral("Europe"));
+    QCOMPARE(label("FidoSysop"), QStringLiteral("Ron Dwight"));
+    QCOMPARE(label("FidoLocation"), QStringLiteral("Brussels"));
+    QCOMPARE(label("FidoPhone"), QStringLiteral("32-2-555-0100"));
+    QCOMPARE(label("FidoSpeed"), QStringLiteral("9600"));
+    QCOMPARE(label("FidoFlags"), QStringLiteral("CM, XA"));
+    QVERIFY(m_box->isEnabled() && m_button->isEnabled());
+    QVERIFY(!m_button->isDefault());
+}
+
+void TestSearchWindow::clickShowsTheEntry()
+{
+    clickItem(QStringLiteral("K4"));
+    QCOMPARE(selectedKey(), QStringLiteral("K4"));
+    QCOMPARE(label("FidoAddress"), QStringLiteral("2:250/0  (Host)"));
+    QTest::keyClick(m_tree, Qt::Key_Right); // open the host
+    clickItem(QStringLiteral("K6"));
+    QCOMPARE(label("FidoAddress"), QStringLiteral("2:250/14"));
+    QCOMPARE(label("FidoStation"), QStringLiteral("Joe's & Co")); // one ampersand, shown as it is
+    QCOMPARE(label("FidoPhone"), QStringLiteral("-Unpublished-"));
+    QCOMPARE(label("FidoFlags"), QString());
+}
+
+void TestSearchWindow::searchStepsThroughMatches()
+{
+    QTest::mouseClick(m_box, Qt::LeftButton);
+    QVERIFY(m_button->isDefault());
+    QVERIFY(!m_window->continueSearch());
+    QTest::keyClicks(m_box, QStringLiteral("sysop:Smith"));
+
+    QTest::keyClick(m_box, Qt::Key_Return);
+    QCOMPARE(selectedKey(), QStringLiteral("K3"));
+    QCOMPARE(label("FidoSysop"), QStringLiteral("John Smith"));
+    QVERIFY(m_tree->hasFocus());
+    QVERIFY(m_window->continueSearch());
+
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    QCOMPARE(selectedKey(), QStringLiteral("K6"));
+    QVERIFY(isExpanded(QStringLiteral("K4"))); // the match's host was collapsed
+    QCOMPARE(label("FidoAddress"), QStringLiteral("2:250/14"));
+
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    QCOMPARE(selectedKey(), QStringLiteral("K9"));
+    QCOMPARE(label("FidoAddress"), QStringLiteral("2:24/7"));
+
+    for (int press = 0; press < 2; ++press) {
+        const QList<Box> boxes = answeringBoxes([this] { QTest::mouseClick(m_button, Qt::LeftButton); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.constFirst().title, QStringLiteral("Search"));
+        QCOMPARE(boxes.constFirst().text, QStringLiteral("Search found no more matches."));
+        QCOMPARE(boxes.constFirst().icon, QMessageBox::Information);
+        QCOMPARE(selectedKey(), QStringLiteral("K9"));
+        QCOMPARE(label("FidoAddress"), QStringLiteral("2:24/7"));
+        QVERIFY(m_window->continueSearch());
+    }
+
+    // A click in the box starts again from the top.
+    QTest::mouseClick(m_box, Qt::LeftButton);
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    QCOMPARE(selectedKey(), QStringLiteral("K3"));
+}
+
+void TestSearchWindow::clickInTheTreeStartsAgainFromTheTop()
+{
+    m_box->setText(QStringLiteral("2:250/13"));
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    QCOMPARE(selectedKey(), QStringLiteral("K5"));
+    QCOMPARE(label("FidoAddress"), QStringLiteral("2:250/13  (Hub)"));
+    QCOMPARE(answeringBoxes([this] { QTest::mouseClick(m_button, Qt::LeftButton); }).size(), 1);
+
+    clickItem(QStringLiteral("K9"));
+    QVERIFY(!m_window->continueSearch());
+    QVERIFY(!m_button->isDefault());
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    QCOMPARE(selectedKey(), QStringLiteral("K5")); // from the top, not after the clicked item
+}
+
+void TestSearchWindow::enterSearchesOnlyAfterAClickInTheBox()
+{
+    QTest::mouseClick(m_box, Qt::LeftButton);
+    clickItem(QStringLiteral("K3"));
+    QVERIFY(!m_button->isDefault());
+    m_box->setFocus(); // moving into the box with the keyboard changes nothing
+    QTest::keyClicks(m_box, QStringLiteral("lyon"));
+    const QList<Box> boxes = answeringBoxes([this] { QTest::keyClick(m_box, Qt::Key_Return); });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(selectedKey(), QStringLiteral("K3"));
+    QVERIFY(!m_window->continueSearch());
+
+    QTest::mouseClick(m_box, Qt::LeftButton);
+    QTest::keyClick(m_box, Qt::Key_Enter);
+    QCOMPARE(selectedKey(), QStringLiteral("K4"));
+}
+
+void TestSearchWindow::matchWithoutItemSelectsNothing()
+{
+    m_box->setText(QStringLiteral("pat point"));
+    for (int press = 0; press < 2; ++press) {
+        const QList<Box> boxes = answeringBoxes([this] { QTest::mouseClick(m_button, Qt::LeftButton); });
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(selectedKey(), QStringLiteral("K2"));
+        QCOMPARE(label("FidoAddress"), QStringLiteral("2:2/0  (Zone)"));
+    }
+}
+
+QTEST_MAIN(TestSearchWindow)
+#include "tst_searchwindow.moc"
