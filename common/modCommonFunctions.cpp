@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -64,6 +65,22 @@ namespace {
 QString replaceOnePass(const QString &text, const QString &searchText, const QString &replacement,
                        int mostReplacements)
 {
+    if (replacement.size() == searchText.size()) {
+        // The text keeps its length: overwrite in place, however many occurrences there are.
+        QString result = text;
+        qsizetype from = 0;
+        int replaced = 0;
+        while (mostReplacements < 1 || replaced < mostReplacements) {
+            const qsizetype at = result.indexOf(searchText, from);
+            if (at < 0)
+                break;
+            std::copy(replacement.cbegin(), replacement.cend(), result.begin() + at);
+            from = at + searchText.size();
+            ++replaced;
+        }
+        return result;
+    }
+
     QString result;
     result.reserve(text.size());
     qsizetype from = 0;

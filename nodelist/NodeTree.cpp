@@ -49,7 +49,15 @@ QString NodeTree::text(qsizetype item) const
 {
     const QByteArrayView record = m_lines->bytes(line(item));
     const RecordClass itemClass = ClassifyRecord(record, *m_lines).value_or(RecordClass::Node);
-    return ItemText(m_lines->decode(record), itemClass, m_options);
+    // The text uses fields 1 to 3 only: what follows the third comma is never decoded, however
+    // long the line.
+    qsizetype end = -1;
+    for (int comma = 0; comma < 3; ++comma) {
+        end = record.indexOf(',', end + 1);
+        if (end < 0)
+            break;
+    }
+    return ItemText(m_lines->decode(end < 0 ? record : record.first(end)), itemClass, m_options);
 }
 
 int NodeTree::depth(qsizetype item) const

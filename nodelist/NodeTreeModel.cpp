@@ -38,6 +38,7 @@ void NodeTreeModel::setTree(const NodeTree *tree)
 {
     beginResetModel();
     m_tree = tree;
+    m_shownTexts.clear();
     endResetModel();
 }
 
@@ -96,12 +97,21 @@ QVariant NodeTreeModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return m_tree->text(item);
+        return shownText(item);
     case KeyRole:
         return m_tree->key(item);
     default:
         return {};
     }
+}
+
+QString NodeTreeModel::shownText(qsizetype item) const
+{
+    if (const QString *cached = m_shownTexts.object(item))
+        return *cached;
+    const QString text = ShownText(m_tree->text(item));
+    m_shownTexts.insert(item, new QString(text));
+    return text;
 }
 
 Qt::ItemFlags NodeTreeModel::flags(const QModelIndex &index) const

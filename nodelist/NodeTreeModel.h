@@ -3,6 +3,7 @@
 #include "NodeTree.h"
 
 #include <QAbstractItemModel>
+#include <QCache>
 
 // Shows a NodeTree to a view. The tree belongs to its owner, who calls setTree() whenever it
 // replaces or empties it; every change is a model reset.
@@ -31,5 +32,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    QString shownText(qsizetype item) const;
+
     const NodeTree *m_tree = nullptr;
+    // Views ask for the same few texts again and again (size hints, painting); each one is built
+    // from its record, so the texts of the items in sight are kept.
+    mutable QCache<qsizetype, QString> m_shownTexts{512};
 };

@@ -89,6 +89,13 @@ QString DisplayText(const QString &text, bool keepAmpersands)
     return result;
 }
 
+QString ShownText(const QString &text)
+{
+    if (text.size() <= ShownTextLimit)
+        return text;
+    return text.first(ShownTextLimit - 1) + QChar(0x2026);
+}
+
 QString ItemText(const QString &line, RecordClass recordClass, const StationOptions &options)
 {
     // Only fields 1 to 3 matter here; the fourth part takes the rest of the line unsplit.

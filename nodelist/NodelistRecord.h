@@ -39,6 +39,12 @@ QString KeywordOf(const QString &field);
 // "&" becomes "&&" (for widgets that read "&" as an access-key marker).
 QString DisplayText(const QString &text, bool keepAmpersands);
 
+// A text cut to at most ShownTextLimit characters, with an ellipsis when it was longer. Views and
+// labels lay out every character they are given, and a damaged file can hold a field of a hundred
+// megabytes: what is shown is cut, what the program computes with is not.
+inline constexpr qsizetype ShownTextLimit = 4096;
+QString ShownText(const QString &text);
+
 // The tree item text of a record line of the given class: "Zone 2 - Europe", "Host 250",
 // "13 - Big Board (Hub)".
 QString ItemText(const QString &line, RecordClass recordClass, const StationOptions &options);

@@ -375,7 +375,7 @@ void frmMain::showDetails(const NodeDetails &details)
     const QString *texts[7] = {&details.address, &details.station, &details.sysop, &details.location,
                                &details.phone, &details.speed, &details.flags};
     for (int i = 0; i < 7; ++i)
-        m_valueLabels[i]->setText(*texts[i]);
+        m_valueLabels[i]->setText(ShownText(*texts[i]));
 }
 
 void frmMain::ShowNodeDetails(qsizetype item)
