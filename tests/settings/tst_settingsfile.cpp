@@ -262,6 +262,7 @@ void SettingsFileTest::failedReplacementKeepsOldContent_data()
     QTest::addColumn<QString>("obstacle");
     QTest::newRow("directory where the temporary file goes") << u"temporary is a directory"_s;
     QTest::newRow("read-only directory") << u"read-only directory"_s;
+    QTest::newRow("read-only settings file") << u"read-only file"_s;
 }
 
 void SettingsFileTest::failedReplacementKeepsOldContent()
@@ -275,8 +276,11 @@ void SettingsFileTest::failedReplacementKeepsOldContent()
         expectedEntries.append(u"VMR.DAT.TMP"_s);
     } else {
         if (runsAsRoot())
-            QSKIP("Running as root: a read-only directory is still written");
-        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+            QSKIP("Running as root: read-only files and directories are still written");
+        if (obstacle == u"read-only file")
+            QVERIFY(QFile::setPermissions(settingsPath(), QFile::ReadOwner));
+        else
+            QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
     }
 
     const bool written = WriteSetting(u"A"_s, u"9"_s, settingsPath());
