@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 QString DisplayOptionsChanged;
 
 namespace {
@@ -26,6 +28,7 @@ frmConfig::frmConfig(QWidget *owner)
     setWindowTitle(QStringLiteral("VMR Configuration"));
     FormDesign::makeFixedDialog(this, InnerWidth, InnerHeight);
     createControls();
+    fitCaptions();
     Form_Load();
 }
 
@@ -80,6 +83,24 @@ void frmConfig::createControls()
     place(cmdCancel, "cmdCancel", {1440, 2280, 1095, 375});
     cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, &frmConfig::cmdCancel_Click);
+}
+
+// The design fits Tahoma. Where a wider face stands in for it, a check box grows to show its whole
+// caption, and the frames and the dialog grow with the widest one, keeping their right margins.
+void frmConfig::fitCaptions()
+{
+    const int margin = FormDesign::pixelsX(this, 120);
+    int extra = 0;
+    for (const OptionBox &entry : optionBoxes()) {
+        QCheckBox *box = entry.box;
+        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
+        extra = std::max(extra, box->x() + box->width() + margin - box->parentWidget()->width());
+    }
+    if (extra == 0)
+        return;
+    for (QGroupBox *frame : {fraOptions, fraMiscellaneous})
+        frame->resize(frame->width() + extra, frame->height());
+    setFixedSize(width() + extra, height());
 }
 
 std::array<frmConfig::OptionBox, 5> frmConfig::optionBoxes() const

@@ -31,6 +31,7 @@ private:
     };
 
     void createControls();
+    void fitCaptions();
     void Form_Load();
     void cmdOK_Click();
     void cmdCancel_Click();

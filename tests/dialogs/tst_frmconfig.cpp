@@ -123,10 +123,23 @@ private Q_SLOTS:
             QVERIFY(!button(dialog, "cmdCancel")->isDefault());
 
             if (dialog->logicalDpiX() == 96 && dialog->logicalDpiY() == 96) { // 15 twips a pixel
-                QCOMPARE(dialog->size(), QSize(177, 185));
-                QCOMPARE(dialog->findChild<QGroupBox *>(u"fraMiscellaneous"_s)->geometry(), QRect(8, 104, 161, 41));
-                QCOMPARE(checkBox(dialog, "cnfShowHostStation")->geometry(), QRect(8, 48, 65, 17));
+                // Widths may grow where a face wider than Tahoma stands in for it; nothing else moves.
+                QCOMPARE(dialog->height(), 185);
+                QVERIFY(dialog->width() >= 177);
+                const auto *options = dialog->findChild<QGroupBox *>(u"fraOptions"_s);
+                const auto *miscellaneous = dialog->findChild<QGroupBox *>(u"fraMiscellaneous"_s);
+                QCOMPARE(options->geometry(), QRect(8, 8, dialog->width() - 16, 89));
+                QCOMPARE(miscellaneous->geometry(), QRect(8, 104, dialog->width() - 16, 41));
+                QCOMPARE(checkBox(dialog, "cnfShowHostStation")->pos(), QPoint(8, 48));
+                QCOMPARE(checkBox(dialog, "cnfLoadLastOnStartup")->pos(), QPoint(8, 16));
+                QCOMPARE(button(dialog, "cmdOK")->geometry(), QRect(16, 152, 73, 25));
                 QCOMPARE(button(dialog, "cmdCancel")->geometry(), QRect(96, 152, 73, 25));
+            }
+            // Every caption can be read in full, inside its frame.
+            for (const char *name : CheckBoxNames) {
+                const QCheckBox *box = checkBox(dialog, name);
+                QVERIFY2(box->width() >= box->sizeHint().width(), name);
+                QVERIFY2(box->geometry().right() < box->parentWidget()->width(), name);
             }
         });
         QVERIFY(cameUp);
