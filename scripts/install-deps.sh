@@ -9,7 +9,7 @@ packages=(
     # benchmarks
     libbenchmark-dev
     # fonts for the windows, a virtual X server for the real-window smoke test
-    fontconfig fonts-dejavu-core xvfb xauth x11-utils
+    fontconfig fonts-dejavu-core fonts-dejavu-extra xvfb xauth x11-utils
     # the sanitizer build and the fuzzers
     clang libclang-rt-14-dev
 )

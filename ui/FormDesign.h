@@ -3,6 +3,8 @@
 #include "WindowLayout.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QRect>
 #include <QWidget>
 
@@ -27,13 +29,32 @@ inline QRect pixels(const QWidget *widget, const TwipsRect &rect)
             pixelsY(widget, rect.height)};
 }
 
-// "Tahoma" 8.25 point; a system without Tahoma substitutes its nearest sans-serif face.
+// "Tahoma" 8.25 point. Where Tahoma is missing, a face of about its width stands in: the windows
+// are laid out for Tahoma's metrics, and the usual wider sans-serif faces would cut captions off.
 inline QFont font(bool bold = false)
 {
+    static const bool substitutesKnown = [] {
+        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                                   {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans"),
+                                    QStringLiteral("Arial")});
+        return true;
+    }();
+    Q_UNUSED(substitutesKnown);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     font.setBold(bold);
     return font;
+}
+
+// A frame drawn as the designs have it: a border with the caption standing on its top line, the
+// inside starting at the frame's top edge, so that controls placed in twips sit where they belong.
+inline void makeDesignFrame(QGroupBox *frame)
+{
+    const int captionMiddle = QFontMetrics(frame->font()).height() / 2;
+    frame->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; "
+                                        "margin-top: %1px; }"
+                                        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }")
+                             .arg(captionMiddle));
 }
 
 // A fixed dialog border with a close box only, and an inner area of the given size.

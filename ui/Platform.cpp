@@ -35,9 +35,16 @@ QString runFileDialog(QWidget *owner, const OpenFileRequest &request)
 #endif
     const QFileInfo initial(request.initialDirectory);
     dialog.setDirectory(initial.isDir() ? initial.absoluteFilePath() : initial.absolutePath());
+    // Like a dialog that lives as long as the program, the name field starts with the file chosen
+    // the previous time.
+    static QString previousName;
+    if (!previousName.isEmpty())
+        dialog.selectFile(previousName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    previousName = QFileInfo(chosen).fileName();
+    return chosen;
 }
 
 } // namespace

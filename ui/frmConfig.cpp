@@ -42,6 +42,7 @@ void frmConfig::createControls()
         auto *frame = new QGroupBox(caption, this);
         place(frame, name, rect);
         frame->setFont(FormDesign::font(true));
+        FormDesign::makeDesignFrame(frame);
         return frame;
     };
     auto makeCheckBox = [&place](QGroupBox *frame, const char *name, const QString &caption,

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AppInfo.h"
+#include "FormDesign.h"
 #include "ErrorLog.h"
 #include "NodeDetails.h"
 #include "NodeSearch.h"
@@ -52,14 +53,6 @@ constexpr DetailRow DetailRows[7] = {
     {"lblFlags", "Flags:", "FidoFlags", "Fido Flags"},
 };
 
-QFont windowFont(bool bold)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
-}
-
 // A small drawn icon: a tree of three nodes on a blue disc.
 QIcon makeWindowIcon()
 {
@@ -91,7 +84,7 @@ frmMain::frmMain(QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(WindowCaption);
     setWindowIcon(makeWindowIcon());
-    setFont(windowFont(false));
+    setFont(FormDesign::font(false));
     createControls();
     createMenus();
 }
@@ -112,7 +105,8 @@ void frmMain::createControls()
     auto makeFrame = [this](const char *name, const QString &caption) {
         auto *frame = new QGroupBox(caption, m_inner);
         frame->setObjectName(QLatin1StringView(name));
-        frame->setFont(windowFont(true));
+        frame->setFont(FormDesign::font(true));
+        FormDesign::makeDesignFrame(frame);
         return frame;
     };
     fraNodelist = makeFrame("fraNodelist", FrameCaption);
@@ -123,7 +117,7 @@ void frmMain::createControls()
     Nodetree = new QTreeView(m_inner);
     Nodetree->setObjectName(QStringLiteral("Nodetree"));
     Nodetree->setAccessibleName(QStringLiteral("Nodelist Tree"));
-    Nodetree->setFont(windowFont(false));
+    Nodetree->setFont(FormDesign::font(false));
     Nodetree->setHeaderHidden(true);
     Nodetree->setUniformRowHeights(true);
     Nodetree->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -145,7 +139,7 @@ void frmMain::createControls()
     AddressSearch = new QLineEdit(fraSearch);
     AddressSearch->setObjectName(QStringLiteral("AddressSearch"));
     AddressSearch->setAccessibleName(QStringLiteral("Node Search"));
-    AddressSearch->setFont(windowFont(false));
+    AddressSearch->setFont(FormDesign::font(false));
     AddressSearch->setToolTip(QStringLiteral("Search by keyword, address or a specific field."));
     AddressSearch->setEnabled(false);
     AddressSearch->installEventFilter(this);
@@ -157,7 +151,7 @@ void frmMain::createControls()
 
     cmdSearch = new QPushButton(QStringLiteral("Search"), fraSearch);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    cmdSearch->setFont(windowFont(false));
+    cmdSearch->setFont(FormDesign::font(false));
     cmdSearch->setToolTip(QStringLiteral("Click to begin or continue a search."));
     cmdSearch->setAutoDefault(false);
     cmdSearch->setEnabled(false);
@@ -167,11 +161,11 @@ void frmMain::createControls()
         const DetailRow &row = DetailRows[i];
         auto *caption = new QLabel(QLatin1StringView(row.caption), fraNode);
         caption->setObjectName(QLatin1StringView(row.captionName));
-        caption->setFont(windowFont(false));
+        caption->setFont(FormDesign::font(false));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *value = new QLabel(QLatin1StringView(row.designCaption), fraNode);
         value->setObjectName(QLatin1StringView(row.valueName));
-        value->setFont(windowFont(true));
+        value->setFont(FormDesign::font(true));
         value->setTextFormat(Qt::PlainText);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         // Assistive tools read the caption with its value.
@@ -231,8 +225,8 @@ bool frmMain::Form_Load()
     modVelmora::LoadSettings();
 
     // Centred on the screen the first time it is shown.
-    const QSize inner(int(DesignInnerWidth * logicalDpiX() / 1440.0f), int(DesignInnerHeight * logicalDpiY() / 1440.0f));
-    resize(inner.width(), inner.height() + menuBar()->sizeHint().height());
+    resize(FormDesign::pixelsX(this, DesignInnerWidth),
+           FormDesign::pixelsY(this, DesignInnerHeight) + menuBar()->sizeHint().height());
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     show();
@@ -539,12 +533,7 @@ void frmMain::Form_Resize()
 
 void frmMain::placeControls()
 {
-    const float xScale = float(logicalDpiX()) / 1440.0f;
-    const float yScale = float(logicalDpiY()) / 1440.0f;
-    auto place = [xScale, yScale](QWidget *widget, const TwipsRect &rect) {
-        widget->setGeometry(qRound(rect.left * xScale), qRound(rect.top * yScale),
-                            qRound(rect.width * xScale), qRound(rect.height * yScale));
-    };
+    auto place = [this](QWidget *widget, const TwipsRect &rect) { widget->setGeometry(FormDesign::pixels(this, rect)); };
     place(fraNodelist, m_placement.fraNodelist);
     place(Nodetree, m_placement.Nodetree);
     place(fraSearch, m_placement.fraSearch);
