@@ -3,11 +3,13 @@
 #include "NodelistRecord.h"
 #include "modCommonFunctions.h"
 
+#include <QtAlgorithms>
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <string_view>
 
 using namespace modCommonFunctions;
 
@@ -20,12 +22,22 @@ namespace {
 
 using Result = SearchOutcome::Result;
 
+constexpr quint64 EveryByte = 0x0101010101010101ULL;
+constexpr quint64 LowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
+constexpr quint64 HighBits = 0x8080808080808080ULL;
+
+// Eight bytes at a time, as a line holds dozens of them.
 bool isAscii(QByteArrayView bytes)
 {
-    unsigned char any = 0;
-    for (const char c : bytes)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    quint64 any = 0;
+    qsizetype at = 0;
+    for (; at + 8 <= size; at += 8)
+        any |= qFromUnaligned<quint64>(data + at);
+    for (; at < size; ++at)
+        any |= static_cast<unsigned char>(data[at]);
+    return (any & HighBits) == 0;
 }
 
 char asciiLower(char c)
@@ -128,6 +140,29 @@ std::optional<Address> parseAddress(const QString &normalizedQuery)
     return Address{*zone, *net, *node};
 }
 
+// The keyword and number fields of a line that is a record, read from its bytes: its blanks at
+// both ends do not count, and the keyword is trimmed. Nothing for a line that is no record.
+struct RecordHead
+{
+    QByteArrayView keyword;
+    QByteArrayView number;
+};
+
+std::optional<RecordHead> recordHead(QByteArrayView line)
+{
+    const char *begin = line.data();
+    const char *end = begin + line.size();
+    while (begin != end && *begin == ' ')
+        ++begin;
+    if (begin == end || *begin == ';')
+        return std::nullopt;
+    const auto *comma = static_cast<const char *>(std::memchr(begin, ',', size_t(end - begin)));
+    if (!comma)
+        return RecordHead{TrimBlanks(QByteArrayView(begin, end)), {}};
+    const auto *next = static_cast<const char *>(std::memchr(comma + 1, ',', size_t(end - comma - 1)));
+    return RecordHead{TrimBlanks(QByteArrayView(begin, comma)), QByteArrayView(comma + 1, next ? next : end)};
+}
+
 // Walks every record from the top, so that the zone and net are known at every line, and answers
 // the first line at or after `start` where the current address is the one sought: 0 when there is
 // none, nothing when a record's number does not fit in 32 bits.
@@ -136,13 +171,13 @@ std::optional<qsizetype> scanForAddress(const LineTable &lines, const Address &s
     Address current;
     const qsizetype upperBound = lines.upperBound();
     for (qsizetype index = 1; index <= upperBound; ++index) {
-        const QByteArrayView trimmed = TrimBlanks(lines.bytes(index));
-        if (!isRecord(trimmed))
+        const std::optional<RecordHead> head = recordHead(lines.bytes(index));
+        if (!head)
             continue;
-        if (const std::optional<RecordClass> recordClass = ClassifyRecord(trimmed, lines)) {
-            const qsizetype comma = trimmed.indexOf(',');
-            const QByteArrayView numberField = comma < 0 ? QByteArrayView() : fieldAt(trimmed, comma + 1);
-            const std::optional<qint32> number = recordNumber(numberField, lines);
+        const std::optional<RecordClass> recordClass =
+            head->keyword.isEmpty() ? RecordClass::Node : ClassifyRecord(head->keyword, lines);
+        if (recordClass) {
+            const std::optional<qint32> number = recordNumber(head->number, lines);
             if (!number)
                 return std::nullopt;
             switch (*recordClass) {
@@ -232,61 +267,143 @@ bool anyOfFirstEightFieldsFilled(QByteArrayView trimmed)
     return std::any_of(head.begin(), head.end(), [](char c) { return c != ','; });
 }
 
-// Searches ASCII text for the lower-case ASCII needle, ignoring the text's case. `buffer` is
-// scratch space kept between calls.
-qsizetype indexOfIgnoringCase(QByteArrayView text, std::string_view needle, std::string &buffer)
+// Finds a lower-case ASCII needle in ASCII text, whatever the text's case. Eight starting
+// positions at a time are tried on the needle's first two characters, so that most bytes of a
+// line cost a few instructions and only likely starts are compared in full.
+class CaseBlindFinder
 {
-    buffer.resize(size_t(text.size()));
-    std::transform(text.begin(), text.end(), buffer.begin(), asciiLower);
-    const size_t found = std::string_view(buffer).find(needle);
-    return found == std::string_view::npos ? -1 : qsizetype(found);
-}
+public:
+    explicit CaseBlindFinder(QByteArrayView needle)
+        : m_needle(needle)
+    {
+        if (!needle.isEmpty())
+            m_first = Pattern(needle[0]);
+        if (needle.size() > 1)
+            m_second = Pattern(needle[1]);
+    }
+
+    // The position of the first occurrence that starts at or after `from`, or -1. The needle must
+    // not be empty.
+    qsizetype indexIn(QByteArrayView text, qsizetype from = 0) const
+    {
+        const qsizetype lastStart = text.size() - m_needle.size();
+        const char *data = text.data();
+        if (lastStart + 1 < 8) {
+            for (qsizetype at = from; at <= lastStart; ++at) {
+                if (matchesAt(data + at))
+                    return at;
+            }
+            return -1;
+        }
+        for (qsizetype at = from; at <= lastStart;) {
+            // The last eight starts are taken together, leaving out those already tried.
+            const qsizetype base = std::min(at, lastStart - 7);
+            quint64 candidates = candidatesAt(data + base) & (~quint64(0) << ((at - base) * 8));
+            for (; candidates != 0; candidates &= candidates - 1) {
+                const qsizetype candidate = base + qCountTrailingZeroBits(candidates) / 8;
+                if (matchesAt(data + candidate))
+                    return candidate;
+            }
+            at = base + 8;
+        }
+        return -1;
+    }
+
+private:
+    // A character sought in eight bytes at once. Setting bit 5 turns an upper-case letter into its
+    // lower-case one and makes no other byte a letter, so for a letter it ignores case exactly.
+    struct Pattern
+    {
+        Pattern() = default;
+        explicit Pattern(char lower)
+            : fold(lower >= 'a' && lower <= 'z' ? EveryByte * 0x20 : 0)
+            , bytes(EveryByte * static_cast<unsigned char>(lower))
+        {
+        }
+
+        // The high bit of every byte of `word` that is the character.
+        quint64 equalBytes(quint64 word) const
+        {
+            const quint64 difference = (word | fold) ^ bytes;
+            return ~(((difference & LowSevenBits) + LowSevenBits) | difference | LowSevenBits);
+        }
+
+        quint64 fold = 0;
+        quint64 bytes = 0;
+    };
+
+    // The high bit of each of the eight bytes from `at` where the needle's first two characters
+    // begin. Reads at most up to the needle's second character of the last of these starts.
+    quint64 candidatesAt(const char *at) const
+    {
+        const quint64 candidates = m_first.equalBytes(qFromLittleEndian<quint64>(at));
+        if (m_needle.size() < 2)
+            return candidates;
+        // Without a test in between, which the processor could seldom predict.
+        return candidates & m_second.equalBytes(qFromLittleEndian<quint64>(at + 1));
+    }
+
+    bool matchesAt(const char *at) const
+    {
+        for (qsizetype i = 0; i < m_needle.size(); ++i) {
+            if (asciiLower(at[i]) != m_needle[i])
+                return false;
+        }
+        return true;
+    }
+
+    QByteArrayView m_needle;
+    Pattern m_first;
+    Pattern m_second;
+};
 
 // The same test as loweredLineMatches, on a trimmed line known to hold only ASCII bytes.
 class AsciiLineMatcher
 {
 public:
     explicit AsciiLineMatcher(const TextQuery &query)
-        : m_query(query)
-        , m_needle(query.asciiNeedle.constData(), size_t(query.asciiNeedle.size()))
-        , m_needleHasComma(query.asciiNeedle.contains(','))
+        : m_field(query.field)
+        , m_needle(query.asciiNeedle)
+        , m_finder(query.asciiNeedle)
+        // A non-empty needle that is not ASCII cannot be in ASCII text, nor can one with a comma
+        // be inside a field.
+        , m_hopeless(!query.needle.isEmpty() && (!query.needleIsAscii || query.asciiNeedle.contains(',')))
     {
     }
 
-    bool matches(QByteArrayView trimmed)
+    bool matches(QByteArrayView trimmed) const
     {
-        // A non-empty needle that is not ASCII cannot be in ASCII text, nor can one with a comma
-        // be inside a field.
-        if (!m_query.needle.isEmpty() && (!m_query.needleIsAscii || m_needleHasComma))
+        if (m_hopeless)
             return false;
-        if (m_query.field != 0)
-            return fieldMatches(nthField(trimmed, m_query.field));
-        if (m_query.needle.isEmpty())
-            return anyOfFirstEightFieldsFilled(trimmed);
-        // Each occurrence of a needle without a comma lies within one field; the first one tells
-        // whether any lies in fields 1 to 8.
-        const qsizetype found = indexOfIgnoringCase(trimmed, m_needle, m_buffer);
-        return found >= 0 && trimmed.first(found).count(',') < 8;
+        if (m_needle.isEmpty())
+            return m_field == 0 ? anyOfFirstEightFieldsFilled(trimmed) : !nthField(trimmed, m_field).isEmpty();
+        // Every occurrence of a needle without a comma lies within one field, whose number the
+        // commas before it tell.
+        const int lastField = m_field == 0 ? 8 : m_field;
+        int field = 1;
+        qsizetype counted = 0;
+        for (qsizetype found = m_finder.indexIn(trimmed); found >= 0; found = m_finder.indexIn(trimmed, found + 1)) {
+            field += int(std::count(trimmed.begin() + counted, trimmed.begin() + found, ','));
+            counted = found;
+            if (field > lastField)
+                return false;
+            if (m_field == 0 || field == m_field)
+                return true;
+        }
+        return false;
     }
 
 private:
-    bool fieldMatches(QByteArrayView field)
-    {
-        if (m_query.needle.isEmpty())
-            return !field.isEmpty();
-        return indexOfIgnoringCase(field, m_needle, m_buffer) >= 0;
-    }
-
-    const TextQuery &m_query;
-    std::string_view m_needle;
-    bool m_needleHasComma;
-    std::string m_buffer;
+    int m_field;
+    QByteArrayView m_needle;
+    CaseBlindFinder m_finder;
+    bool m_hopeless;
 };
 
 // The first record line from `start` to the last line that matches the query, or 0.
 qsizetype scanForText(const LineTable &lines, const TextQuery &query, qsizetype start)
 {
-    AsciiLineMatcher asciiMatcher(query);
+    const AsciiLineMatcher asciiMatcher(query);
     const qsizetype upperBound = lines.upperBound();
     for (qsizetype index = std::max<qsizetype>(start, 1); index <= upperBound; ++index) {
         const QByteArrayView trimmed = TrimBlanks(lines.bytes(index));
