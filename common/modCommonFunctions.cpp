@@ -252,19 +252,10 @@ bool isPathSeparator(QChar c)
 #endif
 }
 
-qsizetype lastSeparator(const QString &path)
-{
-    for (qsizetype i = path.size() - 1; i >= 0; --i) {
-        if (isPathSeparator(path.at(i)))
-            return i;
-    }
-    return -1;
-}
-
 // The first entry that a wildcard pattern matches, with the given kinds of entry.
 bool patternMatchesAny(const QString &pattern, QDir::Filters filters)
 {
-    const qsizetype separator = lastSeparator(pattern);
+    const qsizetype separator = LastPathSeparator(pattern);
     const QString directory = separator < 0 ? QStringLiteral(".") : pattern.first(separator + 1);
     const QString namePattern = pattern.sliced(separator + 1);
     if (HasWildcards(directory) || namePattern.isEmpty())
@@ -296,6 +287,15 @@ bool writeBytes(const QString &path, const QByteArray &bytes, QIODevice::OpenMod
 }
 
 } // namespace
+
+qsizetype LastPathSeparator(const QString &path)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        if (isPathSeparator(path.at(i)))
+            return i;
+    }
+    return -1;
+}
 
 bool HasWildcards(const QString &text)
 {
@@ -334,7 +334,7 @@ qint64 FileLength(const QString &path)
 QString FileNameOf(const QString &path, bool withoutExtension)
 {
     const QString trimmed = TrimBlanks(path);
-    const QString name = trimmed.sliced(lastSeparator(trimmed) + 1);
+    const QString name = trimmed.sliced(LastPathSeparator(trimmed) + 1);
     if (!withoutExtension)
         return name;
     const qsizetype dot = name.lastIndexOf(u'.');

@@ -66,6 +66,9 @@ bool DirExists(const QString &path, bool listingTest = false);
 // The file's length in bytes, 0 when it is no existing file.
 qint64 FileLength(const QString &path);
 
+// The position of the last path separator ("/", and "\" as well on Windows), or -1.
+qsizetype LastPathSeparator(const QString &path);
+
 // What follows the last path separator ("/", and "\" as well on Windows). withoutExtension keeps
 // what comes before the name's last "."; a name without a dot, or whose only dot is its first
 // character, then gives an empty text.

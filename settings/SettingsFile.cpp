@@ -27,24 +27,6 @@ bool isBlank(const QString &text)
     return TrimBlanks(text).isEmpty();
 }
 
-bool isPathSeparator(QChar c)
-{
-#ifdef Q_OS_WIN
-    return c == u'\\' || c == u'/';
-#else
-    return c == u'/';
-#endif
-}
-
-qsizetype lastSeparator(const QString &path)
-{
-    for (qsizetype i = path.size() - 1; i >= 0; --i) {
-        if (isPathSeparator(path.at(i)))
-            return i;
-    }
-    return -1;
-}
-
 // The whole file, or false when it cannot be read whole.
 bool readAllBytes(const QString &path, QByteArray &bytes)
 {
@@ -262,7 +244,7 @@ bool ListDirectory(const QString &directory, const QString &pattern, TextTable &
     const QString trimmedPattern = TrimBlanks(pattern);
     const QString searchPattern = trimmedPattern.isEmpty() ? trimmedDirectory
                                                            : trimmedDirectory + u'/' + trimmedPattern;
-    const qsizetype separator = lastSeparator(searchPattern);
+    const qsizetype separator = LastPathSeparator(searchPattern);
     const QString searchDirectory = separator < 0 ? QStringLiteral(".") : searchPattern.first(separator + 1);
     const QString namePattern = searchPattern.sliced(separator + 1);
     if (namePattern.isEmpty())
@@ -297,7 +279,7 @@ QString LiteralPattern(const QString &name)
 QString DirectoryOf(const QString &path)
 {
     const QString trimmed = TrimBlanks(path);
-    const qsizetype separator = lastSeparator(trimmed);
+    const qsizetype separator = LastPathSeparator(trimmed);
     return separator <= 0 ? QString() : trimmed.first(separator);
 }
 
