@@ -48,6 +48,9 @@ void BM_LoadNodelistWindow(benchmark::State &state)
     frmMain window;
     window.resize(600, 600);
     window.show();
+    // As at startup, the window has been painted before the first load begins.
+    window.repaint();
+    QCoreApplication::processEvents();
     QTreeView *tree = window.findChild<QTreeView *>(QStringLiteral("Nodetree"));
     for (auto _ : state) {
         window.setCurrentPath(path);
@@ -73,6 +76,23 @@ void BM_ClearNodelistTree(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ClearNodelistTree)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// After the tree is emptied, the list's memory goes back to the system when events next run.
+void BM_ReleaseNodelistMemory(benchmark::State &state)
+{
+    const QString path = SyntheticNodelistPath(int(state.range(0)));
+    frmMain window;
+    window.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.setCurrentPath(path);
+        window.LoadNodelist();
+        window.ClearNodelistTree();
+        state.ResumeTiming();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ReleaseNodelistMemory)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A user can expand a whole zone with the * key and collapse everything again.
 void BM_ExpandCollapseZone(benchmark::State &state)

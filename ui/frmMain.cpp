@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -330,14 +331,18 @@ void frmMain::LoadNodelist()
 
 void frmMain::ClearNodelistTree()
 {
-    Lines = std::make_shared<LineTable>();
+    // The tree shares the line table, so the file's bytes stay until the tree is gone too.
+    std::shared_ptr<const LineTable> oldLines = std::exchange(Lines, std::make_shared<LineTable>());
     fraNodelist->setTitle(FrameCaption + QStringLiteral(" (Unloading...)"));
     Nodetree->setVisible(false);
     setBusyPointer(true);
     repaint();
 
     m_model->setTree(nullptr);
-    m_tree = NodeTree();
+    // Handing a large list's memory back to the system takes milliseconds: it is done once the
+    // window is empty, when events next run (a load lets them run before it reads the new file).
+    auto oldTree = std::make_shared<NodeTree>(std::exchange(m_tree, NodeTree()));
+    QTimer::singleShot(0, this, [oldLines = std::move(oldLines), oldTree = std::move(oldTree)] {});
 
     setWindowTitle(WindowCaption);
     fraNodelist->setTitle(FrameCaption);
