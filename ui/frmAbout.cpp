@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "AppInfo.h"
+#include "VersionInfo.h"
 #include "FormDesign.h"
 #include "Platform.h"
 #include "modCommonFunctions.h"
@@ -95,9 +96,9 @@ void frmAbout::createControls()
 
 void frmAbout::Form_Load()
 {
-    lblTitle->setText(TrimBlanks(QString::fromUtf16(AppInfo::ProductName)) + QStringLiteral(" version ")
+    lblTitle->setText(TrimBlanks(VersionInfo::ProductName()) + QStringLiteral(" version ")
                       + QString::fromUtf16(AppInfo::AppVersion));
-    lblCopyright->setText(TrimBlanks(QString::fromUtf16(AppInfo::LegalCopyright)));
+    lblCopyright->setText(TrimBlanks(VersionInfo::LegalCopyright()));
     lblDisclaimer->setText(
         QStringLiteral("If you have any suggestions or comments regarding this program, please send an email to ")
         + QString::fromUtf16(AppInfo::SupportAddress) + u'.');
