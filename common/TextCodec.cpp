@@ -1,5 +1,7 @@
 #include "TextCodec.h"
 
+#include <QStringDecoder>
+
 #include <array>
 #include <cstring>
 
@@ -100,8 +102,14 @@ qsizetype utf8BomLength(QByteArrayView bytes)
 
 QString decode(QByteArrayView bytes, Encoding encoding)
 {
-    if (encoding == Encoding::Utf8)
-        return QString::fromUtf8(bytes);
+    if (encoding == Encoding::Utf8) {
+        // QString::fromUtf8() would drop a U+FEFF at the start of the bytes. Only the first bytes
+        // of a whole file are a byte-order mark (decodeFile); anywhere else, at the start of a
+        // line above all, it is a character of the text like any other.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                         | QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
+    }
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -119,7 +127,11 @@ QString decodeFile(QByteArrayView bytes)
 
 QByteArray encode(const QString &text)
 {
-    return text.toUtf8();
+    // A text that begins with U+FEFF gets a byte-order mark in front of it: reading the file back
+    // drops the mark and keeps the character, so the text reads back as it was written.
+    QByteArray bytes = text.startsWith(QChar(0xFEFF)) ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    bytes += text.toUtf8();
+    return bytes;
 }
 
 } // namespace TextCodec

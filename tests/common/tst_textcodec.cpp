@@ -11,6 +11,7 @@ private Q_SLOTS:
     void validUtf8();
     void windows1252KeepsEveryByte();
     void decodeFileDropsTheMark();
+    void markInsideTheTextIsACharacter();
 };
 
 void TestTextCodec::validUtf8_data()
@@ -66,6 +67,19 @@ void TestTextCodec::decodeFileDropsTheMark()
     // Not valid UTF-8 as a whole: the mark's bytes are Windows-1252 characters like any other.
     QCOMPARE(TextCodec::decodeFile("\xEF\xBB\xBF" "\xFC"), QString::fromUtf8("\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xBC"));
     QCOMPARE(TextCodec::encode(QString::fromUtf8("\xE2\x82\xAC")), QByteArray("\xE2\x82\xAC"));
+}
+
+void TestTextCodec::markInsideTheTextIsACharacter()
+{
+    const QString zeroWidth(QChar(0xFEFF));
+    // The bytes of one line in the middle of a file: no byte-order mark there, a character.
+    QCOMPARE(TextCodec::decode("\xEF\xBB\xBF;A", TextCodec::Encoding::Utf8), zeroWidth + QString(";A"));
+    // Only the file's first mark is dropped.
+    QCOMPARE(TextCodec::decodeFile("\xEF\xBB\xBF\xEF\xBB\xBF" "a=1"), zeroWidth + QString("a=1"));
+    // What is written reads back as it was, U+FEFF at its start included.
+    for (const QString &text : {zeroWidth + QString("a=1"), QString("a=1"), zeroWidth})
+        QCOMPARE(TextCodec::decodeFile(TextCodec::encode(text)), text);
+    QCOMPARE(TextCodec::encode(QStringLiteral("a=1")), QByteArray("a=1"));
 }
 
 QTEST_GUILESS_MAIN(TestTextCodec)

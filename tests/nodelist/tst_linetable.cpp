@@ -47,6 +47,9 @@ void TestLineTable::lines_data()
     QTest::newRow("NUL bytes come through") << QByteArray("a\0b\nc", 5) << QStringList{"", QString::fromUtf8("a\0b", 3), "c"};
     QTest::newRow("UTF-8 mark is no part of line 1") << QByteArray("\xEF\xBB\xBFZone,1\r\n,1")
                                                      << QStringList{"", "Zone,1", ",1"};
+    // Two files with marks joined into one: the second mark is a character of its line.
+    QTest::newRow("UTF-8 mark inside the file stays") << QByteArray("\xEF\xBB\xBF;A\r\n\xEF\xBB\xBF;B")
+                                                      << QStringList{"", ";A", QChar(0xFEFF) + QString(";B")};
 }
 
 void TestLineTable::lines()

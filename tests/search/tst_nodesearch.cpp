@@ -314,6 +314,7 @@ QByteArray variedLines()
                       ",8,\xc3\x84rger,\xe2\x84\xaa,Smith,1,2,CM,MO\r\n"
                       "Zone,3,\xc3\xa9" "cole,,Smi\xc3\xa9th\r\n"
                       ";smith\r\n"
+                      "\xef\xbb\xbf;smith, a mark inside the file makes this no comment\r\n"
                       ",,,,,,,,\r\n"
                       ",9,,,,,,,Smith\r\n"
                       "Host , 2 5 ,x\r\n"
