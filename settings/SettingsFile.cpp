@@ -55,6 +55,14 @@ bool sameKey(const QString &a, const QString &b)
     return a.toUpper() == b.toUpper();
 }
 
+// A setting is one line, and its key ends at the line's first "=". A line break in the key or the
+// value would make the rest of it a line of its own, which could stand for another key.
+bool fitsOneLine(const QString &key, const QString &value)
+{
+    const auto breaksLine = [](const QString &text) { return text.contains(u'\r') || text.contains(u'\n'); };
+    return !key.contains(u'=') && !breaksLine(key) && !breaksLine(value);
+}
+
 // A file with lone CR or LF line ends reads as one line that carries the rest of the file.
 // Such a line is kept as it stands, so a rewrite never throws away what the user wrote there.
 bool holdsLoneLineBreak(const QString &line)
@@ -112,7 +120,7 @@ bool WriteSetting(const QString &key, const QString &value, const QString &path)
 {
     const QString trimmedKey = TrimBlanks(key);
     const QString file = TrimBlanks(path);
-    if (trimmedKey.isEmpty() || file.isEmpty())
+    if (trimmedKey.isEmpty() || file.isEmpty() || !fitsOneLine(trimmedKey, value))
         return false;
 
     // Another copy of the program may be rewriting the same file: one at a time, or one copy's

@@ -20,7 +20,8 @@ QString ReadSetting(const QString &key, const QString &path);
 // Sets the key's value by rebuilding the file, or removes the key when the value is blank. Other
 // lines keep their text and order, except blank lines, lines without "=" and lines with a blank
 // value, which are dropped. A key that was not there yet gets its line at the end; a missing file
-// is created. The file is replaced atomically and never left half-written.
+// is created. The file is replaced atomically and never left half-written. A key that holds "="
+// or a line break, and a value that holds a line break, do not fit on one line: they are refused.
 // True when the file holds the new value afterwards, false when anything failed.
 bool WriteSetting(const QString &key, const QString &value, const QString &path);
 

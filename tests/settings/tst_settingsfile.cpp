@@ -44,6 +44,9 @@ private Q_SLOTS:
     void writeSetting();
     void keyWrittenTwiceKeepsItsPlace();
     void writeSettingRefusesEmptyKeyOrPath();
+    void writeSettingRefusesWhatDoesNotFitOneLine_data();
+    void writeSettingRefusesWhatDoesNotFitOneLine();
+    void markedFirstKeySurvivesARewrite();
     void valueWrittenIsReadBack_data();
     void valueWrittenIsReadBack();
 
@@ -198,8 +201,9 @@ void SettingsFileTest::writeSetting_data()
                                                  << QByteArray("A=1\nB=2\n\r\nA=0\r\n") << false;
     QTest::newRow("lone LF file, another key") << QByteArray("A=1\nB=2\n") << u"C"_s << u"3"_s
                                                << QByteArray("A=1\nB=2\n\r\nC=3\r\n") << true;
-    QTest::newRow("value holding a line end is no value")
-        << Missing << u"A"_s << u"1\r\nB=2"_s << QByteArray("A=1\r\nB=2\r\n") << false;
+    // Its second line would read as B's value, before B's own line.
+    QTest::newRow("value holding a line end is refused")
+        << QByteArray("B=5\r\n") << u"A"_s << u"1\r\nB=2"_s << QByteArray("B=5\r\n") << false;
 }
 
 void SettingsFileTest::writeSetting()
@@ -231,6 +235,41 @@ void SettingsFileTest::writeSettingRefusesEmptyKeyOrPath()
     QVERIFY(!WriteSetting(u"  "_s, u"1"_s, settingsPath()));
     QVERIFY(!WriteSetting(u"A"_s, u"1"_s, u" "_s));
     QVERIFY(entries().isEmpty());
+}
+
+void SettingsFileTest::writeSettingRefusesWhatDoesNotFitOneLine_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    // Written as it stands, the rest of the value would become a line of its own, earlier than B's.
+    QTest::newRow("value with CR LF and another key") << u"A"_s << u"9\r\nB=lost"_s;
+    QTest::newRow("value with a line feed") << u"A"_s << u"/nodes/a\nb"_s;
+    QTest::newRow("value ending in a carriage return") << u"A"_s << u"9\r"_s;
+    QTest::newRow("key with a line feed") << u"A\nB"_s << u"9"_s;
+    QTest::newRow("key with an equals sign") << u"B=x"_s << u"9"_s;
+}
+
+void SettingsFileTest::writeSettingRefusesWhatDoesNotFitOneLine()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QByteArray old = "A=1\r\nB=2\r\n";
+    write(u"VMR.DAT"_s, old);
+    QVERIFY(!WriteSetting(key, value, settingsPath()));
+    QCOMPARE(read(u"VMR.DAT"_s), old);
+    QCOMPARE(ReadSetting(u"B"_s, settingsPath()), u"2"_s);
+    QCOMPARE(entries(), QStringList{u"VMR.DAT"_s});
+}
+
+void SettingsFileTest::markedFirstKeySurvivesARewrite()
+{
+    // A byte-order mark and then a U+FEFF of the first key's own, as a careless editor may leave.
+    write(u"VMR.DAT"_s, "\xEF\xBB\xBF\xEF\xBB\xBF" "A=1\r\nB=2\r\n");
+    const QString markedKey = QChar(0xFEFF) + u"A"_s;
+    QCOMPARE(ReadSetting(markedKey, settingsPath()), u"1"_s);
+    QVERIFY(WriteSetting(u"B"_s, u"3"_s, settingsPath()));
+    QCOMPARE(ReadSetting(markedKey, settingsPath()), u"1"_s);
+    QCOMPARE(read(u"VMR.DAT"_s), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "A=1\r\nB=3\r\n"));
 }
 
 void SettingsFileTest::valueWrittenIsReadBack_data()
