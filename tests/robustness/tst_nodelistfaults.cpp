@@ -1,0 +1,275 @@
+#include "LineTable.h"
+#include "NodeDetails.h"
+#include "NodeTree.h"
+#include "NodelistLoader.h"
+#include "NodelistRecord.h"
+#include "frmMain.h"
+#include "modCommonFunctions.h"
+#include "modVelmora.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+#include <memory>
+
+using namespace modCommonFunctions;
+
+// Nodelists that go wrong: a file that is deleted, cut short, replaced by a directory or by a pipe
+// between the test for it and its reading, and files far beyond any real nodelist, one of 200 MB
+// and lines of 50 MB. Each is read through the real load path, the loader's and the main
+// window's; the load ends in the state that the file's bytes give, never in a crash or a hang.
+class NodelistFaultsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void fileChangesBetweenTestAndRead_data();
+    void fileChangesBetweenTestAndRead();
+    void hugeNodelist();
+    void hugeLine_data();
+    void hugeLine();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    // Loads the file through the main window, as File > Open does, and checks the load is over.
+    void loadInWindow(const QString &path);
+    QString label(const char *name) const;
+    bool searchEnabled() const;
+    QString frameCaption() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<frmMain> m_window;
+};
+
+namespace {
+
+const QByteArray SmallNodelist = "Zone,1,Zone_One,Town,Zed,1-555,9600,CM\r\n"
+                                 "Host,100,Host_Hundred,Town,Hal,1-555,9600,CM\r\n"
+                                 ",1,Node_One,Town,Ann,1-555-0001,9600,CM\r\n";
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A zone and then hosts of NodesPerHost nodes each, until the file holds at least `bytes` bytes.
+// Host h is numbered h and its nodes 1 to NodesPerHost. Answers the number of hosts written.
+constexpr int NodesPerHost = 60;
+
+qsizetype writeHugeNodelist(const QString &path, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    QByteArray nodes;
+    for (int node = 1; node <= NodesPerHost; ++node)
+        nodes += "," + QByteArray::number(node) + ",Node_Station,Some_Town,Sysop_Name,1-555-0000,9600,CM,XA,V34\r\n";
+    QByteArray chunk = "Zone,1,Zone_One,Town,Zed,1-555,9600,CM\r\n";
+    qsizetype hosts = 0;
+    while (file.size() + chunk.size() < bytes) {
+        ++hosts;
+        chunk += "Host," + QByteArray::number(hosts) + ",Host_Station,Town,Hal,1-555,9600,CM\r\n" + nodes;
+        if (chunk.size() >= 1024 * 1024) {
+            if (file.write(chunk) != chunk.size())
+                return 0;
+            chunk.clear();
+        }
+    }
+    return file.write(chunk) == chunk.size() ? hosts : 0;
+}
+
+} // namespace
+
+void NodelistFaultsTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkdir("program"));
+    modVelmora::SetProgramDirectory(path("program"));
+    SetCommandLine({});
+    m_window = std::make_unique<frmMain>();
+    QVERIFY(m_window->Form_Load());
+}
+
+void NodelistFaultsTest::cleanup()
+{
+    m_window.reset();
+    modVelmora::SetProgramDirectory(QString());
+    m_dir.reset();
+}
+
+void NodelistFaultsTest::loadInWindow(const QString &path)
+{
+    m_window->setCurrentPath(path);
+    m_window->LoadNodelist();
+    QVERIFY(!m_window->isBusy());
+    for (const char *item : {"mnuFileOpen", "mnuFileClose", "mnuFileExit"})
+        QVERIFY(m_window->findChild<QAction *>(QLatin1StringView(item))->isEnabled());
+    QVERIFY(m_window->findChild<QTreeView *>("Nodetree")->isEnabled());
+}
+
+QString NodelistFaultsTest::label(const char *name) const
+{
+    return m_window->findChild<QLabel *>(QLatin1StringView(name))->text();
+}
+
+bool NodelistFaultsTest::searchEnabled() const
+{
+    return m_window->findChild<QPushButton *>("cmdSearch")->isEnabled();
+}
+
+QString NodelistFaultsTest::frameCaption() const
+{
+    return m_window->findChild<QGroupBox *>("fraNodelist")->title();
+}
+
+void NodelistFaultsTest::fileChangesBetweenTestAndRead_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QByteArray>("bytesRead");
+    QTest::addColumn<qsizetype>("items");
+    QTest::addColumn<QString>("frameCaption"); // after a load in the main window
+
+    const QString loaded = "Nodelist Tree (NODELIST.123)";
+    QTest::newRow("deleted") << "deleted" << QByteArray() << qsizetype(0) << "Nodelist Tree";
+    QTest::newRow("cut short") << "cut short" << QByteArray("Zone,1,Zone_One") << qsizetype(1) << loaded;
+    QTest::newRow("replaced by a directory") << "directory" << QByteArray() << qsizetype(0) << "Nodelist Tree";
+#ifdef Q_OS_UNIX
+    // A pipe exists but is no file: reading it could wait for a writer that never comes.
+    QTest::newRow("replaced by a pipe") << "pipe" << QByteArray() << qsizetype(0) << loaded;
+#endif
+}
+
+void NodelistFaultsTest::fileChangesBetweenTestAndRead()
+{
+    QFETCH(QString, change);
+    QFETCH(QByteArray, bytesRead);
+    QFETCH(qsizetype, items);
+    QFETCH(QString, frameCaption);
+
+    const QString nodelist = path("NODELIST.123");
+    QVERIFY(writeFile(nodelist, SmallNodelist));
+    QVERIFY(FileExists(nodelist));
+    if (change == u"cut short") {
+        QVERIFY(QFile::resize(nodelist, bytesRead.size()));
+    } else {
+        QVERIFY(QFile::remove(nodelist));
+        if (change == u"directory")
+            QVERIFY(QDir(m_dir->path()).mkdir("NODELIST.123"));
+#ifdef Q_OS_UNIX
+        if (change == u"pipe")
+            QCOMPARE(mkfifo(QFile::encodeName(nodelist).constData(), 0600), 0);
+#endif
+    }
+
+    QCOMPARE(ReadWholeFileBytes(nodelist), bytesRead);
+    QCOMPARE(ReadWholeFile(nodelist), QString::fromLatin1(bytesRead));
+    const std::shared_ptr<const LineTable> lines = ReadNodelistLines(nodelist);
+    QCOMPARE(lines->upperBound(), 1);
+    QCOMPARE(BuildNodeTree(lines, StationOptions()).count(), items);
+
+    loadInWindow(nodelist);
+    QCOMPARE(this->frameCaption(), frameCaption);
+    QCOMPARE(m_window->nodeTree().count(), items);
+    QCOMPARE(searchEnabled(), items > 0);
+}
+
+void NodelistFaultsTest::hugeNodelist()
+{
+    const qint64 size = 200 * 1024 * 1024;
+    const QString nodelist = path("NODELIST.200");
+    const qsizetype hosts = writeHugeNodelist(nodelist, size);
+    QVERIFY(hosts > 0);
+    const qsizetype items = 1 + hosts * (1 + NodesPerHost);
+    const QString lastAddress = "1:" + QString::number(hosts) + "/" + QString::number(NodesPerHost);
+
+    {
+        const std::shared_ptr<const LineTable> lines = ReadNodelistLines(nodelist);
+        QVERIFY(lines->byteCount() >= size - 64 * 1024);
+        QCOMPARE(lines->upperBound(), items + 1); // and the empty line after the last line end
+        const NodeTree tree = BuildNodeTree(lines, StationOptions());
+        QCOMPARE(tree.count(), items);
+        QCOMPARE(DeriveNodeDetails(tree, 0)->address, "1:1/0  (Zone)");
+        QCOMPARE(DeriveNodeDetails(tree, tree.count() - 1)->address, lastAddress);
+    }
+
+    loadInWindow(nodelist);
+    QCOMPARE(frameCaption(), "Nodelist Tree (NODELIST.200)");
+    QCOMPARE(m_window->nodeTree().count(), items);
+    QCOMPARE(label("FidoAddress"), "1:1/0  (Zone)");
+    QCOMPARE(label("FidoStation"), "Zone One");
+    QVERIFY(searchEnabled());
+}
+
+void NodelistFaultsTest::hugeLine_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("filler");
+    QTest::addColumn<qsizetype>("items");
+    QTest::addColumn<QString>("firstAddress");
+
+    QTest::newRow("station of the first zone")
+        << QByteArray("Zone,1,") << QByteArray(",Town,Zed\r\n,2,Node\r\n") << QByteArray("x") << qsizetype(2)
+        << "1:1/0  (Zone)";
+    QTest::newRow("flags of a node") << QByteArray("Zone,1,Zone_One\r\n,2,Node,Town,Sysop,1-555,9600,CM,")
+                                     << QByteArray(",XA\r\n") << QByteArray("V34,") << qsizetype(2)
+                                     << "1:1/0  (Zone)";
+    QTest::newRow("comment") << QByteArray(";") << QByteArray("\r\nZone,1,Zone_One") << QByteArray("x")
+                             << qsizetype(1) << "1:1/0  (Zone)";
+    QTest::newRow("keyword of a line without comma or line end")
+        << QByteArray() << QByteArray() << QByteArray("x") << qsizetype(0) << QString();
+    // Not plain ASCII: such a keyword is decoded and put in upper case before it is compared.
+    QTest::newRow("keyword of letters beyond ASCII")
+        << QByteArray() << QByteArray(",1\r\nZone,2") << QByteArray("\xc3\xa9") << qsizetype(1) << "2:2/0  (Zone)";
+}
+
+void NodelistFaultsTest::hugeLine()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, filler);
+    QFETCH(qsizetype, items);
+    QFETCH(QString, firstAddress);
+    const QString nodelist = path("NODELIST.050");
+    QVERIFY(writeFile(nodelist, before + filler.repeated(50 * 1024 * 1024 / filler.size()) + after));
+
+    {
+        const std::shared_ptr<const LineTable> lines = ReadNodelistLines(nodelist);
+        const NodeTree tree = BuildNodeTree(lines, StationOptions());
+        QCOMPARE(tree.count(), items);
+        if (items > 0)
+            QCOMPARE(DeriveNodeDetails(tree, 0)->address, firstAddress);
+        if (items > 1)
+            QVERIFY(DeriveNodeDetails(tree, 1).has_value());
+    }
+
+    loadInWindow(nodelist);
+    QCOMPARE(frameCaption(), "Nodelist Tree (NODELIST.050)");
+    QCOMPARE(m_window->nodeTree().count(), items);
+    QCOMPARE(searchEnabled(), items > 0);
+    QCOMPARE(label("FidoAddress"), firstAddress);
+    // What is shown is cut to a length a label can lay out.
+    for (const char *name : {"FidoStation", "FidoSysop", "FidoLocation", "FidoPhone", "FidoSpeed", "FidoFlags"})
+        QVERIFY(label(name).size() <= ShownTextLimit);
+    const auto *view = m_window->findChild<QTreeView *>("Nodetree");
+    if (items > 0)
+        QVERIFY(view->model()->index(0, 0).data().toString().size() <= ShownTextLimit);
+}
+
+QTEST_MAIN(NodelistFaultsTest)
+#include "tst_nodelistfaults.moc"

@@ -1,0 +1,299 @@
+#include "ErrorLog.h"
+#include "SettingsFile.h"
+#include "modCommonFunctions.h"
+#include "modVelmora.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
+#include <memory>
+
+using namespace modCommonFunctions;
+
+// The settings when the file system lets them down: a directory that takes no files, a settings
+// file that is no file, a disk that is full or fills up half-way through a write. Whatever
+// happens, the settings on the disk stay as they were, no half-written file is left, and the
+// program goes on with the values it has.
+class SettingsFaultsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void readOnlySettingsDirectory_data();
+    void readOnlySettingsDirectory();
+    void settingsFileThatIsNoFile_data();
+    void settingsFileThatIsNoFile();
+    void fullDeviceTakesNothing();
+    void diskFillsUpWhileWriting_data();
+    void diskFillsUpWhileWriting();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QStringList entries(const QString &directory) const;
+
+    QTemporaryDir m_configHome;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+const QByteArray StoredSettings = "ShowZoneStation=0\r\nLastPath=/nodes/NODELIST.123\r\n";
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Whether a new file can be made in the directory; permission bits do not stop the superuser.
+bool takesNewFiles(const QString &directory)
+{
+    QFile probe(QDir(directory).filePath("probe"));
+    const bool made = probe.open(QIODevice::WriteOnly);
+    probe.remove();
+    return made;
+}
+
+QString optionBytes()
+{
+    QString bytes;
+    for (const quint8 option : {modVelmora::ShowZoneStation, modVelmora::ShowRegionStation, modVelmora::ShowHostStation,
+                                modVelmora::ShowNodeStation, modVelmora::LoadLastOnStartup})
+        bytes += QString::number(option);
+    return bytes;
+}
+
+#ifdef Q_OS_UNIX
+// While it lives, no file of this process may grow beyond `bytes`: a write that would is cut
+// short and then fails, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        // Without this the process would be killed instead of seeing the write fail.
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool isActive() const { return m_active; }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = SIG_DFL;
+    bool m_active = false;
+};
+#endif
+
+} // namespace
+
+void SettingsFaultsTest::initTestCase()
+{
+    // Settings that leave the program's directory go to a configuration directory of the test's own.
+    QVERIFY(m_configHome.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configHome.path()));
+}
+
+void SettingsFaultsTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void SettingsFaultsTest::cleanup()
+{
+    modVelmora::SetProgramDirectory(QString());
+    if (m_dir)
+        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_dir.reset();
+}
+
+QStringList SettingsFaultsTest::entries(const QString &directory) const
+{
+    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                     QDir::Name);
+}
+
+void SettingsFaultsTest::readOnlySettingsDirectory_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("permission bits") << "permission bits";
+    // A directory that takes no new file even from the superuser.
+    QTest::newRow("process file system") << "process file system";
+}
+
+void SettingsFaultsTest::readOnlySettingsDirectory()
+{
+    QFETCH(QString, kind);
+    QString directory = m_dir->path();
+    QStringList before;
+    if (kind == u"permission bits") {
+        QVERIFY(writeFile(path("VMR.DAT"), StoredSettings));
+        QVERIFY(QFile::setPermissions(directory, QFile::ReadOwner | QFile::ExeOwner));
+        before = entries(directory);
+    } else {
+        directory = QStringLiteral("/proc/self");
+        if (!QFileInfo(directory).isDir())
+            QSKIP("No process file system here");
+    }
+    if (takesNewFiles(directory))
+        QSKIP("Running as root: permission bits do not stop the writes");
+
+    const QString settingsFile = QDir(directory).filePath("VMR.DAT");
+    QVERIFY(!WriteSetting("ShowZoneStation", "1", settingsFile));
+    QVERIFY(!WriteSetting("NewKey", "1", settingsFile));
+    if (kind == u"permission bits") {
+        QCOMPARE(readFile(settingsFile), StoredSettings);
+        QCOMPARE(entries(directory), before);
+    } else {
+        QVERIFY(!QFileInfo::exists(settingsFile));
+    }
+
+    // The program keeps its settings in the user's configuration directory instead, and leaves
+    // the file in its own directory alone.
+    modVelmora::SetProgramDirectory(directory);
+    const QString configFile = modVelmora::SettingsFilePath();
+    QVERIFY(configFile.startsWith(m_configHome.path()));
+    modVelmora::LoadSettings();
+    QCOMPARE(optionBytes(), "11111");
+    modVelmora::SaveLastPath("/nodes/NODELIST.130");
+    modVelmora::SaveSettings();
+    QCOMPARE(modVelmora::GetLastPath(), "/nodes/NODELIST.130");
+    if (kind == u"permission bits") {
+        QCOMPARE(readFile(settingsFile), StoredSettings);
+        QCOMPARE(entries(directory), before);
+    }
+    QFile::remove(configFile);
+}
+
+void SettingsFaultsTest::settingsFileThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("directory") << "directory";
+#ifdef Q_OS_UNIX
+    // Opened for reading, a pipe without a writer would wait for ever.
+    QTest::newRow("pipe") << "pipe";
+#endif
+}
+
+void SettingsFaultsTest::settingsFileThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    const QString settingsFile = path("VMR.DAT");
+    if (kind == u"directory") {
+        QVERIFY(QDir(m_dir->path()).mkdir("VMR.DAT"));
+    } else {
+#ifdef Q_OS_UNIX
+        QCOMPARE(mkfifo(QFile::encodeName(settingsFile).constData(), 0600), 0);
+#endif
+    }
+    const QFileInfo obstacle(settingsFile);
+
+    QCOMPARE(ReadSetting("ShowZoneStation", settingsFile), QString());
+    QVERIFY(!WriteSetting("ShowZoneStation", "0", settingsFile));
+
+    // The program starts with its defaults and closes without harm.
+    modVelmora::SetProgramDirectory(m_dir->path());
+    QCOMPARE(modVelmora::SettingsFilePath(), settingsFile);
+    modVelmora::LoadSettings();
+    QCOMPARE(optionBytes(), "11111");
+    modVelmora::SaveLastPath("/nodes/NODELIST.130");
+    modVelmora::SaveSettings();
+    QCOMPARE(modVelmora::GetLastPath(), m_dir->path());
+
+    QCOMPARE(entries(m_dir->path()), QStringList{"VMR.DAT"});
+    QCOMPARE(QFileInfo(settingsFile).isDir(), obstacle.isDir());
+    QCOMPARE(QFileInfo(settingsFile).isFile(), false);
+}
+
+void SettingsFaultsTest::fullDeviceTakesNothing()
+{
+    const QString full = QStringLiteral("/dev/full");
+    if (!QFileInfo::exists(full))
+        QSKIP("No /dev/full here");
+    QVERIFY(!WriteText(full, "ShowZoneStation=1"));
+    QVERIFY(!WriteText(full, "ShowZoneStation=1", false, true));
+    QVERIFY(!WriteTextFile(full, "ShowZoneStation=1"));
+    QVERIFY(!LogError("mnuHelpDonate_Click", "1.4.100101", "frmMain", "disk full", full));
+}
+
+void SettingsFaultsTest::diskFillsUpWhileWriting_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("rewrite of a settings file") << "rewrite";
+    QTest::newRow("first settings file") << "first";
+    QTest::newRow("copy over a file") << "copy";
+}
+
+void SettingsFaultsTest::diskFillsUpWhileWriting()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("File size limits are a POSIX matter");
+#else
+    QFETCH(QString, kind);
+    // Larger than the disk lets grow; the lock file beside the settings is far smaller.
+    const QString filler = QString(4000, u'x');
+    const QByteArray large = "ShowZoneStation=0\r\nFiller=" + filler.toLatin1() + "\r\n";
+    const QString settingsFile = path("VMR.DAT");
+    QStringList expectedEntries;
+    if (kind == u"rewrite") {
+        QVERIFY(writeFile(settingsFile, large));
+        expectedEntries = QStringList{"VMR.DAT"};
+    } else if (kind == u"copy") {
+        QVERIFY(writeFile(path("NEW.DAT"), large));
+        QVERIFY(writeFile(settingsFile, StoredSettings));
+        expectedEntries = QStringList{"NEW.DAT", "VMR.DAT"};
+    }
+
+    bool succeeded = true;
+    {
+        const FileSizeLimit diskFull(1024);
+        QVERIFY(diskFull.isActive());
+        if (kind == u"rewrite")
+            succeeded = WriteSetting("ShowZoneStation", "1", settingsFile);
+        else if (kind == u"first")
+            succeeded = WriteSetting("Filler", filler, settingsFile);
+        else
+            succeeded = MoveFiles(path("NEW.DAT"), settingsFile);
+    }
+
+    QVERIFY(!succeeded);
+    QCOMPARE(entries(m_dir->path()), expectedEntries);
+    if (kind == u"rewrite")
+        QCOMPARE(readFile(settingsFile), large);
+    else if (kind == u"copy")
+        QCOMPARE(readFile(settingsFile), StoredSettings);
+#endif
+}
+
+QTEST_GUILESS_MAIN(SettingsFaultsTest)
+#include "tst_settingsfaults.moc"
