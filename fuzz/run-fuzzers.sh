@@ -11,6 +11,8 @@ seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 targets=(fuzz_nodelist_load fuzz_search fuzz_settings fuzz_switch_value fuzz_text_tables)
 
+echo "Each fuzz target for ${seconds}s; log in $build/fuzz/<target>.log"
+
 artifacts="$build/fuzz/artifacts"
 mkdir -p "$artifacts"
 failed=()
@@ -31,7 +33,7 @@ for target in "${targets[@]}"; do
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 || true)
-    printf '%-20s %s: %s runs in %ss, %s\n' "$target" "$status" "${runs:-?}" "$seconds" "${coverage:-no coverage}"
+    printf '%-20s %-6s %10s runs, %s\n' "$target" "$status" "${runs:-?}" "${coverage:-no coverage}"
     if [ "$status" = FAILED ]; then
         tail -n 60 "$log" >&2
     fi
