@@ -36,7 +36,12 @@ QString numberBeforeBlank(const QString &itemText)
 // case. A node's text begins with its number, so a station name such as "Ghost BBS" never counts.
 bool isKind(const QString &itemText, QLatin1StringView word)
 {
-    return TrimBlanks(itemText).toUpper().startsWith(word);
+    qsizetype start = 0;
+    while (start < itemText.size() && itemText.at(start) == Blank)
+        ++start;
+    // Upper-casing never makes a text shorter, so only its first characters can give the word;
+    // an item text can be megabytes long.
+    return itemText.mid(start, word.size()).toUpper().startsWith(word);
 }
 
 } // namespace
