@@ -1,4 +1,5 @@
 #include "NodeSearch.h"
+#include "SearchByTheRules.h"
 #include "SearchFixtures.h"
 #include "modCommonFunctions.h"
 
@@ -243,69 +244,6 @@ void TestNodeSearch::nonAsciiLines()
 
 namespace {
 
-// The first line at or after `start` that a text query matches, by the rules read literally:
-// every line decoded, trimmed, lower-cased and split at every comma.
-qsizetype textMatchByTheRules(const LineTable &lines, const QString &query, qsizetype start)
-{
-    using namespace modCommonFunctions;
-    const QString normalized = ReplaceText(TrimBlanks(query), QStringLiteral(" "), QStringLiteral("_")).toLower();
-    const TextTable parts = SplitToTable(QStringLiteral(":"), TrimBlanks(query).toLower(), 2, 2);
-    const QStringList names{"", "", "", "station", "location", "sysop", "phone", "speed"};
-    const int field = parts.at(1).isEmpty() ? 0 : int(std::max<qsizetype>(names.indexOf(parts.at(1)), 0));
-    const QString needle = ReplaceText(TrimBlanks(field ? parts.at(2) : normalized), QStringLiteral(" "),
-                                       QStringLiteral("_"));
-    for (qsizetype k = start; k <= lines.upperBound(); ++k) {
-        const QString line = TrimBlanks(lines.text(k)).toLower();
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
-        const TextTable fields = SplitToTable(QStringLiteral(","), line, 0, 8);
-        for (int f = 1; f <= 8; ++f) {
-            const bool contains = needle.isEmpty() ? !fields.at(f).isEmpty() : fields.at(f).contains(needle);
-            if ((field == 0 || field == f) && contains)
-                return k;
-        }
-    }
-    return 0;
-}
-
-// The same for an address query, every record walked from the top; -1 when a number does not fit.
-qsizetype addressMatchByTheRules(const LineTable &lines, const QString &query, qsizetype start)
-{
-    using namespace modCommonFunctions;
-    const auto number = [](const QString &text, bool *ok) { return RoundToInt32(LeadingNumber(text), ok); };
-    const QString normalized = ReplaceText(TrimBlanks(query), QStringLiteral(" "), QStringLiteral("_")).toLower();
-    const TextTable zoneAndRest = SplitToTable(QStringLiteral(":"), normalized, 2, 2);
-    const TextTable netAndNode = SplitToTable(QStringLiteral("/"), zoneAndRest.at(2), 2, 2);
-    bool ok[3] = {};
-    const qint32 sought[3] = {number(zoneAndRest.at(1), &ok[0]), number(netAndNode.at(1), &ok[1]),
-                              number(netAndNode.at(2), &ok[2])};
-    if (!ok[0] || !ok[1] || !ok[2])
-        return -1;
-    qint32 zone = 0, net = 0, node = 0;
-    for (qsizetype k = 1; k <= lines.upperBound(); ++k) {
-        const QString line = TrimBlanks(lines.text(k)).toUpper();
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
-        const TextTable fields = SplitToTable(QStringLiteral(","), line, 0, 8);
-        const QString keyword = TrimBlanks(fields.at(1));
-        const QStringList nodeKeywords{"HUB", "PVT", "HOLD", "DOWN", ""};
-        const bool known = keyword == u"ZONE" || keyword == u"REGION" || keyword == u"HOST" || nodeKeywords.contains(keyword);
-        bool fits = true;
-        const qint32 n = known ? number(fields.at(2), &fits) : 0;
-        if (!fits)
-            return -1;
-        if (keyword == u"ZONE")
-            zone = net = n, node = 0;
-        else if (keyword == u"REGION" || keyword == u"HOST")
-            net = n, node = 0;
-        else if (known)
-            node = n;
-        if (zone == sought[0] && net == sought[1] && node == sought[2] && k >= start)
-            return k;
-    }
-    return 0;
-}
-
 // Lines of every length with a needle at every place, in both cases, between fields.
 QByteArray variedLines()
 {
@@ -342,30 +280,21 @@ QByteArray variedLines()
 void TestNodeSearch::agreesWithTheDefinition()
 {
     const NodeTree tree = treeOf(variedLines());
-    const LineTable &lines = tree.lines();
     const QStringList queries{"smith", "SMITH", "s", "h", "sm", "th", "xs", "hx", "xxxxxxxxs", "smithx", "x,s",
                               "a b", "c&d", "x", "mo", "", "7", "hub", QStringLiteral("\u00e4rger"), "k",
                               QStringLiteral("smi\u00e9th"), "station:", "station:a b", "station:smith",
                               "sysop:smith", "location:k", "location:smith", "speed:2", "phone:1", "phone:x",
                               "last", ",", "10,last", "hub,7"};
-    for (const QString &query : queries) {
-        for (qsizetype selected = 0; selected < tree.count(); ++selected) {
-            const SearchOutcome outcome = SearchNext(tree, query, true, selected);
-            const qsizetype expected = textMatchByTheRules(lines, query, tree.line(selected) + 1);
-            const qsizetype found = outcome.result == Result::NoMatch ? 0 : outcome.line;
-            QVERIFY2(found == expected, qPrintable(query + QStringLiteral(" after ") + tree.key(selected)));
-        }
-    }
     const QStringList addresses{"2:250/13", "3:25/0", "3:7/0", "3:7/31", "3:7/10", "3:7/9", "3:7/0",
                                 "0:0/0", "1:250/13", "3:7/19", "3:7/2", "3:7/99999999999"};
-    for (const QString &query : addresses) {
-        for (qsizetype selected = 0; selected < tree.count(); selected += 7) {
+    for (const QString &query : queries + addresses) {
+        const qsizetype step = addresses.contains(query) ? 7 : 1;
+        for (qsizetype selected = 0; selected < tree.count(); selected += step) {
             const SearchOutcome outcome = SearchNext(tree, query, true, selected);
-            const qsizetype expected = addressMatchByTheRules(lines, query, tree.line(selected) + 1);
-            const qsizetype found = outcome.result == Result::NoMatch ? 0
-                : outcome.result == Result::Quiet                     ? -1
-                                                                      : outcome.line;
-            QVERIFY2(found == expected, qPrintable(query + QStringLiteral(" after ") + tree.key(selected)));
+            const SearchByTheRules::Expected expected = SearchByTheRules::expectedOutcome(tree, query, true, selected);
+            const bool foundALine = outcome.result == Result::Found || outcome.result == Result::FoundNoItem;
+            QVERIFY2(outcome.result == expected.result && (!foundALine || outcome.line == expected.line),
+                     qPrintable(query + QStringLiteral(" after ") + tree.key(selected)));
         }
     }
 }
