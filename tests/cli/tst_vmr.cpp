@@ -1,10 +1,9 @@
-#include "VmrCommands.h"
+#include "VmrRun.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextStream>
 
 class TestVmr : public QObject
 {
@@ -22,13 +21,6 @@ private Q_SLOTS:
     void realBinary();
 
 private:
-    struct Result
-    {
-        int status;
-        QString out;
-        QString err;
-    };
-    Result run(const QStringList &arguments);
 
     QTemporaryDir m_dir;
     QString m_list;
@@ -44,19 +36,10 @@ void TestVmr::initTestCase()
                "Pvt,14,M\xC3\xBCnchen_BBS\r\n");
 }
 
-TestVmr::Result TestVmr::run(const QStringList &arguments)
-{
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const int status = RunVmr(arguments, outStream, errStream);
-    return {status, out, err};
-}
 
 void TestVmr::version()
 {
-    const Result result = run({QStringLiteral("--version")});
+    const VmrResult result = runVmr({QStringLiteral("--version")});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, QStringLiteral("1.4.100101\n"));
     QCOMPARE(result.err, QString());
@@ -81,7 +64,7 @@ void TestVmr::tree()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, expected);
-    const Result result = run(QStringList{QStringLiteral("tree")} + options + QStringList{m_list});
+    const VmrResult result = runVmr(QStringList{QStringLiteral("tree")} + options + QStringList{m_list});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, expected);
     QCOMPARE(result.err, QString());
@@ -100,7 +83,7 @@ void TestVmr::unreadableFiles()
     QFETCH(QString, path);
     QFETCH(QString, reason);
     const QString full = path.isEmpty() ? m_dir.path() : m_dir.filePath(path);
-    const Result result = run({QStringLiteral("tree"), full});
+    const VmrResult result = runVmr({QStringLiteral("tree"), full});
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, QStringLiteral("vmr: %1: %2\n").arg(full, reason));
@@ -121,7 +104,7 @@ void TestVmr::usageErrors_data()
 void TestVmr::usageErrors()
 {
     QFETCH(QStringList, arguments);
-    const Result result = run(arguments);
+    const VmrResult result = runVmr(arguments);
     QCOMPARE(result.status, 2);
     QCOMPARE(result.out, QString());
     QVERIFY(result.err.startsWith(QStringLiteral("usage: vmr")));

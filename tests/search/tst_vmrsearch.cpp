@@ -1,11 +1,10 @@
 #include "SearchFixtures.h"
-#include "VmrCommands.h"
+#include "VmrRun.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextStream>
 
 // vmr show and vmr find, in-process and once through the real binary.
 class TestVmrSearch : public QObject
@@ -27,13 +26,6 @@ private Q_SLOTS:
     void realBinary();
 
 private:
-    struct Result
-    {
-        int status;
-        QString out;
-        QString err;
-    };
-    Result run(const QStringList &arguments);
     QString writeList(const QString &name, const QByteArray &bytes);
 
     QTemporaryDir m_dir;
@@ -55,15 +47,6 @@ QString TestVmrSearch::writeList(const QString &name, const QByteArray &bytes)
     return path;
 }
 
-TestVmrSearch::Result TestVmrSearch::run(const QStringList &arguments)
-{
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const int status = RunVmr(arguments, outStream, errStream);
-    return {status, out, err};
-}
 
 void TestVmrSearch::showAll()
 {
@@ -71,7 +54,7 @@ void TestVmrSearch::showAll()
                                                                  "Host,250,Lyon_Net\r\n"
                                                                  "Point,1,No_Item\r\n"
                                                                  ",14,Joe's_&_Co,Lyon,Joe,-Unpublished-,300,\r\n");
-    const Result result = run({QStringLiteral("show"), list});
+    const VmrResult result = runVmr({QStringLiteral("show"), list});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.err, QString());
     QCOMPARE(result.out, QStringLiteral("K1\t2:2/0  (Zone)\tEurope\tRon Dwight\tBrussels\t32-2\t9600\tCM, XA, V34\n"
@@ -100,7 +83,7 @@ void TestVmrSearch::showKeys()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
-    const Result result = run(arguments);
+    const VmrResult result = runVmr(arguments);
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, expected);
     QCOMPARE(result.err, QString());
@@ -109,7 +92,7 @@ void TestVmrSearch::showKeys()
 void TestVmrSearch::showUnknownKey()
 {
     // K7 is a record of another keyword and K12 an empty line: neither has an item.
-    const Result result = run({QStringLiteral("show"), m_sample, QStringLiteral("K7"), QStringLiteral("K3"),
+    const VmrResult result = runVmr({QStringLiteral("show"), m_sample, QStringLiteral("K7"), QStringLiteral("K3"),
                                QStringLiteral("K12"), QStringLiteral("k3")});
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, QStringLiteral("K3\t2:2/5\tZone Five\tJohn Smith\tGhent\t32-9-555-0101\t2400\tCM\n"));
@@ -139,7 +122,7 @@ void TestVmrSearch::find()
 {
     QFETCH(QString, query);
     QFETCH(QString, expected);
-    const Result result = run({QStringLiteral("find"), m_sample, query});
+    const VmrResult result = runVmr({QStringLiteral("find"), m_sample, query});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, expected);
     QCOMPARE(result.err, QString());
@@ -148,7 +131,7 @@ void TestVmrSearch::find()
 void TestVmrSearch::findInListWithoutItems()
 {
     const QString list = writeList(QStringLiteral("comments.txt"), ";A only comments\r\nPoint,1\r\n");
-    const Result result = run({QStringLiteral("find"), list, QStringLiteral("point")});
+    const VmrResult result = runVmr({QStringLiteral("find"), list, QStringLiteral("point")});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, QString());
 }
@@ -165,7 +148,7 @@ void TestVmrSearch::usageErrors_data()
 void TestVmrSearch::usageErrors()
 {
     QFETCH(QStringList, arguments);
-    const Result result = run(arguments);
+    const VmrResult result = runVmr(arguments);
     QCOMPARE(result.status, 2);
     QCOMPARE(result.out, QString());
     QVERIFY(result.err.contains(QStringLiteral("vmr show [--stations=LETTERS] FILE [KEY...]")));
@@ -176,7 +159,7 @@ void TestVmrSearch::missingFile()
 {
     const QString missing = m_dir.filePath(QStringLiteral("missing.txt"));
     for (const QString &command : {QStringLiteral("show"), QStringLiteral("find")}) {
-        const Result result = run({command, missing, QStringLiteral("K1")});
+        const VmrResult result = runVmr({command, missing, QStringLiteral("K1")});
         QCOMPARE(result.status, 1);
         QCOMPARE(result.out, QString());
         QCOMPARE(result.err, QStringLiteral("vmr: %1: No such file or directory\n").arg(missing));
