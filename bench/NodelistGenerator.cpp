@@ -9,7 +9,10 @@ namespace {
 class Random
 {
 public:
-    explicit Random(quint64 seed) : m_state(seed) {}
+    explicit Random(quint64 seed)
+        : m_state(seed)
+    {
+    }
 
     quint64 next()
     {
@@ -21,38 +24,47 @@ public:
     int below(int bound) { return int(next() % quint64(bound)); }
     bool chance(int percent) { return below(100) < percent; }
     template <typename T, size_t N>
-    const T &pick(const std::array<T, N> &items) { return items[size_t(below(int(N)))]; }
+    const T &pick(const std::array<T, N> &items)
+    {
+        return items[size_t(below(int(N)))];
+    }
 
 private:
     quint64 m_state;
 };
 
-constexpr std::array<const char *, 24> Adjectives = {
-    "Amber", "Azure", "Basalt", "Brass", "Cedar", "Cinder", "Cobalt", "Copper", "Dusty", "Ember", "Falcon", "Frost",
-    "Granite", "Hidden", "Iron", "Jade", "Lunar", "Maple", "Misty", "Opal", "Quiet", "Silent", "Storm", "Windy"};
-constexpr std::array<const char *, 24> Nouns = {
-    "Anchor", "Attic", "Badger", "Beacon", "Bridge", "Cabin", "Canyon", "Castle", "Cove", "Dragon", "Falls", "Forge",
-    "Garden", "Haven", "Heron", "Lagoon", "Lantern", "Meadow", "Modem", "Outpost", "Raven", "Ridge", "Tower", "Vault"};
+constexpr std::array<const char *, 24> Adjectives = {"Amber",   "Azure",  "Basalt", "Brass",  "Cedar",  "Cinder",
+                                                     "Cobalt",  "Copper", "Dusty",  "Ember",  "Falcon", "Frost",
+                                                     "Granite", "Hidden", "Iron",   "Jade",   "Lunar",  "Maple",
+                                                     "Misty",   "Opal",   "Quiet",  "Silent", "Storm",  "Windy"};
+constexpr std::array<const char *, 24> Nouns = {"Anchor", "Attic",   "Badger", "Beacon", "Bridge",  "Cabin",
+                                                "Canyon", "Castle",  "Cove",   "Dragon", "Falls",   "Forge",
+                                                "Garden", "Haven",   "Heron",  "Lagoon", "Lantern", "Meadow",
+                                                "Modem",  "Outpost", "Raven",  "Ridge",  "Tower",   "Vault"};
 constexpr std::array<const char *, 4> Suffixes = {"BBS", "Online", "Board", "Link"};
-constexpr std::array<const char *, 16> FirstNames = {
-    "Alder", "Brisa", "Calla", "Dario", "Edric", "Fenna", "Hale", "Ilsa", "Jarek", "Leora", "Maren", "Nerys",
-    "Orrin", "Quill", "Soren", "Tamsin"};
-constexpr std::array<const char *, 16> LastNames = {
-    "Ashby", "Bellow", "Carrow", "Dunmore", "Fairn", "Glenn", "Hartig", "Kestow", "Larkin", "Marchet", "Nettle",
-    "Oaken", "Pembro", "Ravens", "Saltem", "Wrenby"};
-constexpr std::array<const char *, 12> Towns = {
-    "Ashbridge", "Bellbrook", "Coldford", "Deepdale", "Elmfield", "Glenham", "Highport", "Lakeside", "Millvale",
-    "Oakwood", "Redstead", "Stoneton"};
+constexpr std::array<const char *, 16> FirstNames = {"Alder", "Brisa", "Calla", "Dario", "Edric", "Fenna",
+                                                     "Hale",  "Ilsa",  "Jarek", "Leora", "Maren", "Nerys",
+                                                     "Orrin", "Quill", "Soren", "Tamsin"};
+constexpr std::array<const char *, 16> LastNames = {"Ashby",  "Bellow", "Carrow", "Dunmore", "Fairn",  "Glenn",
+                                                    "Hartig", "Kestow", "Larkin", "Marchet", "Nettle", "Oaken",
+                                                    "Pembro", "Ravens", "Saltem", "Wrenby"};
+constexpr std::array<const char *, 12> Towns = {"Ashbridge", "Bellbrook", "Coldford", "Deepdale",
+                                                "Elmfield",  "Glenham",   "Highport", "Lakeside",
+                                                "Millvale",  "Oakwood",   "Redstead", "Stoneton"};
 constexpr std::array<const char *, 8> States = {"ON", "QC", "TX", "WA", "DE", "NL", "SE", "NSW"};
 constexpr std::array<const char *, 6> Speeds = {"300", "2400", "9600", "14400", "33600", "300"};
-constexpr std::array<const char *, 6> FlagSets = {
-    "CM,XA,V34,V42b", "CM,IBN,INA:node.example.org", "XW,V34", "CM,XX,V34,V42b,IBN,INA:bbs.example.net,U,ENC",
-    "MO,V32b", "CM,IBN,IFC,INA:fido.example"};
+constexpr std::array<const char *, 6> FlagSets = {"CM,XA,V34,V42b", "CM,IBN,INA:node.example.org",
+                                                  "XW,V34",         "CM,XX,V34,V42b,IBN,INA:bbs.example.net,U,ENC",
+                                                  "MO,V32b",        "CM,IBN,IFC,INA:fido.example"};
 
 class Writer
 {
 public:
-    Writer(QByteArray &out, Random &random) : m_out(out), m_random(random) {}
+    Writer(QByteArray &out, Random &random)
+        : m_out(out)
+        , m_random(random)
+    {
+    }
 
     void comment(const char *text)
     {

@@ -49,8 +49,8 @@ bool LogError(const QString &procedureName, const QString &version, const QStrin
         logFile = DefaultErrorLogName;
 
     const QString line = formatLogDate(now()) + Blank + programName() + QStringLiteral(" v") + version
-        + QStringLiteral("  ") + TrimBlanks(objectName) + Blank + TrimBlanks(procedureName)
-        + QStringLiteral(" - ") + TrimBlanks(description);
+        + QStringLiteral("  ") + TrimBlanks(objectName) + Blank + TrimBlanks(procedureName) + QStringLiteral(" - ")
+        + TrimBlanks(description);
     return WriteText(logFile, line, false, true, true);
 }
 

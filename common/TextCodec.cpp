@@ -12,10 +12,9 @@ namespace {
 // Windows-1252 as Unicode. The five bytes the code page leaves undefined keep their own value
 // (U+0081, U+008D, U+008F, U+0090, U+009D), so decoding never loses a byte.
 constexpr std::array<char16_t, 32> kHighControlRange = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 char16_t windows1252ToUnicode(unsigned char byte)
@@ -25,7 +24,10 @@ char16_t windows1252ToUnicode(unsigned char byte)
     return byte;
 }
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 // Length of the valid sequence that starts at bytes[i] (a non-ASCII lead byte), or 0 when invalid.
 qsizetype validSequenceLength(const unsigned char *bytes, qsizetype i, qsizetype size)
@@ -106,8 +108,8 @@ QString decode(QByteArrayView bytes, Encoding encoding)
         // QString::fromUtf8() would drop a U+FEFF at the start of the bytes. Only the first bytes
         // of a whole file are a byte-order mark (decodeFile); anywhere else, at the start of a
         // line above all, it is a character of the text like any other.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
-                                                         | QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         return decoder.decode(bytes);
     }
     QString text(bytes.size(), Qt::Uninitialized);

@@ -62,8 +62,7 @@ QByteArrayView TrimBlanks(QByteArrayView bytes)
 
 namespace {
 
-QString replaceOnePass(const QString &text, const QString &searchText, const QString &replacement,
-                       int mostReplacements)
+QString replaceOnePass(const QString &text, const QString &searchText, const QString &replacement, int mostReplacements)
 {
     if (replacement.size() == searchText.size()) {
         // The text keeps its length: overwrite in place, however many occurrences there are.
@@ -100,8 +99,8 @@ QString replaceOnePass(const QString &text, const QString &searchText, const QSt
 
 } // namespace
 
-QString ReplaceText(const QString &text, const QString &searchText, const QString &replacement,
-                    int mostReplacements, bool untilNoneLeft)
+QString ReplaceText(const QString &text, const QString &searchText, const QString &replacement, int mostReplacements,
+                    bool untilNoneLeft)
 {
     if (searchText.isEmpty() || replacement == searchText || !text.contains(searchText))
         return text;
@@ -180,8 +179,7 @@ QString WholeCommandLine(const QStringList &arguments)
 {
     QString line = TrimBlanks(arguments.join(Blank));
     // File managers and shortcuts quote paths that hold blanks.
-    if (line.size() >= 2 && line.startsWith(u'"') && line.endsWith(u'"')
-        && line.count(u'"') == 2) {
+    if (line.size() >= 2 && line.startsWith(u'"') && line.endsWith(u'"') && line.count(u'"') == 2) {
         line = line.sliced(1, line.size() - 2);
     }
     return line;
@@ -394,8 +392,7 @@ QString ReadWholeFile(const QString &path, bool binaryMode, qint64 start, qint64
             ++i;
         lineStart = i + 1;
     }
-    if (lineStart < content.size())
-        {
+    if (lineStart < content.size()) {
         text += QStringView(content).sliced(lineStart);
         text += CrLf;
     }
@@ -423,8 +420,7 @@ bool WriteText(const QString &path, const QString &text, bool noLineEnd, bool ap
     const QString trimmed = TrimBlanks(path);
     if (trimmed.isEmpty())
         return false;
-    return writeBytes(trimmed, encodeWithLineEnd(text, noLineEnd),
-                      append ? QIODevice::Append : QIODevice::Truncate);
+    return writeBytes(trimmed, encodeWithLineEnd(text, noLineEnd), append ? QIODevice::Append : QIODevice::Truncate);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -540,8 +536,7 @@ double readLeadingNumber(qsizetype size, CharAt charAt)
     Q_UNUSED(end);
     if (error == std::errc::result_out_of_range) {
         // Too large or too small for a double: tell the two apart by the decimal magnitude.
-        const long long magnitude = integerDigits > 0 ? integerDigits + exponent
-                                                      : exponent - leadingFractionZeros;
+        const long long magnitude = integerDigits > 0 ? integerDigits + exponent : exponent - leadingFractionZeros;
         value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (error != std::errc()) {
         value = 0;

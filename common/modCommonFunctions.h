@@ -34,8 +34,7 @@ QString ReplaceText(const QString &text, const QString &searchText, const QStrin
 // more makes at most that many parts, the last holding the rest with its delimiters. The table's
 // upper bound is the minimum when there are fewer parts, else the number of parts, and never below
 // 1; an empty text has no parts. Always succeeds and returns true.
-bool SplitToTable(const QString &delimiter, const QString &text, TextTable &table, int limit = 0,
-                  int minimum = 0);
+bool SplitToTable(const QString &delimiter, const QString &text, TextTable &table, int limit = 0, int minimum = 0);
 // The same, returning the table.
 TextTable SplitToTable(const QString &delimiter, const QString &text, int limit = 0, int minimum = 0);
 

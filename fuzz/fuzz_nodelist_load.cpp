@@ -38,8 +38,7 @@ void checkLineTable(const LineTable &lines, QByteArrayView file)
             ++i;
         }
     }
-    const qsizetype byteOrderMark =
-        lines.encoding() == TextCodec::Encoding::Utf8 ? TextCodec::utf8BomLength(file) : 0;
+    const qsizetype byteOrderMark = lines.encoding() == TextCodec::Encoding::Utf8 ? TextCodec::utf8BomLength(file) : 0;
 
     FUZZ_CHECK(lines.upperBound() == lineEnds + 1);
     FUZZ_CHECK(lines.bytes(0).isEmpty() && lines.text(0).isEmpty());
@@ -87,8 +86,8 @@ void checkDetails(const NodeTree &tree, qsizetype item)
     const std::optional<NodeDetails> details = DeriveNodeDetails(tree, item);
     FUZZ_CHECK(details.has_value());
     FUZZ_CHECK(address.match(details->address).hasMatch());
-    for (const QString *field : {&details->station, &details->sysop, &details->location, &details->phone,
-                                 &details->speed, &details->flags}) {
+    for (const QString *field :
+         {&details->station, &details->sysop, &details->location, &details->phone, &details->speed, &details->flags}) {
         FUZZ_CHECK(!field->contains(u'_'));
         FUZZ_CHECK(modCommonFunctions::TrimBlanks(*field) == *field);
     }

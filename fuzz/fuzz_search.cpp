@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype selectedItem = picked == tree.count() ? NodeTree::NoItem : picked;
 
     const SearchOutcome outcome = SearchNext(tree, query, continueSearch, selectedItem);
-    const SearchByTheRules::Expected expected = SearchByTheRules::expectedOutcome(tree, query, continueSearch, selectedItem);
+    const SearchByTheRules::Expected expected = SearchByTheRules::expectedOutcome(tree, query, continueSearch,
+                                                                                  selectedItem);
     if (outcome.result != expected.result || outcome.line != expected.line) {
         std::fprintf(stderr, "query \"%s\", start after item %lld: found %d on line %lld, expected %d on line %lld\n",
                      query.toUtf8().constData(), static_cast<long long>(continueSearch ? selectedItem : -1),

@@ -45,6 +45,6 @@ public:
 
 private:
     QByteArray m_bytes;
-    std::vector<quint32> m_lineStarts; // start of line k at [k - 1]
+    std::vector<quint32> m_lineStarts;                     // start of line k at [k - 1]
     mutable std::optional<TextCodec::Encoding> m_encoding; // found when first needed
 };

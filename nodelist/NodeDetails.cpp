@@ -68,7 +68,8 @@ QString AddressOfPath(const QString &fullPath)
             return zoneAndColon + numberAfterBlank(parts.at(2)) + QStringLiteral("/0");
         return zoneAndColon + numberAfterBlank(parts.at(1)) + u'/' + numberBeforeBlank(parts.at(2));
     default: // a node under a host under a region
-        return zoneAndColon + numberAfterBlank(parts.at(parts.size() - 2)) + u'/' + numberBeforeBlank(parts.constLast());
+        return zoneAndColon + numberAfterBlank(parts.at(parts.size() - 2)) + u'/'
+            + numberBeforeBlank(parts.constLast());
     }
 }
 

@@ -174,8 +174,8 @@ std::optional<qsizetype> scanForAddress(const LineTable &lines, const Address &s
         const std::optional<RecordHead> head = recordHead(lines.bytes(index));
         if (!head)
             continue;
-        const std::optional<RecordClass> recordClass =
-            head->keyword.isEmpty() ? RecordClass::Node : ClassifyRecord(head->keyword, lines);
+        const std::optional<RecordClass> recordClass = head->keyword.isEmpty() ? RecordClass::Node
+                                                                               : ClassifyRecord(head->keyword, lines);
         if (recordClass) {
             const std::optional<qint32> number = recordNumber(head->number, lines);
             if (!number)
@@ -205,8 +205,8 @@ std::optional<qsizetype> scanForAddress(const LineTable &lines, const Address &s
 
 struct TextQuery
 {
-    int field = 0; // 0: any of fields 1 to 8
-    QString needle; // lower case, blanks as "_"
+    int field = 0;          // 0: any of fields 1 to 8
+    QString needle;         // lower case, blanks as "_"
     QByteArray asciiNeedle; // the needle's bytes when it is ASCII
     bool needleIsAscii = false;
 };
@@ -440,15 +440,15 @@ std::optional<qsizetype> startLine(const NodeTree &tree, bool continueSearch, qs
 {
     if (!continueSearch)
         return 0;
-    if (selectedItem < 0 || selectedItem >= tree.count() || tree.line(selectedItem) >= std::numeric_limits<qint32>::max())
+    if (selectedItem < 0 || selectedItem >= tree.count()
+        || tree.line(selectedItem) >= std::numeric_limits<qint32>::max())
         return std::nullopt;
     return tree.line(selectedItem) + 1;
 }
 
 } // namespace
 
-SearchOutcome SearchNext(const NodeTree &tree, const QString &query, bool continueSearch,
-                         qsizetype selectedItem)
+SearchOutcome SearchNext(const NodeTree &tree, const QString &query, bool continueSearch, qsizetype selectedItem)
 {
     if (tree.isEmpty())
         return {};

@@ -110,8 +110,9 @@ void NodeTree::indexChildren() const
 
 qsizetype NodeTree::itemOfLine(qsizetype line) const
 {
-    const auto found = std::lower_bound(m_items.begin(), m_items.end(), line,
-                                        [](const Item &item, qsizetype wanted) { return qsizetype(item.line) < wanted; });
+    const auto found = std::lower_bound(m_items.begin(), m_items.end(), line, [](const Item &item, qsizetype wanted) {
+        return qsizetype(item.line) < wanted;
+    });
     if (found == m_items.end() || qsizetype(found->line) != line)
         return NoItem;
     return found - m_items.begin();

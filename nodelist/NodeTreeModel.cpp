@@ -19,8 +19,14 @@ constexpr quint64 inverseOf(quint64 odd)
 constexpr quint64 kUnscramble = inverseOf(kScramble);
 static_assert(kScramble * kUnscramble == 1);
 
-quintptr idOf(qsizetype item) { return quintptr(quint64(item) * kScramble); }
-qsizetype itemOf(quintptr id) { return qsizetype(quint64(id) * kUnscramble); }
+quintptr idOf(qsizetype item)
+{
+    return quintptr(quint64(item) * kScramble);
+}
+qsizetype itemOf(quintptr id)
+{
+    return qsizetype(quint64(id) * kUnscramble);
+}
 
 int clampToInt(qsizetype count)
 {

@@ -6,8 +6,7 @@
 
 std::shared_ptr<const LineTable> ReadNodelistLines(const QString &path)
 {
-    return std::make_shared<const LineTable>(
-        LineTable::fromFileBytes(modCommonFunctions::ReadWholeFileBytes(path)));
+    return std::make_shared<const LineTable>(LineTable::fromFileBytes(modCommonFunctions::ReadWholeFileBytes(path)));
 }
 
 NodeTree BuildNodeTree(std::shared_ptr<const LineTable> lines, const StationOptions &options)

@@ -102,8 +102,7 @@ bool ReplaceContent(const QString &path, QIODevice &source)
 
     const bool written = copyAll(source, temporary) && temporary.flush() && syncToDisk(temporary);
     temporary.close();
-    if (!written || temporary.error() != QFileDevice::NoError
-        || !renameOver(temporary.fileName(), path)) {
+    if (!written || temporary.error() != QFileDevice::NoError || !renameOver(temporary.fileName(), path)) {
         temporary.remove();
         return false;
     }

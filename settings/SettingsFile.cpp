@@ -244,8 +244,8 @@ bool DeleteFile(const QString &path)
     return QFile::remove(file);
 }
 
-bool ListDirectory(const QString &directory, const QString &pattern, TextTable &table,
-                   bool includeHidden, bool directoriesOnly)
+bool ListDirectory(const QString &directory, const QString &pattern, TextTable &table, bool includeHidden,
+                   bool directoriesOnly)
 {
     table = TextTable{QString()};
     const QString trimmedDirectory = TrimBlanks(directory);

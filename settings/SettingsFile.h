@@ -55,8 +55,8 @@ bool DeleteFile(const QString &path);
 // case-sensitively except on Windows. An empty pattern makes the directory argument the whole
 // search pattern. Hidden entries only with includeHidden; directoriesOnly lists directories
 // instead of files.
-bool ListDirectory(const QString &directory, const QString &pattern, TextTable &table,
-                   bool includeHidden, bool directoriesOnly);
+bool ListDirectory(const QString &directory, const QString &pattern, TextTable &table, bool includeHidden,
+                   bool directoriesOnly);
 
 // The name as a wildcard pattern that matches only itself.
 QString LiteralPattern(const QString &name);

@@ -131,8 +131,7 @@ QString FindNewestMatchingFile(const QString &path)
         directoryPart = QStringLiteral("/");
 
     TextTable names;
-    ListDirectory(directory, LiteralPattern(FileNameOf(trimmed, true)) + QStringLiteral(".*"), names,
-                  false, false);
+    ListDirectory(directory, LiteralPattern(FileNameOf(trimmed, true)) + QStringLiteral(".*"), names, false, false);
 
     QString newest;
     QDateTime newestTime(QDate(1899, 12, 30), QTime(0, 0));

@@ -60,9 +60,8 @@ inline void makeDesignFrame(QGroupBox *frame)
 // A fixed dialog border with a close box only, and an inner area of the given size.
 inline void makeFixedDialog(QWidget *dialog, float innerWidth, float innerHeight)
 {
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                           | Qt::MSWindowsFixedSizeDialogHint);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     dialog->setFixedSize(pixelsX(dialog, innerWidth), pixelsY(dialog, innerHeight));
     dialog->setFont(font());
 }

@@ -1,9 +1,9 @@
 #include "frmAbout.h"
 
 #include "AppInfo.h"
-#include "VersionInfo.h"
 #include "FormDesign.h"
 #include "Platform.h"
+#include "VersionInfo.h"
 #include "modCommonFunctions.h"
 
 #include <QEvent>

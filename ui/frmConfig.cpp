@@ -45,8 +45,8 @@ void frmConfig::createControls()
         FormDesign::makeDesignFrame(frame);
         return frame;
     };
-    auto makeCheckBox = [&place](QGroupBox *frame, const char *name, const QString &caption,
-                                 const TwipsRect &rect, const QString &toolTip) {
+    auto makeCheckBox = [&place](QGroupBox *frame, const char *name, const QString &caption, const TwipsRect &rect,
+                                 const QString &toolTip) {
         auto *box = new QCheckBox(caption, frame);
         place(box, name, rect);
         box->setFont(FormDesign::font()); // not the frame's bold
@@ -55,24 +55,25 @@ void frmConfig::createControls()
     };
 
     fraOptions = makeFrame("fraOptions", QStringLiteral("Show Station Names"), {120, 120, 2415, 1335});
-    cnfShowZoneStation = makeCheckBox(
-        fraOptions, "cnfShowZoneStation", QStringLiteral("Zones"), {120, 240, 975, 255},
-        QStringLiteral("If enabled, zone station names will be shown in the nodelist tree."));
-    cnfShowRegionStation = makeCheckBox(
-        fraOptions, "cnfShowRegionStation", QStringLiteral("Regions"), {120, 480, 975, 255},
-        QStringLiteral("If enabled, region station names will be shown in the nodelist tree."));
-    cnfShowHostStation = makeCheckBox(
-        fraOptions, "cnfShowHostStation", QStringLiteral("Hosts"), {120, 720, 975, 255},
-        QStringLiteral("If enabled, host station names will be shown in the nodelist tree."));
-    cnfShowNodeStation = makeCheckBox(
-        fraOptions, "cnfShowNodeStation", QStringLiteral("Nodes"), {120, 960, 975, 255},
-        QStringLiteral("If enabled, node station names will be shown in the nodelist tree."));
+    cnfShowZoneStation = makeCheckBox(fraOptions, "cnfShowZoneStation", QStringLiteral("Zones"), {120, 240, 975, 255},
+                                      QStringLiteral(
+                                          "If enabled, zone station names will be shown in the nodelist tree."));
+    cnfShowRegionStation = makeCheckBox(fraOptions, "cnfShowRegionStation", QStringLiteral("Regions"),
+                                        {120, 480, 975, 255},
+                                        QStringLiteral(
+                                            "If enabled, region station names will be shown in the nodelist tree."));
+    cnfShowHostStation = makeCheckBox(fraOptions, "cnfShowHostStation", QStringLiteral("Hosts"), {120, 720, 975, 255},
+                                      QStringLiteral(
+                                          "If enabled, host station names will be shown in the nodelist tree."));
+    cnfShowNodeStation = makeCheckBox(fraOptions, "cnfShowNodeStation", QStringLiteral("Nodes"), {120, 960, 975, 255},
+                                      QStringLiteral(
+                                          "If enabled, node station names will be shown in the nodelist tree."));
 
     fraMiscellaneous = makeFrame("fraMiscellaneous", QStringLiteral("Miscellaneous"), {120, 1560, 2415, 615});
-    cnfLoadLastOnStartup = makeCheckBox(
-        fraMiscellaneous, "cnfLoadLastOnStartup", QStringLiteral("Load Last File on Startup"),
-        {120, 240, 2175, 255},
-        QStringLiteral("If enabled, the last loaded nodelist will be automatically loaded on startup."));
+    cnfLoadLastOnStartup
+        = makeCheckBox(fraMiscellaneous, "cnfLoadLastOnStartup", QStringLiteral("Load Last File on Startup"),
+                       {120, 240, 2175, 255},
+                       QStringLiteral("If enabled, the last loaded nodelist will be automatically loaded on startup."));
 
     // Enter presses OK wherever the focus is; Escape cancels, as it does in every dialog.
     cmdOK = new QPushButton(QStringLiteral("OK"), this);

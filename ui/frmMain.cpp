@@ -1,8 +1,8 @@
 #include "frmMain.h"
 
 #include "AppInfo.h"
-#include "FormDesign.h"
 #include "ErrorLog.h"
+#include "FormDesign.h"
 #include "NodeDetails.h"
 #include "NodeSearch.h"
 #include "NodeTreeModel.h"
@@ -131,11 +131,10 @@ void frmMain::createControls()
     connect(Nodetree, &QTreeView::clicked, this,
             [this](const QModelIndex &index) { ShowNodeDetails(m_model->itemOfIndex(index)); });
     // Moving through the tree with the keyboard shows each entry as a click would.
-    connect(Nodetree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    ShowNodeDetails(m_model->itemOfIndex(current));
-            });
+    connect(Nodetree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid())
+            ShowNodeDetails(m_model->itemOfIndex(current));
+    });
 
     AddressSearch = new QLineEdit(fraSearch);
     AddressSearch->setObjectName(QStringLiteral("AddressSearch"));
@@ -274,8 +273,8 @@ void frmMain::closeEvent(QCloseEvent *event)
 
 StationOptions frmMain::stationOptions() const
 {
-    return {modVelmora::ShowZoneStation != 0, modVelmora::ShowRegionStation != 0,
-            modVelmora::ShowHostStation != 0, modVelmora::ShowNodeStation != 0};
+    return {modVelmora::ShowZoneStation != 0, modVelmora::ShowRegionStation != 0, modVelmora::ShowHostStation != 0,
+            modVelmora::ShowNodeStation != 0};
 }
 
 void frmMain::LoadNodelist()
@@ -372,7 +371,7 @@ void frmMain::emptyDetailLabels()
 void frmMain::showDetails(const NodeDetails &details)
 {
     const QString *texts[7] = {&details.address, &details.station, &details.sysop, &details.location,
-                               &details.phone, &details.speed, &details.flags};
+                               &details.phone,   &details.speed,   &details.flags};
     for (int i = 0; i < 7; ++i)
         m_valueLabels[i]->setText(ShownText(*texts[i]));
 }
@@ -461,8 +460,8 @@ void frmMain::setSearchEnabled(bool enabled)
 
 bool frmMain::ChooseNodelistFile()
 {
-    const QString chosen = Platform::getOpenFileName(
-        this, {QStringLiteral("Select Nodelist"), modVelmora::GetLastPath()});
+    const QString chosen = Platform::getOpenFileName(this,
+                                                     {QStringLiteral("Select Nodelist"), modVelmora::GetLastPath()});
     if (chosen.isEmpty())
         return false;
     CurrentPath = TrimBlanks(chosen);
@@ -514,8 +513,7 @@ void frmMain::mnuHelpDonate_Click()
     // affair, and the user is told nothing either way.
     if (!Platform::openUrl(donationPage)) {
         LogError(QStringLiteral("mnuHelpDonate_Click"), QString::fromUtf16(AppInfo::AppVersion), objectName(),
-                 QStringLiteral("The donation page could not be handed to the web browser."),
-                 DefaultErrorLogName);
+                 QStringLiteral("The donation page could not be handed to the web browser."), DefaultErrorLogName);
     }
 }
 

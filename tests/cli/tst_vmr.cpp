@@ -21,7 +21,6 @@ private Q_SLOTS:
     void realBinary();
 
 private:
-
     QTemporaryDir m_dir;
     QString m_list;
 };
@@ -36,7 +35,6 @@ void TestVmr::initTestCase()
                "Pvt,14,M\xC3\xBCnchen_BBS\r\n");
 }
 
-
 void TestVmr::version()
 {
     const VmrResult result = runVmr({QStringLiteral("--version")});
@@ -50,6 +48,7 @@ void TestVmr::tree_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     QTest::newRow("all stations by default")
         << QStringList() << QString::fromUtf8("K2\t1\tZone 2 - Europe\nK3\t2\tRegion 24 - Germany\nK4\t3\tHost 240 - Net 240\n"
                                               "K5\t4\t13 - Big Board (Hub)\nK6\t4\t14 - M\xC3\xBCnchen BBS (Pvt)\n");
@@ -58,6 +57,7 @@ void TestVmr::tree_data()
     QTest::newRow("zones and hosts") << QStringList{"--stations=HZ"}
                                      << "K2\t1\tZone 2 - Europe\nK3\t2\tRegion 24\nK4\t3\tHost 240 - Net 240\n"
                                         "K5\t4\t13 (Hub)\nK6\t4\t14 (Pvt)\n";
+    // clang-format on
 }
 
 void TestVmr::tree()
@@ -74,8 +74,10 @@ void TestVmr::unreadableFiles_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason");
+    // clang-format off
     QTest::newRow("missing") << "missing.txt" << "No such file or directory";
     QTest::newRow("directory") << "" << "Is a directory";
+    // clang-format on
 }
 
 void TestVmr::unreadableFiles()
@@ -92,6 +94,7 @@ void TestVmr::unreadableFiles()
 void TestVmr::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    // clang-format off
     QTest::newRow("nothing") << QStringList();
     QTest::newRow("unknown command") << QStringList{"list", "x"};
     QTest::newRow("tree without a file") << QStringList{"tree"};
@@ -99,6 +102,7 @@ void TestVmr::usageErrors_data()
     QTest::newRow("unknown option") << QStringList{"tree", "--fast", "a"};
     QTest::newRow("bad station letter") << QStringList{"tree", "--stations=ZX", "a"};
     QTest::newRow("version with more") << QStringList{"--version", "x"};
+    // clang-format on
 }
 
 void TestVmr::usageErrors()

@@ -55,6 +55,7 @@ void TestFileFunctions::existence_data()
     QTest::addColumn<bool>("file");
     QTest::addColumn<bool>("directory");
 
+    // clang-format off
     QTest::newRow("file") << "NODELIST.123" << true << false;
     QTest::newRow("blanks around") << "  NODELIST.123  " << true << false;
     QTest::newRow("empty file") << "empty.txt" << true << false;
@@ -64,6 +65,7 @@ void TestFileFunctions::existence_data()
     QTest::newRow("question mark matching a file") << "NODELIST.12?" << true << false;
     QTest::newRow("wildcard matching nothing") << "*.zip" << false << false;
     QTest::newRow("wildcard matching only a directory") << "fold*" << false << false;
+    // clang-format on
 }
 
 void TestFileFunctions::existence()
@@ -72,7 +74,8 @@ void TestFileFunctions::existence()
     QFETCH(bool, file);
     QFETCH(bool, directory);
     const QString trimmed = name.trimmed();
-    const QString full = name.left(name.indexOf(trimmed)) + path(trimmed) + name.mid(name.indexOf(trimmed) + trimmed.size());
+    const QString full = name.left(name.indexOf(trimmed)) + path(trimmed)
+        + name.mid(name.indexOf(trimmed) + trimmed.size());
     QCOMPARE(FileExists(full), file);
     QCOMPARE(DirExists(full), directory);
     QCOMPARE(HasWildcards(full), name.contains(u'*') || name.contains(u'?'));
@@ -84,6 +87,7 @@ void TestFileFunctions::fileNameOf_data()
     QTest::addColumn<bool>("withoutExtension");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     QTest::newRow("full path") << "/nodes/NODELIST.123" << false << "NODELIST.123";
     QTest::newRow("no separator") << "NODELIST.123" << false << "NODELIST.123";
     QTest::newRow("trailing separator") << "/nodes/" << false << "";
@@ -93,6 +97,7 @@ void TestFileFunctions::fileNameOf_data()
     QTest::newRow("last dot counts") << "/nodes/nodes.2024.txt" << true << "nodes.2024";
     QTest::newRow("no dot") << "/nodes/NODELIST" << true << "";
     QTest::newRow("only a leading dot") << "/nodes/.profile" << true << "";
+    // clang-format on
 }
 
 void TestFileFunctions::fileNameOf()
@@ -118,6 +123,7 @@ void TestFileFunctions::readWholeFileBinary_data()
     QTest::addColumn<qint64>("length");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     QTest::newRow("whole file, byte for byte") << QByteArray("a\r\nb\nc\rd\0e", 10) << qint64(1) << qint64(-1)
                                                << QString::fromUtf8("a\r\nb\nc\rd\0e", 10);
     QTest::newRow("empty file") << QByteArray() << qint64(1) << qint64(-1) << QString();
@@ -130,6 +136,7 @@ void TestFileFunctions::readWholeFileBinary_data()
                                          << QString::fromUtf8("Z\xC3\xBCrich");
     QTest::newRow("Windows-1252") << QByteArray("Z\xFCrich \x80") << qint64(1) << qint64(-1)
                                   << QString::fromUtf8("Z\xC3\xBCrich \xE2\x82\xAC");
+    // clang-format on
 }
 
 void TestFileFunctions::readWholeFileBinary()

@@ -19,6 +19,7 @@ void TestTextCodec::validUtf8_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("valid");
 
+    // clang-format off
     QTest::newRow("empty") << QByteArray() << true;
     QTest::newRow("ASCII, longer than a block") << QByteArray("Zone,1,Europe,Somewhere") << true;
     QTest::newRow("NUL bytes") << QByteArray("a\0b", 3) << true;
@@ -33,6 +34,7 @@ void TestTextCodec::validUtf8_data()
     QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
     QTest::newRow("cut short at the end") << QByteArray("abcdefgh\xE2\x82") << false;
     QTest::newRow("bad byte after eight good ones") << QByteArray("abcdefgh\xFF") << false;
+    // clang-format on
 }
 
 void TestTextCodec::validUtf8()
@@ -63,9 +65,13 @@ void TestTextCodec::windows1252KeepsEveryByte()
 
 void TestTextCodec::decodeFileDropsTheMark()
 {
-    QCOMPARE(TextCodec::decodeFile("\xEF\xBB\xBF" "abc"), QStringLiteral("abc"));
+    QCOMPARE(TextCodec::decodeFile("\xEF\xBB\xBF"
+                                   "abc"),
+             QStringLiteral("abc"));
     // Not valid UTF-8 as a whole: the mark's bytes are Windows-1252 characters like any other.
-    QCOMPARE(TextCodec::decodeFile("\xEF\xBB\xBF" "\xFC"), QString::fromUtf8("\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xBC"));
+    QCOMPARE(TextCodec::decodeFile("\xEF\xBB\xBF"
+                                   "\xFC"),
+             QString::fromUtf8("\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xBC"));
     QCOMPARE(TextCodec::encode(QString::fromUtf8("\xE2\x82\xAC")), QByteArray("\xE2\x82\xAC"));
 }
 
@@ -75,7 +81,9 @@ void TestTextCodec::markInsideTheTextIsACharacter()
     // The bytes of one line in the middle of a file: no byte-order mark there, a character.
     QCOMPARE(TextCodec::decode("\xEF\xBB\xBF;A", TextCodec::Encoding::Utf8), zeroWidth + QString(";A"));
     // Only the file's first mark is dropped.
-    QCOMPARE(TextCodec::decodeFile("\xEF\xBB\xBF\xEF\xBB\xBF" "a=1"), zeroWidth + QString("a=1"));
+    QCOMPARE(TextCodec::decodeFile("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                   "a=1"),
+             zeroWidth + QString("a=1"));
     // What is written reads back as it was, U+FEFF at its start included.
     for (const QString &text : {zeroWidth + QString("a=1"), QString("a=1"), zeroWidth})
         QCOMPARE(TextCodec::decodeFile(TextCodec::encode(text)), text);

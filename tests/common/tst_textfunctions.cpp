@@ -31,6 +31,7 @@ void TestTextFunctions::replaceText_data()
     QTest::addColumn<bool>("untilNoneLeft");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     QTest::newRow("underscores become blanks") << "Big_Board_BBS" << "_" << " " << 0 << false << "Big Board BBS";
     QTest::newRow("empty search text") << "abc" << "" << "x" << 0 << false << "abc";
     QTest::newRow("replacement equals search") << "a_b" << "_" << "_" << 0 << false << "a_b";
@@ -45,6 +46,7 @@ void TestTextFunctions::replaceText_data()
     // A replacement that holds the search text would grow for ever: a single pass instead.
     QTest::newRow("replacement contains search") << "xax" << "a" << "aa" << 0 << true << "xaax";
     QTest::newRow("longer replacement makes one pass") << "aab" << "ab" << "bbaa" << 0 << true << "abbaa";
+    // clang-format on
 }
 
 void TestTextFunctions::replaceText()
@@ -66,6 +68,7 @@ void TestTextFunctions::splitToTable_data()
     QTest::addColumn<int>("minimum");
     QTest::addColumn<QStringList>("expected"); // element 0 included
 
+    // clang-format off
     QTest::newRow("empty text, minimum 0") << "," << "" << 0 << 0 << QStringList{"", ""};
     QTest::newRow("empty text, minimum 8") << "," << "" << 0 << 8 << QStringList(9, QString());
     QTest::newRow("three parts padded to 8")
@@ -79,6 +82,7 @@ void TestTextFunctions::splitToTable_data()
     QTest::newRow("multi-character delimiter") << "\r\n" << "a\r\nb\r\n" << 0 << 0 << QStringList{"", "a", "b", ""};
     QTest::newRow("empty delimiter gives the whole text") << "" << "a,b" << 0 << 0 << QStringList{"", "a,b"};
     QTest::newRow("no delimiter in text") << "," << "abc" << 0 << 0 << QStringList{"", "abc"};
+    // clang-format on
 }
 
 void TestTextFunctions::splitToTable()
@@ -99,6 +103,7 @@ void TestTextFunctions::normalizeLineEnds_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     QTest::newRow("no line ends") << "abc" << "abc";
     QTest::newRow("CR LF stays") << "a\r\nb" << "a\r\nb";
     QTest::newRow("lone LF") << "a\nb" << "a\r\nb";
@@ -106,6 +111,7 @@ void TestTextFunctions::normalizeLineEnds_data()
     QTest::newRow("LF then CR ends two lines") << "a\n\rb" << "a\r\n\r\nb";
     QTest::newRow("CR CR LF") << "a\r\r\nb" << "a\r\n\r\nb";
     QTest::newRow("mixed") << "1\r\n2\n3\r4\r\n" << "1\r\n2\r\n3\r\n4\r\n";
+    // clang-format on
 }
 
 void TestTextFunctions::normalizeLineEnds()
@@ -122,6 +128,7 @@ void TestTextFunctions::getSwitchValue_data()
     QTest::addColumn<bool>("firstWordOnly");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     QTest::newRow("switch alone") << "/VER" << "/VER" << false << "1";
     QTest::newRow("any case") << "/ver" << "/VER" << false << "1";
     QTest::newRow("name without slash") << "/VER" << "VER" << false << "1";
@@ -138,6 +145,7 @@ void TestTextFunctions::getSwitchValue_data()
     QTest::newRow("opening quote only") << "/NAME=\"a b" << "/NAME" << false << "a b";
     QTest::newRow("first word only") << "/NAME=a b c" << "/NAME" << true << "a";
     QTest::newRow("second of two switches") << "/A=1 /B=2" << "/B" << false << "2";
+    // clang-format on
 }
 
 void TestTextFunctions::getSwitchValue()
@@ -154,12 +162,14 @@ void TestTextFunctions::wholeCommandLine_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     QTest::newRow("none") << QStringList() << "";
     QTest::newRow("joined by single blanks") << QStringList{"a", "b"} << "a b";
     QTest::newRow("trimmed") << QStringList{" a ", "b  "} << "a  b";
     QTest::newRow("enclosing quotes dropped") << QStringList{"\"/my nodes/NODELIST.001\""} << "/my nodes/NODELIST.001";
     QTest::newRow("inner quotes kept") << QStringList{"\"a\"", "\"b\""} << "\"a\" \"b\"";
     QTest::newRow("lone quote kept") << QStringList{"\""} << "\"";
+    // clang-format on
 }
 
 void TestTextFunctions::wholeCommandLine()

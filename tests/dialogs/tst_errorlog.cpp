@@ -47,6 +47,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("afterDate");
 
+        // clang-format off
         QTest::newRow("the Donate command's line")
             << "mnuHelpDonate_Click" << "1.4.100101" << "frmMain" << "The address could not be handed over."
             << "tst_errorlog v1.4.100101  frmMain mnuHelpDonate_Click - The address could not be handed over.";
@@ -62,6 +63,7 @@ private Q_SLOTS:
         QTest::newRow("text beyond ASCII")
             << "P" << "1" << "O" << "Zürich – € 5"
             << "tst_errorlog v1  O P - Zürich – € 5";
+        // clang-format on
     }
     void writesOneLine()
     {
@@ -80,11 +82,13 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("moment");
         QTest::addColumn<QString>("expected");
 
+        // clang-format off
         QTest::newRow("afternoon on the 24-hour clock")
             << MondayAfternoon << "Mon 2010-01-04 13:05:09";
         QTest::newRow("midnight") << QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)) << "Sat 2000-01-01 00:00:00";
         QTest::newRow("last second of a leap day")
             << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)) << "Thu 2024-02-29 23:59:59";
+        // clang-format on
     }
     void datesTheLine()
     {
@@ -110,26 +114,32 @@ private Q_SLOTS:
         existing.write("earlier line\r\n");
         existing.close();
 
-        QVERIFY(LogError(QStringLiteral("First"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("one"), logPath()));
+        QVERIFY(LogError(QStringLiteral("First"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("one"),
+                         logPath()));
         SetErrorLogClock([] { return MondayAfternoon.addSecs(61); });
-        QVERIFY(LogError(QStringLiteral("Second"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("two"), logPath()));
+        QVERIFY(LogError(QStringLiteral("Second"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("two"),
+                         logPath()));
 
-        QCOMPARE(contentOf(logPath()), QByteArray("earlier line\r\n"
-                                                  "Mon 2010-01-04 13:05:09 tst_errorlog v1  O First - one\r\n"
-                                                  "Mon 2010-01-04 13:06:10 tst_errorlog v1  O Second - two\r\n"));
+        QCOMPARE(contentOf(logPath()),
+                 QByteArray("earlier line\r\n"
+                            "Mon 2010-01-04 13:05:09 tst_errorlog v1  O First - one\r\n"
+                            "Mon 2010-01-04 13:06:10 tst_errorlog v1  O Second - two\r\n"));
     }
 
     void blankLogNameMeansTheDefaultInTheCurrentDirectory_data()
     {
         QTest::addColumn<QString>("logFileName");
+        // clang-format off
         QTest::newRow("empty") << "";
         QTest::newRow("blanks") << "   ";
         QTest::newRow("the default") << "QX7ERROR.LOG";
+        // clang-format on
     }
     void blankLogNameMeansTheDefaultInTheCurrentDirectory()
     {
         QFETCH(QString, logFileName);
-        QVERIFY(LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logFileName));
+        QVERIFY(
+            LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logFileName));
         QCOMPARE(contentOf(m_dir.filePath(QStringLiteral("QX7ERROR.LOG"))),
                  QByteArray("Mon 2010-01-04 13:05:09 tst_errorlog v1  O P - D\r\n"));
         QFile::remove(m_dir.filePath(QStringLiteral("QX7ERROR.LOG")));
@@ -140,12 +150,14 @@ private Q_SLOTS:
         // Both hold for root as well: no file can be made in a missing directory, and a directory
         // cannot be opened as a file.
         const QString inMissingDirectory = m_dir.filePath(QStringLiteral("missing/QX7ERROR.LOG"));
-        QVERIFY(!LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), inMissingDirectory));
+        QVERIFY(!LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"),
+                          inMissingDirectory));
         QVERIFY(!QFile::exists(inMissingDirectory));
 
         const QString directoryInTheWay = m_dir.filePath(QStringLiteral("taken.log"));
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("taken.log")));
-        QVERIFY(!LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), directoryInTheWay));
+        QVERIFY(!LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"),
+                          directoryInTheWay));
         QVERIFY(QFileInfo(directoryInTheWay).isDir());
     }
 

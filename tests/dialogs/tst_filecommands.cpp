@@ -109,8 +109,10 @@ private Q_SLOTS:
     void closeEmptiesTheViewAndForgetsTheNodelist_data()
     {
         QTest::addColumn<bool>("nodelistShown");
+        // clang-format off
         QTest::newRow("with a nodelist shown") << true;
         QTest::newRow("with none shown") << false;
+        // clang-format on
     }
     void closeEmptiesTheViewAndForgetsTheNodelist()
     {
@@ -176,7 +178,9 @@ private Q_SLOTS:
 
         QString chosen;
         const bool cameUp = driveModal<QFileDialog>(
-            [&] { chosen = Platform::getOpenFileName(m_window.get(), {u"Select Nodelist"_s, m_nodelist}); },
+            [&] {
+                chosen = Platform::getOpenFileName(m_window.get(), {u"Select Nodelist"_s, m_nodelist});
+            },
             [&](QFileDialog *dialog) {
                 QCOMPARE(dialog->windowTitle(), u"Select Nodelist"_s);
                 QCOMPARE(QDir(dialog->directory()), QDir(m_dir->path()));
@@ -190,7 +194,9 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(chosen), QFileInfo(withoutExtension));
 
         const bool cameUpAgain = driveModal<QFileDialog>(
-            [&] { chosen = Platform::getOpenFileName(m_window.get(), {u"Select Nodelist"_s, m_dir->path()}); },
+            [&] {
+                chosen = Platform::getOpenFileName(m_window.get(), {u"Select Nodelist"_s, m_dir->path()});
+            },
             [](QFileDialog *dialog) { dialog->reject(); });
         QVERIFY(cameUpAgain);
         QCOMPARE(chosen, QString());
@@ -204,10 +210,7 @@ private:
         return found;
     }
     void trigger(const char *name) const { action(name)->trigger(); }
-    QString label(const char *name) const
-    {
-        return m_window->findChild<QLabel *>(QLatin1StringView(name))->text();
-    }
+    QString label(const char *name) const { return m_window->findChild<QLabel *>(QLatin1StringView(name))->text(); }
     void loadNodelist()
     {
         m_window->setCurrentPath(m_nodelist);

@@ -105,7 +105,8 @@ private Q_SLOTS:
                 const char *toolTip;
             } boxes[] = {
                 {"cnfShowZoneStation", "Zones", "If enabled, zone station names will be shown in the nodelist tree."},
-                {"cnfShowRegionStation", "Regions", "If enabled, region station names will be shown in the nodelist tree."},
+                {"cnfShowRegionStation", "Regions",
+                 "If enabled, region station names will be shown in the nodelist tree."},
                 {"cnfShowHostStation", "Hosts", "If enabled, host station names will be shown in the nodelist tree."},
                 {"cnfShowNodeStation", "Nodes", "If enabled, node station names will be shown in the nodelist tree."},
                 {"cnfLoadLastOnStartup", "Load Last File on Startup",
@@ -148,8 +149,10 @@ private Q_SLOTS:
     void checkBoxesShowTheOptions_data()
     {
         QTest::addColumn<Options>("options");
+        // clang-format off
         QTest::newRow("every other one") << Options{1, 0, 1, 0, 1};
         QTest::newRow("the others") << Options{0, 1, 0, 1, 0};
+        // clang-format on
     }
     void checkBoxesShowTheOptions()
     {
@@ -169,6 +172,7 @@ private Q_SLOTS:
         QTest::addColumn<Options>("options");
         QTest::addColumn<bool>("rebuilt");
 
+        // clang-format off
         const QString open = u"open"_s; // stands for the nodelist on display
         QTest::newRow("no change") << QStringList() << open << false << StartOptions << false;
         QTest::newRow("load last only")
@@ -184,6 +188,7 @@ private Q_SLOTS:
         QTest::newRow("on and off again counts as no change")
             << QStringList{u"cnfShowNodeStation"_s, u"cnfShowNodeStation"_s} << open << false << StartOptions
             << false;
+        // clang-format on
     }
     void okStoresAndSaves()
     {
@@ -246,9 +251,11 @@ private Q_SLOTS:
     void leavingWithoutOkChangesNothing_data()
     {
         QTest::addColumn<QString>("way");
+        // clang-format off
         QTest::newRow("Cancel") << u"Cancel"_s;
         QTest::newRow("Escape") << u"Escape"_s;
         QTest::newRow("close box") << u"close box"_s;
+        // clang-format on
     }
     void leavingWithoutOkChangesNothing()
     {
@@ -289,9 +296,8 @@ private:
 
     bool runConfiguration(const std::function<void(QDialog *)> &drive)
     {
-        return driveModal<frmConfig>(
-            [this] { m_window->findChild<QAction *>(u"mnuSettingsConfig"_s)->trigger(); },
-            [&](frmConfig *dialog) { drive(dialog); });
+        return driveModal<frmConfig>([this] { m_window->findChild<QAction *>(u"mnuSettingsConfig"_s)->trigger(); },
+                                     [&](frmConfig *dialog) { drive(dialog); });
     }
     static QCheckBox *checkBox(QDialog *dialog, const char *name)
     {

@@ -89,9 +89,11 @@ private Q_SLOTS:
     void aboutBoxCloses_data()
     {
         QTest::addColumn<int>("key"); // 0: a click on OK
+        // clang-format off
         QTest::newRow("OK") << 0;
         QTest::newRow("Enter") << int(Qt::Key_Return);
         QTest::newRow("Escape") << int(Qt::Key_Escape);
+        // clang-format on
     }
     void aboutBoxCloses()
     {
@@ -124,8 +126,8 @@ private Q_SLOTS:
         m_window->findChild<QAction *>(u"mnuHelpDonate"_s)->trigger();
 
         QCOMPARE(m_opened.size(), 1);
-        const QString expected = QString::fromUtf16(AppInfo::DonationHost)
-            + u"/cgi-bin/webscr?cmd=_xclick&business="_s + QString::fromUtf16(AppInfo::DonationAccount)
+        const QString expected = QString::fromUtf16(AppInfo::DonationHost) + u"/cgi-bin/webscr?cmd=_xclick&business="_s
+            + QString::fromUtf16(AppInfo::DonationAccount)
             + u"&item_name=Velmora%20Donation&no_note=1&currency_code=USD&tax=0"_s;
         QCOMPARE(QString::fromUtf8(m_opened.constFirst().toEncoded()), expected);
         QCOMPARE(m_opened.constFirst().path(), u"/cgi-bin/webscr"_s);
@@ -152,10 +154,7 @@ private:
         return driveModal<frmAbout>([this] { m_window->findChild<QAction *>(u"mnuHelpAbout"_s)->trigger(); },
                                     [&](frmAbout *box) { drive(box); });
     }
-    static QLabel *label(QDialog *box, const char *name)
-    {
-        return box->findChild<QLabel *>(QLatin1StringView(name));
-    }
+    static QLabel *label(QDialog *box, const char *name) { return box->findChild<QLabel *>(QLatin1StringView(name)); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<frmMain> m_window;

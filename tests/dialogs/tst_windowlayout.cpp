@@ -66,9 +66,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<float>("width");
         QTest::addColumn<float>("height");
+        // clang-format off
         QTest::newRow("the minimum") << 3000.0f << 5000.0f;
         QTest::newRow("below it") << 2000.0f << 4000.0f;
         QTest::newRow("minimized") << 0.0f << 0.0f;
+        // clang-format on
     }
     void sizesAtAndBelowTheMinimum()
     {
@@ -117,6 +119,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QRect>("geometry");
 
+        // clang-format off
         const QSize design(457, 457); // 6855 by 6855 twips
         QTest::newRow("design fraNodelist") << design << "fraNodelist" << QRect(8, 8, 440, 240);
         QTest::newRow("design Nodetree") << design << "Nodetree" << QRect(16, 24, 422, 215);
@@ -139,6 +142,7 @@ private Q_SLOTS:
         const QSize small(100, 100); // below the minimum: laid out for 200 by 333 pixels, cut off
         QTest::newRow("small fraNodelist") << small << "fraNodelist" << QRect(8, 8, 183, 116);
         QTest::newRow("small cmdSearch") << small << "cmdSearch" << QRect(101, 16, 73, 25);
+        // clang-format on
     }
     void windowPlacesItsControlsInPixels()
     {

@@ -32,6 +32,7 @@ void TestLineTable::lines_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expected"); // element 0 included
 
+    // clang-format off
     QTest::newRow("empty file") << QByteArray() << QStringList{"", ""};
     QTest::newRow("one line, no line end") << QByteArray("Zone,1") << QStringList{"", "Zone,1"};
     QTest::newRow("final line end gives an empty last line") << QByteArray("a\r\n") << QStringList{"", "a", ""};
@@ -50,6 +51,7 @@ void TestLineTable::lines_data()
     // Two files with marks joined into one: the second mark is a character of its line.
     QTest::newRow("UTF-8 mark inside the file stays") << QByteArray("\xEF\xBB\xBF;A\r\n\xEF\xBB\xBF;B")
                                                       << QStringList{"", ";A", QChar(0xFEFF) + QString(";B")};
+    // clang-format on
 }
 
 void TestLineTable::lines()

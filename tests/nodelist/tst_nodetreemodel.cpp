@@ -18,9 +18,9 @@ namespace {
 
 NodeTree sampleTree()
 {
-    return BuildNodeTree(std::make_shared<const LineTable>(LineTable::fromFileBytes(
-                             "Zone,1,North\r\n,1\r\nRegion,10\r\nHost,100\r\n,1\r\nHub,2,H\r\n"
-                             "Zone,2\r\nHost,200\r\n,5\r\n")),
+    return BuildNodeTree(std::make_shared<const LineTable>(
+                             LineTable::fromFileBytes("Zone,1,North\r\n,1\r\nRegion,10\r\nHost,100\r\n,1\r\nHub,2,H\r\n"
+                                                      "Zone,2\r\nHost,200\r\n,5\r\n")),
                          StationOptions());
 }
 
@@ -44,8 +44,9 @@ void TestNodeTreeModel::showsTheWholeTree()
     model.setTree(&tree);
     QStringList shown;
     walk(model, {}, 0, shown);
-    QCOMPARE(shown, (QStringList{"Zone 1 - North", "  1", "  Region 10", "    Host 100", "      1", "      2 - H (Hub)",
-                                 "Zone 2", "  Host 200", "    5"}));
+    QCOMPARE(shown,
+             (QStringList{"Zone 1 - North", "  1", "  Region 10", "    Host 100", "      1", "      2 - H (Hub)",
+                          "Zone 2", "  Host 200", "    5"}));
 }
 
 void TestNodeTreeModel::mapsItemsAndIndexes()

@@ -43,6 +43,7 @@ void TestTreeBuilding::build_data()
     QTest::addColumn<QString>("stations");
     QTest::addColumn<QStringList>("expected");
 
+    // clang-format off
     QTest::newRow("zone, region, host, nodes")
         << QByteArray("Zone,2,Europe\r\nRegion,24,Germany\r\nHost,240,Net_240\r\n,1,Node_One\r\nHub,13,Station\r\n")
         << "ZRHN"
@@ -94,6 +95,7 @@ void TestTreeBuilding::build_data()
         << QByteArray("Zone,1\r\nReg\xC4\xB1on,10\r\n") << "ZRHN" << QStringList{"K1 1 Zone 1", "K2 2 Region 10"};
     QTest::newRow("binary noise adds nothing") << QByteArray("\x01\x02,\xFF\0\r\n\x1A", 8) << "ZRHN" << QStringList();
     QTest::newRow("empty file") << QByteArray() << "ZRHN" << QStringList();
+    // clang-format on
 }
 
 void TestTreeBuilding::build()
@@ -126,13 +128,15 @@ void TestTreeBuilding::netSegmentFixture()
 {
     const auto lines = ReadNodelistLines(QStringLiteral(VELMORA_TEST_DATA "/net-segment.txt"));
     const NodeTree tree = BuildNodeTree(lines, StationOptions());
-    QCOMPARE(dump(tree), (QStringList{"K2 1 Host 5020 - Moscow Net", "K3 2 1 - First Node",
-                                      "K4 2 100 - Central Hub (Hub)", "K5 2 101 - Under The Hub"}));
+    QCOMPARE(dump(tree),
+             (QStringList{"K2 1 Host 5020 - Moscow Net", "K3 2 1 - First Node", "K4 2 100 - Central Hub (Hub)",
+                          "K5 2 101 - Under The Hub"}));
 }
 
 void TestTreeBuilding::addRefusesWhatACallerMustNotDo()
 {
-    NodeTree tree(std::make_shared<const LineTable>(LineTable::fromFileBytes("Zone,1\r\n,1\r\n,2\r\n")), StationOptions());
+    NodeTree tree(std::make_shared<const LineTable>(LineTable::fromFileBytes("Zone,1\r\n,1\r\n,2\r\n")),
+                  StationOptions());
     QCOMPARE(tree.add(NodeTree::NoItem, 1), 0);
     QCOMPARE(tree.add(5, 2), NodeTree::NoItem); // no such parent
     QCOMPARE(tree.add(0, 1), NodeTree::NoItem); // a line that already has its item

@@ -144,6 +144,7 @@ void NodelistFaultsTest::fileChangesBetweenTestAndRead_data()
     QTest::addColumn<qsizetype>("items");
     QTest::addColumn<QString>("frameCaption"); // after a load in the main window
 
+    // clang-format off
     const QString loaded = "Nodelist Tree (NODELIST.123)";
     QTest::newRow("deleted") << "deleted" << QByteArray() << qsizetype(0) << "Nodelist Tree";
     QTest::newRow("cut short") << "cut short" << QByteArray("Zone,1,Zone_One") << qsizetype(1) << loaded;
@@ -152,6 +153,7 @@ void NodelistFaultsTest::fileChangesBetweenTestAndRead_data()
     // A pipe exists but is no file: reading it could wait for a writer that never comes.
     QTest::newRow("replaced by a pipe") << "pipe" << QByteArray() << qsizetype(0) << loaded;
 #endif
+    // clang-format on
 }
 
 void NodelistFaultsTest::fileChangesBetweenTestAndRead()
@@ -223,6 +225,7 @@ void NodelistFaultsTest::hugeLine_data()
     QTest::addColumn<qsizetype>("items");
     QTest::addColumn<QString>("firstAddress");
 
+    // clang-format off
     QTest::newRow("station of the first zone")
         << QByteArray("Zone,1,") << QByteArray(",Town,Zed\r\n,2,Node\r\n") << QByteArray("x") << qsizetype(2)
         << "1:1/0  (Zone)";
@@ -236,6 +239,7 @@ void NodelistFaultsTest::hugeLine_data()
     // Not plain ASCII: such a keyword is decoded and put in upper case before it is compared.
     QTest::newRow("keyword of letters beyond ASCII")
         << QByteArray() << QByteArray(",1\r\nZone,2") << QByteArray("\xc3\xa9") << qsizetype(1) << "2:2/0  (Zone)";
+    // clang-format on
 }
 
 void NodelistFaultsTest::hugeLine()

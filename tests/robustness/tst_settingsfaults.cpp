@@ -139,16 +139,17 @@ void SettingsFaultsTest::cleanup()
 
 QStringList SettingsFaultsTest::entries(const QString &directory) const
 {
-    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                     QDir::Name);
+    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 void SettingsFaultsTest::readOnlySettingsDirectory_data()
 {
     QTest::addColumn<QString>("kind");
+    // clang-format off
     QTest::newRow("permission bits") << "permission bits";
     // A directory that takes no new file even from the superuser.
     QTest::newRow("process file system") << "process file system";
+    // clang-format on
 }
 
 void SettingsFaultsTest::readOnlySettingsDirectory()
@@ -198,11 +199,13 @@ void SettingsFaultsTest::readOnlySettingsDirectory()
 void SettingsFaultsTest::settingsFileThatIsNoFile_data()
 {
     QTest::addColumn<QString>("kind");
+    // clang-format off
     QTest::newRow("directory") << "directory";
 #ifdef Q_OS_UNIX
     // Opened for reading, a pipe without a writer would wait for ever.
     QTest::newRow("pipe") << "pipe";
 #endif
+    // clang-format on
 }
 
 void SettingsFaultsTest::settingsFileThatIsNoFile()
@@ -249,9 +252,11 @@ void SettingsFaultsTest::fullDeviceTakesNothing()
 void SettingsFaultsTest::diskFillsUpWhileWriting_data()
 {
     QTest::addColumn<QString>("kind");
+    // clang-format off
     QTest::newRow("rewrite of a settings file") << "rewrite";
     QTest::newRow("first settings file") << "first";
     QTest::newRow("copy over a file") << "copy";
+    // clang-format on
 }
 
 void SettingsFaultsTest::diskFillsUpWhileWriting()

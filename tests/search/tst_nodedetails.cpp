@@ -57,6 +57,7 @@ void TestNodeDetails::address_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     for (const bool stations : {true, false}) {
         const auto row = [stations](const char *name) {
             return &QTest::addRow("%s%s", name, stations ? "" : ", no station names");
@@ -109,6 +110,7 @@ void TestNodeDetails::address_data()
     QTest::newRow("negative number") << NoNumbers << true << "K6" << "-1:-1/0  (Zone)";
     QTest::newRow("number beyond 32 bits reads 0") << NoNumbers << true << "K7" << "0:0/0  (Zone)";
     QTest::newRow("host number beyond 32 bits reads 0") << NoNumbers << false << "K8" << "0:0/0  (Host)";
+    // clang-format on
 }
 
 void TestNodeDetails::address()
@@ -126,6 +128,7 @@ void TestNodeDetails::fields_data()
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QStringList>("expected"); // station, sysop, location, phone, speed, flags
 
+    // clang-format off
     QTest::newRow("every field")
         << QByteArray(",5,Zone_Five,Ghent,John_Smith,32-9-555-0101,2400,CM,XA")
         << QStringList{"Zone Five", "John Smith", "Ghent", "32-9-555-0101", "2400", "CM, XA"};
@@ -145,6 +148,7 @@ void TestNodeDetails::fields_data()
     QTest::newRow("letter case stays") << QByteArray(",5,sTaTiOn,lOcAtIoN,sYsOp,P,sPeEd,cm")
                                        << QStringList{"sTaTiOn", "sYsOp", "lOcAtIoN", "P", "sPeEd", "cm"};
     QTest::newRow("tabs stay") << QByteArray(",5,A\tB,L,Y,P,300,") << QStringList{"A\tB", "Y", "L", "P", "300", ""};
+    // clang-format on
 }
 
 void TestNodeDetails::fields()

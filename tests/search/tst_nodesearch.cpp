@@ -79,6 +79,7 @@ void TestNodeSearch::presses_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("expected");
 
+    // clang-format off
     const QStringList noMore{"no more", "no more"};
     const auto then = [&noMore](const QStringList &found) { return found + noMore; };
 
@@ -149,6 +150,7 @@ void TestNodeSearch::presses_data()
     QTest::newRow("no field name for flags") << SampleList << "flags:cm" << noMore;
     QTest::newRow("no field name for the number") << QByteArray("Zone,2\r\n,5,number:5\r\n")
                                                   << "number:5" << then({"K2"});
+    // clang-format on
 }
 
 void TestNodeSearch::presses()
@@ -166,6 +168,7 @@ void TestNodeSearch::continuesAfterTheSelectedItem_data()
     QTest::addColumn<bool>("continueSearch");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     QTest::newRow("text after the selected item") << "smith" << "K6" << true << "K9";
     QTest::newRow("text from the top after a click") << "smith" << "K9" << false << "K3";
     QTest::newRow("the selected item itself is skipped") << "smith" << "K3" << true << "K6";
@@ -173,6 +176,7 @@ void TestNodeSearch::continuesAfterTheSelectedItem_data()
     QTest::newRow("address before the selected item") << "2:250/13" << "K9" << true << "no more";
     QTest::newRow("address after the selected item") << "1:250/13" << "K9" << true << "K15";
     QTest::newRow("address from the top after a click") << "2:2/5" << "K15" << false << "K3";
+    // clang-format on
 }
 
 void TestNodeSearch::continuesAfterTheSelectedItem()
@@ -207,6 +211,7 @@ void TestNodeSearch::nonAsciiLines_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("expected");
 
+    // clang-format off
     const QByteArray utf8 = "Zone,2,Europe\r\n"
                             ",1,M\xc3\xbcller_Box,Z\xc3\xbcrich,Hans_M\xc3\xbcller,41,9600,CM,\xc3\x9c" "BER\r\n"
                             ",2,\xe2\x84\xaa" "elvin_BBS,Bern,Ada,41,9600,\r\n"       // Kelvin sign
@@ -232,6 +237,7 @@ void TestNodeSearch::nonAsciiLines_data()
     QTest::newRow("Windows-1252 field search") << windows1252 << QStringLiteral("station:m\u00fcller")
                                                << QStringList{"K2", "no more", "no more"};
     QTest::newRow("Windows-1252 address") << windows1252 << "2:2/2" << QStringList{"K3", "no more", "no more"};
+    // clang-format on
 }
 
 void TestNodeSearch::nonAsciiLines()
@@ -247,20 +253,22 @@ namespace {
 // Lines of every length with a needle at every place, in both cases, between fields.
 QByteArray variedLines()
 {
-    QByteArray list = SampleList + "\r\n"
-                      " hub , 7 ,  A_b , c&d,,, ,x,smith\r\n"
-                      ",8,\xc3\x84rger,\xe2\x84\xaa,Smith,1,2,CM,MO\r\n"
-                      "Zone,3,\xc3\xa9" "cole,,Smi\xc3\xa9th\r\n"
-                      ";smith\r\n"
-                      "\xef\xbb\xbf;smith, a mark inside the file makes this no comment\r\n"
-                      ",,,,,,,,\r\n"
-                      ",9,,,,,,,Smith\r\n"
-                      "Host , 2 5 ,x\r\n"
-                      "HOST,+7\r\n"
-                      ",&h1f,hex\r\n"
-                      "Point,31\r\n"
-                      ",9.5\r\n"
-                      "hold,  \r\n";
+    QByteArray list = SampleList
+        + "\r\n"
+          " hub , 7 ,  A_b , c&d,,, ,x,smith\r\n"
+          ",8,\xc3\x84rger,\xe2\x84\xaa,Smith,1,2,CM,MO\r\n"
+          "Zone,3,\xc3\xa9"
+          "cole,,Smi\xc3\xa9th\r\n"
+          ";smith\r\n"
+          "\xef\xbb\xbf;smith, a mark inside the file makes this no comment\r\n"
+          ",,,,,,,,\r\n"
+          ",9,,,,,,,Smith\r\n"
+          "Host , 2 5 ,x\r\n"
+          "HOST,+7\r\n"
+          ",&h1f,hex\r\n"
+          "Point,31\r\n"
+          ",9.5\r\n"
+          "hold,  \r\n";
     for (int length = 0; length < 20; ++length) {
         for (int at = 0; at <= length; at += 3) {
             QByteArray filler(length, 'x');
@@ -280,13 +288,42 @@ QByteArray variedLines()
 void TestNodeSearch::agreesWithTheDefinition()
 {
     const NodeTree tree = treeOf(variedLines());
-    const QStringList queries{"smith", "SMITH", "s", "h", "sm", "th", "xs", "hx", "xxxxxxxxs", "smithx", "x,s",
-                              "a b", "c&d", "x", "mo", "", "7", "hub", QStringLiteral("\u00e4rger"), "k",
-                              QStringLiteral("smi\u00e9th"), "station:", "station:a b", "station:smith",
-                              "sysop:smith", "location:k", "location:smith", "speed:2", "phone:1", "phone:x",
-                              "last", ",", "10,last", "hub,7"};
-    const QStringList addresses{"2:250/13", "3:25/0", "3:7/0", "3:7/31", "3:7/10", "3:7/9", "3:7/0",
-                                "0:0/0", "1:250/13", "3:7/19", "3:7/2", "3:7/99999999999"};
+    const QStringList queries{"smith",
+                              "SMITH",
+                              "s",
+                              "h",
+                              "sm",
+                              "th",
+                              "xs",
+                              "hx",
+                              "xxxxxxxxs",
+                              "smithx",
+                              "x,s",
+                              "a b",
+                              "c&d",
+                              "x",
+                              "mo",
+                              "",
+                              "7",
+                              "hub",
+                              QStringLiteral("\u00e4rger"),
+                              "k",
+                              QStringLiteral("smi\u00e9th"),
+                              "station:",
+                              "station:a b",
+                              "station:smith",
+                              "sysop:smith",
+                              "location:k",
+                              "location:smith",
+                              "speed:2",
+                              "phone:1",
+                              "phone:x",
+                              "last",
+                              ",",
+                              "10,last",
+                              "hub,7"};
+    const QStringList addresses{"2:250/13", "3:25/0", "3:7/0",    "3:7/31", "3:7/10", "3:7/9",
+                                "3:7/0",    "0:0/0",  "1:250/13", "3:7/19", "3:7/2",  "3:7/99999999999"};
     for (const QString &query : queries + addresses) {
         const qsizetype step = addresses.contains(query) ? 7 : 1;
         for (qsizetype selected = 0; selected < tree.count(); selected += step) {

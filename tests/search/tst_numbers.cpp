@@ -29,6 +29,7 @@ void TestNumbers::leadingNumber_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("expected");
 
+    // clang-format off
     QTest::newRow("empty") << "" << 0.0;
     QTest::newRow("no number") << "Zone" << 0.0;
     QTest::newRow("digits") << "250" << 250.0;
@@ -62,6 +63,7 @@ void TestNumbers::leadingNumber_data()
     QTest::newRow("eleven digits") << "12345678901" << 12345678901.0;
     QTest::newRow("non-ASCII digit is no digit") << QStringLiteral("\u0663") << 0.0;
     QTest::newRow("non-ASCII letter ends it") << QStringLiteral("5\u00e9") << 5.0;
+    // clang-format on
 }
 
 void TestNumbers::leadingNumber()
@@ -85,6 +87,7 @@ void TestNumbers::roundToInt32_data()
     QTest::addColumn<bool>("fits");
     QTest::addColumn<int>("expected");
 
+    // clang-format off
     const double max = std::numeric_limits<qint32>::max();
     const double min = std::numeric_limits<qint32>::min();
     QTest::newRow("whole") << 250.0 << true << 250;
@@ -104,6 +107,7 @@ void TestNumbers::roundToInt32_data()
     QTest::newRow("eleven digits") << 12345678901.0 << false << 0;
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false << 0;
     QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false << 0;
+    // clang-format on
 }
 
 void TestNumbers::roundToInt32()
@@ -123,6 +127,7 @@ void TestNumbers::numberAtSpace_data()
     QTest::addColumn<int>("after");  // before == false
     QTest::addColumn<int>("before"); // before == true
 
+    // clang-format off
     QTest::newRow("zone item") << "Zone 2 - Europe" << 2 << 0;
     QTest::newRow("host item") << "Host 250" << 250 << 0;
     QTest::newRow("node item") << "13 - Station (Hub)" << 0 << 13;
@@ -137,6 +142,7 @@ void TestNumbers::numberAtSpace_data()
     QTest::newRow("too large gives 0") << "Host 99999999999" << 0 << 0;
     QTest::newRow("too large before the blank gives 0") << "99999999999 - Big" << 0 << 0;
     QTest::newRow("tab is no blank") << "7\t9" << 79 << 79;
+    // clang-format on
 }
 
 void TestNumbers::numberAtSpace()
@@ -153,6 +159,7 @@ void TestNumbers::properCase_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     QTest::newRow("upper") << "HUB" << "Hub";
     QTest::newRow("lower") << "zone" << "Zone";
     QTest::newRow("mixed") << "pVT" << "Pvt";
@@ -161,6 +168,7 @@ void TestNumbers::properCase_data()
     QTest::newRow("blanks kept") << " hub  x " << " Hub  X ";
     QTest::newRow("only blanks separate words") << "o'neil-SMITH" << "O'neil-smith";
     QTest::newRow("non-ASCII letters") << QStringLiteral("\u00c9COLE \u00e9t\u00c9") << QStringLiteral("\u00c9cole \u00c9t\u00e9");
+    // clang-format on
 }
 
 void TestNumbers::properCase()

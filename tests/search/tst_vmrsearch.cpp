@@ -47,19 +47,20 @@ QString TestVmrSearch::writeList(const QString &name, const QByteArray &bytes)
     return path;
 }
 
-
 void TestVmrSearch::showAll()
 {
-    const QString list = writeList(QStringLiteral("small.txt"), "Zone,2,Europe,Brussels,Ron_Dwight,32-2,9600,CM,XA, V34\r\n"
-                                                                 "Host,250,Lyon_Net\r\n"
-                                                                 "Point,1,No_Item\r\n"
-                                                                 ",14,Joe's_&_Co,Lyon,Joe,-Unpublished-,300,\r\n");
+    const QString list = writeList(QStringLiteral("small.txt"),
+                                   "Zone,2,Europe,Brussels,Ron_Dwight,32-2,9600,CM,XA, V34\r\n"
+                                   "Host,250,Lyon_Net\r\n"
+                                   "Point,1,No_Item\r\n"
+                                   ",14,Joe's_&_Co,Lyon,Joe,-Unpublished-,300,\r\n");
     const VmrResult result = runVmr({QStringLiteral("show"), list});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.err, QString());
-    QCOMPARE(result.out, QStringLiteral("K1\t2:2/0  (Zone)\tEurope\tRon Dwight\tBrussels\t32-2\t9600\tCM, XA, V34\n"
-                                        "K2\t2:250/0  (Host)\tLyon Net\t\t\t\t\t\n"
-                                        "K4\t2:250/14\tJoe's & Co\tJoe\tLyon\t-Unpublished-\t300\t\n"));
+    QCOMPARE(result.out,
+             QStringLiteral("K1\t2:2/0  (Zone)\tEurope\tRon Dwight\tBrussels\t32-2\t9600\tCM, XA, V34\n"
+                            "K2\t2:250/0  (Host)\tLyon Net\t\t\t\t\t\n"
+                            "K4\t2:250/14\tJoe's & Co\tJoe\tLyon\t-Unpublished-\t300\t\n"));
 }
 
 void TestVmrSearch::showKeys_data()
@@ -67,6 +68,7 @@ void TestVmrSearch::showKeys_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     QTest::newRow("keys in the order given")
         << QStringList{"show", m_sample, "K11", "K2"}
         << "K11\t2:240/13\tGhost BBS\tKim Host\tAntwerp\t32-3-555-0107\t9600\tCM\n"
@@ -77,6 +79,7 @@ void TestVmrSearch::showKeys_data()
     QTest::newRow("last line without line break")
         << QStringList{"show", "--stations=zrhn", m_sample, "K15"}
         << "K15\t1:250/13\tLast Line\tCy Lee\tToronto\t1-416-555-0110\t2400\tCM\n";
+    // clang-format on
 }
 
 void TestVmrSearch::showKeys()
@@ -93,7 +96,7 @@ void TestVmrSearch::showUnknownKey()
 {
     // K7 is a record of another keyword and K12 an empty line: neither has an item.
     const VmrResult result = runVmr({QStringLiteral("show"), m_sample, QStringLiteral("K7"), QStringLiteral("K3"),
-                               QStringLiteral("K12"), QStringLiteral("k3")});
+                                     QStringLiteral("K12"), QStringLiteral("k3")});
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, QStringLiteral("K3\t2:2/5\tZone Five\tJohn Smith\tGhent\t32-9-555-0101\t2400\tCM\n"));
     QCOMPARE(result.err, QStringLiteral("vmr: K7: No such item\nvmr: K12: No such item\nvmr: k3: No such item\n"));
@@ -104,6 +107,7 @@ void TestVmrSearch::find_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     const QString end = QStringLiteral("Search found no more matches.\n");
     QTest::newRow("keyword, one match after the other")
         << "John Smith" << QStringLiteral("K3\t2:2/5\n") + end;
@@ -116,6 +120,7 @@ void TestVmrSearch::find_data()
     QTest::newRow("empty query") << ""
                                  << QStringLiteral("K2\t2:2/0  (Zone)\nK3\t2:2/5\nK4\t2:250/0  (Host)\n"
                                                    "K5\t2:250/13  (Hub)\nK6\t2:250/14\nK7\t(no item)\n");
+    // clang-format on
 }
 
 void TestVmrSearch::find()
@@ -139,10 +144,12 @@ void TestVmrSearch::findInListWithoutItems()
 void TestVmrSearch::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    // clang-format off
     QTest::newRow("show without a file") << QStringList{"show"};
     QTest::newRow("find without a query") << QStringList{"find", "a"};
     QTest::newRow("find with two queries") << QStringList{"find", "a", "b", "c"};
     QTest::newRow("bad station letter") << QStringList{"find", "--stations=Q", "a", "b"};
+    // clang-format on
 }
 
 void TestVmrSearch::usageErrors()

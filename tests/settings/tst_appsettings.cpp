@@ -21,8 +21,7 @@ QString options()
 {
     using namespace modVelmora;
     QString digits;
-    for (const quint8 option : {ShowZoneStation, ShowRegionStation, ShowHostStation, ShowNodeStation,
-                                LoadLastOnStartup})
+    for (const quint8 option : {ShowZoneStation, ShowRegionStation, ShowHostStation, ShowNodeStation, LoadLastOnStartup})
         digits += QString::number(option);
     return digits;
 }
@@ -111,8 +110,10 @@ QByteArray AppSettingsTest::read(const QString &name) const
 void AppSettingsTest::firstStartWritesTheDefaults_data()
 {
     QTest::addColumn<bool>("emptyFileFirst");
+    // clang-format off
     QTest::newRow("no settings file") << false;
     QTest::newRow("empty settings file") << true;
+    // clang-format on
 }
 
 void AppSettingsTest::firstStartWritesTheDefaults()
@@ -132,6 +133,7 @@ void AppSettingsTest::fileWithContentGetsNoDefaults_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("options");
 
+    // clang-format off
     QTest::newRow("only LastPath") << QByteArray("LastPath=/nodes/NODELIST.123\r\n") << u"00000"_s;
     QTest::newRow("only CR LF") << QByteArray("\r\n") << u"00000"_s;
     QTest::newRow("one option missing")
@@ -139,6 +141,7 @@ void AppSettingsTest::fileWithContentGetsNoDefaults_data()
         << u"11011"_s;
     QTest::newRow("hand-edited, any order and case")
         << QByteArray("loadlastonstartup = 1\r\nSHOWHOSTSTATION=yes\r\nShowZoneStation=0\r\n") << u"00101"_s;
+    // clang-format on
 }
 
 void AppSettingsTest::fileWithContentGetsNoDefaults()
@@ -156,6 +159,7 @@ void AppSettingsTest::storedValues_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<quint8>("option");
 
+    // clang-format off
     QTest::newRow("1") << u"1"_s << quint8(1);
     QTest::newRow("-1") << u"-1"_s << quint8(1);
     QTest::newRow("0") << u"0"_s << quint8(0);
@@ -167,6 +171,7 @@ void AppSettingsTest::storedValues_data()
     QTest::newRow("OFF") << u"OFF"_s << quint8(0);
     QTest::newRow("on") << u"on"_s << quint8(1);
     QTest::newRow("garbage") << u"\x01\x02"_s << quint8(0);
+    // clang-format on
 }
 
 void AppSettingsTest::storedValues()
@@ -227,11 +232,13 @@ void AppSettingsTest::getLastPath_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("lastPath"); // empty: the program's directory
 
+    // clang-format off
     QTest::newRow("no settings file") << QByteArray("<none>") << QString();
     QTest::newRow("no LastPath line") << QByteArray("ShowZoneStation=1\r\n") << QString();
     QTest::newRow("blank LastPath") << QByteArray("LastPath=   \r\n") << QString();
     QTest::newRow("stored with blanks") << QByteArray("LastPath=  /nodes/NODELIST.123 \r\n")
                                         << u"/nodes/NODELIST.123"_s;
+    // clang-format on
 }
 
 void AppSettingsTest::getLastPath()
@@ -261,11 +268,12 @@ void AppSettingsTest::saveLastPath()
 
 void AppSettingsTest::findNewestMatchingFile_data()
 {
-    QTest::addColumn<QStringList>("files");    // created in the temporary directory...
-    QTest::addColumn<QList<int>>("ages");       // ...this many minutes old
+    QTest::addColumn<QStringList>("files"); // created in the temporary directory...
+    QTest::addColumn<QList<int>>("ages");   // ...this many minutes old
     QTest::addColumn<QString>("given");
-    QTest::addColumn<QString>("newest");        // empty: nothing found
+    QTest::addColumn<QString>("newest"); // empty: nothing found
 
+    // clang-format off
     QTest::newRow("newest of three, given file gone")
         << QStringList{u"NODELIST.120"_s, u"NODELIST.127"_s, u"NODELIST.TXT"_s} << QList<int>{30, 10, 20}
         << u"NODELIST.123"_s << u"NODELIST.127"_s;
@@ -291,6 +299,7 @@ void AppSettingsTest::findNewestMatchingFile_data()
     QTest::newRow("letter case matters") << QStringList{u"nodelist.999"_s, u"NODELIST.120"_s} << QList<int>{1, 30}
                                          << u"NODELIST.123"_s << u"NODELIST.120"_s;
 #endif
+    // clang-format on
 }
 
 void AppSettingsTest::findNewestMatchingFile()
@@ -332,8 +341,8 @@ void AppSettingsTest::unwritableProgramDirectoryUsesTheConfigDirectory()
 {
     // A program directory that takes no files: one that does not exist works for every user.
     modVelmora::SetProgramDirectory(path(u"not there"_s));
-    const QString configFile =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(u"VMR.DAT"_s);
+    const QString configFile = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                                   .filePath(u"VMR.DAT"_s);
     QFile::remove(configFile);
 
     QCOMPARE(modVelmora::SettingsFilePath(), configFile);

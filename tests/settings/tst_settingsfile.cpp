@@ -120,6 +120,7 @@ void SettingsFileTest::readSetting_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
 
+    // clang-format off
     QTest::newRow("missing file") << Missing << u"LastPath"_s << QString();
     QTest::newRow("blanks and case around the key, value kept whole")
         << QByteArray(" lastpath = /nodes/NODELIST.123 \r\n") << u"LastPath"_s << u" /nodes/NODELIST.123 "_s;
@@ -137,6 +138,7 @@ void SettingsFileTest::readSetting_data()
                                                 << u"Name"_s << u"Müller"_s;
     QTest::newRow("Windows-1252") << QByteArray("Name=M\xFCller\r\n") << u"Name"_s << u"Müller"_s;
     QTest::newRow("binary") << QByteArray("\x00\x01\x02\r\nB=\x00z\r\n", 11) << u"B"_s << QString(u"\0z"_s);
+    // clang-format on
 }
 
 void SettingsFileTest::readSetting()
@@ -158,6 +160,7 @@ void SettingsFileTest::writeSetting_data()
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<bool>("result");
 
+    // clang-format off
     QTest::newRow("first write creates the file")
         << Missing << u"ShowZoneStation"_s << u"1"_s << QByteArray("ShowZoneStation=1\r\n") << true;
     QTest::newRow("blank value into a missing file")
@@ -204,6 +207,7 @@ void SettingsFileTest::writeSetting_data()
     // Its second line would read as B's value, before B's own line.
     QTest::newRow("value holding a line end is refused")
         << QByteArray("B=5\r\n") << u"A"_s << u"1\r\nB=2"_s << QByteArray("B=5\r\n") << false;
+    // clang-format on
 }
 
 void SettingsFileTest::writeSetting()
@@ -241,12 +245,14 @@ void SettingsFileTest::writeSettingRefusesWhatDoesNotFitOneLine_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
+    // clang-format off
     // Written as it stands, the rest of the value would become a line of its own, earlier than B's.
     QTest::newRow("value with CR LF and another key") << u"A"_s << u"9\r\nB=lost"_s;
     QTest::newRow("value with a line feed") << u"A"_s << u"/nodes/a\nb"_s;
     QTest::newRow("value ending in a carriage return") << u"A"_s << u"9\r"_s;
     QTest::newRow("key with a line feed") << u"A\nB"_s << u"9"_s;
     QTest::newRow("key with an equals sign") << u"B=x"_s << u"9"_s;
+    // clang-format on
 }
 
 void SettingsFileTest::writeSettingRefusesWhatDoesNotFitOneLine()
@@ -264,22 +270,28 @@ void SettingsFileTest::writeSettingRefusesWhatDoesNotFitOneLine()
 void SettingsFileTest::markedFirstKeySurvivesARewrite()
 {
     // A byte-order mark and then a U+FEFF of the first key's own, as a careless editor may leave.
-    write(u"VMR.DAT"_s, "\xEF\xBB\xBF\xEF\xBB\xBF" "A=1\r\nB=2\r\n");
+    write(u"VMR.DAT"_s,
+          "\xEF\xBB\xBF\xEF\xBB\xBF"
+          "A=1\r\nB=2\r\n");
     const QString markedKey = QChar(0xFEFF) + u"A"_s;
     QCOMPARE(ReadSetting(markedKey, settingsPath()), u"1"_s);
     QVERIFY(WriteSetting(u"B"_s, u"3"_s, settingsPath()));
     QCOMPARE(ReadSetting(markedKey, settingsPath()), u"1"_s);
-    QCOMPARE(read(u"VMR.DAT"_s), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "A=1\r\nB=3\r\n"));
+    QCOMPARE(read(u"VMR.DAT"_s),
+             QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                        "A=1\r\nB=3\r\n"));
 }
 
 void SettingsFileTest::valueWrittenIsReadBack_data()
 {
     QTest::addColumn<QString>("value");
+    // clang-format off
     QTest::newRow("path with blanks") << u"/home/me/My Nodes/NODELIST.123"_s;
     QTest::newRow("leading and trailing blanks") << u"  x  "_s;
     QTest::newRow("equals signs") << u"==a=="_s;
     QTest::newRow("beyond Latin-1") << u"узел ☎"_s;
     QTest::newRow("tab") << u"\tx"_s;
+    // clang-format on
 }
 
 void SettingsFileTest::valueWrittenIsReadBack()
@@ -299,9 +311,11 @@ void SettingsFileTest::valueWrittenIsReadBack()
 void SettingsFileTest::failedReplacementKeepsOldContent_data()
 {
     QTest::addColumn<QString>("obstacle");
+    // clang-format off
     QTest::newRow("directory where the temporary file goes") << u"temporary is a directory"_s;
     QTest::newRow("read-only directory") << u"read-only directory"_s;
     QTest::newRow("read-only settings file") << u"read-only file"_s;
+    // clang-format on
 }
 
 void SettingsFileTest::failedReplacementKeepsOldContent()
@@ -387,12 +401,14 @@ void SettingsFileTest::readFileLines_data()
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("table");
 
+    // clang-format off
     QTest::newRow("missing") << Missing << false << QStringList{QString()};
     QTest::newRow("empty") << QByteArray() << true << QStringList{QString(), QString()};
     QTest::newRow("ends with CR LF") << QByteArray("A\r\nB\r\n") << true << QStringList{{}, u"A"_s, u"B"_s, {}};
     QTest::newRow("no final CR LF") << QByteArray("A\r\nB") << true << QStringList{{}, u"A"_s, u"B"_s};
     QTest::newRow("lone LF and CR stay inside") << QByteArray("A\nB\rC\r\n") << true
                                                 << QStringList{{}, u"A\nB\rC"_s, {}};
+    // clang-format on
 }
 
 void SettingsFileTest::readFileLines()
@@ -413,11 +429,13 @@ void SettingsFileTest::joinTable_data()
     QTest::addColumn<QString>("delimiter");
     QTest::addColumn<QString>("joined");
 
+    // clang-format off
     QTest::newRow("empty element 0") << QStringList{{}, u"A"_s, u"B"_s} << u"\r\n"_s << u"A\r\nB"_s;
     QTest::newRow("only element 0") << QStringList{QString()} << u"\r\n"_s << QString();
     QTest::newRow("element 0 and one empty") << QStringList{{}, {}} << u","_s << QString();
     QTest::newRow("element 0 not empty") << QStringList{u"X"_s, u"A"_s} << u","_s << u"X,A"_s;
     QTest::newRow("one delimiter dropped at the front") << QStringList{{}, {}, u"A"_s} << u","_s << u",A"_s;
+    // clang-format on
 }
 
 void SettingsFileTest::joinTable()
@@ -436,6 +454,7 @@ void SettingsFileTest::strip_data()
     QTest::addColumn<QString>("trailing");
     QTest::addColumn<QString>("both");
 
+    // clang-format off
     const QString sample = u"\r\n  abc \r\n\r\n"_s;
     QTest::newRow("blanks too") << sample << true << u"abc \r\n\r\n"_s << u"\r\n  abc"_s << u"abc"_s;
     QTest::newRow("line breaks only") << sample << false << u"  abc \r\n\r\n"_s << u"\r\n  abc "_s
@@ -445,6 +464,7 @@ void SettingsFileTest::strip_data()
     QTest::newRow("lone CR and LF stop it") << u"\r\r\nx\n"_s << true << u"\r\r\nx\n"_s << u"\r\r\nx\n"_s
                                             << u"\r\r\nx\n"_s;
     QTest::newRow("only breaks") << u"\r\n\r\n"_s << false << QString() << QString() << QString();
+    // clang-format on
 }
 
 void SettingsFileTest::strip()
@@ -524,6 +544,7 @@ void SettingsFileTest::listDirectory_data()
     QTest::addColumn<bool>("directoriesOnly");
     QTest::addColumn<QStringList>("names");
 
+    // clang-format off
     const QStringList numbered{u"NODELIST.120"_s, u"NODELIST.127"_s, u"NODELIST.TXT"_s};
     QTest::newRow("files by pattern, sorted") << QString() << u"NODELIST.*"_s << false << false << numbered;
     QTest::newRow("narrower pattern") << QString() << u"NODELIST.1??"_s << false << false
@@ -544,6 +565,7 @@ void SettingsFileTest::listDirectory_data()
     QTest::newRow("letter case matters") << QString() << u"nodelist.*"_s << false << false
                                          << QStringList{u"nodelist.130"_s};
 #endif
+    // clang-format on
 }
 
 void SettingsFileTest::listDirectory()
@@ -569,6 +591,7 @@ void SettingsFileTest::directoryOf_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("directory");
 
+    // clang-format off
     QTest::newRow("full path") << u"/nodes/fido/NODELIST.123"_s << u"/nodes/fido"_s;
     QTest::newRow("blanks around") << u"  /nodes/NODELIST.123 "_s << u"/nodes"_s;
     QTest::newRow("ends with a separator") << u"/nodes/"_s << u"/nodes"_s;
@@ -579,6 +602,7 @@ void SettingsFileTest::directoryOf_data()
     QTest::newRow("drive and folder") << u"C:\\Nodes\\NODELIST.123"_s << u"C:\\Nodes"_s;
     QTest::newRow("drive root") << u"C:\\NODELIST.123"_s << u"C:"_s;
 #endif
+    // clang-format on
 }
 
 void SettingsFileTest::directoryOf()
@@ -593,6 +617,7 @@ void SettingsFileTest::isYes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("yes");
 
+    // clang-format off
     QTest::newRow("1") << u"1"_s << true;
     QTest::newRow("-1") << u"-1"_s << true;
     QTest::newRow("2") << u"2"_s << true;
@@ -618,6 +643,7 @@ void SettingsFileTest::isYes_data()
     QTest::newRow("point without digits") << u"1."_s << false;
     QTest::newRow("tab is no blank") << u"\t1"_s << false;
     QTest::newRow("long number") << u"000000000000000000000000000000000000000001"_s << true;
+    // clang-format on
 }
 
 void SettingsFileTest::isYes()

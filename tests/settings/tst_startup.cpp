@@ -62,17 +62,17 @@ void StartupTest::writeNodelist(const QString &name, int nodes, int minutesOld)
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(file.write(nodelistWithNodes(nodes)) > 0);
     QVERIFY(file.flush()); // a later write would take the time back to now
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesOld),
-                             QFileDevice::FileModificationTime));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesOld), QFileDevice::FileModificationTime));
 }
 
 void StartupTest::lastNodelistAtStartup_data()
 {
-    QTest::addColumn<QString>("loadLast");     // the stored LoadLastOnStartup
-    QTest::addColumn<QString>("lastPath");     // the stored nodelist's name; empty: no LastPath line
-    QTest::addColumn<QStringList>("present");  // nodelists in the directory, newest last
-    QTest::addColumn<QString>("opened");       // empty: nothing opens
+    QTest::addColumn<QString>("loadLast");    // the stored LoadLastOnStartup
+    QTest::addColumn<QString>("lastPath");    // the stored nodelist's name; empty: no LastPath line
+    QTest::addColumn<QStringList>("present"); // nodelists in the directory, newest last
+    QTest::addColumn<QString>("opened");      // empty: nothing opens
 
+    // clang-format off
     const QStringList weekly{u"NODELIST.116"_s, u"NODELIST.123"_s, u"NODELIST.130"_s};
     QTest::newRow("off: nothing opens") << u"0"_s << u"NODELIST.123"_s << weekly << QString();
     QTest::newRow("on: the stored nodelist opens, even with a newer one beside it")
@@ -84,6 +84,7 @@ void StartupTest::lastNodelistAtStartup_data()
     QTest::newRow("on: nothing stored") << u"1"_s << QString() << weekly << QString();
     QTest::newRow("off: stored one gone") << u"0"_s << u"NODELIST.123"_s << QStringList{u"NODELIST.130"_s}
                                           << QString();
+    // clang-format on
 }
 
 void StartupTest::lastNodelistAtStartup()
@@ -96,7 +97,8 @@ void StartupTest::lastNodelistAtStartup()
     for (qsizetype i = 0; i < present.size(); ++i)
         writeNodelist(present.at(i), int(i) + 1, int(present.size() - i) * 10);
     QByteArray settings = "ShowZoneStation=1\r\nShowRegionStation=1\r\nShowHostStation=1\r\n"
-                          "ShowNodeStation=1\r\nLoadLastOnStartup=" + loadLast.toUtf8() + "\r\n";
+                          "ShowNodeStation=1\r\nLoadLastOnStartup="
+        + loadLast.toUtf8() + "\r\n";
     if (!lastPath.isEmpty())
         settings += "LastPath=" + path(lastPath).toUtf8() + "\r\n";
     QFile settingsFile(modVelmora::SettingsFilePath());

@@ -29,9 +29,14 @@ inline std::optional<qint32> numberOf(const QString &text)
 // The first record line from `start` on that matches a text query; 0 when none does.
 inline qsizetype textMatch(const LineTable &lines, const QString &query, const QString &normalizedQuery, qsizetype start)
 {
-    static const QStringList fieldNames{QString(), QString(), QString(), QStringLiteral("station"),
-                                        QStringLiteral("location"), QStringLiteral("sysop"),
-                                        QStringLiteral("phone"), QStringLiteral("speed")};
+    static const QStringList fieldNames{QString(),
+                                        QString(),
+                                        QString(),
+                                        QStringLiteral("station"),
+                                        QStringLiteral("location"),
+                                        QStringLiteral("sysop"),
+                                        QStringLiteral("phone"),
+                                        QStringLiteral("speed")};
     const TextTable nameAndText = SplitToTable(QStringLiteral(":"), TrimBlanks(query).toLower(), 2, 2);
     const qsizetype named = nameAndText.at(1).isEmpty() ? -1 : fieldNames.indexOf(nameAndText.at(1));
     const int field = named < 0 ? 0 : int(named);
@@ -115,8 +120,7 @@ inline Expected expectedOutcome(const NodeTree &tree, const QString &query, bool
             return {Result::Quiet, 0};
         start = tree.line(selectedItem) + 1;
     }
-    const QString normalizedQuery =
-        ReplaceText(TrimBlanks(query), QStringLiteral(" "), QStringLiteral("_")).toLower();
+    const QString normalizedQuery = ReplaceText(TrimBlanks(query), QStringLiteral(" "), QStringLiteral("_")).toLower();
     const std::optional<qsizetype> match = normalizedQuery.contains(u'/') && normalizedQuery.contains(u':')
         ? addressMatch(tree.lines(), normalizedQuery, start)
         : textMatch(tree.lines(), query, normalizedQuery, start);

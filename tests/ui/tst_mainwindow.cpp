@@ -40,7 +40,8 @@ private Q_SLOTS:
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
-    template <typename T> T *child(const char *name) const
+    template <typename T>
+    T *child(const char *name) const
     {
         T *found = m_window->findChild<T *>(QLatin1StringView(name));
         if (!found)
@@ -97,19 +98,23 @@ void TestMainWindow::controlsAsDesigned()
     QVERIFY(!button->isDefault());
     QCOMPARE(button->toolTip(), QStringLiteral("Click to begin or continue a search."));
 
-    const QList<std::pair<const char *, QString>> captions = {
-        {"lblAddress", "Address:"}, {"lblStation", "Station:"}, {"lblSysop", "SysOp:"}, {"lblLocation", "Location:"},
-        {"lblPhone", "Phone:"}, {"lblSpeed", "Speed:"}, {"lblFlags", "Flags:"}};
+    const QList<std::pair<const char *, QString>> captions = {{"lblAddress", "Address:"}, {"lblStation", "Station:"},
+                                                              {"lblSysop", "SysOp:"},     {"lblLocation", "Location:"},
+                                                              {"lblPhone", "Phone:"},     {"lblSpeed", "Speed:"},
+                                                              {"lblFlags", "Flags:"}};
     for (const auto &[name, caption] : captions) {
         QLabel *label = child<QLabel>(name);
         QCOMPARE(label->text(), caption);
         QVERIFY(label->alignment() & Qt::AlignRight);
         QVERIFY(!label->font().bold());
     }
-    const QList<std::pair<const char *, QString>> values = {
-        {"FidoAddress", "Fido Address"}, {"FidoStation", "Fido Station"}, {"FidoSysop", "Fido SysOp"},
-        {"FidoLocation", "Fido Location"}, {"FidoPhone", "Fido Phone"}, {"FidoSpeed", "Fido Speed"},
-        {"FidoFlags", "Fido Flags"}};
+    const QList<std::pair<const char *, QString>> values = {{"FidoAddress", "Fido Address"},
+                                                            {"FidoStation", "Fido Station"},
+                                                            {"FidoSysop", "Fido SysOp"},
+                                                            {"FidoLocation", "Fido Location"},
+                                                            {"FidoPhone", "Fido Phone"},
+                                                            {"FidoSpeed", "Fido Speed"},
+                                                            {"FidoFlags", "Fido Flags"}};
     for (const auto &[name, caption] : values) {
         QLabel *label = child<QLabel>(name);
         QCOMPARE(label->text(), caption);
@@ -125,8 +130,9 @@ void TestMainWindow::controlsAsDesigned()
 
 void TestMainWindow::menusAsDesigned()
 {
-    const QList<std::pair<const char *, QString>> menus = {
-        {"mnuFile", "&File"}, {"mnuSettings", "&Settings"}, {"mnuHelp", "&Help"}};
+    const QList<std::pair<const char *, QString>> menus = {{"mnuFile", "&File"},
+                                                           {"mnuSettings", "&Settings"},
+                                                           {"mnuHelp", "&Help"}};
     QStringList titles;
     for (QAction *action : m_window->menuBar()->actions())
         titles.append(action->text());
@@ -134,10 +140,10 @@ void TestMainWindow::menusAsDesigned()
     for (const auto &[name, title] : menus)
         QCOMPARE(child<QMenu>(name)->title(), title);
 
-    const QList<std::pair<const char *, QStringList>> items = {
-        {"mnuFile", {"mnuFileOpen &Open...", "mnuFileClose &Close", "mnuFileSeperator ", "mnuFileExit E&xit"}},
-        {"mnuSettings", {"mnuSettingsConfig &Configuration..."}},
-        {"mnuHelp", {"mnuHelpDonate &Donate", "mnuHelpAbout &About VMR"}}};
+    const QList<std::pair<const char *, QStringList>> items
+        = {{"mnuFile", {"mnuFileOpen &Open...", "mnuFileClose &Close", "mnuFileSeperator ", "mnuFileExit E&xit"}},
+           {"mnuSettings", {"mnuSettingsConfig &Configuration..."}},
+           {"mnuHelp", {"mnuHelpDonate &Donate", "mnuHelpAbout &About VMR"}}};
     for (const auto &[menu, expected] : items) {
         QStringList shown;
         for (QAction *action : child<QMenu>(menu)->actions()) {
@@ -153,9 +159,13 @@ void TestMainWindow::accessibility()
 {
     QCOMPARE(child<QTreeView>("Nodetree")->accessibleName(), QStringLiteral("Nodelist Tree"));
     QCOMPARE(child<QLineEdit>("AddressSearch")->accessibleName(), QStringLiteral("Node Search"));
-    const QList<std::pair<const char *, const char *>> pairs = {
-        {"lblAddress", "FidoAddress"}, {"lblStation", "FidoStation"}, {"lblSysop", "FidoSysop"},
-        {"lblLocation", "FidoLocation"}, {"lblPhone", "FidoPhone"}, {"lblSpeed", "FidoSpeed"}, {"lblFlags", "FidoFlags"}};
+    const QList<std::pair<const char *, const char *>> pairs = {{"lblAddress", "FidoAddress"},
+                                                                {"lblStation", "FidoStation"},
+                                                                {"lblSysop", "FidoSysop"},
+                                                                {"lblLocation", "FidoLocation"},
+                                                                {"lblPhone", "FidoPhone"},
+                                                                {"lblSpeed", "FidoSpeed"},
+                                                                {"lblFlags", "FidoFlags"}};
     for (const auto &[caption, value] : pairs) {
         QCOMPARE(child<QLabel>(caption)->buddy(), child<QLabel>(value));
         // A name of its own would hide the label's text from assistive tools.
@@ -165,8 +175,9 @@ void TestMainWindow::accessibility()
 
 void TestMainWindow::startupLoadsTheCommandLineFile()
 {
-    const QString path = writeFile(QStringLiteral("NODELIST.001"),
-                                   "Zone,1,North\r\n,1,A\r\nHost,100,Net\r\n,2,B\r\nZone,2,South\r\nHost,200\r\n,3\r\n");
+    const QString path
+        = writeFile(QStringLiteral("NODELIST.001"),
+                    "Zone,1,North\r\n,1,A\r\nHost,100,Net\r\n,2,B\r\nZone,2,South\r\nHost,200\r\n,3\r\n");
     SetCommandLine({path});
     QVERIFY(m_window->Form_Load());
     QVERIFY(m_window->isVisible());
@@ -208,6 +219,7 @@ void TestMainWindow::loadStates_data()
     QTest::addColumn<bool>("searchEnabled");
     QTest::addColumn<qsizetype>("lineBound");
 
+    // clang-format off
     QTest::newRow("missing path") << "missing" << "Velmora" << "Nodelist Tree" << false << qsizetype(0);
     QTest::newRow("directory") << "directory" << "Velmora" << "Nodelist Tree" << false << qsizetype(0);
     QTest::newRow("empty file") << "empty" << "Velmora - empty.txt" << "Nodelist Tree (empty.txt)" << false << qsizetype(1);
@@ -215,6 +227,7 @@ void TestMainWindow::loadStates_data()
                                    << qsizetype(3);
     QTest::newRow("binary") << "binary" << "Velmora - binary.bin" << "Nodelist Tree (binary.bin)" << false << qsizetype(2);
     QTest::newRow("records") << "records" << "Velmora - list.txt" << "Nodelist Tree (list.txt)" << true << qsizetype(2);
+    // clang-format on
 }
 
 void TestMainWindow::loadStates()
@@ -275,10 +288,12 @@ void TestMainWindow::reloadReplacesTheTree()
 void TestMainWindow::versionSwitchShowsTheVersionAndEnds_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    // clang-format off
     QTest::newRow("/VER") << QStringList{"/VER"};
     QTest::newRow("/version") << QStringList{"/version"};
     QTest::newRow("/VeRsIoN") << QStringList{"/VeRsIoN"};
     QTest::newRow("after a path") << QStringList{"NODELIST.001", "/ver"};
+    // clang-format on
 }
 
 void TestMainWindow::versionSwitchShowsTheVersionAndEnds()
