@@ -7,7 +7,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    modCommonFunctions::SetCommandLine(QApplication::arguments().mid(1));
+    modCommonFunctions::setCommandLine(QApplication::arguments().mid(1));
 
     frmMain window;
     if (!window.Form_Load())

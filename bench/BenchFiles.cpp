@@ -6,13 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString SyntheticNodelistPath(int records)
+QString syntheticNodelistPath(int records)
 {
     const QString path = QDir::temp().filePath(QStringLiteral("velmora-bench-%1.txt").arg(records));
     if (!QFileInfo::exists(path)) {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(GenerateNodelist(records, 1));
+            file.write(generateNodelist(records, 1));
     }
     return path;
 }

@@ -4,4 +4,4 @@
 
 // The path of a synthetic nodelist of `records` records in the system's temporary directory,
 // written by the generator the first time it is asked for.
-QString SyntheticNodelistPath(int records);
+QString syntheticNodelistPath(int records);

@@ -128,7 +128,7 @@ const char *nodeKeyword(Random &random)
 
 } // namespace
 
-QByteArray GenerateNodelist(int records, quint64 seed)
+QByteArray generateNodelist(int records, quint64 seed)
 {
     Random random(seed);
     QByteArray out;

@@ -27,24 +27,24 @@ double peakResidentMiB()
 
 void BM_ReadLines(benchmark::State &state)
 {
-    const QString path = SyntheticNodelistPath(int(state.range(0)));
+    const QString path = syntheticNodelistPath(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadNodelistLines(path));
+        benchmark::DoNotOptimize(readNodelistLines(path));
 }
 BENCHMARK(BM_ReadLines)->Arg(50'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_BuildTree(benchmark::State &state)
 {
-    const auto lines = ReadNodelistLines(SyntheticNodelistPath(int(state.range(0))));
+    const auto lines = readNodelistLines(syntheticNodelistPath(int(state.range(0))));
     for (auto _ : state)
-        benchmark::DoNotOptimize(BuildNodeTree(lines, StationOptions()));
+        benchmark::DoNotOptimize(buildNodeTree(lines, StationOptions()));
 }
 BENCHMARK(BM_BuildTree)->Arg(50'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // The user's view of a load: from LoadNodelist to the tree painted.
 void BM_LoadNodelistWindow(benchmark::State &state)
 {
-    const QString path = SyntheticNodelistPath(int(state.range(0)));
+    const QString path = syntheticNodelistPath(int(state.range(0)));
     frmMain window;
     window.resize(600, 600);
     window.show();
@@ -64,7 +64,7 @@ BENCHMARK(BM_LoadNodelistWindow)->Arg(50'000)->Arg(1'000'000)->Unit(benchmark::k
 
 void BM_ClearNodelistTree(benchmark::State &state)
 {
-    const QString path = SyntheticNodelistPath(int(state.range(0)));
+    const QString path = syntheticNodelistPath(int(state.range(0)));
     frmMain window;
     window.show();
     for (auto _ : state) {
@@ -80,7 +80,7 @@ BENCHMARK(BM_ClearNodelistTree)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->
 // After the tree is emptied, the list's memory goes back to the system when events next run.
 void BM_ReleaseNodelistMemory(benchmark::State &state)
 {
-    const QString path = SyntheticNodelistPath(int(state.range(0)));
+    const QString path = syntheticNodelistPath(int(state.range(0)));
     frmMain window;
     window.show();
     for (auto _ : state) {
@@ -97,7 +97,7 @@ BENCHMARK(BM_ReleaseNodelistMemory)->Arg(1'000'000)->Unit(benchmark::kMillisecon
 // A user can expand a whole zone with the * key and collapse everything again.
 void BM_ExpandCollapseZone(benchmark::State &state)
 {
-    const QString path = SyntheticNodelistPath(int(state.range(0)));
+    const QString path = syntheticNodelistPath(int(state.range(0)));
     frmMain window;
     window.show();
     window.setCurrentPath(path);
@@ -122,7 +122,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // Loads record the last path: keep that away from the build directory.
     QTemporaryDir settingsDir;
-    modVelmora::SetProgramDirectory(settingsDir.path());
+    modVelmora::setProgramDirectory(settingsDir.path());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

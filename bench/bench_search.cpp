@@ -21,7 +21,7 @@ const NodeTree &syntheticTree(int records)
     static std::map<int, NodeTree> trees;
     auto found = trees.find(records);
     if (found == trees.end())
-        found = trees.emplace(records, BuildNodeTree(ReadNodelistLines(SyntheticNodelistPath(records)), {})).first;
+        found = trees.emplace(records, buildNodeTree(readNodelistLines(syntheticNodelistPath(records)), {})).first;
     return found->second;
 }
 
@@ -32,7 +32,7 @@ const NodeTree &partlyNonAsciiTree(int records)
     static std::map<int, NodeTree> trees;
     auto found = trees.find(records);
     if (found == trees.end()) {
-        QByteArray bytes = GenerateNodelist(records, 1);
+        QByteArray bytes = generateNodelist(records, 1);
         QByteArray marked;
         marked.reserve(bytes.size() + bytes.size() / 500);
         qsizetype line = 0;
@@ -44,7 +44,7 @@ const NodeTree &partlyNonAsciiTree(int records)
             marked += crLf ? "\r\n" : "\n";
         }
         auto lines = std::make_shared<const LineTable>(LineTable::fromFileBytes(marked));
-        found = trees.emplace(records, BuildNodeTree(std::move(lines), {})).first;
+        found = trees.emplace(records, buildNodeTree(std::move(lines), {})).first;
     }
     return found->second;
 }
@@ -52,7 +52,7 @@ const NodeTree &partlyNonAsciiTree(int records)
 void pressSearchFindingNothing(benchmark::State &state, const NodeTree &tree, const QString &query)
 {
     for (auto _ : state) {
-        const SearchOutcome outcome = SearchNext(tree, query, false, 0);
+        const SearchOutcome outcome = searchNext(tree, query, false, 0);
         if (outcome.result != SearchOutcome::Result::NoMatch) {
             state.SkipWithError("the query found something");
             break;
@@ -108,7 +108,7 @@ void BM_SearchAnyFieldLineByLineReference(benchmark::State &state)
     for (auto _ : state) {
         qsizetype match = 0;
         for (qsizetype k = 1; k <= lines.upperBound() && match == 0; ++k) {
-            const QString line = TrimBlanks(lines.text(k)).toLower();
+            const QString line = trimBlanks(lines.text(k)).toLower();
             if (line.isEmpty() || line.startsWith(u';'))
                 continue;
             const TextTable fields = SplitToTable(QStringLiteral(","), line, 0, 8);
@@ -127,7 +127,7 @@ void BM_NodeDetails(benchmark::State &state)
     const NodeTree &tree = syntheticTree(int(state.range(0)));
     const qsizetype last = tree.count() - 1;
     for (auto _ : state)
-        benchmark::DoNotOptimize(DeriveNodeDetails(tree, last));
+        benchmark::DoNotOptimize(deriveNodeDetails(tree, last));
 }
 BENCHMARK(BM_NodeDetails)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 

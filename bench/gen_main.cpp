@@ -19,6 +19,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "vmr-gen: %s\n", qPrintable(file.errorString()));
         return 1;
     }
-    const QByteArray bytes = GenerateNodelist(arguments.at(1).toInt(), arguments.at(2).toULongLong());
+    const QByteArray bytes = generateNodelist(arguments.at(1).toInt(), arguments.at(2).toULongLong());
     return file.write(bytes) == bytes.size() ? 0 : 1;
 }

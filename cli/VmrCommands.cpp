@@ -78,7 +78,7 @@ std::optional<NodeTree> loadTree(const QString &path, const StationOptions &opti
         err.flush();
         return std::nullopt;
     }
-    return BuildNodeTree(ReadNodelistLines(path), options);
+    return buildNodeTree(readNodelistLines(path), options);
 }
 
 int runTree(const Invocation &invocation, QTextStream &out, QTextStream &err)
@@ -97,7 +97,7 @@ int runTree(const Invocation &invocation, QTextStream &out, QTextStream &err)
 void printDetails(const NodeTree &tree, qsizetype item, QTextStream &out)
 {
     out << tree.key(item);
-    if (const std::optional<NodeDetails> details = DeriveNodeDetails(tree, item)) {
+    if (const std::optional<NodeDetails> details = deriveNodeDetails(tree, item)) {
         for (const QString *value : {&details->address, &details->station, &details->sysop, &details->location,
                                      &details->phone, &details->speed, &details->flags})
             out << '\t' << *value;
@@ -147,12 +147,12 @@ int runFind(const Invocation &invocation, QTextStream &out, QTextStream &err)
     qsizetype selected = 0;
     bool continueSearch = false;
     for (bool searching = !tree->isEmpty(); searching;) {
-        const SearchOutcome outcome = SearchNext(*tree, query, continueSearch, selected);
+        const SearchOutcome outcome = searchNext(*tree, query, continueSearch, selected);
         continueSearch = true;
         switch (outcome.result) {
         case SearchOutcome::Result::Found: {
             selected = outcome.item;
-            const std::optional<NodeDetails> details = DeriveNodeDetails(*tree, selected);
+            const std::optional<NodeDetails> details = deriveNodeDetails(*tree, selected);
             out << tree->key(selected) << '\t' << (details ? details->address : QString()) << '\n';
             break;
         }
@@ -180,7 +180,7 @@ int runFind(const Invocation &invocation, QTextStream &out, QTextStream &err)
 
 } // namespace
 
-int RunVmr(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int runVmr(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     if (arguments.isEmpty())
         return usageError(err);

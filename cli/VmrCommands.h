@@ -18,4 +18,4 @@ class QTextStream;
 //                          and address of every item selected, then "Search found no more
 //                          matches.", "(quiet)" for a search that ended quietly, or the key and
 //                          "(no item)" for a matching line that has no item
-int RunVmr(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runVmr(const QStringList &arguments, QTextStream &out, QTextStream &err);

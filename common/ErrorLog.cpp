@@ -32,10 +32,10 @@ QString programName()
 {
     const QFileInfo program(QCoreApplication::applicationFilePath());
 #ifdef Q_OS_WIN
-    return TrimBlanks(program.completeBaseName());
+    return trimBlanks(program.completeBaseName());
 #else
     // Executables carry no extension here; a dot in the name ("tool2.1") is part of it.
-    return TrimBlanks(program.fileName());
+    return trimBlanks(program.fileName());
 #endif
 }
 
@@ -44,17 +44,17 @@ QString programName()
 bool LogError(const QString &procedureName, const QString &version, const QString &objectName,
               const QString &description, const QString &logFileName)
 {
-    QString logFile = TrimBlanks(logFileName);
+    QString logFile = trimBlanks(logFileName);
     if (logFile.isEmpty())
         logFile = DefaultErrorLogName;
 
     const QString line = formatLogDate(now()) + Blank + programName() + QStringLiteral(" v") + version
-        + QStringLiteral("  ") + TrimBlanks(objectName) + Blank + TrimBlanks(procedureName) + QStringLiteral(" - ")
-        + TrimBlanks(description);
+        + QStringLiteral("  ") + trimBlanks(objectName) + Blank + trimBlanks(procedureName) + QStringLiteral(" - ")
+        + trimBlanks(description);
     return WriteText(logFile, line, false, true, true);
 }
 
-void SetErrorLogClock(ErrorLogClock clock)
+void setErrorLogClock(ErrorLogClock clock)
 {
     errorLogClock() = std::move(clock);
 }

@@ -21,6 +21,6 @@ bool LogError(const QString &procedureName, const QString &version, const QStrin
 
 // The clock LogError dates its lines with. An empty function restores the local time of day.
 using ErrorLogClock = std::function<QDateTime()>;
-void SetErrorLogClock(ErrorLogClock clock);
+void setErrorLogClock(ErrorLogClock clock);
 
 } // namespace modCommonFunctions

@@ -11,7 +11,7 @@ namespace {
 
 // Windows-1252 as Unicode. The five bytes the code page leaves undefined keep their own value
 // (U+0081, U+008D, U+008F, U+0090, U+009D), so decoding never loses a byte.
-constexpr std::array<char16_t, 32> kHighControlRange = {
+constexpr std::array<char16_t, 32> HighControlRange = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
@@ -20,7 +20,7 @@ constexpr std::array<char16_t, 32> kHighControlRange = {
 char16_t windows1252ToUnicode(unsigned char byte)
 {
     if (byte >= 0x80 && byte < 0xA0)
-        return kHighControlRange[byte - 0x80];
+        return HighControlRange[byte - 0x80];
     return byte;
 }
 

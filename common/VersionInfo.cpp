@@ -63,12 +63,12 @@ QString fromResourceOr(const QString &name, const char16_t *compiledIn)
 
 } // namespace
 
-QString ProductName()
+QString productName()
 {
     return fromResourceOr(QStringLiteral("ProductName"), AppInfo::ProductName);
 }
 
-QString LegalCopyright()
+QString legalCopyright()
 {
     return fromResourceOr(QStringLiteral("LegalCopyright"), AppInfo::LegalCopyright);
 }

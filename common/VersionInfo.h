@@ -7,7 +7,7 @@
 // (and on Windows when the resource cannot be read).
 namespace VersionInfo {
 
-QString ProductName();
-QString LegalCopyright();
+QString productName();
+QString legalCopyright();
 
 } // namespace VersionInfo

@@ -17,7 +17,7 @@ namespace modCommonFunctions {
 // ---------------------------------------------------------------------------------------------
 // Blanks
 
-QString TrimBlanks(const QString &text)
+QString trimBlanks(const QString &text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -30,7 +30,7 @@ QString TrimBlanks(const QString &text)
     return text.sliced(first, last - first);
 }
 
-QString TrimLeadingBlanks(const QString &text)
+QString trimLeadingBlanks(const QString &text)
 {
     qsizetype first = 0;
     while (first < text.size() && text.at(first) == Blank)
@@ -38,7 +38,7 @@ QString TrimLeadingBlanks(const QString &text)
     return first == 0 ? text : text.sliced(first);
 }
 
-QString TrimTrailingBlanks(const QString &text)
+QString trimTrailingBlanks(const QString &text)
 {
     qsizetype last = text.size();
     while (last > 0 && text.at(last - 1) == Blank)
@@ -46,7 +46,7 @@ QString TrimTrailingBlanks(const QString &text)
     return last == text.size() ? text : text.first(last);
 }
 
-QByteArrayView TrimBlanks(QByteArrayView bytes)
+QByteArrayView trimBlanks(QByteArrayView bytes)
 {
     qsizetype first = 0;
     qsizetype last = bytes.size();
@@ -175,9 +175,9 @@ QString &storedCommandLine()
 }
 } // namespace
 
-QString WholeCommandLine(const QStringList &arguments)
+QString wholeCommandLine(const QStringList &arguments)
 {
-    QString line = TrimBlanks(arguments.join(Blank));
+    QString line = trimBlanks(arguments.join(Blank));
     // File managers and shortcuts quote paths that hold blanks.
     if (line.size() >= 2 && line.startsWith(u'"') && line.endsWith(u'"') && line.count(u'"') == 2) {
         line = line.sliced(1, line.size() - 2);
@@ -185,33 +185,33 @@ QString WholeCommandLine(const QStringList &arguments)
     return line;
 }
 
-void SetCommandLine(const QStringList &arguments)
+void setCommandLine(const QStringList &arguments)
 {
-    storedCommandLine() = WholeCommandLine(arguments);
+    storedCommandLine() = wholeCommandLine(arguments);
 }
 
-QString CommandLine()
+QString commandLine()
 {
     return storedCommandLine();
 }
 
 QString GetSwitchValue(const QString &switchName, bool firstWordOnly)
 {
-    return GetSwitchValue(switchName, firstWordOnly, CommandLine());
+    return GetSwitchValue(switchName, firstWordOnly, commandLine());
 }
 
 QString GetSwitchValue(const QString &switchName, bool firstWordOnly, const QString &commandLine)
 {
     // The leading blank lets a switch at the very start be found like the others.
-    const QString line = Blank + TrimBlanks(commandLine);
-    QString name = TrimBlanks(switchName).toUpper();
+    const QString line = Blank + trimBlanks(commandLine);
+    QString name = trimBlanks(switchName).toUpper();
     if (name.startsWith(u'/'))
         name.remove(0, 1);
 
     QString result;
     const TextTable pieces = SplitToTable(QStringLiteral(" /"), line);
     for (qsizetype i = 1; i < pieces.size(); ++i) {
-        const QString piece = TrimBlanks(pieces.at(i));
+        const QString piece = trimBlanks(pieces.at(i));
         if (piece.isEmpty())
             continue;
         const qsizetype equals = piece.indexOf(u'=');
@@ -219,7 +219,7 @@ QString GetSwitchValue(const QString &switchName, bool firstWordOnly, const QStr
         const bool hasValue = equals >= 0 && (blank < 0 || blank > equals);
         const TextTable parts = SplitToTable(hasValue ? QStringLiteral("=") : QStringLiteral(" "), piece, 2, 2);
         if (parts.at(1).toUpper() == name) {
-            const QString value = hasValue ? TrimBlanks(parts.at(2)) : QString();
+            const QString value = hasValue ? trimBlanks(parts.at(2)) : QString();
             result = value.isEmpty() ? QStringLiteral("1") : value;
             break;
         }
@@ -232,7 +232,7 @@ QString GetSwitchValue(const QString &switchName, bool firstWordOnly, const QStr
             result.truncate(quote);
     }
     if (firstWordOnly)
-        result = TrimBlanks(SplitToTable(QStringLiteral(" "), result, 2, 2).at(1));
+        result = trimBlanks(SplitToTable(QStringLiteral(" "), result, 2, 2).at(1));
     return result;
 }
 
@@ -253,7 +253,7 @@ bool isPathSeparator(QChar c)
 // The first entry that a wildcard pattern matches, with the given kinds of entry.
 bool patternMatchesAny(const QString &pattern, QDir::Filters filters)
 {
-    const qsizetype separator = LastPathSeparator(pattern);
+    const qsizetype separator = lastPathSeparator(pattern);
     const QString directory = separator < 0 ? QStringLiteral(".") : pattern.first(separator + 1);
     const QString namePattern = pattern.sliced(separator + 1);
     if (HasWildcards(directory) || namePattern.isEmpty())
@@ -286,7 +286,7 @@ bool writeBytes(const QString &path, const QByteArray &bytes, QIODevice::OpenMod
 
 } // namespace
 
-qsizetype LastPathSeparator(const QString &path)
+qsizetype lastPathSeparator(const QString &path)
 {
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
         if (isPathSeparator(path.at(i)))
@@ -302,7 +302,7 @@ bool HasWildcards(const QString &text)
 
 bool FileExists(const QString &path, bool listingTest)
 {
-    const QString trimmed = TrimBlanks(path);
+    const QString trimmed = trimBlanks(path);
     if (trimmed.isEmpty())
         return false;
     if (!HasWildcards(trimmed) && !listingTest) {
@@ -315,7 +315,7 @@ bool FileExists(const QString &path, bool listingTest)
 bool DirExists(const QString &path, bool listingTest)
 {
     Q_UNUSED(listingTest); // the listing test asks the same of a path without wildcards
-    const QString trimmed = TrimBlanks(path);
+    const QString trimmed = trimBlanks(path);
     if (trimmed.isEmpty() || HasWildcards(trimmed))
         return false;
     return QFileInfo(trimmed).isDir();
@@ -323,7 +323,7 @@ bool DirExists(const QString &path, bool listingTest)
 
 qint64 FileLength(const QString &path)
 {
-    const QString trimmed = TrimBlanks(path);
+    const QString trimmed = trimBlanks(path);
     if (!FileExists(trimmed))
         return 0;
     return QFileInfo(trimmed).size();
@@ -331,17 +331,17 @@ qint64 FileLength(const QString &path)
 
 QString FileNameOf(const QString &path, bool withoutExtension)
 {
-    const QString trimmed = TrimBlanks(path);
-    const QString name = trimmed.sliced(LastPathSeparator(trimmed) + 1);
+    const QString trimmed = trimBlanks(path);
+    const QString name = trimmed.sliced(lastPathSeparator(trimmed) + 1);
     if (!withoutExtension)
         return name;
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot <= 0 ? QString() : name.first(dot);
 }
 
-QByteArray ReadWholeFileBytes(const QString &path)
+QByteArray readWholeFileBytes(const QString &path)
 {
-    const QString trimmed = TrimBlanks(path);
+    const QString trimmed = trimBlanks(path);
     // Only regular files are read: a pipe or a device could block or never end.
     if (!FileExists(trimmed) || !QFileInfo(trimmed).isFile())
         return {};
@@ -361,7 +361,7 @@ QByteArray ReadWholeFileBytes(const QString &path)
 
 QString ReadWholeFile(const QString &path, bool binaryMode, qint64 start, qint64 length)
 {
-    const QString trimmed = TrimBlanks(path);
+    const QString trimmed = trimBlanks(path);
     if (!FileExists(trimmed))
         return {};
     const qint64 size = FileLength(trimmed);
@@ -371,7 +371,7 @@ QString ReadWholeFile(const QString &path, bool binaryMode, qint64 start, qint64
     if (length > size)
         length = -1;
 
-    const QByteArray bytes = ReadWholeFileBytes(trimmed);
+    const QByteArray bytes = readWholeFileBytes(trimmed);
     if (binaryMode) {
         const qint64 available = std::max<qint64>(0, bytes.size() - (start - 1));
         const qint64 count = length < 0 ? available : std::min(length, available);
@@ -407,7 +407,7 @@ QString ReadWholeFile(const QString &path, bool binaryMode, qint64 start, qint64
 
 bool WriteTextFile(const QString &path, const QString &content)
 {
-    const QString trimmed = TrimBlanks(path);
+    const QString trimmed = trimBlanks(path);
     if (trimmed.isEmpty())
         return false;
     const QByteArray bytes = content.isEmpty() ? QByteArray() : encodeWithLineEnd(content, false);
@@ -417,7 +417,7 @@ bool WriteTextFile(const QString &path, const QString &content)
 bool WriteText(const QString &path, const QString &text, bool noLineEnd, bool append, bool binaryMode)
 {
     Q_UNUSED(binaryMode); // both modes write the same bytes here: the text and its line end
-    const QString trimmed = TrimBlanks(path);
+    const QString trimmed = trimBlanks(path);
     if (trimmed.isEmpty())
         return false;
     return writeBytes(trimmed, encodeWithLineEnd(text, noLineEnd), append ? QIODevice::Append : QIODevice::Truncate);
@@ -562,7 +562,7 @@ double LeadingNumber(QByteArrayView text)
     });
 }
 
-qint32 RoundToInt32(double value, bool *ok)
+qint32 roundToInt32(double value, bool *ok)
 {
     // nearbyint rounds in the default mode: to nearest, halves to the even neighbour.
     const double rounded = std::isfinite(value) ? std::nearbyint(value) : 0.0;
@@ -580,11 +580,11 @@ qint32 NumberAtSpace(const QString &text, bool before)
     if (blank >= 0)
         part = before ? text.first(blank) : text.sliced(blank + 1);
     bool ok = false;
-    const qint32 number = RoundToInt32(LeadingNumber(part), &ok);
+    const qint32 number = roundToInt32(LeadingNumber(part), &ok);
     return ok ? number : 0;
 }
 
-QString ProperCase(const QString &text)
+QString properCase(const QString &text)
 {
     QString result = text;
     bool wordStart = true;

@@ -17,10 +17,10 @@ inline constexpr char16_t Blank = u' ';
 inline const QString CrLf = QStringLiteral("\r\n");
 
 // Removes leading and trailing blanks (spaces only).
-QString TrimBlanks(const QString &text);
-QString TrimLeadingBlanks(const QString &text);
-QString TrimTrailingBlanks(const QString &text);
-QByteArrayView TrimBlanks(QByteArrayView bytes);
+QString trimBlanks(const QString &text);
+QString trimLeadingBlanks(const QString &text);
+QString trimTrailingBlanks(const QString &text);
+QByteArrayView trimBlanks(QByteArrayView bytes);
 
 // Replaces occurrences of searchText, scanning left to right without rescanning what was put in.
 // mostReplacements below 1 means every occurrence. With untilNoneLeft the whole pass repeats until
@@ -43,9 +43,9 @@ QString NormalizeLineEnds(const QString &text);
 
 // The program's whole command line: its arguments joined by single blanks and trimmed. A command
 // line wholly enclosed in one pair of double quotes loses them. Set once by main().
-void SetCommandLine(const QStringList &arguments);
-QString CommandLine();
-QString WholeCommandLine(const QStringList &arguments);
+void setCommandLine(const QStringList &arguments);
+QString commandLine();
+QString wholeCommandLine(const QStringList &arguments);
 
 // The value of a /NAME or /NAME=value switch on the command line: the value, "1" when the switch
 // has none, or an empty text when the switch is absent. firstWordOnly cuts it to its first word.
@@ -66,7 +66,7 @@ bool DirExists(const QString &path, bool listingTest = false);
 qint64 FileLength(const QString &path);
 
 // The position of the last path separator ("/", and "\" as well on Windows), or -1.
-qsizetype LastPathSeparator(const QString &path);
+qsizetype lastPathSeparator(const QString &path);
 
 // What follows the last path separator ("/", and "\" as well on Windows). withoutExtension keeps
 // what comes before the name's last "."; a name without a dot, or whose only dot is its first
@@ -74,7 +74,7 @@ qsizetype LastPathSeparator(const QString &path);
 QString FileNameOf(const QString &path, bool withoutExtension = false);
 
 // The whole file's bytes in a single read; empty when the file is missing or cannot be read.
-QByteArray ReadWholeFileBytes(const QString &path);
+QByteArray readWholeFileBytes(const QString &path);
 
 // Reads a file as text. Binary mode reads `length` bytes from the 1-based byte position `start`
 // (a length below 0 reads to the end) and decodes them; line mode reads the lines, each followed
@@ -97,13 +97,13 @@ double LeadingNumber(QByteArrayView text);
 
 // Rounds to the nearest 32-bit integer, halves to the even neighbour; ok is false when the value
 // does not fit (or is not a number).
-qint32 RoundToInt32(double value, bool *ok);
+qint32 roundToInt32(double value, bool *ok);
 
 // The number at the start of the part of text after its first blank (before == false) or before
 // it (before == true); the whole text when it holds no blank. 0 when the number does not fit.
 qint32 NumberAtSpace(const QString &text, bool before);
 
 // The first letter of every blank-separated word in upper case, the other letters in lower case.
-QString ProperCase(const QString &text);
+QString properCase(const QString &text);
 
 } // namespace modCommonFunctions

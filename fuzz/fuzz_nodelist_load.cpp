@@ -83,13 +83,13 @@ void checkItem(const NodeTree &tree, qsizetype item)
 void checkDetails(const NodeTree &tree, qsizetype item)
 {
     static const QRegularExpression address(QStringLiteral("\\A-?[0-9]+:-?[0-9]+/-?[0-9]+(  \\(.+\\))?\\z"));
-    const std::optional<NodeDetails> details = DeriveNodeDetails(tree, item);
+    const std::optional<NodeDetails> details = deriveNodeDetails(tree, item);
     FUZZ_CHECK(details.has_value());
     FUZZ_CHECK(address.match(details->address).hasMatch());
     for (const QString *field :
          {&details->station, &details->sysop, &details->location, &details->phone, &details->speed, &details->flags}) {
         FUZZ_CHECK(!field->contains(u'_'));
-        FUZZ_CHECK(modCommonFunctions::TrimBlanks(*field) == *field);
+        FUZZ_CHECK(modCommonFunctions::trimBlanks(*field) == *field);
     }
 }
 
@@ -106,11 +106,11 @@ void checkModel(const NodeTree &tree)
         FUZZ_CHECK(model.parent(index) == parent);
         FUZZ_CHECK(model.index(index.row(), 0, parent) == index);
         FUZZ_CHECK(model.rowCount(index) == tree.childCount(item));
-        FUZZ_CHECK(model.data(index).toString() == ShownText(tree.text(item)));
+        FUZZ_CHECK(model.data(index).toString() == shownText(tree.text(item)));
         topLevel += tree.parent(item) == NodeTree::NoItem ? 1 : 0;
     }
     FUZZ_CHECK(model.rowCount() == topLevel);
-    FUZZ_CHECK(!DeriveNodeDetails(tree, tree.count()).has_value());
+    FUZZ_CHECK(!deriveNodeDetails(tree, tree.count()).has_value());
 }
 
 } // namespace
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     auto lines = std::make_shared<const LineTable>(LineTable::fromFileBytes(file.toByteArray()));
     checkLineTable(*lines, file);
-    const NodeTree tree = BuildNodeTree(lines, options);
+    const NodeTree tree = buildNodeTree(lines, options);
     for (qsizetype item = 0; item < tree.count(); ++item) {
         checkItem(tree, item);
         checkDetails(tree, item);

@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool continueSearch = (flags & 16) != 0;
 
     auto lines = std::make_shared<const LineTable>(LineTable::fromFileBytes(input.rest().toByteArray()));
-    const NodeTree tree = BuildNodeTree(lines, options);
+    const NodeTree tree = buildNodeTree(lines, options);
     const qsizetype picked = selector % (tree.count() + 1);
     const qsizetype selectedItem = picked == tree.count() ? NodeTree::NoItem : picked;
 
-    const SearchOutcome outcome = SearchNext(tree, query, continueSearch, selectedItem);
+    const SearchOutcome outcome = searchNext(tree, query, continueSearch, selectedItem);
     const SearchByTheRules::Expected expected = SearchByTheRules::expectedOutcome(tree, query, continueSearch,
                                                                                   selectedItem);
     if (outcome.result != expected.result || outcome.line != expected.line) {

@@ -32,7 +32,7 @@ const QTemporaryDir &workDirectory()
 
 bool isBlank(const QString &text)
 {
-    return TrimBlanks(text).isEmpty();
+    return trimBlanks(text).isEmpty();
 }
 
 // Keys are the same when they are the same in upper case.
@@ -49,7 +49,7 @@ QList<std::pair<QString, QString>> readableSettings(const QString &path)
     ReadFileLines(path, lines);
     QStringList keys;
     for (qsizetype k = 1; k < lines.size() && keys.size() < KeysLookedAt; ++k) {
-        const QString key = TrimBlanks(SplitToTable(QStringLiteral("="), lines.at(k), 2, 2).at(1));
+        const QString key = trimBlanks(SplitToTable(QStringLiteral("="), lines.at(k), 2, 2).at(1));
         if (!key.isEmpty() && !keys.contains(key))
             keys.append(key);
     }
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool written = WriteSetting(key, value, path);
 
     for (const auto &[otherKey, otherValue] : before) {
-        if (!sameKey(otherKey, TrimBlanks(key)))
+        if (!sameKey(otherKey, trimBlanks(key)))
             FUZZ_CHECK(ReadSetting(otherKey, path) == otherValue);
     }
     if (written) {

@@ -19,26 +19,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (!input.rest().isEmpty())
         arguments.append(QString::fromUtf8(input.takeUntilNul()));
 
-    SetCommandLine(arguments);
-    const QString commandLine = CommandLine();
-    FUZZ_CHECK(commandLine == WholeCommandLine(arguments));
+    setCommandLine(arguments);
+    const QString joined = commandLine();
+    FUZZ_CHECK(joined == wholeCommandLine(arguments));
 
     const QString value = GetSwitchValue(switchName, firstWordOnly);
-    FUZZ_CHECK(value == GetSwitchValue(switchName, firstWordOnly, commandLine));
+    FUZZ_CHECK(value == GetSwitchValue(switchName, firstWordOnly, joined));
 
     // The value comes from the command line, or is the "1" of a switch without one.
-    FUZZ_CHECK(value.isEmpty() || value == u"1" || commandLine.contains(value));
+    FUZZ_CHECK(value.isEmpty() || value == u"1" || joined.contains(value));
     if (firstWordOnly)
         FUZZ_CHECK(!value.contains(Blank));
 
     // The name may be passed with or without its "/".
-    QString name = TrimBlanks(switchName);
+    QString name = trimBlanks(switchName);
     if (!name.startsWith(u'/'))
-        FUZZ_CHECK(GetSwitchValue(u'/' + name, firstWordOnly, commandLine) == value);
+        FUZZ_CHECK(GetSwitchValue(u'/' + name, firstWordOnly, joined) == value);
     else
         name.remove(0, 1);
     // A switch that is found stands on the command line, in any case.
     if (!value.isEmpty() && !name.isEmpty())
-        FUZZ_CHECK(commandLine.toUpper().contains(name.toUpper()));
+        FUZZ_CHECK(joined.toUpper().contains(name.toUpper()));
     return 0;
 }

@@ -21,7 +21,7 @@ void checkLeadingNumber(QByteArrayView bytes)
     FUZZ_CHECK(!std::isnan(value));
     FUZZ_CHECK(LeadingNumber(QString::fromLatin1(bytes)) == value);
     bool fits = false;
-    const qint32 rounded = RoundToInt32(value, &fits);
+    const qint32 rounded = roundToInt32(value, &fits);
     if (fits) {
         FUZZ_CHECK(std::fabs(value - rounded) <= 0.5);
         FUZZ_CHECK(std::fabs(value - rounded) < 0.5 || rounded % 2 == 0);

@@ -10,7 +10,7 @@ namespace {
 // A field as a label shows it: underscores as blanks, no blanks at either end.
 QString shownField(const QString &field)
 {
-    return TrimBlanks(DisplayText(field, true));
+    return trimBlanks(DisplayText(field, true));
 }
 
 // All flags of the record with the blanks of the file dropped and one blank after each comma.
@@ -46,9 +46,9 @@ bool isKind(const QString &itemText, QLatin1StringView word)
 
 } // namespace
 
-QString AddressOfPath(const QString &fullPath)
+QString addressOfPath(const QString &fullPath)
 {
-    QStringList parts = TrimBlanks(fullPath).split(u',');
+    QStringList parts = trimBlanks(fullPath).split(u',');
     // Records before the first zone record stand at the top of the tree; the address search counts
     // them in zone 0, and so do their addresses.
     if (!isKind(parts.constFirst(), QLatin1StringView("ZONE")))
@@ -73,7 +73,7 @@ QString AddressOfPath(const QString &fullPath)
     }
 }
 
-std::optional<NodeDetails> DeriveNodeDetails(const NodeTree &tree, qsizetype item)
+std::optional<NodeDetails> deriveNodeDetails(const NodeTree &tree, qsizetype item)
 {
     if (item < 0 || item >= tree.count())
         return std::nullopt;
@@ -92,8 +92,8 @@ std::optional<NodeDetails> DeriveNodeDetails(const NodeTree &tree, qsizetype ite
     details.speed = shownField(fields.at(7));
     details.flags = shownFlags(fields.at(8));
 
-    details.address = AddressOfPath(tree.fullPath(item));
-    const QString keyword = shownField(ProperCase(fields.at(1)));
+    details.address = addressOfPath(tree.fullPath(item));
+    const QString keyword = shownField(properCase(fields.at(1)));
     if (!keyword.isEmpty())
         details.address += QStringLiteral("  (") + keyword + u')';
     return details;

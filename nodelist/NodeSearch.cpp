@@ -87,7 +87,7 @@ struct Address
 std::optional<qint32> numberOf(const QString &text)
 {
     bool ok = false;
-    const qint32 number = RoundToInt32(LeadingNumber(text), &ok);
+    const qint32 number = roundToInt32(LeadingNumber(text), &ok);
     return ok ? std::optional<qint32>(number) : std::nullopt;
 }
 
@@ -114,7 +114,7 @@ std::optional<qint32> numberOf(QByteArrayView asciiText)
     if (digits == 0 && i == asciiText.size())
         return 0;
     bool ok = false;
-    const qint32 number = RoundToInt32(LeadingNumber(asciiText), &ok);
+    const qint32 number = roundToInt32(LeadingNumber(asciiText), &ok);
     return ok ? std::optional<qint32>(number) : std::nullopt;
 }
 
@@ -158,9 +158,9 @@ std::optional<RecordHead> recordHead(QByteArrayView line)
         return std::nullopt;
     const auto *comma = static_cast<const char *>(std::memchr(begin, ',', size_t(end - begin)));
     if (!comma)
-        return RecordHead{TrimBlanks(QByteArrayView(begin, end)), {}};
+        return RecordHead{trimBlanks(QByteArrayView(begin, end)), {}};
     const auto *next = static_cast<const char *>(std::memchr(comma + 1, ',', size_t(end - comma - 1)));
-    return RecordHead{TrimBlanks(QByteArrayView(begin, comma)), QByteArrayView(comma + 1, next ? next : end)};
+    return RecordHead{trimBlanks(QByteArrayView(begin, comma)), QByteArrayView(comma + 1, next ? next : end)};
 }
 
 // Walks every record from the top, so that the zone and net are known at every line, and answers
@@ -175,7 +175,7 @@ std::optional<qsizetype> scanForAddress(const LineTable &lines, const Address &s
         if (!head)
             continue;
         const std::optional<RecordClass> recordClass = head->keyword.isEmpty() ? RecordClass::Node
-                                                                               : ClassifyRecord(head->keyword, lines);
+                                                                               : classifyRecord(head->keyword, lines);
         if (recordClass) {
             const std::optional<qint32> number = recordNumber(head->number, lines);
             if (!number)
@@ -222,7 +222,7 @@ TextQuery parseTextQuery(const QString &query, const QString &normalizedQuery)
         {QLatin1StringView("phone"), 6},   {QLatin1StringView("speed"), 7},
     };
     TextQuery textQuery;
-    const TextTable nameAndText = SplitToTable(QStringLiteral(":"), TrimBlanks(query).toLower(), 2, 2);
+    const TextTable nameAndText = SplitToTable(QStringLiteral(":"), trimBlanks(query).toLower(), 2, 2);
     QString needle = normalizedQuery;
     for (const auto &fieldName : fieldNames) {
         if (nameAndText.at(1) == fieldName.name) {
@@ -231,7 +231,7 @@ TextQuery parseTextQuery(const QString &query, const QString &normalizedQuery)
             break;
         }
     }
-    textQuery.needle = ReplaceText(TrimBlanks(needle), QStringLiteral(" "), QStringLiteral("_"));
+    textQuery.needle = ReplaceText(trimBlanks(needle), QStringLiteral(" "), QStringLiteral("_"));
     textQuery.needleIsAscii = std::all_of(textQuery.needle.cbegin(), textQuery.needle.cend(),
                                           [](QChar c) { return c.unicode() < 0x80; });
     if (textQuery.needleIsAscii)
@@ -406,7 +406,7 @@ qsizetype scanForText(const LineTable &lines, const TextQuery &query, qsizetype 
     const AsciiLineMatcher asciiMatcher(query);
     const qsizetype upperBound = lines.upperBound();
     for (qsizetype index = std::max<qsizetype>(start, 1); index <= upperBound; ++index) {
-        const QByteArrayView trimmed = TrimBlanks(lines.bytes(index));
+        const QByteArrayView trimmed = trimBlanks(lines.bytes(index));
         if (!isRecord(trimmed))
             continue;
         const bool matches = isAscii(trimmed) ? asciiMatcher.matches(trimmed)
@@ -448,7 +448,7 @@ std::optional<qsizetype> startLine(const NodeTree &tree, bool continueSearch, qs
 
 } // namespace
 
-SearchOutcome SearchNext(const NodeTree &tree, const QString &query, bool continueSearch, qsizetype selectedItem)
+SearchOutcome searchNext(const NodeTree &tree, const QString &query, bool continueSearch, qsizetype selectedItem)
 {
     if (tree.isEmpty())
         return {};
@@ -456,7 +456,7 @@ SearchOutcome SearchNext(const NodeTree &tree, const QString &query, bool contin
     if (!start)
         return outcomeOf(tree, std::nullopt);
 
-    const QString normalizedQuery = ReplaceText(TrimBlanks(query), QStringLiteral(" "), QStringLiteral("_")).toLower();
+    const QString normalizedQuery = ReplaceText(trimBlanks(query), QStringLiteral(" "), QStringLiteral("_")).toLower();
     if (normalizedQuery.contains(u'/') && normalizedQuery.contains(u':')) {
         const std::optional<Address> address = parseAddress(normalizedQuery);
         if (!address)

@@ -30,4 +30,4 @@ struct SearchOutcome
 // continueSearch is set, else from the top. A search that is to continue while no item is
 // selected, and an address with a number beyond the 32-bit range (in the query, or in a record
 // that the walk reaches), end quietly.
-SearchOutcome SearchNext(const NodeTree &tree, const QString &query, bool continueSearch, qsizetype selectedItem);
+SearchOutcome searchNext(const NodeTree &tree, const QString &query, bool continueSearch, qsizetype selectedItem);

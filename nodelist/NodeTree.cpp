@@ -37,7 +37,7 @@ void NodeTree::reserve(qsizetype items)
 
 RecordClass NodeTree::recordClass(qsizetype item) const
 {
-    return ClassifyRecord(m_lines->bytes(line(item)), *m_lines).value_or(RecordClass::Node);
+    return classifyRecord(m_lines->bytes(line(item)), *m_lines).value_or(RecordClass::Node);
 }
 
 QString NodeTree::key(qsizetype item) const
@@ -48,7 +48,7 @@ QString NodeTree::key(qsizetype item) const
 QString NodeTree::text(qsizetype item) const
 {
     const QByteArrayView record = m_lines->bytes(line(item));
-    const RecordClass itemClass = ClassifyRecord(record, *m_lines).value_or(RecordClass::Node);
+    const RecordClass itemClass = classifyRecord(record, *m_lines).value_or(RecordClass::Node);
     // The text uses fields 1 to 3 only: what follows the third comma is never decoded, however
     // long the line.
     qsizetype end = -1;
@@ -57,7 +57,7 @@ QString NodeTree::text(qsizetype item) const
         if (end < 0)
             break;
     }
-    return ItemText(m_lines->decode(end < 0 ? record : record.first(end)), itemClass, m_options);
+    return itemText(m_lines->decode(end < 0 ? record : record.first(end)), itemClass, m_options);
 }
 
 int NodeTree::depth(qsizetype item) const

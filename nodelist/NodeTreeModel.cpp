@@ -7,7 +7,7 @@ namespace {
 // Internal ids are item positions scrambled by an odd multiplier. Plain consecutive ids make the
 // hashes of model indexes cluster, which slows every view operation that hashes many indexes
 // (collapsing a whole expanded zone above all).
-constexpr quint64 kScramble = 0x9E3779B97F4A7C15ULL;
+constexpr quint64 Scramble = 0x9E3779B97F4A7C15ULL;
 
 constexpr quint64 inverseOf(quint64 odd)
 {
@@ -16,16 +16,16 @@ constexpr quint64 inverseOf(quint64 odd)
         inverse *= 2 - odd * inverse;
     return inverse;
 }
-constexpr quint64 kUnscramble = inverseOf(kScramble);
-static_assert(kScramble * kUnscramble == 1);
+constexpr quint64 Unscramble = inverseOf(Scramble);
+static_assert(Scramble * Unscramble == 1);
 
 quintptr idOf(qsizetype item)
 {
-    return quintptr(quint64(item) * kScramble);
+    return quintptr(quint64(item) * Scramble);
 }
 qsizetype itemOf(quintptr id)
 {
-    return qsizetype(quint64(id) * kUnscramble);
+    return qsizetype(quint64(id) * Unscramble);
 }
 
 int clampToInt(qsizetype count)
@@ -103,7 +103,7 @@ QVariant NodeTreeModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return shownText(item);
+        return cachedShownText(item);
     case KeyRole:
         return m_tree->key(item);
     default:
@@ -111,11 +111,11 @@ QVariant NodeTreeModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QString NodeTreeModel::shownText(qsizetype item) const
+QString NodeTreeModel::cachedShownText(qsizetype item) const
 {
     if (const QString *cached = m_shownTexts.object(item))
         return *cached;
-    const QString text = ShownText(m_tree->text(item));
+    const QString text = shownText(m_tree->text(item));
     m_shownTexts.insert(item, new QString(text));
     return text;
 }

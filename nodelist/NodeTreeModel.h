@@ -32,7 +32,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    QString shownText(qsizetype item) const;
+    QString cachedShownText(qsizetype item) const;
 
     const NodeTree *m_tree = nullptr;
     // Views ask for the same few texts again and again (size hints, painting); each one is built

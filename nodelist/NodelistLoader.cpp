@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-std::shared_ptr<const LineTable> ReadNodelistLines(const QString &path)
+std::shared_ptr<const LineTable> readNodelistLines(const QString &path)
 {
-    return std::make_shared<const LineTable>(LineTable::fromFileBytes(modCommonFunctions::ReadWholeFileBytes(path)));
+    return std::make_shared<const LineTable>(LineTable::fromFileBytes(modCommonFunctions::readWholeFileBytes(path)));
 }
 
-NodeTree BuildNodeTree(std::shared_ptr<const LineTable> lines, const StationOptions &options)
+NodeTree buildNodeTree(std::shared_ptr<const LineTable> lines, const StationOptions &options)
 {
     const LineTable &table = *lines;
     NodeTree tree(std::move(lines), options);
@@ -21,7 +21,7 @@ NodeTree BuildNodeTree(std::shared_ptr<const LineTable> lines, const StationOpti
 
     const qsizetype upperBound = table.upperBound();
     for (qsizetype index = 1; index <= upperBound; ++index) {
-        const std::optional<RecordClass> recordClass = ClassifyRecord(table.bytes(index), table);
+        const std::optional<RecordClass> recordClass = classifyRecord(table.bytes(index), table);
         if (!recordClass)
             continue;
         switch (*recordClass) {

@@ -22,7 +22,7 @@ bool StationOptions::showsStation(RecordClass recordClass) const
 
 bool IsRecordLine(QByteArrayView line)
 {
-    const QByteArrayView trimmed = TrimBlanks(line);
+    const QByteArrayView trimmed = trimBlanks(line);
     return !trimmed.isEmpty() && trimmed.front() != ';';
 }
 
@@ -54,18 +54,18 @@ bool isAscii(QByteArrayView bytes)
 
 } // namespace
 
-QString KeywordOf(const QString &field)
+QString keywordOf(const QString &field)
 {
-    return TrimBlanks(field).toUpper();
+    return trimBlanks(field).toUpper();
 }
 
-std::optional<RecordClass> ClassifyRecord(QByteArrayView line, const LineTable &lines)
+std::optional<RecordClass> classifyRecord(QByteArrayView line, const LineTable &lines)
 {
-    const QByteArrayView trimmed = TrimBlanks(line);
+    const QByteArrayView trimmed = trimBlanks(line);
     if (trimmed.isEmpty() || trimmed.front() == ';')
         return std::nullopt;
     const qsizetype comma = trimmed.indexOf(',');
-    const QByteArrayView field = TrimBlanks(comma < 0 ? trimmed : trimmed.first(comma));
+    const QByteArrayView field = trimBlanks(comma < 0 ? trimmed : trimmed.first(comma));
 
     if (field.size() <= 6 && isAscii(field)) {
         char upper[6];
@@ -78,7 +78,7 @@ std::optional<RecordClass> ClassifyRecord(QByteArrayView line, const LineTable &
     if (isAscii(field))
         return std::nullopt; // longer than any keyword
     // Upper-casing other letters can give plain ones (a dotless i becomes I), so compare as text.
-    return classOfKeyword(QStringView(KeywordOf(lines.decode(field))));
+    return classOfKeyword(QStringView(keywordOf(lines.decode(field))));
 }
 
 QString DisplayText(const QString &text, bool keepAmpersands)
@@ -89,17 +89,17 @@ QString DisplayText(const QString &text, bool keepAmpersands)
     return result;
 }
 
-QString ShownText(const QString &text)
+QString shownText(const QString &text)
 {
     if (text.size() <= ShownTextLimit)
         return text;
     return text.first(ShownTextLimit - 1) + QChar(0x2026);
 }
 
-QString ItemText(const QString &line, RecordClass recordClass, const StationOptions &options)
+QString itemText(const QString &line, RecordClass recordClass, const StationOptions &options)
 {
     // Only fields 1 to 3 matter here; the fourth part takes the rest of the line unsplit.
-    const TextTable fields = SplitToTable(QStringLiteral(","), TrimBlanks(line), 4, 8);
+    const TextTable fields = SplitToTable(QStringLiteral(","), trimBlanks(line), 4, 8);
     QString text;
     switch (recordClass) {
     case RecordClass::Zone:
@@ -114,10 +114,10 @@ QString ItemText(const QString &line, RecordClass recordClass, const StationOpti
     case RecordClass::Node:
         break;
     }
-    text += TrimBlanks(fields.at(2));
-    if (options.showsStation(recordClass) && !TrimLeadingBlanks(fields.at(3)).isEmpty())
-        text += QStringLiteral(" - ") + TrimBlanks(DisplayText(fields.at(3), true));
-    if (recordClass == RecordClass::Node && !TrimLeadingBlanks(fields.at(1)).isEmpty())
-        text += QStringLiteral(" (") + TrimBlanks(DisplayText(ProperCase(fields.at(1)), true)) + u')';
+    text += trimBlanks(fields.at(2));
+    if (options.showsStation(recordClass) && !trimLeadingBlanks(fields.at(3)).isEmpty())
+        text += QStringLiteral(" - ") + trimBlanks(DisplayText(fields.at(3), true));
+    if (recordClass == RecordClass::Node && !trimLeadingBlanks(fields.at(1)).isEmpty())
+        text += QStringLiteral(" (") + trimBlanks(DisplayText(properCase(fields.at(1)), true)) + u')';
     return text;
 }

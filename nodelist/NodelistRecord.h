@@ -30,10 +30,10 @@ bool IsRecordLine(QByteArrayView line);
 
 // The class of a record line, or nothing for a line that is no record or has another keyword
 // (such as Point). Keywords match whatever their case and surrounding blanks.
-std::optional<RecordClass> ClassifyRecord(QByteArrayView line, const LineTable &lines);
+std::optional<RecordClass> classifyRecord(QByteArrayView line, const LineTable &lines);
 
 // The upper-case form of a keyword, as the program compares keywords.
-QString KeywordOf(const QString &field);
+QString keywordOf(const QString &field);
 
 // A field made ready for showing: every "_" becomes a blank and, unless keepAmpersands, every
 // "&" becomes "&&" (for widgets that read "&" as an access-key marker).
@@ -43,8 +43,8 @@ QString DisplayText(const QString &text, bool keepAmpersands);
 // labels lay out every character they are given, and a damaged file can hold a field of a hundred
 // megabytes: what is shown is cut, what the program computes with is not.
 inline constexpr qsizetype ShownTextLimit = 4096;
-QString ShownText(const QString &text);
+QString shownText(const QString &text);
 
 // The tree item text of a record line of the given class: "Zone 2 - Europe", "Host 250",
 // "13 - Big Board (Hub)".
-QString ItemText(const QString &line, RecordClass recordClass, const StationOptions &options);
+QString itemText(const QString &line, RecordClass recordClass, const StationOptions &options);

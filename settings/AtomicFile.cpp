@@ -86,14 +86,14 @@ void syncDirectoryOf(const QString &path)
 
 } // namespace
 
-QString TemporaryPathOf(const QString &path)
+QString temporaryPathOf(const QString &path)
 {
     return path + QStringLiteral(".TMP");
 }
 
-bool ReplaceContent(const QString &path, QIODevice &source)
+bool replaceContent(const QString &path, QIODevice &source)
 {
-    QFile temporary(TemporaryPathOf(path));
+    QFile temporary(temporaryPathOf(path));
     // A directory or a protected file standing at the temporary path is not ours to remove.
     if (!temporary.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -110,13 +110,13 @@ bool ReplaceContent(const QString &path, QIODevice &source)
     return true;
 }
 
-bool ReplaceContent(const QString &path, const QByteArray &content)
+bool replaceContent(const QString &path, const QByteArray &content)
 {
     QBuffer buffer;
     buffer.setData(content);
     if (!buffer.open(QIODevice::ReadOnly))
         return false;
-    return ReplaceContent(path, buffer);
+    return replaceContent(path, buffer);
 }
 
 } // namespace AtomicFile

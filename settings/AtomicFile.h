@@ -12,10 +12,10 @@ class QIODevice;
 namespace AtomicFile {
 
 // The path with ".TMP" appended.
-QString TemporaryPathOf(const QString &path);
+QString temporaryPathOf(const QString &path);
 
 // Replaces the file's content by all that the source gives, creating the file when it is missing.
-bool ReplaceContent(const QString &path, QIODevice &source);
-bool ReplaceContent(const QString &path, const QByteArray &content);
+bool replaceContent(const QString &path, QIODevice &source);
+bool replaceContent(const QString &path, const QByteArray &content);
 
 } // namespace AtomicFile

@@ -24,7 +24,7 @@ constexpr int LockWaitMilliseconds = 3000;
 
 bool isBlank(const QString &text)
 {
-    return TrimBlanks(text).isEmpty();
+    return trimBlanks(text).isEmpty();
 }
 
 // The whole file, or false when it cannot be read whole.
@@ -47,7 +47,7 @@ struct SettingLine
 SettingLine splitSettingLine(const QString &line)
 {
     const TextTable parts = SplitToTable(QStringLiteral("="), line, 2, 2);
-    return {TrimBlanks(parts.at(1)), parts.at(2)};
+    return {trimBlanks(parts.at(1)), parts.at(2)};
 }
 
 bool sameKey(const QString &a, const QString &b)
@@ -84,7 +84,7 @@ QString rebuiltSettings(const TextTable &lines, const QString &key, const QStrin
             output.append(line);
             continue;
         }
-        const SettingLine setting = splitSettingLine(TrimBlanks(line));
+        const SettingLine setting = splitSettingLine(trimBlanks(line));
         if (sameKey(setting.key, key)) {
             if (!removing) {
                 output.append(keyLine);
@@ -104,7 +104,7 @@ QString rebuiltSettings(const TextTable &lines, const QString &key, const QStrin
 
 QString ReadSetting(const QString &key, const QString &path)
 {
-    const QString trimmedKey = TrimBlanks(key);
+    const QString trimmedKey = trimBlanks(key);
     TextTable lines;
     if (trimmedKey.isEmpty() || !ReadFileLines(path, lines))
         return {};
@@ -118,8 +118,8 @@ QString ReadSetting(const QString &key, const QString &path)
 
 bool WriteSetting(const QString &key, const QString &value, const QString &path)
 {
-    const QString trimmedKey = TrimBlanks(key);
-    const QString file = TrimBlanks(path);
+    const QString trimmedKey = trimBlanks(key);
+    const QString file = trimBlanks(path);
     if (trimmedKey.isEmpty() || file.isEmpty() || !fitsOneLine(trimmedKey, value))
         return false;
 
@@ -140,7 +140,7 @@ bool WriteSetting(const QString &key, const QString &value, const QString &path)
             return false;
         text = rebuiltSettings(lines, trimmedKey, value);
     }
-    if (!AtomicFile::ReplaceContent(file, TextCodec::encode(text + CrLf)))
+    if (!AtomicFile::replaceContent(file, TextCodec::encode(text + CrLf)))
         return false;
 
     const QString stored = ReadSetting(trimmedKey, file);
@@ -150,7 +150,7 @@ bool WriteSetting(const QString &key, const QString &value, const QString &path)
 bool ReadFileLines(const QString &path, TextTable &table)
 {
     table = TextTable{QString()};
-    const QString file = TrimBlanks(path);
+    const QString file = trimBlanks(path);
     QByteArray bytes;
     if (!FileExists(file) || !readAllBytes(file, bytes))
         return false;
@@ -168,26 +168,26 @@ QString JoinTable(const TextTable &table, const QString &delimiter)
 
 QString StripLeading(const QString &text, const QString &delimiter, bool blanksToo)
 {
-    QString result = blanksToo ? TrimLeadingBlanks(text) : text;
+    QString result = blanksToo ? trimLeadingBlanks(text) : text;
     if (delimiter.isEmpty())
         return result;
     while (result.startsWith(delimiter)) {
         result.remove(0, delimiter.size());
         if (blanksToo)
-            result = TrimLeadingBlanks(result);
+            result = trimLeadingBlanks(result);
     }
     return result;
 }
 
 QString StripTrailing(const QString &text, const QString &delimiter, bool blanksToo)
 {
-    QString result = blanksToo ? TrimTrailingBlanks(text) : text;
+    QString result = blanksToo ? trimTrailingBlanks(text) : text;
     if (delimiter.isEmpty())
         return result;
     while (result.endsWith(delimiter)) {
         result.chop(delimiter.size());
         if (blanksToo)
-            result = TrimTrailingBlanks(result);
+            result = trimTrailingBlanks(result);
     }
     return result;
 }
@@ -209,8 +209,8 @@ QString StripLineBreaks(const QString &text, bool blanksToo)
 
 bool CopyFiles(const QString &source, const QString &destination, bool deleteSource)
 {
-    const QString from = TrimBlanks(source);
-    QString to = TrimBlanks(destination);
+    const QString from = trimBlanks(source);
+    QString to = trimBlanks(destination);
     if (DirExists(to))
         to = QDir(to).filePath(FileNameOf(from));
 
@@ -223,7 +223,7 @@ bool CopyFiles(const QString &source, const QString &destination, bool deleteSou
     QFile input(from);
     if (!QFileInfo(from).isFile() || !input.open(QIODevice::ReadOnly))
         return false;
-    const bool copied = AtomicFile::ReplaceContent(to, input);
+    const bool copied = AtomicFile::replaceContent(to, input);
     input.close();
     // The source goes only once its content is safe at the destination.
     if (copied && deleteSource)
@@ -238,7 +238,7 @@ bool MoveFiles(const QString &source, const QString &destination)
 
 bool DeleteFile(const QString &path)
 {
-    const QString file = TrimBlanks(path);
+    const QString file = trimBlanks(path);
     if (!FileExists(file))
         return true;
     return QFile::remove(file);
@@ -248,11 +248,11 @@ bool ListDirectory(const QString &directory, const QString &pattern, TextTable &
                    bool directoriesOnly)
 {
     table = TextTable{QString()};
-    const QString trimmedDirectory = TrimBlanks(directory);
-    const QString trimmedPattern = TrimBlanks(pattern);
+    const QString trimmedDirectory = trimBlanks(directory);
+    const QString trimmedPattern = trimBlanks(pattern);
     const QString searchPattern = trimmedPattern.isEmpty() ? trimmedDirectory
                                                            : trimmedDirectory + u'/' + trimmedPattern;
-    const qsizetype separator = LastPathSeparator(searchPattern);
+    const qsizetype separator = lastPathSeparator(searchPattern);
     const QString searchDirectory = separator < 0 ? QStringLiteral(".") : searchPattern.first(separator + 1);
     const QString namePattern = searchPattern.sliced(separator + 1);
     if (namePattern.isEmpty())
@@ -268,7 +268,7 @@ bool ListDirectory(const QString &directory, const QString &pattern, TextTable &
     return true;
 }
 
-QString LiteralPattern(const QString &name)
+QString literalPattern(const QString &name)
 {
     QString pattern;
     pattern.reserve(name.size());
@@ -286,15 +286,15 @@ QString LiteralPattern(const QString &name)
 
 QString DirectoryOf(const QString &path)
 {
-    const QString trimmed = TrimBlanks(path);
-    const qsizetype separator = LastPathSeparator(trimmed);
+    const QString trimmed = trimBlanks(path);
+    const qsizetype separator = lastPathSeparator(trimmed);
     return separator <= 0 ? QString() : trimmed.first(separator);
 }
 
 bool IsYes(const QString &text)
 {
     static const QRegularExpression decimalNumber(QStringLiteral("\\A[+-]?[0-9]+(\\.[0-9]+)?\\z"));
-    const QString trimmed = TrimBlanks(text);
+    const QString trimmed = trimBlanks(text);
     if (decimalNumber.match(trimmed).hasMatch())
         return std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     const QString word = trimmed.toLower();

@@ -59,7 +59,7 @@ bool ListDirectory(const QString &directory, const QString &pattern, TextTable &
                    bool directoriesOnly);
 
 // The name as a wildcard pattern that matches only itself.
-QString LiteralPattern(const QString &name);
+QString literalPattern(const QString &name);
 
 // The text before the path's last separator; empty when there is none, or when the only one is
 // the first character.

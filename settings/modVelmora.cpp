@@ -58,23 +58,23 @@ bool acceptsNewFiles(const QString &directory)
 
 } // namespace
 
-void SetProgramDirectory(const QString &directory)
+void setProgramDirectory(const QString &directory)
 {
     programDirectoryOverride() = directory;
 }
 
-QString ProgramDirectory()
+QString programDirectory()
 {
     const QString &directory = programDirectoryOverride();
     return directory.isEmpty() ? QCoreApplication::applicationDirPath() : directory;
 }
 
-QString SettingsFilePath()
+QString settingsFilePath()
 {
     const QString fileName = QStringLiteral("VMR.DAT");
-    const QString programDirectory = TrimBlanks(ProgramDirectory());
-    if (acceptsNewFiles(programDirectory))
-        return QDir(programDirectory).filePath(fileName);
+    const QString ownDirectory = trimBlanks(programDirectory());
+    if (acceptsNewFiles(ownDirectory))
+        return QDir(ownDirectory).filePath(fileName);
     // An installed program usually cannot write beside itself.
     const QString configDirectory = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(configDirectory);
@@ -83,7 +83,7 @@ QString SettingsFilePath()
 
 void LoadSettings()
 {
-    const QString path = SettingsFilePath();
+    const QString path = settingsFilePath();
     if (FileLength(path) == 0) {
         for (const Option &option : Options)
             WriteSetting(option.key, DefaultOptionValue, path);
@@ -100,29 +100,29 @@ void LoadSettings()
 
 void SaveSettings()
 {
-    const QString path = SettingsFilePath();
+    const QString path = settingsFilePath();
     for (const Option &option : Options)
         WriteSetting(option.key, QString::number(*option.value), path);
 }
 
 QString GetLastPath()
 {
-    const QString lastPath = TrimBlanks(ReadSetting(LastPathKey, SettingsFilePath()));
-    return lastPath.isEmpty() ? TrimBlanks(ProgramDirectory()) : lastPath;
+    const QString lastPath = trimBlanks(ReadSetting(LastPathKey, settingsFilePath()));
+    return lastPath.isEmpty() ? trimBlanks(programDirectory()) : lastPath;
 }
 
 void SaveLastPath(const QString &path)
 {
     // The next start may run in another working directory.
-    QString lastPath = TrimBlanks(path);
+    QString lastPath = trimBlanks(path);
     if (!lastPath.isEmpty() && QFileInfo(lastPath).isRelative())
         lastPath = QDir::toNativeSeparators(QFileInfo(lastPath).absoluteFilePath());
-    WriteSetting(LastPathKey, lastPath, SettingsFilePath());
+    WriteSetting(LastPathKey, lastPath, settingsFilePath());
 }
 
 QString FindNewestMatchingFile(const QString &path)
 {
-    const QString trimmed = TrimBlanks(path);
+    const QString trimmed = trimBlanks(path);
     const QString directory = DirectoryOf(trimmed);
     // The directory part as the path spells it, separator included. A bare name has none: its
     // empty directory was listed as "/" and the pattern, so the match is spelled that way too.
@@ -131,7 +131,7 @@ QString FindNewestMatchingFile(const QString &path)
         directoryPart = QStringLiteral("/");
 
     TextTable names;
-    ListDirectory(directory, LiteralPattern(FileNameOf(trimmed, true)) + QStringLiteral(".*"), names, false, false);
+    ListDirectory(directory, literalPattern(FileNameOf(trimmed, true)) + QStringLiteral(".*"), names, false, false);
 
     QString newest;
     QDateTime newestTime(QDate(1899, 12, 30), QTime(0, 0));

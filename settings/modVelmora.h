@@ -7,13 +7,13 @@ namespace modVelmora {
 
 // The directory the program counts as its own: where it runs from, unless a test or a tool has
 // pointed it elsewhere. An empty directory restores the real one.
-void SetProgramDirectory(const QString &directory);
-QString ProgramDirectory();
+void setProgramDirectory(const QString &directory);
+QString programDirectory();
 
 // VMR.DAT in the program's directory, or in the user's configuration directory for the program
 // (created when needed) when the program's directory cannot be written. Worked out afresh on
 // every call, so reading always looks where writing would go.
-QString SettingsFilePath();
+QString settingsFilePath();
 
 // The five option bytes, 0 (off) or 1 (on), named like their settings keys. They are 0 until
 // LoadSettings() has run.

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-MainWindowPlacement DesignPlacement()
+MainWindowPlacement designPlacement()
 {
     MainWindowPlacement placement;
     placement.fraNodelist = {120, 120, 6615, 3615};
@@ -19,7 +19,7 @@ MainWindowPlacement DesignPlacement()
     return placement;
 }
 
-MainWindowPlacement LayoutMainWindow(const MainWindowPlacement &current, float innerWidth, float innerHeight)
+MainWindowPlacement layoutMainWindow(const MainWindowPlacement &current, float innerWidth, float innerHeight)
 {
     const float W = innerWidth < MinimumInnerWidth ? MinimumInnerWidth : innerWidth;
     const float H = innerHeight < MinimumInnerHeight ? MinimumInnerHeight : innerHeight;

@@ -32,10 +32,10 @@ inline constexpr float MinimumInnerWidth = 3000;
 inline constexpr float MinimumInnerHeight = 5000;
 
 // The controls as designed, for an inner area of 6855 by 6855 twips.
-MainWindowPlacement DesignPlacement();
+MainWindowPlacement designPlacement();
 
 // Moves and stretches the controls for an inner area of the given size (raised to at least 3000 by
 // 5000): the tree takes the height the search and details frames leave, everything takes the
 // width, and the search button keeps to the right edge. Values not computed are kept from
 // `current`.
-MainWindowPlacement LayoutMainWindow(const MainWindowPlacement &current, float innerWidth, float innerHeight);
+MainWindowPlacement layoutMainWindow(const MainWindowPlacement &current, float innerWidth, float innerHeight);

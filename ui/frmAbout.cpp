@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-using modCommonFunctions::TrimBlanks;
+using modCommonFunctions::trimBlanks;
 
 namespace {
 
@@ -96,9 +96,9 @@ void frmAbout::createControls()
 
 void frmAbout::Form_Load()
 {
-    lblTitle->setText(TrimBlanks(VersionInfo::ProductName()) + QStringLiteral(" version ")
+    lblTitle->setText(trimBlanks(VersionInfo::productName()) + QStringLiteral(" version ")
                       + QString::fromUtf16(AppInfo::AppVersion));
-    lblCopyright->setText(TrimBlanks(VersionInfo::LegalCopyright()));
+    lblCopyright->setText(trimBlanks(VersionInfo::legalCopyright()));
     lblDisclaimer->setText(
         QStringLiteral("If you have any suggestions or comments regarding this program, please send an email to ")
         + QString::fromUtf16(AppInfo::SupportAddress) + u'.');

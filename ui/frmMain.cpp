@@ -80,7 +80,7 @@ frmMain::frmMain(QWidget *parent)
     : QMainWindow(parent)
     , Lines(std::make_shared<LineTable>())
     , m_model(new NodeTreeModel(this))
-    , m_placement(DesignPlacement())
+    , m_placement(designPlacement())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(WindowCaption);
@@ -231,9 +231,9 @@ bool frmMain::Form_Load()
         move(screen->availableGeometry().center() - rect().center());
     show();
 
-    const QString commandLine = TrimBlanks(CommandLine());
-    if (FileExists(commandLine)) {
-        CurrentPath = commandLine;
+    const QString pathGiven = trimBlanks(commandLine());
+    if (FileExists(pathGiven)) {
+        CurrentPath = pathGiven;
         LoadNodelist();
     } else if (modVelmora::LoadLastOnStartup == 1) {
         CurrentPath = modVelmora::GetLastPath();
@@ -284,7 +284,7 @@ void frmMain::LoadNodelist()
     ClearNodelistTree();
     modVelmora::SaveLastPath(CurrentPath);
 
-    if (!FileExists(TrimBlanks(CurrentPath))) {
+    if (!FileExists(trimBlanks(CurrentPath))) {
         setWindowTitle(WindowCaption);
         fraNodelist->setTitle(FrameCaption);
         setSearchEnabled(false);
@@ -292,18 +292,18 @@ void frmMain::LoadNodelist()
         return;
     }
 
-    const QString fileName = TrimBlanks(FileNameOf(CurrentPath));
+    const QString fileName = trimBlanks(FileNameOf(CurrentPath));
     Busy = true;
     setBusyPointer(true);
     setWindowTitle(WindowCaption + QStringLiteral(" - ") + fileName);
     fraNodelist->setTitle(FrameCaption + QStringLiteral(" (Loading...)"));
     QCoreApplication::processEvents();
 
-    Lines = ReadNodelistLines(CurrentPath);
+    Lines = readNodelistLines(CurrentPath);
     QCoreApplication::processEvents();
 
     Nodetree->setEnabled(false);
-    m_tree = BuildNodeTree(Lines, stationOptions());
+    m_tree = buildNodeTree(Lines, stationOptions());
     m_model->setTree(&m_tree);
 
     fraNodelist->setTitle(FrameCaption + QStringLiteral(" (") + fileName + u')');
@@ -373,12 +373,12 @@ void frmMain::showDetails(const NodeDetails &details)
     const QString *texts[7] = {&details.address, &details.station, &details.sysop, &details.location,
                                &details.phone,   &details.speed,   &details.flags};
     for (int i = 0; i < 7; ++i)
-        m_valueLabels[i]->setText(ShownText(*texts[i]));
+        m_valueLabels[i]->setText(shownText(*texts[i]));
 }
 
 void frmMain::ShowNodeDetails(qsizetype item)
 {
-    if (const std::optional<NodeDetails> details = DeriveNodeDetails(m_tree, item))
+    if (const std::optional<NodeDetails> details = deriveNodeDetails(m_tree, item))
         showDetails(*details);
 }
 
@@ -397,7 +397,7 @@ void frmMain::selectItem(qsizetype item)
 
 void frmMain::cmdSearch_Click()
 {
-    const SearchOutcome outcome = SearchNext(m_tree, AddressSearch->text(), ContinueSearch, selectedItem());
+    const SearchOutcome outcome = searchNext(m_tree, AddressSearch->text(), ContinueSearch, selectedItem());
     if (outcome.result == SearchOutcome::Result::NoItems)
         return;
     ContinueSearch = true;
@@ -464,7 +464,7 @@ bool frmMain::ChooseNodelistFile()
                                                      {QStringLiteral("Select Nodelist"), modVelmora::GetLastPath()});
     if (chosen.isEmpty())
         return false;
-    CurrentPath = TrimBlanks(chosen);
+    CurrentPath = trimBlanks(chosen);
     return true;
 }
 
@@ -495,7 +495,7 @@ void frmMain::mnuSettingsConfig_Click()
         dialog.exec();
     }
     // The tree is rebuilt from the file, so the new station names show at once.
-    if (!TrimLeadingBlanks(CurrentPath).isEmpty() && !DisplayOptionsChanged.isEmpty())
+    if (!trimLeadingBlanks(CurrentPath).isEmpty() && !DisplayOptionsChanged.isEmpty())
         LoadNodelist();
     DisplayOptionsChanged.clear();
 }
@@ -530,7 +530,7 @@ void frmMain::Form_Resize()
 {
     const float innerWidth = float(m_inner->width()) * 1440.0f / float(logicalDpiX());
     const float innerHeight = float(m_inner->height()) * 1440.0f / float(logicalDpiY());
-    m_placement = LayoutMainWindow(m_placement, innerWidth, innerHeight);
+    m_placement = layoutMainWindow(m_placement, innerWidth, innerHeight);
     placeControls();
 }
 

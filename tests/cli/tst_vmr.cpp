@@ -37,7 +37,7 @@ void TestVmr::initTestCase()
 
 void TestVmr::version()
 {
-    const VmrResult result = runVmr({QStringLiteral("--version")});
+    const VmrResult result = vmrInProcess({QStringLiteral("--version")});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, QStringLiteral("1.4.100101\n"));
     QCOMPARE(result.err, QString());
@@ -64,7 +64,7 @@ void TestVmr::tree()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, expected);
-    const VmrResult result = runVmr(QStringList{QStringLiteral("tree")} + options + QStringList{m_list});
+    const VmrResult result = vmrInProcess(QStringList{QStringLiteral("tree")} + options + QStringList{m_list});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, expected);
     QCOMPARE(result.err, QString());
@@ -85,7 +85,7 @@ void TestVmr::unreadableFiles()
     QFETCH(QString, path);
     QFETCH(QString, reason);
     const QString full = path.isEmpty() ? m_dir.path() : m_dir.filePath(path);
-    const VmrResult result = runVmr({QStringLiteral("tree"), full});
+    const VmrResult result = vmrInProcess({QStringLiteral("tree"), full});
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, QStringLiteral("vmr: %1: %2\n").arg(full, reason));
@@ -108,7 +108,7 @@ void TestVmr::usageErrors_data()
 void TestVmr::usageErrors()
 {
     QFETCH(QStringList, arguments);
-    const VmrResult result = runVmr(arguments);
+    const VmrResult result = vmrInProcess(arguments);
     QCOMPARE(result.status, 2);
     QCOMPARE(result.out, QString());
     QVERIFY(result.err.startsWith(QStringLiteral("usage: vmr")));

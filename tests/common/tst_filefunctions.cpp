@@ -161,10 +161,10 @@ void TestFileFunctions::readWholeFileOfSpecialEntries()
 {
     QCOMPARE(ReadWholeFile(path(QStringLiteral("missing"))), QString());
     QCOMPARE(ReadWholeFile(path(QStringLiteral("folder"))), QString());
-    QCOMPARE(ReadWholeFileBytes(path(QStringLiteral("folder"))), QByteArray());
+    QCOMPARE(readWholeFileBytes(path(QStringLiteral("folder"))), QByteArray());
 #ifdef Q_OS_LINUX
     // A device is no regular file: reading it must neither block nor run for ever.
-    QCOMPARE(ReadWholeFileBytes(QStringLiteral("/dev/zero")), QByteArray());
+    QCOMPARE(readWholeFileBytes(QStringLiteral("/dev/zero")), QByteArray());
 #endif
 }
 
@@ -173,12 +173,12 @@ void TestFileFunctions::writeText()
     const QString file = path(QStringLiteral("out.txt"));
     QVERIFY(WriteText(file, QStringLiteral("first")));
     QVERIFY(WriteText(file, QStringLiteral("second")));
-    QCOMPARE(ReadWholeFileBytes(file), QByteArray("second\r\n"));
+    QCOMPARE(readWholeFileBytes(file), QByteArray("second\r\n"));
     QVERIFY(WriteText(file, QStringLiteral("third"), false, true));
     QVERIFY(WriteText(file, QStringLiteral("tail"), true, true));
-    QCOMPARE(ReadWholeFileBytes(file), QByteArray("second\r\nthird\r\ntail"));
+    QCOMPARE(readWholeFileBytes(file), QByteArray("second\r\nthird\r\ntail"));
     QVERIFY(WriteText(file, QString::fromUtf8("\xC3\xBC"), false, false, false));
-    QCOMPARE(ReadWholeFileBytes(file), QByteArray("\xC3\xBC\r\n"));
+    QCOMPARE(readWholeFileBytes(file), QByteArray("\xC3\xBC\r\n"));
     QVERIFY(!WriteText(QStringLiteral("   "), QStringLiteral("x")));
 }
 
@@ -188,7 +188,7 @@ void TestFileFunctions::writeTextFile()
     QVERIFY(WriteTextFile(file, QString()));
     QCOMPARE(FileLength(file), 0);
     QVERIFY(WriteTextFile(file, QStringLiteral("abc")));
-    QCOMPARE(ReadWholeFileBytes(file), QByteArray("abc\r\n"));
+    QCOMPARE(readWholeFileBytes(file), QByteArray("abc\r\n"));
 }
 
 void TestFileFunctions::writesFailInMissingFolder()

@@ -176,18 +176,18 @@ void TestTextFunctions::wholeCommandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
-    QCOMPARE(WholeCommandLine(arguments), expected);
-    SetCommandLine(arguments);
-    QCOMPARE(CommandLine(), expected);
+    QCOMPARE(modCommonFunctions::wholeCommandLine(arguments), expected);
+    setCommandLine(arguments);
+    QCOMPARE(modCommonFunctions::commandLine(), expected);
 }
 
 void TestTextFunctions::trimBlanksKeepsTabs()
 {
-    QCOMPARE(TrimBlanks(QStringLiteral("  \ta b\t  ")), QStringLiteral("\ta b\t"));
-    QCOMPARE(TrimBlanks(QByteArrayView("  x  ")), QByteArrayView("x"));
-    QCOMPARE(TrimLeadingBlanks(QStringLiteral("  x  ")), QStringLiteral("x  "));
-    QCOMPARE(TrimTrailingBlanks(QStringLiteral("  x  ")), QStringLiteral("  x"));
-    QCOMPARE(TrimBlanks(QStringLiteral("    ")), QString());
+    QCOMPARE(trimBlanks(QStringLiteral("  \ta b\t  ")), QStringLiteral("\ta b\t"));
+    QCOMPARE(trimBlanks(QByteArrayView("  x  ")), QByteArrayView("x"));
+    QCOMPARE(trimLeadingBlanks(QStringLiteral("  x  ")), QStringLiteral("x  "));
+    QCOMPARE(trimTrailingBlanks(QStringLiteral("  x  ")), QStringLiteral("  x"));
+    QCOMPARE(trimBlanks(QStringLiteral("    ")), QString());
 }
 
 QTEST_GUILESS_MAIN(TestTextFunctions)

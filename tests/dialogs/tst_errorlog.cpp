@@ -20,7 +20,7 @@ QByteArray contentOf(const QString &path)
 
 } // namespace
 
-class ErrorLogTest : public QObject
+class TestErrorLog : public QObject
 {
     Q_OBJECT
 
@@ -31,11 +31,11 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir::setCurrent(m_dir.path()));
         QFile::remove(logPath());
-        SetErrorLogClock([] { return MondayAfternoon; });
+        setErrorLogClock([] { return MondayAfternoon; });
     }
     void cleanup()
     {
-        SetErrorLogClock({});
+        setErrorLogClock({});
         QLocale::setDefault(QLocale::c());
     }
 
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, moment);
         QFETCH(QString, expected);
 
-        SetErrorLogClock([moment] { return moment; });
+        setErrorLogClock([moment] { return moment; });
         QVERIFY(LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logPath()));
         QCOMPARE(QString::fromUtf8(contentOf(logPath())).left(expected.size() + 1), expected + u' ');
     }
@@ -116,7 +116,7 @@ private Q_SLOTS:
 
         QVERIFY(LogError(QStringLiteral("First"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("one"),
                          logPath()));
-        SetErrorLogClock([] { return MondayAfternoon.addSecs(61); });
+        setErrorLogClock([] { return MondayAfternoon.addSecs(61); });
         QVERIFY(LogError(QStringLiteral("Second"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("two"),
                          logPath()));
 
@@ -167,5 +167,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(ErrorLogTest)
+QTEST_GUILESS_MAIN(TestErrorLog)
 #include "tst_errorlog.moc"

@@ -21,7 +21,7 @@
 
 using namespace Qt::StringLiterals;
 
-class FileCommandsTest : public QObject
+class TestFileCommands : public QObject
 {
     Q_OBJECT
 
@@ -30,7 +30,7 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        modVelmora::SetProgramDirectory(m_dir->path());
+        modVelmora::setProgramDirectory(m_dir->path());
         modVelmora::LoadSettings();
         m_nodelist = m_dir->filePath(QStringLiteral("NODELIST.123"));
         QVERIFY(writeFile(m_nodelist, SmallNodelist));
@@ -50,7 +50,7 @@ private Q_SLOTS:
     {
         m_window.reset();
         Platform::setOpenFileDialog({});
-        modVelmora::SetProgramDirectory({});
+        modVelmora::setProgramDirectory({});
     }
 
     void openLoadsTheChosenFile()
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(!m_window->findChild<QLineEdit *>(u"AddressSearch"_s)->isEnabled());
         QVERIFY(!m_window->findChild<QPushButton *>(u"cmdSearch"_s)->isEnabled());
         QCOMPARE(m_window->currentPath(), QString());
-        QCOMPARE(modVelmora::GetLastPath(), modVelmora::ProgramDirectory());
+        QCOMPARE(modVelmora::GetLastPath(), modVelmora::programDirectory());
     }
 
     void exitClosesTheWindowAndSavesTheOptions()
@@ -225,5 +225,5 @@ private:
     std::optional<Platform::OpenFileRequest> m_request;
 };
 
-QTEST_MAIN(FileCommandsTest)
+QTEST_MAIN(TestFileCommands)
 #include "tst_filecommands.moc"

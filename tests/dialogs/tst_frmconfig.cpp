@@ -61,7 +61,7 @@ const char *const CheckBoxNames[5] = {"cnfShowZoneStation", "cnfShowRegionStatio
 
 Q_DECLARE_METATYPE(Options)
 
-class ConfigDialogTest : public QObject
+class TestConfigDialog : public QObject
 {
     Q_OBJECT
 
@@ -70,7 +70,7 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        modVelmora::SetProgramDirectory(m_dir->path());
+        modVelmora::setProgramDirectory(m_dir->path());
         setOptions(StartOptions);
         modVelmora::SaveSettings();
         QCOMPARE(savedOptions(), StartOptions);
@@ -84,7 +84,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        modVelmora::SetProgramDirectory({});
+        modVelmora::setProgramDirectory({});
     }
 
     void dialogAsDesigned()
@@ -207,7 +207,7 @@ private Q_SLOTS:
         }
         const qsizetype itemsBefore = m_window->nodeTree().count();
         QSignalSpy resets(m_window->findChild<QTreeView *>(u"Nodetree"_s)->model(), &QAbstractItemModel::modelReset);
-        QFile::remove(modVelmora::SettingsFilePath()); // so that the save can be seen
+        QFile::remove(modVelmora::settingsFilePath()); // so that the save can be seen
 
         QString markerAtClose = u"unset"_s;
         runConfiguration([&](QDialog *dialog) {
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QFETCH(QString, way);
         loadNodelist();
         QSignalSpy resets(m_window->findChild<QTreeView *>(u"Nodetree"_s)->model(), &QAbstractItemModel::modelReset);
-        const QByteArray settingsBefore = contentOf(modVelmora::SettingsFilePath());
+        const QByteArray settingsBefore = contentOf(modVelmora::settingsFilePath());
         QVERIFY(!settingsBefore.isEmpty());
 
         const bool cameUp = runConfiguration([&](QDialog *dialog) {
@@ -279,7 +279,7 @@ private Q_SLOTS:
 
         QVERIFY(cameUp);
         QCOMPARE(currentOptions(), StartOptions);
-        QCOMPARE(contentOf(modVelmora::SettingsFilePath()), settingsBefore);
+        QCOMPARE(contentOf(modVelmora::settingsFilePath()), settingsBefore);
         QCOMPARE(DisplayOptionsChanged, QString());
         QCOMPARE(resets.count(), 0);
     }
@@ -319,5 +319,5 @@ private:
     QString m_nodelist;
 };
 
-QTEST_MAIN(ConfigDialogTest)
+QTEST_MAIN(TestConfigDialog)
 #include "tst_frmconfig.moc"

@@ -17,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-class HelpCommandsTest : public QObject
+class TestHelpCommands : public QObject
 {
     Q_OBJECT
 
@@ -33,7 +33,7 @@ private Q_SLOTS:
             m_opened += url;
             return m_handOverWorks;
         });
-        modCommonFunctions::SetErrorLogClock([] { return QDateTime(QDate(2010, 1, 4), QTime(13, 5, 9)); });
+        modCommonFunctions::setErrorLogClock([] { return QDateTime(QDate(2010, 1, 4), QTime(13, 5, 9)); });
 
         m_window = std::make_unique<frmMain>();
         m_window->show();
@@ -43,7 +43,7 @@ private Q_SLOTS:
     {
         m_window.reset();
         Platform::setUrlOpener({});
-        modCommonFunctions::SetErrorLogClock({});
+        modCommonFunctions::setErrorLogClock({});
     }
 
     void aboutBoxTexts()
@@ -162,5 +162,5 @@ private:
     bool m_handOverWorks = true;
 };
 
-QTEST_MAIN(HelpCommandsTest)
+QTEST_MAIN(TestHelpCommands)
 #include "tst_helpcommands.moc"

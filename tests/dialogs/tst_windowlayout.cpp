@@ -32,7 +32,7 @@ void compareWith(const MainWindowPlacement &actual, const Expected &expected)
         TwipsRect label = expected.FidoAddress;
         label.top += 240.0f * float(i);
         QCOMPARE(actual.valueLabels[i], label);
-        QCOMPARE(actual.captionLabels[i], DesignPlacement().captionLabels[i]); // never moved
+        QCOMPARE(actual.captionLabels[i], designPlacement().captionLabels[i]); // never moved
     }
 }
 
@@ -52,14 +52,14 @@ char *toString(const TwipsRect &rect)
 }
 } // namespace QTest
 
-class WindowLayoutTest : public QObject
+class TestWindowLayout : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void designSizeReplacesTheDesignPlacement()
     {
-        compareWith(LayoutMainWindow(DesignPlacement(), 6855, 6855), AtDesignSize);
+        compareWith(layoutMainWindow(designPlacement(), 6855, 6855), AtDesignSize);
     }
 
     void sizesAtAndBelowTheMinimum_data()
@@ -76,40 +76,40 @@ private Q_SLOTS:
     {
         QFETCH(float, width);
         QFETCH(float, height);
-        compareWith(LayoutMainWindow(DesignPlacement(), width, height), AtMinimum);
+        compareWith(layoutMainWindow(designPlacement(), width, height), AtMinimum);
     }
 
     void eachLimitHoldsOnItsOwn()
     {
         // Narrow but tall: the width is raised to 3000, the height is taken as it is.
-        const MainWindowPlacement p = LayoutMainWindow(DesignPlacement(), 1000, 6855);
+        const MainWindowPlacement p = layoutMainWindow(designPlacement(), 1000, 6855);
         QCOMPARE(p.fraNodelist, (TwipsRect{120, 120, 2740, 3595}));
         QCOMPARE(p.fraNode, (TwipsRect{120, 4675, 2740, 2055}));
     }
 
     void growingByAThousand()
     {
-        const MainWindowPlacement design = LayoutMainWindow(DesignPlacement(), 6855, 6855);
+        const MainWindowPlacement design = layoutMainWindow(designPlacement(), 6855, 6855);
 
         Expected wider = AtDesignSize;
         for (TwipsRect *rect : {&wider.fraNodelist, &wider.Nodetree, &wider.fraSearch, &wider.AddressSearch,
                                 &wider.fraNode, &wider.FidoAddress})
             rect->width += 1000;
         wider.cmdSearch.left += 1000;
-        compareWith(LayoutMainWindow(design, 7855, 6855), wider);
+        compareWith(layoutMainWindow(design, 7855, 6855), wider);
 
         Expected higher = AtDesignSize;
         higher.fraNodelist = moved(higher.fraNodelist, 0, 0, 0, 1000);
         higher.Nodetree = moved(higher.Nodetree, 0, 0, 0, 1000);
         higher.fraSearch = moved(higher.fraSearch, 0, 1000, 0, 0);
         higher.fraNode = moved(higher.fraNode, 0, 1000, 0, 0);
-        compareWith(LayoutMainWindow(design, 6855, 7855), higher);
+        compareWith(layoutMainWindow(design, 6855, 7855), higher);
     }
 
     void restoringAfterMinimizingLaysOutAfresh()
     {
-        const MainWindowPlacement minimized = LayoutMainWindow(DesignPlacement(), 0, 0);
-        compareWith(LayoutMainWindow(minimized, 6855, 6855), AtDesignSize);
+        const MainWindowPlacement minimized = layoutMainWindow(designPlacement(), 0, 0);
+        compareWith(layoutMainWindow(minimized, 6855, 6855), AtDesignSize);
     }
 
     // At 96 DPI a pixel is 15 twips; each value is rounded to the nearest pixel.
@@ -165,5 +165,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(WindowLayoutTest)
+QTEST_MAIN(TestWindowLayout)
 #include "tst_windowlayout.moc"

@@ -90,7 +90,7 @@ void TestLineTable::readsMissingAndUnreadablePathsAsEmpty()
 {
     QTemporaryDir dir;
     for (const QString &path : {dir.filePath(QStringLiteral("missing")), dir.path(), QString()}) {
-        const auto table = ReadNodelistLines(path);
+        const auto table = readNodelistLines(path);
         QCOMPARE(table->upperBound(), 1);
         QCOMPARE(table->text(1), QString());
     }
@@ -98,7 +98,7 @@ void TestLineTable::readsMissingAndUnreadablePathsAsEmpty()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("Zone,1\nHost,2");
     file.close();
-    QCOMPARE(allLines(*ReadNodelistLines(file.fileName())), (QStringList{"", "Zone,1", "Host,2"}));
+    QCOMPARE(allLines(*readNodelistLines(file.fileName())), (QStringList{"", "Zone,1", "Host,2"}));
 }
 
 QTEST_GUILESS_MAIN(TestLineTable)

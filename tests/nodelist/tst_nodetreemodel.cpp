@@ -18,7 +18,7 @@ namespace {
 
 NodeTree sampleTree()
 {
-    return BuildNodeTree(std::make_shared<const LineTable>(
+    return buildNodeTree(std::make_shared<const LineTable>(
                              LineTable::fromFileBytes("Zone,1,North\r\n,1\r\nRegion,10\r\nHost,100\r\n,1\r\nHub,2,H\r\n"
                                                       "Zone,2\r\nHost,200\r\n,5\r\n")),
                          StationOptions());

@@ -32,7 +32,7 @@ QStringList dump(const NodeTree &tree)
 
 NodeTree build(const QByteArray &bytes, const QString &letters = QStringLiteral("ZRHN"))
 {
-    return BuildNodeTree(std::make_shared<const LineTable>(LineTable::fromFileBytes(bytes)), optionsOf(letters));
+    return buildNodeTree(std::make_shared<const LineTable>(LineTable::fromFileBytes(bytes)), optionsOf(letters));
 }
 
 } // namespace
@@ -126,8 +126,8 @@ void TestTreeBuilding::keysAndPaths()
 
 void TestTreeBuilding::netSegmentFixture()
 {
-    const auto lines = ReadNodelistLines(QStringLiteral(VELMORA_TEST_DATA "/net-segment.txt"));
-    const NodeTree tree = BuildNodeTree(lines, StationOptions());
+    const auto lines = readNodelistLines(QStringLiteral(VELMORA_TEST_DATA "/net-segment.txt"));
+    const NodeTree tree = buildNodeTree(lines, StationOptions());
     QCOMPARE(dump(tree),
              (QStringList{"K2 1 Host 5020 - Moscow Net", "K3 2 1 - First Node", "K4 2 100 - Central Hub (Hub)",
                           "K5 2 101 - Under The Hub"}));

@@ -29,7 +29,7 @@ using namespace modCommonFunctions;
 // between the test for it and its reading, and files far beyond any real nodelist, one of 200 MB
 // and lines of 50 MB. Each is read through the real load path, the loader's and the main
 // window's; the load ends in the state that the file's bytes give, never in a crash or a hang.
-class NodelistFaultsTest : public QObject
+class TestNodelistFaults : public QObject
 {
     Q_OBJECT
 
@@ -94,25 +94,25 @@ qsizetype writeHugeNodelist(const QString &path, qint64 bytes)
 
 } // namespace
 
-void NodelistFaultsTest::init()
+void TestNodelistFaults::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkdir("program"));
-    modVelmora::SetProgramDirectory(path("program"));
-    SetCommandLine({});
+    modVelmora::setProgramDirectory(path("program"));
+    setCommandLine({});
     m_window = std::make_unique<frmMain>();
     QVERIFY(m_window->Form_Load());
 }
 
-void NodelistFaultsTest::cleanup()
+void TestNodelistFaults::cleanup()
 {
     m_window.reset();
-    modVelmora::SetProgramDirectory(QString());
+    modVelmora::setProgramDirectory(QString());
     m_dir.reset();
 }
 
-void NodelistFaultsTest::loadInWindow(const QString &path)
+void TestNodelistFaults::loadInWindow(const QString &path)
 {
     m_window->setCurrentPath(path);
     m_window->LoadNodelist();
@@ -122,22 +122,22 @@ void NodelistFaultsTest::loadInWindow(const QString &path)
     QVERIFY(m_window->findChild<QTreeView *>("Nodetree")->isEnabled());
 }
 
-QString NodelistFaultsTest::label(const char *name) const
+QString TestNodelistFaults::label(const char *name) const
 {
     return m_window->findChild<QLabel *>(QLatin1StringView(name))->text();
 }
 
-bool NodelistFaultsTest::searchEnabled() const
+bool TestNodelistFaults::searchEnabled() const
 {
     return m_window->findChild<QPushButton *>("cmdSearch")->isEnabled();
 }
 
-QString NodelistFaultsTest::frameCaption() const
+QString TestNodelistFaults::frameCaption() const
 {
     return m_window->findChild<QGroupBox *>("fraNodelist")->title();
 }
 
-void NodelistFaultsTest::fileChangesBetweenTestAndRead_data()
+void TestNodelistFaults::fileChangesBetweenTestAndRead_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QByteArray>("bytesRead");
@@ -156,7 +156,7 @@ void NodelistFaultsTest::fileChangesBetweenTestAndRead_data()
     // clang-format on
 }
 
-void NodelistFaultsTest::fileChangesBetweenTestAndRead()
+void TestNodelistFaults::fileChangesBetweenTestAndRead()
 {
     QFETCH(QString, change);
     QFETCH(QByteArray, bytesRead);
@@ -178,11 +178,11 @@ void NodelistFaultsTest::fileChangesBetweenTestAndRead()
 #endif
     }
 
-    QCOMPARE(ReadWholeFileBytes(nodelist), bytesRead);
+    QCOMPARE(readWholeFileBytes(nodelist), bytesRead);
     QCOMPARE(ReadWholeFile(nodelist), QString::fromLatin1(bytesRead));
-    const std::shared_ptr<const LineTable> lines = ReadNodelistLines(nodelist);
+    const std::shared_ptr<const LineTable> lines = readNodelistLines(nodelist);
     QCOMPARE(lines->upperBound(), 1);
-    QCOMPARE(BuildNodeTree(lines, StationOptions()).count(), items);
+    QCOMPARE(buildNodeTree(lines, StationOptions()).count(), items);
 
     loadInWindow(nodelist);
     QCOMPARE(this->frameCaption(), frameCaption);
@@ -190,7 +190,7 @@ void NodelistFaultsTest::fileChangesBetweenTestAndRead()
     QCOMPARE(searchEnabled(), items > 0);
 }
 
-void NodelistFaultsTest::hugeNodelist()
+void TestNodelistFaults::hugeNodelist()
 {
     const qint64 size = 200 * 1024 * 1024;
     const QString nodelist = path("NODELIST.200");
@@ -200,13 +200,13 @@ void NodelistFaultsTest::hugeNodelist()
     const QString lastAddress = "1:" + QString::number(hosts) + "/" + QString::number(NodesPerHost);
 
     {
-        const std::shared_ptr<const LineTable> lines = ReadNodelistLines(nodelist);
+        const std::shared_ptr<const LineTable> lines = readNodelistLines(nodelist);
         QVERIFY(lines->byteCount() >= size - 64 * 1024);
         QCOMPARE(lines->upperBound(), items + 1); // and the empty line after the last line end
-        const NodeTree tree = BuildNodeTree(lines, StationOptions());
+        const NodeTree tree = buildNodeTree(lines, StationOptions());
         QCOMPARE(tree.count(), items);
-        QCOMPARE(DeriveNodeDetails(tree, 0)->address, "1:1/0  (Zone)");
-        QCOMPARE(DeriveNodeDetails(tree, tree.count() - 1)->address, lastAddress);
+        QCOMPARE(deriveNodeDetails(tree, 0)->address, "1:1/0  (Zone)");
+        QCOMPARE(deriveNodeDetails(tree, tree.count() - 1)->address, lastAddress);
     }
 
     loadInWindow(nodelist);
@@ -217,7 +217,7 @@ void NodelistFaultsTest::hugeNodelist()
     QVERIFY(searchEnabled());
 }
 
-void NodelistFaultsTest::hugeLine_data()
+void TestNodelistFaults::hugeLine_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
@@ -242,7 +242,7 @@ void NodelistFaultsTest::hugeLine_data()
     // clang-format on
 }
 
-void NodelistFaultsTest::hugeLine()
+void TestNodelistFaults::hugeLine()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
@@ -253,13 +253,13 @@ void NodelistFaultsTest::hugeLine()
     QVERIFY(writeFile(nodelist, before + filler.repeated(50 * 1024 * 1024 / filler.size()) + after));
 
     {
-        const std::shared_ptr<const LineTable> lines = ReadNodelistLines(nodelist);
-        const NodeTree tree = BuildNodeTree(lines, StationOptions());
+        const std::shared_ptr<const LineTable> lines = readNodelistLines(nodelist);
+        const NodeTree tree = buildNodeTree(lines, StationOptions());
         QCOMPARE(tree.count(), items);
         if (items > 0)
-            QCOMPARE(DeriveNodeDetails(tree, 0)->address, firstAddress);
+            QCOMPARE(deriveNodeDetails(tree, 0)->address, firstAddress);
         if (items > 1)
-            QVERIFY(DeriveNodeDetails(tree, 1).has_value());
+            QVERIFY(deriveNodeDetails(tree, 1).has_value());
     }
 
     loadInWindow(nodelist);
@@ -275,5 +275,5 @@ void NodelistFaultsTest::hugeLine()
         QVERIFY(view->model()->index(0, 0).data().toString().size() <= ShownTextLimit);
 }
 
-QTEST_MAIN(NodelistFaultsTest)
+QTEST_MAIN(TestNodelistFaults)
 #include "tst_nodelistfaults.moc"

@@ -24,7 +24,7 @@ using namespace modCommonFunctions;
 // file that is no file, a disk that is full or fills up half-way through a write. Whatever
 // happens, the settings on the disk stay as they were, no half-written file is left, and the
 // program goes on with the values it has.
-class SettingsFaultsTest : public QObject
+class TestSettingsFaults : public QObject
 {
     Q_OBJECT
 
@@ -116,33 +116,33 @@ private:
 
 } // namespace
 
-void SettingsFaultsTest::initTestCase()
+void TestSettingsFaults::initTestCase()
 {
     // Settings that leave the program's directory go to a configuration directory of the test's own.
     QVERIFY(m_configHome.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configHome.path()));
 }
 
-void SettingsFaultsTest::init()
+void TestSettingsFaults::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void SettingsFaultsTest::cleanup()
+void TestSettingsFaults::cleanup()
 {
-    modVelmora::SetProgramDirectory(QString());
+    modVelmora::setProgramDirectory(QString());
     if (m_dir)
         QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_dir.reset();
 }
 
-QStringList SettingsFaultsTest::entries(const QString &directory) const
+QStringList TestSettingsFaults::entries(const QString &directory) const
 {
     return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-void SettingsFaultsTest::readOnlySettingsDirectory_data()
+void TestSettingsFaults::readOnlySettingsDirectory_data()
 {
     QTest::addColumn<QString>("kind");
     // clang-format off
@@ -152,7 +152,7 @@ void SettingsFaultsTest::readOnlySettingsDirectory_data()
     // clang-format on
 }
 
-void SettingsFaultsTest::readOnlySettingsDirectory()
+void TestSettingsFaults::readOnlySettingsDirectory()
 {
     QFETCH(QString, kind);
     QString directory = m_dir->path();
@@ -181,8 +181,8 @@ void SettingsFaultsTest::readOnlySettingsDirectory()
 
     // The program keeps its settings in the user's configuration directory instead, and leaves
     // the file in its own directory alone.
-    modVelmora::SetProgramDirectory(directory);
-    const QString configFile = modVelmora::SettingsFilePath();
+    modVelmora::setProgramDirectory(directory);
+    const QString configFile = modVelmora::settingsFilePath();
     QVERIFY(configFile.startsWith(m_configHome.path()));
     modVelmora::LoadSettings();
     QCOMPARE(optionBytes(), "11111");
@@ -196,7 +196,7 @@ void SettingsFaultsTest::readOnlySettingsDirectory()
     QFile::remove(configFile);
 }
 
-void SettingsFaultsTest::settingsFileThatIsNoFile_data()
+void TestSettingsFaults::settingsFileThatIsNoFile_data()
 {
     QTest::addColumn<QString>("kind");
     // clang-format off
@@ -208,7 +208,7 @@ void SettingsFaultsTest::settingsFileThatIsNoFile_data()
     // clang-format on
 }
 
-void SettingsFaultsTest::settingsFileThatIsNoFile()
+void TestSettingsFaults::settingsFileThatIsNoFile()
 {
     QFETCH(QString, kind);
     const QString settingsFile = path("VMR.DAT");
@@ -225,8 +225,8 @@ void SettingsFaultsTest::settingsFileThatIsNoFile()
     QVERIFY(!WriteSetting("ShowZoneStation", "0", settingsFile));
 
     // The program starts with its defaults and closes without harm.
-    modVelmora::SetProgramDirectory(m_dir->path());
-    QCOMPARE(modVelmora::SettingsFilePath(), settingsFile);
+    modVelmora::setProgramDirectory(m_dir->path());
+    QCOMPARE(modVelmora::settingsFilePath(), settingsFile);
     modVelmora::LoadSettings();
     QCOMPARE(optionBytes(), "11111");
     modVelmora::SaveLastPath("/nodes/NODELIST.130");
@@ -238,7 +238,7 @@ void SettingsFaultsTest::settingsFileThatIsNoFile()
     QCOMPARE(QFileInfo(settingsFile).isFile(), false);
 }
 
-void SettingsFaultsTest::fullDeviceTakesNothing()
+void TestSettingsFaults::fullDeviceTakesNothing()
 {
     const QString full = QStringLiteral("/dev/full");
     if (!QFileInfo::exists(full))
@@ -249,7 +249,7 @@ void SettingsFaultsTest::fullDeviceTakesNothing()
     QVERIFY(!LogError("mnuHelpDonate_Click", "1.4.100101", "frmMain", "disk full", full));
 }
 
-void SettingsFaultsTest::diskFillsUpWhileWriting_data()
+void TestSettingsFaults::diskFillsUpWhileWriting_data()
 {
     QTest::addColumn<QString>("kind");
     // clang-format off
@@ -259,7 +259,7 @@ void SettingsFaultsTest::diskFillsUpWhileWriting_data()
     // clang-format on
 }
 
-void SettingsFaultsTest::diskFillsUpWhileWriting()
+void TestSettingsFaults::diskFillsUpWhileWriting()
 {
 #ifndef Q_OS_UNIX
     QSKIP("File size limits are a POSIX matter");
@@ -300,5 +300,5 @@ void SettingsFaultsTest::diskFillsUpWhileWriting()
 #endif
 }
 
-QTEST_GUILESS_MAIN(SettingsFaultsTest)
+QTEST_GUILESS_MAIN(TestSettingsFaults)
 #include "tst_settingsfaults.moc"

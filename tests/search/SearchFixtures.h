@@ -11,7 +11,7 @@
 // The tree a load builds from these bytes, with the given station options.
 inline NodeTree treeOf(const QByteArray &bytes, StationOptions options = {})
 {
-    return BuildNodeTree(std::make_shared<const LineTable>(LineTable::fromFileBytes(bytes)), options);
+    return buildNodeTree(std::make_shared<const LineTable>(LineTable::fromFileBytes(bytes)), options);
 }
 
 // A small list with every kind of entry: zones, a host directly under a zone and one under a

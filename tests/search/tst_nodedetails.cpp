@@ -44,7 +44,7 @@ const QByteArray NoNumbers = "Zone,,No_Number\r\n"
 
 QString addressOf(const NodeTree &tree, const QString &key)
 {
-    const std::optional<NodeDetails> details = DeriveNodeDetails(tree, tree.itemOfKey(key));
+    const std::optional<NodeDetails> details = deriveNodeDetails(tree, tree.itemOfKey(key));
     return details ? details->address : QStringLiteral("(none)");
 }
 
@@ -156,7 +156,7 @@ void TestNodeDetails::fields()
     QFETCH(QByteArray, record);
     QFETCH(QStringList, expected);
     const NodeTree tree = treeOf("Zone,2\r\n" + record);
-    const std::optional<NodeDetails> details = DeriveNodeDetails(tree, tree.itemOfKey(QStringLiteral("K2")));
+    const std::optional<NodeDetails> details = deriveNodeDetails(tree, tree.itemOfKey(QStringLiteral("K2")));
     QVERIFY(details);
     const QStringList shown{details->station, details->sysop, details->location,
                             details->phone,   details->speed, details->flags};
@@ -169,7 +169,7 @@ void TestNodeDetails::encodings()
     const QString expected = QStringLiteral("M\u00fcller \u20ac");
     for (const QByteArray &station : {QByteArray("M\xc3\xbcller_\xe2\x82\xac"), QByteArray("M\xfcller_\x80")}) {
         const NodeTree tree = treeOf("Zone,2\r\n,5," + station + ",L,Y");
-        const std::optional<NodeDetails> details = DeriveNodeDetails(tree, 1);
+        const std::optional<NodeDetails> details = deriveNodeDetails(tree, 1);
         QVERIFY(details);
         QCOMPARE(details->station, expected);
         QCOMPARE(details->address, QStringLiteral("2:2/5"));
@@ -182,9 +182,9 @@ void TestNodeDetails::encodings()
 void TestNodeDetails::itemOutsideTheTree()
 {
     const NodeTree tree = treeOf(SampleList);
-    QVERIFY(!DeriveNodeDetails(tree, NodeTree::NoItem));
-    QVERIFY(!DeriveNodeDetails(tree, tree.count()));
-    QVERIFY(!DeriveNodeDetails(NodeTree(), 0));
+    QVERIFY(!deriveNodeDetails(tree, NodeTree::NoItem));
+    QVERIFY(!deriveNodeDetails(tree, tree.count()));
+    QVERIFY(!deriveNodeDetails(NodeTree(), 0));
 }
 
 QTEST_GUILESS_MAIN(TestNodeDetails)

@@ -51,7 +51,7 @@ QStringList pressUntilTheEnd(const NodeTree &tree, const QString &query)
     qsizetype selected = 0;
     bool continueSearch = false;
     for (int press = 0; press < 100; ++press) {
-        const SearchOutcome outcome = SearchNext(tree, query, continueSearch, selected);
+        const SearchOutcome outcome = searchNext(tree, query, continueSearch, selected);
         continueSearch = true;
         seen.append(describe(tree, outcome));
         if (outcome.result == Result::Found)
@@ -186,23 +186,23 @@ void TestNodeSearch::continuesAfterTheSelectedItem()
     QFETCH(bool, continueSearch);
     QFETCH(QString, expected);
     const NodeTree tree = treeOf(SampleList);
-    QCOMPARE(describe(tree, SearchNext(tree, query, continueSearch, tree.itemOfKey(selected))), expected);
+    QCOMPARE(describe(tree, searchNext(tree, query, continueSearch, tree.itemOfKey(selected))), expected);
 }
 
 void TestNodeSearch::emptyTreeDoesNothing()
 {
     for (const QByteArray &list : {QByteArray(), QByteArray(";only a comment\r\nPoint,1\r\n")}) {
         const NodeTree tree = treeOf(list);
-        QCOMPARE(SearchNext(tree, QString(), false, NodeTree::NoItem).result, Result::NoItems);
-        QCOMPARE(SearchNext(tree, QStringLiteral("1:1/1"), true, NodeTree::NoItem).result, Result::NoItems);
+        QCOMPARE(searchNext(tree, QString(), false, NodeTree::NoItem).result, Result::NoItems);
+        QCOMPARE(searchNext(tree, QStringLiteral("1:1/1"), true, NodeTree::NoItem).result, Result::NoItems);
     }
 }
 
 void TestNodeSearch::continuingWithoutSelectionEndsQuietly()
 {
     const NodeTree tree = treeOf(SampleList);
-    QCOMPARE(SearchNext(tree, QStringLiteral("smith"), true, NodeTree::NoItem).result, Result::Quiet);
-    QCOMPARE(SearchNext(tree, QStringLiteral("smith"), false, NodeTree::NoItem).result, Result::Found);
+    QCOMPARE(searchNext(tree, QStringLiteral("smith"), true, NodeTree::NoItem).result, Result::Quiet);
+    QCOMPARE(searchNext(tree, QStringLiteral("smith"), false, NodeTree::NoItem).result, Result::Found);
 }
 
 void TestNodeSearch::nonAsciiLines_data()
@@ -327,7 +327,7 @@ void TestNodeSearch::agreesWithTheDefinition()
     for (const QString &query : queries + addresses) {
         const qsizetype step = addresses.contains(query) ? 7 : 1;
         for (qsizetype selected = 0; selected < tree.count(); selected += step) {
-            const SearchOutcome outcome = SearchNext(tree, query, true, selected);
+            const SearchOutcome outcome = searchNext(tree, query, true, selected);
             const SearchByTheRules::Expected expected = SearchByTheRules::expectedOutcome(tree, query, true, selected);
             const bool foundALine = outcome.result == Result::Found || outcome.result == Result::FoundNoItem;
             QVERIFY2(outcome.result == expected.result && (!foundALine || outcome.line == expected.line),

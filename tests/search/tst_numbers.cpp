@@ -116,9 +116,9 @@ void TestNumbers::roundToInt32()
     QFETCH(bool, fits);
     QFETCH(int, expected);
     bool ok = !fits;
-    QCOMPARE(RoundToInt32(value, &ok), expected);
+    QCOMPARE(modCommonFunctions::roundToInt32(value, &ok), expected);
     QCOMPARE(ok, fits);
-    QCOMPARE(RoundToInt32(value, nullptr), expected);
+    QCOMPARE(modCommonFunctions::roundToInt32(value, nullptr), expected);
 }
 
 void TestNumbers::numberAtSpace_data()
@@ -175,7 +175,7 @@ void TestNumbers::properCase()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(ProperCase(text), expected);
+    QCOMPARE(modCommonFunctions::properCase(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestNumbers)

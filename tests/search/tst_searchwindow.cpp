@@ -57,7 +57,7 @@ private:
 void TestSearchWindow::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    modVelmora::SetProgramDirectory(m_dir.path());
+    modVelmora::setProgramDirectory(m_dir.path());
     m_list = m_dir.filePath(QStringLiteral("NODELIST.015"));
     QFile file(m_list);
     QVERIFY(file.open(QIODevice::WriteOnly));

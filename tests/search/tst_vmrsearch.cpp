@@ -54,7 +54,7 @@ void TestVmrSearch::showAll()
                                    "Host,250,Lyon_Net\r\n"
                                    "Point,1,No_Item\r\n"
                                    ",14,Joe's_&_Co,Lyon,Joe,-Unpublished-,300,\r\n");
-    const VmrResult result = runVmr({QStringLiteral("show"), list});
+    const VmrResult result = vmrInProcess({QStringLiteral("show"), list});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.err, QString());
     QCOMPARE(result.out,
@@ -86,7 +86,7 @@ void TestVmrSearch::showKeys()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
-    const VmrResult result = runVmr(arguments);
+    const VmrResult result = vmrInProcess(arguments);
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, expected);
     QCOMPARE(result.err, QString());
@@ -95,8 +95,8 @@ void TestVmrSearch::showKeys()
 void TestVmrSearch::showUnknownKey()
 {
     // K7 is a record of another keyword and K12 an empty line: neither has an item.
-    const VmrResult result = runVmr({QStringLiteral("show"), m_sample, QStringLiteral("K7"), QStringLiteral("K3"),
-                                     QStringLiteral("K12"), QStringLiteral("k3")});
+    const VmrResult result = vmrInProcess({QStringLiteral("show"), m_sample, QStringLiteral("K7"), QStringLiteral("K3"),
+                                           QStringLiteral("K12"), QStringLiteral("k3")});
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, QStringLiteral("K3\t2:2/5\tZone Five\tJohn Smith\tGhent\t32-9-555-0101\t2400\tCM\n"));
     QCOMPARE(result.err, QStringLiteral("vmr: K7: No such item\nvmr: K12: No such item\nvmr: k3: No such item\n"));
@@ -127,7 +127,7 @@ void TestVmrSearch::find()
 {
     QFETCH(QString, query);
     QFETCH(QString, expected);
-    const VmrResult result = runVmr({QStringLiteral("find"), m_sample, query});
+    const VmrResult result = vmrInProcess({QStringLiteral("find"), m_sample, query});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, expected);
     QCOMPARE(result.err, QString());
@@ -136,7 +136,7 @@ void TestVmrSearch::find()
 void TestVmrSearch::findInListWithoutItems()
 {
     const QString list = writeList(QStringLiteral("comments.txt"), ";A only comments\r\nPoint,1\r\n");
-    const VmrResult result = runVmr({QStringLiteral("find"), list, QStringLiteral("point")});
+    const VmrResult result = vmrInProcess({QStringLiteral("find"), list, QStringLiteral("point")});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, QString());
 }
@@ -155,7 +155,7 @@ void TestVmrSearch::usageErrors_data()
 void TestVmrSearch::usageErrors()
 {
     QFETCH(QStringList, arguments);
-    const VmrResult result = runVmr(arguments);
+    const VmrResult result = vmrInProcess(arguments);
     QCOMPARE(result.status, 2);
     QCOMPARE(result.out, QString());
     QVERIFY(result.err.contains(QStringLiteral("vmr show [--stations=LETTERS] FILE [KEY...]")));
@@ -166,7 +166,7 @@ void TestVmrSearch::missingFile()
 {
     const QString missing = m_dir.filePath(QStringLiteral("missing.txt"));
     for (const QString &command : {QStringLiteral("show"), QStringLiteral("find")}) {
-        const VmrResult result = runVmr({command, missing, QStringLiteral("K1")});
+        const VmrResult result = vmrInProcess({command, missing, QStringLiteral("K1")});
         QCOMPARE(result.status, 1);
         QCOMPARE(result.out, QString());
         QCOMPARE(result.err, QStringLiteral("vmr: %1: No such file or directory\n").arg(missing));

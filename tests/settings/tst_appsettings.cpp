@@ -34,7 +34,7 @@ void setOptions(quint8 value)
 
 } // namespace
 
-class AppSettingsTest : public QObject
+class TestAppSettings : public QObject
 {
     Q_OBJECT
 
@@ -73,32 +73,32 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void AppSettingsTest::initTestCase()
+void TestAppSettings::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void AppSettingsTest::init()
+void TestAppSettings::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    modVelmora::SetProgramDirectory(m_dir->path());
+    modVelmora::setProgramDirectory(m_dir->path());
     setOptions(0);
 }
 
-void AppSettingsTest::cleanup()
+void TestAppSettings::cleanup()
 {
-    modVelmora::SetProgramDirectory({});
+    modVelmora::setProgramDirectory({});
 }
 
-void AppSettingsTest::write(const QString &name, const QByteArray &bytes)
+void TestAppSettings::write(const QString &name, const QByteArray &bytes)
 {
     QFile file(path(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QByteArray AppSettingsTest::read(const QString &name) const
+QByteArray TestAppSettings::read(const QString &name) const
 {
     QFile file(path(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -107,7 +107,7 @@ QByteArray AppSettingsTest::read(const QString &name) const
 // ---------------------------------------------------------------------------------------------
 // Options
 
-void AppSettingsTest::firstStartWritesTheDefaults_data()
+void TestAppSettings::firstStartWritesTheDefaults_data()
 {
     QTest::addColumn<bool>("emptyFileFirst");
     // clang-format off
@@ -116,19 +116,19 @@ void AppSettingsTest::firstStartWritesTheDefaults_data()
     // clang-format on
 }
 
-void AppSettingsTest::firstStartWritesTheDefaults()
+void TestAppSettings::firstStartWritesTheDefaults()
 {
     QFETCH(bool, emptyFileFirst);
     if (emptyFileFirst)
         write(u"VMR.DAT"_s, {});
-    QCOMPARE(modVelmora::SettingsFilePath(), settingsPath());
+    QCOMPARE(modVelmora::settingsFilePath(), settingsPath());
 
     modVelmora::LoadSettings();
     QCOMPARE(read(u"VMR.DAT"_s), Defaults);
     QCOMPARE(options(), u"11111"_s);
 }
 
-void AppSettingsTest::fileWithContentGetsNoDefaults_data()
+void TestAppSettings::fileWithContentGetsNoDefaults_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("options");
@@ -144,7 +144,7 @@ void AppSettingsTest::fileWithContentGetsNoDefaults_data()
     // clang-format on
 }
 
-void AppSettingsTest::fileWithContentGetsNoDefaults()
+void TestAppSettings::fileWithContentGetsNoDefaults()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, options);
@@ -154,7 +154,7 @@ void AppSettingsTest::fileWithContentGetsNoDefaults()
     QCOMPARE(read(u"VMR.DAT"_s), content);
 }
 
-void AppSettingsTest::storedValues_data()
+void TestAppSettings::storedValues_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<quint8>("option");
@@ -174,7 +174,7 @@ void AppSettingsTest::storedValues_data()
     // clang-format on
 }
 
-void AppSettingsTest::storedValues()
+void TestAppSettings::storedValues()
 {
     QFETCH(QString, stored);
     QFETCH(quint8, option);
@@ -183,7 +183,7 @@ void AppSettingsTest::storedValues()
     QCOMPARE(modVelmora::ShowRegionStation, option);
 }
 
-void AppSettingsTest::fileThatGivesNothingLeavesTheDefaults()
+void TestAppSettings::fileThatGivesNothingLeavesTheDefaults()
 {
     // A directory where the settings file belongs can be neither read nor replaced.
     QVERIFY(QDir(m_dir->path()).mkdir(u"VMR.DAT"_s));
@@ -194,7 +194,7 @@ void AppSettingsTest::fileThatGivesNothingLeavesTheDefaults()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"VMR.DAT"_s});
 }
 
-void AppSettingsTest::loneLineFeedFileSurvivesAStartAndAClose()
+void TestAppSettings::loneLineFeedFileSurvivesAStartAndAClose()
 {
     const QByteArray handWritten = "LoadLastOnStartup=1\nLastPath=/nodes/NODELIST.123\n";
     write(u"VMR.DAT"_s, handWritten);
@@ -209,7 +209,7 @@ void AppSettingsTest::loneLineFeedFileSurvivesAStartAndAClose()
     QCOMPARE(options(), u"00000"_s);
 }
 
-void AppSettingsTest::saveSettingsKeepsOrderAndOtherLines()
+void TestAppSettings::saveSettingsKeepsOrderAndOtherLines()
 {
     write(u"VMR.DAT"_s, "LastPath=/nodes/NODELIST.123\r\n");
     modVelmora::SaveSettings(); // all five, "0", after the line that was there
@@ -227,7 +227,7 @@ void AppSettingsTest::saveSettingsKeepsOrderAndOtherLines()
 // ---------------------------------------------------------------------------------------------
 // The last nodelist
 
-void AppSettingsTest::getLastPath_data()
+void TestAppSettings::getLastPath_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("lastPath"); // empty: the program's directory
@@ -241,7 +241,7 @@ void AppSettingsTest::getLastPath_data()
     // clang-format on
 }
 
-void AppSettingsTest::getLastPath()
+void TestAppSettings::getLastPath()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, lastPath);
@@ -250,7 +250,7 @@ void AppSettingsTest::getLastPath()
     QCOMPARE(modVelmora::GetLastPath(), lastPath.isEmpty() ? m_dir->path() : lastPath);
 }
 
-void AppSettingsTest::saveLastPath()
+void TestAppSettings::saveLastPath()
 {
     modVelmora::LoadSettings();
     modVelmora::SaveLastPath(u"  /nodes/NODELIST.123 "_s);
@@ -266,7 +266,7 @@ void AppSettingsTest::saveLastPath()
     QCOMPARE(modVelmora::GetLastPath(), m_dir->path());
 }
 
-void AppSettingsTest::findNewestMatchingFile_data()
+void TestAppSettings::findNewestMatchingFile_data()
 {
     QTest::addColumn<QStringList>("files"); // created in the temporary directory...
     QTest::addColumn<QList<int>>("ages");   // ...this many minutes old
@@ -302,7 +302,7 @@ void AppSettingsTest::findNewestMatchingFile_data()
     // clang-format on
 }
 
-void AppSettingsTest::findNewestMatchingFile()
+void TestAppSettings::findNewestMatchingFile()
 {
     QFETCH(QStringList, files);
     QFETCH(QList<int>, ages);
@@ -323,7 +323,7 @@ void AppSettingsTest::findNewestMatchingFile()
     QCOMPARE(modVelmora::FindNewestMatchingFile(u"  "_s + path(given) + u" "_s), expected);
 }
 
-void AppSettingsTest::findNewestKeepsTheSeparatorOfThePath()
+void TestAppSettings::findNewestKeepsTheSeparatorOfThePath()
 {
     write(u"NODELIST.130"_s, "Zone,1\r\n");
     // The program's directory has no extension, so it matches nothing when no LastPath is stored.
@@ -337,15 +337,15 @@ void AppSettingsTest::findNewestKeepsTheSeparatorOfThePath()
 // ---------------------------------------------------------------------------------------------
 // Where the settings file lives
 
-void AppSettingsTest::unwritableProgramDirectoryUsesTheConfigDirectory()
+void TestAppSettings::unwritableProgramDirectoryUsesTheConfigDirectory()
 {
     // A program directory that takes no files: one that does not exist works for every user.
-    modVelmora::SetProgramDirectory(path(u"not there"_s));
+    modVelmora::setProgramDirectory(path(u"not there"_s));
     const QString configFile = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
                                    .filePath(u"VMR.DAT"_s);
     QFile::remove(configFile);
 
-    QCOMPARE(modVelmora::SettingsFilePath(), configFile);
+    QCOMPARE(modVelmora::settingsFilePath(), configFile);
     modVelmora::LoadSettings();
     QFile file(configFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -358,5 +358,5 @@ void AppSettingsTest::unwritableProgramDirectoryUsesTheConfigDirectory()
     QVERIFY(QFile::remove(configFile));
 }
 
-QTEST_GUILESS_MAIN(AppSettingsTest)
+QTEST_GUILESS_MAIN(TestAppSettings)
 #include "tst_appsettings.moc"

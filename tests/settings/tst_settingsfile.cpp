@@ -31,7 +31,7 @@ bool runsAsRoot()
 
 } // namespace
 
-class SettingsFileTest : public QObject
+class TestSettingsFile : public QObject
 {
     Q_OBJECT
 
@@ -87,26 +87,26 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void SettingsFileTest::init()
+void TestSettingsFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void SettingsFileTest::write(const QString &name, const QByteArray &bytes)
+void TestSettingsFile::write(const QString &name, const QByteArray &bytes)
 {
     QFile file(path(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QByteArray SettingsFileTest::read(const QString &name) const
+QByteArray TestSettingsFile::read(const QString &name) const
 {
     QFile file(path(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : Missing;
 }
 
-QStringList SettingsFileTest::entries() const
+QStringList TestSettingsFile::entries() const
 {
     return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -114,7 +114,7 @@ QStringList SettingsFileTest::entries() const
 // ---------------------------------------------------------------------------------------------
 // Reading and writing values
 
-void SettingsFileTest::readSetting_data()
+void TestSettingsFile::readSetting_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("key");
@@ -141,7 +141,7 @@ void SettingsFileTest::readSetting_data()
     // clang-format on
 }
 
-void SettingsFileTest::readSetting()
+void TestSettingsFile::readSetting()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, key);
@@ -152,7 +152,7 @@ void SettingsFileTest::readSetting()
     QCOMPARE(ReadSetting(key, u"  "_s + settingsPath() + u" "_s), value);
 }
 
-void SettingsFileTest::writeSetting_data()
+void TestSettingsFile::writeSetting_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QString>("key");
@@ -210,7 +210,7 @@ void SettingsFileTest::writeSetting_data()
     // clang-format on
 }
 
-void SettingsFileTest::writeSetting()
+void TestSettingsFile::writeSetting()
 {
     QFETCH(QByteArray, before);
     QFETCH(QString, key);
@@ -225,7 +225,7 @@ void SettingsFileTest::writeSetting()
     QCOMPARE(entries(), QStringList{u"VMR.DAT"_s}); // neither temporary file nor lock left
 }
 
-void SettingsFileTest::keyWrittenTwiceKeepsItsPlace()
+void TestSettingsFile::keyWrittenTwiceKeepsItsPlace()
 {
     QVERIFY(WriteSetting(u"A"_s, u"1"_s, settingsPath()));
     QVERIFY(WriteSetting(u"B"_s, u"1"_s, settingsPath()));
@@ -234,14 +234,14 @@ void SettingsFileTest::keyWrittenTwiceKeepsItsPlace()
     QCOMPARE(ReadSetting(u"A"_s, settingsPath()), u"0"_s);
 }
 
-void SettingsFileTest::writeSettingRefusesEmptyKeyOrPath()
+void TestSettingsFile::writeSettingRefusesEmptyKeyOrPath()
 {
     QVERIFY(!WriteSetting(u"  "_s, u"1"_s, settingsPath()));
     QVERIFY(!WriteSetting(u"A"_s, u"1"_s, u" "_s));
     QVERIFY(entries().isEmpty());
 }
 
-void SettingsFileTest::writeSettingRefusesWhatDoesNotFitOneLine_data()
+void TestSettingsFile::writeSettingRefusesWhatDoesNotFitOneLine_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
@@ -255,7 +255,7 @@ void SettingsFileTest::writeSettingRefusesWhatDoesNotFitOneLine_data()
     // clang-format on
 }
 
-void SettingsFileTest::writeSettingRefusesWhatDoesNotFitOneLine()
+void TestSettingsFile::writeSettingRefusesWhatDoesNotFitOneLine()
 {
     QFETCH(QString, key);
     QFETCH(QString, value);
@@ -267,7 +267,7 @@ void SettingsFileTest::writeSettingRefusesWhatDoesNotFitOneLine()
     QCOMPARE(entries(), QStringList{u"VMR.DAT"_s});
 }
 
-void SettingsFileTest::markedFirstKeySurvivesARewrite()
+void TestSettingsFile::markedFirstKeySurvivesARewrite()
 {
     // A byte-order mark and then a U+FEFF of the first key's own, as a careless editor may leave.
     write(u"VMR.DAT"_s,
@@ -282,7 +282,7 @@ void SettingsFileTest::markedFirstKeySurvivesARewrite()
                         "A=1\r\nB=3\r\n"));
 }
 
-void SettingsFileTest::valueWrittenIsReadBack_data()
+void TestSettingsFile::valueWrittenIsReadBack_data()
 {
     QTest::addColumn<QString>("value");
     // clang-format off
@@ -294,7 +294,7 @@ void SettingsFileTest::valueWrittenIsReadBack_data()
     // clang-format on
 }
 
-void SettingsFileTest::valueWrittenIsReadBack()
+void TestSettingsFile::valueWrittenIsReadBack()
 {
     QFETCH(QString, value);
     write(u"VMR.DAT"_s, "First=1\r\nLast=2\r\n");
@@ -308,7 +308,7 @@ void SettingsFileTest::valueWrittenIsReadBack()
 // ---------------------------------------------------------------------------------------------
 // Failures: the old content stays, nothing is left behind
 
-void SettingsFileTest::failedReplacementKeepsOldContent_data()
+void TestSettingsFile::failedReplacementKeepsOldContent_data()
 {
     QTest::addColumn<QString>("obstacle");
     // clang-format off
@@ -318,7 +318,7 @@ void SettingsFileTest::failedReplacementKeepsOldContent_data()
     // clang-format on
 }
 
-void SettingsFileTest::failedReplacementKeepsOldContent()
+void TestSettingsFile::failedReplacementKeepsOldContent()
 {
     QFETCH(QString, obstacle);
     const QByteArray old = "A=1\r\nB=2\r\n";
@@ -345,7 +345,7 @@ void SettingsFileTest::failedReplacementKeepsOldContent()
     QVERIFY(QFileInfo(path(u"VMR.DAT.TMP"_s)).isDir() == (obstacle == u"temporary is a directory"));
 }
 
-void SettingsFileTest::unreadableFileIsNotRewritten()
+void TestSettingsFile::unreadableFileIsNotRewritten()
 {
     // Writing into a settings file that is a directory cannot succeed; the directory stays.
     QVERIFY(QDir(m_dir->path()).mkdir(u"VMR.DAT"_s));
@@ -366,7 +366,7 @@ void SettingsFileTest::unreadableFileIsNotRewritten()
     QCOMPARE(read(u"LOCKED.DAT"_s), QByteArray("A=1\r\nB=2\r\n"));
 }
 
-void SettingsFileTest::hugeFileIsLeftAlone()
+void TestSettingsFile::hugeFileIsLeftAlone()
 {
     write(u"VMR.DAT"_s, "A=1\r\n");
     const qint64 hugeSize = 64 * 1024 * 1024;
@@ -379,7 +379,7 @@ void SettingsFileTest::hugeFileIsLeftAlone()
     QCOMPARE(file.read(5), QByteArray("A=1\r\n"));
 }
 
-void SettingsFileTest::writeWaitsForAnotherWriter()
+void TestSettingsFile::writeWaitsForAnotherWriter()
 {
     write(u"VMR.DAT"_s, "A=1\r\n");
     QLockFile otherWriter(settingsPath() + u".lock"_s);
@@ -395,7 +395,7 @@ void SettingsFileTest::writeWaitsForAnotherWriter()
 // ---------------------------------------------------------------------------------------------
 // Lines and tables
 
-void SettingsFileTest::readFileLines_data()
+void TestSettingsFile::readFileLines_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("result");
@@ -411,7 +411,7 @@ void SettingsFileTest::readFileLines_data()
     // clang-format on
 }
 
-void SettingsFileTest::readFileLines()
+void TestSettingsFile::readFileLines()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, result);
@@ -423,7 +423,7 @@ void SettingsFileTest::readFileLines()
     QCOMPARE(lines, table);
 }
 
-void SettingsFileTest::joinTable_data()
+void TestSettingsFile::joinTable_data()
 {
     QTest::addColumn<QStringList>("table");
     QTest::addColumn<QString>("delimiter");
@@ -438,7 +438,7 @@ void SettingsFileTest::joinTable_data()
     // clang-format on
 }
 
-void SettingsFileTest::joinTable()
+void TestSettingsFile::joinTable()
 {
     QFETCH(QStringList, table);
     QFETCH(QString, delimiter);
@@ -446,7 +446,7 @@ void SettingsFileTest::joinTable()
     QCOMPARE(JoinTable(table, delimiter), joined);
 }
 
-void SettingsFileTest::strip_data()
+void TestSettingsFile::strip_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("blanksToo");
@@ -467,7 +467,7 @@ void SettingsFileTest::strip_data()
     // clang-format on
 }
 
-void SettingsFileTest::strip()
+void TestSettingsFile::strip()
 {
     QFETCH(QString, text);
     QFETCH(bool, blanksToo);
@@ -484,7 +484,7 @@ void SettingsFileTest::strip()
 // ---------------------------------------------------------------------------------------------
 // Copying, moving, deleting
 
-void SettingsFileTest::copyFiles()
+void TestSettingsFile::copyFiles()
 {
     write(u"a.txt"_s, "new");
     write(u"b.txt"_s, "old content");
@@ -500,7 +500,7 @@ void SettingsFileTest::copyFiles()
     QCOMPARE(entries(), (QStringList{u"b.txt"_s, u"c.txt"_s}));
 }
 
-void SettingsFileTest::copyIntoDirectoryKeepsTheName()
+void TestSettingsFile::copyIntoDirectoryKeepsTheName()
 {
     write(u"a.txt"_s, "content");
     QVERIFY(QDir(m_dir->path()).mkdir(u"sub"_s));
@@ -508,14 +508,14 @@ void SettingsFileTest::copyIntoDirectoryKeepsTheName()
     QCOMPARE(read(u"sub/a.txt"_s), QByteArray("content"));
 }
 
-void SettingsFileTest::failedMoveKeepsTheSource()
+void TestSettingsFile::failedMoveKeepsTheSource()
 {
     write(u"a.txt"_s, "only copy");
     QVERIFY(!MoveFiles(path(u"a.txt"_s), path(u"no such folder/a.txt"_s)));
     QCOMPARE(read(u"a.txt"_s), QByteArray("only copy"));
 }
 
-void SettingsFileTest::moveOntoItselfKeepsTheFile()
+void TestSettingsFile::moveOntoItselfKeepsTheFile()
 {
     write(u"a.txt"_s, "only copy");
     QVERIFY(MoveFiles(path(u"a.txt"_s), path(u"a.txt"_s)));
@@ -524,7 +524,7 @@ void SettingsFileTest::moveOntoItselfKeepsTheFile()
     QCOMPARE(entries(), QStringList{u"a.txt"_s});
 }
 
-void SettingsFileTest::deleteFile()
+void TestSettingsFile::deleteFile()
 {
     write(u"a.txt"_s, "x");
     QVERIFY(DeleteFile(u" "_s + path(u"a.txt"_s)));
@@ -536,7 +536,7 @@ void SettingsFileTest::deleteFile()
 // ---------------------------------------------------------------------------------------------
 // Directories
 
-void SettingsFileTest::listDirectory_data()
+void TestSettingsFile::listDirectory_data()
 {
     QTest::addColumn<QString>("directory"); // relative to the temporary directory
     QTest::addColumn<QString>("pattern");
@@ -558,7 +558,7 @@ void SettingsFileTest::listDirectory_data()
     QTest::newRow("hidden files left out") << QString() << u".*"_s << false << false << QStringList();
     QTest::newRow("hidden files asked for") << QString() << u".*"_s << true << false
                                             << QStringList{u".hidden"_s};
-    QTest::newRow("brackets taken literally") << QString() << LiteralPattern(u"list[1]"_s) + u".*"_s << false
+    QTest::newRow("brackets taken literally") << QString() << literalPattern(u"list[1]"_s) + u".*"_s << false
                                               << false << QStringList{u"list[1].123"_s};
     QTest::newRow("missing directory") << u"nowhere"_s << u"*"_s << false << false << QStringList();
 #ifndef Q_OS_WIN
@@ -568,7 +568,7 @@ void SettingsFileTest::listDirectory_data()
     // clang-format on
 }
 
-void SettingsFileTest::listDirectory()
+void TestSettingsFile::listDirectory()
 {
     QFETCH(QString, directory);
     QFETCH(QString, pattern);
@@ -586,7 +586,7 @@ void SettingsFileTest::listDirectory()
     QCOMPARE(table, QStringList{QString()} + names);
 }
 
-void SettingsFileTest::directoryOf_data()
+void TestSettingsFile::directoryOf_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("directory");
@@ -605,14 +605,14 @@ void SettingsFileTest::directoryOf_data()
     // clang-format on
 }
 
-void SettingsFileTest::directoryOf()
+void TestSettingsFile::directoryOf()
 {
     QFETCH(QString, path);
     QFETCH(QString, directory);
     QCOMPARE(DirectoryOf(path), directory);
 }
 
-void SettingsFileTest::isYes_data()
+void TestSettingsFile::isYes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("yes");
@@ -646,7 +646,7 @@ void SettingsFileTest::isYes_data()
     // clang-format on
 }
 
-void SettingsFileTest::isYes()
+void TestSettingsFile::isYes()
 {
     QFETCH(QString, text);
     QFETCH(bool, yes);
@@ -654,5 +654,5 @@ void SettingsFileTest::isYes()
     QCOMPARE(BoolToByte(IsYes(text)), quint8(yes ? 1 : 0));
 }
 
-QTEST_GUILESS_MAIN(SettingsFileTest)
+QTEST_GUILESS_MAIN(TestSettingsFile)
 #include "tst_settingsfile.moc"

@@ -26,7 +26,7 @@ QByteArray nodelistWithNodes(int nodes)
 } // namespace
 
 // Start-up with "Load Last File on Startup" on and off, driving the real main window.
-class StartupTest : public QObject
+class TestStartup : public QObject
 {
     Q_OBJECT
 
@@ -43,20 +43,20 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void StartupTest::init()
+void TestStartup::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    modVelmora::SetProgramDirectory(m_dir->path());
-    modCommonFunctions::SetCommandLine({});
+    modVelmora::setProgramDirectory(m_dir->path());
+    modCommonFunctions::setCommandLine({});
 }
 
-void StartupTest::cleanup()
+void TestStartup::cleanup()
 {
-    modVelmora::SetProgramDirectory({});
+    modVelmora::setProgramDirectory({});
 }
 
-void StartupTest::writeNodelist(const QString &name, int nodes, int minutesOld)
+void TestStartup::writeNodelist(const QString &name, int nodes, int minutesOld)
 {
     QFile file(path(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -65,7 +65,7 @@ void StartupTest::writeNodelist(const QString &name, int nodes, int minutesOld)
     QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesOld), QFileDevice::FileModificationTime));
 }
 
-void StartupTest::lastNodelistAtStartup_data()
+void TestStartup::lastNodelistAtStartup_data()
 {
     QTest::addColumn<QString>("loadLast");    // the stored LoadLastOnStartup
     QTest::addColumn<QString>("lastPath");    // the stored nodelist's name; empty: no LastPath line
@@ -87,7 +87,7 @@ void StartupTest::lastNodelistAtStartup_data()
     // clang-format on
 }
 
-void StartupTest::lastNodelistAtStartup()
+void TestStartup::lastNodelistAtStartup()
 {
     QFETCH(QString, loadLast);
     QFETCH(QString, lastPath);
@@ -101,7 +101,7 @@ void StartupTest::lastNodelistAtStartup()
         + loadLast.toUtf8() + "\r\n";
     if (!lastPath.isEmpty())
         settings += "LastPath=" + path(lastPath).toUtf8() + "\r\n";
-    QFile settingsFile(modVelmora::SettingsFilePath());
+    QFile settingsFile(modVelmora::settingsFilePath());
     QVERIFY(settingsFile.open(QIODevice::WriteOnly));
     settingsFile.write(settings);
     settingsFile.close();
@@ -122,5 +122,5 @@ void StartupTest::lastNodelistAtStartup()
     QCOMPARE(modVelmora::GetLastPath(), path(opened)); // what opened is the next start's nodelist
 }
 
-QTEST_MAIN(StartupTest)
+QTEST_MAIN(TestStartup)
 #include "tst_startup.moc"

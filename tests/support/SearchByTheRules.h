@@ -22,7 +22,7 @@ using Result = SearchOutcome::Result;
 inline std::optional<qint32> numberOf(const QString &text)
 {
     bool ok = false;
-    const qint32 number = RoundToInt32(LeadingNumber(text), &ok);
+    const qint32 number = roundToInt32(LeadingNumber(text), &ok);
     return ok ? std::optional<qint32>(number) : std::nullopt;
 }
 
@@ -37,14 +37,14 @@ inline qsizetype textMatch(const LineTable &lines, const QString &query, const Q
                                         QStringLiteral("sysop"),
                                         QStringLiteral("phone"),
                                         QStringLiteral("speed")};
-    const TextTable nameAndText = SplitToTable(QStringLiteral(":"), TrimBlanks(query).toLower(), 2, 2);
+    const TextTable nameAndText = SplitToTable(QStringLiteral(":"), trimBlanks(query).toLower(), 2, 2);
     const qsizetype named = nameAndText.at(1).isEmpty() ? -1 : fieldNames.indexOf(nameAndText.at(1));
     const int field = named < 0 ? 0 : int(named);
-    const QString needle = ReplaceText(TrimBlanks(field == 0 ? normalizedQuery : nameAndText.at(2)),
+    const QString needle = ReplaceText(trimBlanks(field == 0 ? normalizedQuery : nameAndText.at(2)),
                                        QStringLiteral(" "), QStringLiteral("_"));
 
     for (qsizetype k = std::max<qsizetype>(start, 1); k <= lines.upperBound(); ++k) {
-        const QString line = TrimBlanks(lines.text(k)).toLower();
+        const QString line = trimBlanks(lines.text(k)).toLower();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         const TextTable fields = SplitToTable(QStringLiteral(","), line, 0, 8);
@@ -75,11 +75,11 @@ inline std::optional<qsizetype> addressMatch(const LineTable &lines, const QStri
     qint32 net = 0;
     qint32 node = 0;
     for (qsizetype k = 1; k <= lines.upperBound(); ++k) {
-        const QString line = TrimBlanks(lines.text(k)).toUpper();
+        const QString line = trimBlanks(lines.text(k)).toUpper();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         const TextTable fields = SplitToTable(QStringLiteral(","), line, 0, 8);
-        const QString keyword = TrimBlanks(fields.at(1));
+        const QString keyword = trimBlanks(fields.at(1));
         const bool isZone = keyword == u"ZONE";
         const bool isNet = keyword == u"REGION" || keyword == u"HOST";
         const bool isNode = nodeKeywords.contains(keyword);
@@ -120,7 +120,7 @@ inline Expected expectedOutcome(const NodeTree &tree, const QString &query, bool
             return {Result::Quiet, 0};
         start = tree.line(selectedItem) + 1;
     }
-    const QString normalizedQuery = ReplaceText(TrimBlanks(query), QStringLiteral(" "), QStringLiteral("_")).toLower();
+    const QString normalizedQuery = ReplaceText(trimBlanks(query), QStringLiteral(" "), QStringLiteral("_")).toLower();
     const std::optional<qsizetype> match = normalizedQuery.contains(u'/') && normalizedQuery.contains(u':')
         ? addressMatch(tree.lines(), normalizedQuery, start)
         : textMatch(tree.lines(), query, normalizedQuery, start);

@@ -15,12 +15,12 @@ struct VmrResult
     QString err;
 };
 
-inline VmrResult runVmr(const QStringList &arguments)
+inline VmrResult vmrInProcess(const QStringList &arguments)
 {
     QString out;
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    const int status = RunVmr(arguments, outStream, errStream);
+    const int status = runVmr(arguments, outStream, errStream);
     return {status, out, err};
 }

@@ -59,15 +59,15 @@ void TestMainWindow::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("program")));
-    modVelmora::SetProgramDirectory(m_dir->filePath(QStringLiteral("program")));
-    SetCommandLine({});
+    modVelmora::setProgramDirectory(m_dir->filePath(QStringLiteral("program")));
+    setCommandLine({});
     m_window = std::make_unique<frmMain>();
 }
 
 void TestMainWindow::cleanup()
 {
     m_window.reset();
-    modVelmora::SetProgramDirectory(QString());
+    modVelmora::setProgramDirectory(QString());
 }
 
 QString TestMainWindow::writeFile(const QString &name, const QByteArray &bytes)
@@ -178,7 +178,7 @@ void TestMainWindow::startupLoadsTheCommandLineFile()
     const QString path
         = writeFile(QStringLiteral("NODELIST.001"),
                     "Zone,1,North\r\n,1,A\r\nHost,100,Net\r\n,2,B\r\nZone,2,South\r\nHost,200\r\n,3\r\n");
-    SetCommandLine({path});
+    setCommandLine({path});
     QVERIFY(m_window->Form_Load());
     QVERIFY(m_window->isVisible());
     QVERIFY(!m_window->isBusy());
@@ -205,7 +205,7 @@ void TestMainWindow::startupLoadsTheCommandLineFile()
 void TestMainWindow::startupTakesAQuotedPath()
 {
     const QString path = writeFile(QStringLiteral("my nodes.txt"), "Zone,1\r\n");
-    SetCommandLine({u'"' + path + u'"'});
+    setCommandLine({u'"' + path + u'"'});
     QVERIFY(m_window->Form_Load());
     QCOMPARE(m_window->currentPath(), path);
     QCOMPARE(m_window->nodeTree().count(), 1);
@@ -299,7 +299,7 @@ void TestMainWindow::versionSwitchShowsTheVersionAndEnds_data()
 void TestMainWindow::versionSwitchShowsTheVersionAndEnds()
 {
     QFETCH(QStringList, arguments);
-    SetCommandLine(arguments);
+    setCommandLine(arguments);
     QString text, title;
     QMessageBox::Icon icon = QMessageBox::Information;
     QTimer::singleShot(0, this, [&] {
@@ -316,7 +316,7 @@ void TestMainWindow::versionSwitchShowsTheVersionAndEnds()
     QCOMPARE(icon, QMessageBox::NoIcon);
     QVERIFY(!m_window->isVisible());
     // Nothing else of startup ran: no settings were read or written.
-    QVERIFY(!QFile::exists(modVelmora::SettingsFilePath()));
+    QVERIFY(!QFile::exists(modVelmora::settingsFilePath()));
 }
 
 void TestMainWindow::closeIsRefusedWhileBusy()
@@ -340,7 +340,7 @@ void TestMainWindow::closeIsRefusedWhileBusy()
     // Once the load has ended the window closes and the options are saved.
     QVERIFY(m_window->close());
     QVERIFY(!m_window->isVisible());
-    QVERIFY(QFile::exists(modVelmora::SettingsFilePath()));
+    QVERIFY(QFile::exists(modVelmora::settingsFilePath()));
 }
 
 QTEST_MAIN(TestMainWindow)
