@@ -210,7 +210,7 @@ bool frmMain::Form_Load()
 {
     Busy = true;
     const bool versionAsked = !GetSwitchValue(QStringLiteral("/VER")).isEmpty()
-        | !GetSwitchValue(QStringLiteral("/VERSION")).isEmpty();
+        || !GetSwitchValue(QStringLiteral("/VERSION")).isEmpty();
     if (versionAsked) {
         QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(AppInfo::ApplicationTitle),
                         QString::fromUtf16(AppInfo::AppVersion), QMessageBox::Ok);
