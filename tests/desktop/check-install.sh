@@ -75,14 +75,17 @@ package_types=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$share/mime/pac
 # GNOME, Xfce, Cinnamon, MATE and LXDE xdg-mime asks GLib (gio), which reads the database as the
 # specification says; without a desktop it asks Perl's File::MimeInfo, which ranks any extension
 # above every other pattern and misreads ranges such as [0-9], so that is not the reader we test.
-update-mime-database "$share/mime" 2>"$work/mime.log" || fail "update-mime-database: $(cat "$work/mime.log")"
-update-desktop-database "$share/applications" || fail "update-desktop-database"
 mkdir -p "$work/home" "$work/config" "$work/files"
 desk() {
     env -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID -u DESKTOP_SESSION HOME="$work/home" \
         XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config" XDG_DATA_HOME="$share" \
         XDG_DATA_DIRS="$share:/usr/local/share:/usr/share" XDG_CURRENT_DESKTOP=GNOME "$@"
 }
+for database in "update-mime-database $share/mime" "update-desktop-database $share/applications"; do
+    if ! desk $database >"$work/database.log" 2>&1 || [ -s "$work/database.log" ]; then
+        fail "$database: $(cat "$work/database.log")"
+    fi
+done
 
 grep -qx 'text/x-fidonet-nodelist text/plain' "$share/mime/subclasses" || fail "the nodelist type is no text/plain"
 grep -qx 'application/x-fidonet-nodelist-zip application/zip' "$share/mime/subclasses" ||
@@ -134,8 +137,9 @@ for command in $commands; do
 done
 
 # The window's class (instance and class of WM_CLASS) names the desktop entry's StartupWMClass.
+# The X server's number is looked for away from the smoke test's, which may be starting too.
 if command -v xvfb-run >/dev/null && command -v xprop >/dev/null && command -v xwininfo >/dev/null; then
-    class=$(HOME="$work/home" xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    class=$(HOME="$work/home" xvfb-run -a -n 150 -s "-screen 0 1024x768x24" bash -c '
         QT_QPA_PLATFORM=xcb "$1" "$2" 2>/dev/null &
         viewer=$!
         for _ in $(seq 100); do
