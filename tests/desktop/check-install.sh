@@ -72,9 +72,9 @@ package_types=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$share/mime/pac
 [ "$entry_types" = "$metainfo_types" ] || fail "MimeType= lists $(echo $entry_types), the metainfo $(echo $metainfo_types)"
 
 # The file types, asked through xdg-mime as a desktop asks, with the installed prefix first. On
-# GNOME, Xfce, Cinnamon, MATE and LXDE xdg-mime asks GLib (gio), which reads the database as the
-# specification says; without a desktop it asks Perl's File::MimeInfo, which ranks any extension
-# above every other pattern and misreads ranges such as [0-9], so that is not the reader we test.
+# GNOME, Xfce, Cinnamon, MATE and LXDE xdg-mime asks GLib's gio, as their file managers do, and
+# the test plays GNOME; without a desktop it asks Perl's File::MimeInfo, which ranks any extension
+# above every other pattern and misreads ranges such as [0-9].
 mkdir -p "$work/home" "$work/config" "$work/files"
 desk() {
     env -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID -u DESKTOP_SESSION HOME="$work/home" \
