@@ -46,10 +46,17 @@ QString endpointText(const InternetService &service)
 
 QString periodText(int start, int end)
 {
-    const auto clock = [](int minutes) {
-        return QStringLiteral("%1:%2")
-            .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-            .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    QString text(11, u'-');
+    const auto put = [&text](qsizetype at, int minutes) {
+        const int hour = minutes / 60 % 100;
+        const int minute = minutes % 60;
+        text[at] = QChar(u'0' + hour / 10);
+        text[at + 1] = QChar(u'0' + hour % 10);
+        text[at + 2] = u':';
+        text[at + 3] = QChar(u'0' + minute / 10);
+        text[at + 4] = QChar(u'0' + minute % 10);
     };
-    return clock(start) + u'-' + clock(end);
+    put(0, start);
+    put(6, end);
+    return text;
 }

@@ -128,7 +128,7 @@ struct OnlinePeriod
     int localEnd = 0;
 };
 
-// "20:30-01:00".
+// "20:30-01:00": two times of the day, each in minutes from 0 to 1439.
 QString periodText(int start, int end);
 
 struct EntryAvailability

@@ -91,6 +91,18 @@ bool equalsUpper(QByteArrayView text, QByteArrayView upper)
     return true;
 }
 
+// Whether a keyword field is the keyword `upper`, compared as the tree compares keywords: ASCII
+// letters in any case, and other letters after upper-casing (a dotless i becomes I).
+bool keywordIs(QByteArrayView field, QByteArrayView upper, Encoding encoding)
+{
+    // Upper-casing never makes a text shorter, and no character takes more than four bytes.
+    if (field.size() > 4 * upper.size())
+        return false;
+    if (std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return equalsUpper(field, upper);
+    return keywordOf(TextCodec::decode(field, encoding)) == QLatin1StringView(upper);
+}
+
 // A piece of the record as the decoded entry keeps it: at most MaxDecodedText characters, a longer
 // one cut and ended with "…". Only the first bytes are decoded, however long the piece.
 QString keptText(QByteArrayView bytes, Encoding encoding)
@@ -328,7 +340,7 @@ void readKeyword(QByteArrayView keyword, Encoding encoding, EntryStatus &status)
         return;
     }
     for (const Keyword &known : Keywords) {
-        if (equalsUpper(keyword, QByteArrayView(known.upper))) {
+        if (keywordIs(keyword, QByteArrayView(known.upper), encoding)) {
             status.keyword = known.keyword;
             status.meaning = QString::fromLatin1(known.meaning);
             return;
@@ -614,11 +626,9 @@ private:
                                                      : read.problem;
             return;
         }
-        // The address is good even when a port follows it, which this flag does not take.
-        if (read.port || !read.problem.isEmpty()) {
-            decoded.problem = read.problem.isEmpty() ? QStringLiteral("%1 takes no port").arg(decoded.name)
-                                                     : read.problem;
-        }
+        // The address is good even when a port (or anything else) follows it.
+        if (read.port || !read.problem.isEmpty())
+            decoded.problem = QStringLiteral("%1 takes no port; what follows the address is left out").arg(decoded.name);
         decoded.meaning += QStringLiteral(": ") + *read.host;
         QStringList &hosts = ina ? m_inaHosts : m_ipHosts;
         if (!hosts.contains(*read.host))
@@ -678,6 +688,8 @@ private:
 
     void resolveServices()
     {
+        if (m_serviceFlags.empty())
+            return;
         struct Source
         {
             QStringList hosts;
@@ -759,6 +771,8 @@ private:
 
     void resolveMailTunnels()
     {
+        if (m_tunnelFlags.empty())
+            return;
         // IEM is a tunnel of its own only when no other e-mail flag names one; else it gives them
         // their address.
         const bool othersListed = std::any_of(m_tunnelFlags.begin(), m_tunnelFlags.end(),
@@ -882,24 +896,38 @@ private:
 
 // --- Routing ----------------------------------------------------------------------------------
 
-// An item's text with no station names, from its record's first two fields only: what the address
-// of a path needs, read cheaply however long the rest of the record is.
+// An item's text as the tree shows it with no station names, as far as the address of a path reads
+// it: "Zone 2", "Host 250", or a node's number (its keyword in brackets would follow a blank).
+// Only the record's first two fields are read, however long the rest is.
 QString addressText(const NodeTree &tree, qsizetype item)
 {
-    const QByteArrayView record = tree.lines().bytes(tree.line(item));
+    const QByteArrayView record = trimBlanks(tree.lines().bytes(tree.line(item)));
     const qsizetype first = record.indexOf(',');
     const qsizetype second = first < 0 ? -1 : record.indexOf(',', first + 1);
-    const QString fields = tree.lines().decode(second < 0 ? record : record.first(second));
-    return itemText(fields, tree.recordClass(item), StationOptions{false, false, false, false});
+    const QByteArrayView number = first < 0
+        ? QByteArrayView()
+        : trimBlanks(record.sliced(first + 1, (second < 0 ? record.size() : second) - first - 1));
+    const QString text = tree.lines().decode(number);
+    switch (tree.recordClass(item)) {
+    case RecordClass::Zone:
+        return QStringLiteral("Zone ") + text;
+    case RecordClass::Region:
+        return QStringLiteral("Region ") + text;
+    case RecordClass::Host:
+        return QStringLiteral("Host ") + text;
+    case RecordClass::Node:
+        break;
+    }
+    return text;
 }
 
-bool isHub(QByteArrayView record)
+bool isHub(QByteArrayView record, Encoding encoding)
 {
     const QByteArrayView trimmed = trimBlanks(record);
     if (trimmed.isEmpty() || trimmed.front() == ',')
         return false;
     const qsizetype comma = trimmed.indexOf(',');
-    return equalsUpper(trimBlanks(comma < 0 ? trimmed : trimmed.first(comma)), "HUB");
+    return keywordIs(trimBlanks(comma < 0 ? trimmed : trimmed.first(comma)), "HUB", encoding);
 }
 
 EntryRouting routingOf(const NodeTree &tree, qsizetype item)
@@ -936,7 +964,7 @@ EntryRouting routingOf(const NodeTree &tree, qsizetype item)
     const LineTable &lines = tree.lines();
     const qsizetype parent = tree.parent(item);
     for (qsizetype sibling = item; sibling >= 0 && tree.parent(sibling) == parent; --sibling) {
-        if (isHub(lines.bytes(tree.line(sibling)))) {
+        if (isHub(lines.bytes(tree.line(sibling)), lines.encoding())) {
             texts.last() = addressText(tree, sibling);
             routing.hub = addressOfPath(texts.join(u','));
             break;
