@@ -11,7 +11,7 @@
 #include <optional>
 
 // The reader's clock: local times are given in this time zone, at its offset from UTC at this
-// moment (so daylight saving counts when it is in force now).
+// moment (so daylight saving counts when it is in force now). Without a valid zone, local is UTC.
 struct LocalClock
 {
     QTimeZone zone;
