@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # building
-    cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+    cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libarchive-dev
     # benchmarks
     libbenchmark-dev
     # fonts for the windows, a virtual X server for the real-window smoke test
