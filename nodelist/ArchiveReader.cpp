@@ -68,9 +68,9 @@ struct ArchiveDeleter
 };
 using ArchivePointer = std::unique_ptr<archive, ArchiveDeleter>;
 
-// A reader over the file's bytes for the formats the program reads. Formats with their own
-// external programs stay off: nothing else is started.
-ArchivePointer openReader(const QByteArray &bytes)
+// A reader for the formats the program reads, or nothing when there is no memory for one. Formats
+// read by external programs stay off: nothing else is started.
+ArchivePointer newReader()
 {
     ArchivePointer reader(archive_read_new());
     if (!reader)
@@ -89,8 +89,6 @@ ArchivePointer openReader(const QByteArray &bytes)
     archive_read_support_format_lha(a);
     archive_read_support_format_tar(a);
     archive_read_support_format_raw(a);
-    if (archive_read_open_memory(a, bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK)
-        reader.reset();
     return reader;
 }
 
@@ -189,9 +187,11 @@ bool isNodelistName(const QString &memberName)
 std::optional<ArchiveReadResult> listEntries(const QByteArray &bytes, const QString &format, const QString &fileName,
                                              qint64 maxMemberSize, std::vector<Entry> &entries)
 {
-    ArchivePointer reader = openReader(bytes);
+    ArchivePointer reader = newReader();
     if (!reader)
-        return failure(format, QStringLiteral("The archive cannot be read."));
+        return failure(format, QStringLiteral("There is not enough memory to read the archive."));
+    if (archive_read_open_memory(reader.get(), bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK)
+        return failure(format, damagedMessage(reader.get()));
     const bool skippingIsFree = format == u"ZIP";
     qint64 skipped = 0;
     for (;;) {
@@ -236,10 +236,12 @@ void unpackEntry(const QByteArray &bytes, qsizetype wanted, qint64 maxMemberSize
                                  "The file %1 in the archive unpacks to more than %2; no nodelist is that large.")
                                  .arg(quoted(result.memberName), sizeText(maxMemberSize));
 
-    ArchivePointer reader = openReader(bytes);
+    ArchivePointer reader = newReader();
     if (!reader)
-        return fail(QStringLiteral("The archive cannot be read."));
+        return fail(QStringLiteral("There is not enough memory to read the archive."));
     archive *a = reader.get();
+    if (archive_read_open_memory(a, bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK)
+        return fail(damagedMessage(a));
     archive_entry *entry = nullptr;
     for (qsizetype index = -1; index < wanted;) {
         const int status = archive_read_next_header(a, &entry);
