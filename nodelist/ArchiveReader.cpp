@@ -128,6 +128,13 @@ QString entryName(archive_entry *entry)
     return {};
 }
 
+// Members are the files with a name: folders and links are none, and a file without a name could
+// be neither shown nor chosen.
+bool isMember(archive_entry *entry)
+{
+    return archive_entry_filetype(entry) == AE_IFREG && !entryName(entry).isEmpty();
+}
+
 // The member name a gzip header carries, or nothing.
 QString gzipMemberName(QByteArrayView bytes)
 {
@@ -206,7 +213,7 @@ std::optional<ArchiveReadResult> listEntries(const QByteArray &bytes, const QStr
             // The first bytes looked like an archive that no reader could make sense of.
             return failure(format, QStringLiteral("The archive is damaged or truncated."));
         }
-        if (archive_entry_filetype(entry) != AE_IFREG)
+        if (!isMember(entry))
             continue;
         Entry found{raw ? compressedMemberName(bytes, format, fileName) : entryName(entry), std::nullopt};
         if (archive_entry_size_is_set(entry))
@@ -247,7 +254,7 @@ void unpackEntry(const QByteArray &bytes, qsizetype wanted, qint64 maxMemberSize
         const int status = archive_read_next_header(a, &entry);
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
             return fail(damagedMessage(a));
-        if (archive_entry_filetype(entry) == AE_IFREG)
+        if (isMember(entry))
             ++index;
     }
     if (archive_entry_is_encrypted(entry)) {

@@ -19,7 +19,7 @@ struct ArchiveReadResult
     QByteArray bytes;
     QString format;          // the archive's format ("ZIP", "gzip", "ARC"...); empty for a plain file
     QString memberName;      // the member's name in the archive, with its folders
-    QStringList memberNames; // the archive's files in archive order, for a choice or a message
+    QStringList memberNames; // the archive's named files in archive order, for a choice or a message
     QString errorMessage;    // a sentence or two for the user, without the file's name
 
     bool hasList() const { return status == Status::Plain || status == Status::Unpacked; }
