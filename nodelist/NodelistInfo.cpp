@@ -91,6 +91,15 @@ quint16 computeNodelistCrc(const LineTable &lines)
     return crc;
 }
 
+NodelistInfo::CrcCheck checkNodelistCrc(const LineTable &lines)
+{
+    NodelistInfo info;
+    info.header = NodelistHeader::parse(lines.decode(listLine(lines, 1)));
+    if (info.header.statedCrc)
+        info.computedCrc = computeNodelistCrc(lines);
+    return info.crcCheck();
+}
+
 NodelistInfo describeNodelist(const LineTable &lines)
 {
     NodelistInfo info;

@@ -53,6 +53,11 @@ QByteArrayView listLine(const LineTable &lines, qsizetype index);
 // end-of-file mark, a 0x1A at the very end of the file, is neither a record nor covered by the CRC.
 NodelistInfo describeNodelist(const LineTable &lines);
 
+// The header's CRC against the list's, and nothing else: enough for a caption that warns of a
+// mismatch. Reads line 1 and runs the CRC over the rest (about 15 to 30 ms for a list of a million
+// records), so a caller that shows the tree first should ask after the tree is painted.
+NodelistInfo::CrcCheck checkNodelistCrc(const LineTable &lines);
+
 // The CRC the header of a list states: CRC-16/XMODEM over the file from the first byte of line 2
 // to the end, every line counted with a CR LF line end whatever it ends with in the file, the last
 // line (which has none) counted as it is, and the final 0x1A left out. 0 for a list of one line.

@@ -173,9 +173,11 @@ void TestNodelistInfo::listCrc()
     QFETCH(CrcCheck, check);
     QFETCH(QString, text);
 
-    const NodelistInfo info = describeNodelist(LineTable::fromFileBytes(bytes));
+    const LineTable lines = LineTable::fromFileBytes(bytes);
+    const NodelistInfo info = describeNodelist(lines);
     QCOMPARE(info.crcText(), text);
     QCOMPARE(info.crcCheck(), check);
+    QCOMPARE(checkNodelistCrc(lines), check);
 }
 
 void TestNodelistInfo::countsRecordsAndComments()
