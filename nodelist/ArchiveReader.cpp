@@ -128,6 +128,14 @@ QString entryName(archive_entry *entry)
     return {};
 }
 
+// The size the archive states for a member, if it states one that can be.
+std::optional<qint64> statedSize(archive_entry *entry)
+{
+    if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0)
+        return std::nullopt;
+    return qint64(archive_entry_size(entry));
+}
+
 // Members are the files with a name: folders and links are none, and a file without a name could
 // be neither shown nor chosen.
 bool isMember(archive_entry *entry)
@@ -215,9 +223,7 @@ std::optional<ArchiveReadResult> listEntries(const QByteArray &bytes, const QStr
         }
         if (!isMember(entry))
             continue;
-        Entry found{raw ? compressedMemberName(bytes, format, fileName) : entryName(entry), std::nullopt};
-        if (archive_entry_size_is_set(entry))
-            found.size = archive_entry_size(entry);
+        Entry found{raw ? compressedMemberName(bytes, format, fileName) : entryName(entry), statedSize(entry)};
         if (!skippingIsFree && found.size) {
             skipped += *found.size;
             if (*found.size > maxMemberSize || skipped > maxMemberSize) {
@@ -262,9 +268,7 @@ void unpackEntry(const QByteArray &bytes, qsizetype wanted, qint64 maxMemberSize
                         .arg(quoted(result.memberName)));
     }
 
-    std::optional<qint64> stated;
-    if (archive_entry_size_is_set(entry))
-        stated = archive_entry_size(entry);
+    const std::optional<qint64> stated = statedSize(entry);
     if (stated && *stated > maxMemberSize)
         return fail(tooLarge);
     // Room for the stated size and a byte more, which must stay unused. Without a stated size the
@@ -274,9 +278,11 @@ void unpackEntry(const QByteArray &bytes, qsizetype wanted, qint64 maxMemberSize
     if (!stated) {
         qint64 guess = qint64(bytes.size()) * 8;
         if (result.format == u"gzip" && bytes.size() >= 18) {
-            // A gzip file ends with its size modulo 4 GiB: right for every list it may hold.
+            // A gzip file ends with its size modulo 4 GiB, right for every list it may hold; deflate
+            // packs at most about a thousand to one, which bounds what a damaged file may say.
             const auto *tail = reinterpret_cast<const unsigned char *>(bytes.constData() + bytes.size() - 4);
-            guess = qint64(tail[0] | tail[1] << 8 | tail[2] << 16 | quint32(tail[3]) << 24) + 1;
+            const qint64 size = qint64(tail[0] | tail[1] << 8 | tail[2] << 16 | quint32(tail[3]) << 24);
+            guess = std::min(size, qint64(bytes.size()) * 1032) + 1;
         }
         capacity = std::clamp<qint64>(guess, 64 * 1024, maxMemberSize + 1);
     }
