@@ -98,6 +98,13 @@ NodelistHeader NodelistHeader::parse(const QString &line)
         }
         if (dateEnd > dateStart)
             header.date = trimDate(QStringView(text).sliced(dateStart, dateEnd - dateStart));
+    } else {
+        // Early lists wrote the date alone before the day number: ";A Friday, October 3, 1986 --
+        // Day number 276 : 20179".
+        const qsizetype dateStart = word >= 0 ? word + 8 : 0;
+        const qsizetype dateEnd = text.indexOf(u"day number", dateStart, Qt::CaseInsensitive);
+        if (dateEnd > dateStart)
+            header.date = trimDate(QStringView(text).sliced(dateStart, dateEnd - dateStart));
     }
     return header;
 }

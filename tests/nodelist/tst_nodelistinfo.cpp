@@ -102,6 +102,9 @@ void TestNodelistInfo::header_data()
                                                     << "fsxNet" << "Friday, 3 January 2025" << 3 << qint64(817);
     QTest::newRow("segment") << ";A Region 24 nodelist segment for Friday, March 6, 2026 -- Day number 065 : 12345"
                              << "Region 24" << "Friday, March 6, 2026" << 65 << qint64(12345);
+    QTest::newRow("date alone, as early lists wrote it") << ";A Friday, October 3, 1986 -- Day number 276 : 20179"
+                                                         << "" << "Friday, October 3, 1986" << 276 << qint64(20179);
+    QTest::newRow("no date") << ";A Sample Nodelist -- Day number 065 : 31708" << "Sample" << "" << 65 << qint64(31708);
     QTest::newRow("the last colon holds the CRC") << ";A Net 5:123 list of 12:30 -- Day 065 : 31708"
                                                   << "" << "" << 65 << qint64(31708);
     QTest::newRow("no blanks around the colon") << ";A Private list, day 200:4711" << "" << "" << 200 << qint64(4711);
