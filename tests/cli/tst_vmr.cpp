@@ -1,4 +1,5 @@
-#include "SearchFixtures.h"
+#include "NodelistSamples.h"
+#include "TestCase.h"
 #include "VmrRun.h"
 
 #include <QFile>
@@ -9,7 +10,7 @@
 using namespace Qt::StringLiterals;
 
 // vmr's commands in-process, and the real binary once for each kind of output.
-class TestVmr : public QObject
+class TestVmr : public TestCase
 {
     Q_OBJECT
 
@@ -267,5 +268,5 @@ void TestVmr::realBinary()
              QByteArray("K6\t2:250/14\tJoe's & Co\tJoe Smith\tVilleurbanne\t-Unpublished-\t300\t\n"));
 }
 
-QTEST_GUILESS_MAIN(TestVmr)
+VELMORA_TEST_GUILESS_MAIN(TestVmr)
 #include "tst_vmr.moc"

@@ -1,8 +1,8 @@
 #include "ErrorLog.h"
+#include "TestCase.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,19 +20,20 @@ QByteArray contentOf(const QString &path)
 
 } // namespace
 
-class TestErrorLog : public QObject
+class TestErrorLog : public TestCase
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void init()
+protected:
+    void initTest() override
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir::setCurrent(m_dir.path()));
         QFile::remove(logPath());
         setErrorLogClock([] { return MondayAfternoon; });
     }
+
+private Q_SLOTS:
     void cleanup()
     {
         setErrorLogClock({});
@@ -167,5 +168,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestErrorLog)
+VELMORA_TEST_GUILESS_MAIN(TestErrorLog)
 #include "tst_errorlog.moc"

@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "modCommonFunctions.h"
 
 #include <QDir>
@@ -7,12 +8,14 @@
 
 using namespace modCommonFunctions;
 
-class TestFileFunctions : public QObject
+class TestFileFunctions : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
-    void init();
     void existence_data();
     void existence();
     void fileNameOf_data();
@@ -33,7 +36,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestFileFunctions::init()
+void TestFileFunctions::initTest()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -200,10 +203,14 @@ void TestFileFunctions::writesFailInMissingFolder()
     QVERIFY(!WriteTextFile(path(QStringLiteral("folder")), QStringLiteral("x")));
 #ifdef Q_OS_LINUX
     // A full disk: the failed write is reported, not taken for success.
-    if (QFileInfo::exists(QStringLiteral("/dev/full")))
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        // To append, Qt first seeks to the end of the file, which a device cannot do; it says so.
+        QTest::ignoreMessage(QtWarningMsg,
+                             "QIODevice::seek (QFile, \"/dev/full\"): Cannot call seek on a sequential device");
         QVERIFY(!WriteText(QStringLiteral("/dev/full"), QStringLiteral("x"), false, true));
+    }
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestFileFunctions)
+VELMORA_TEST_GUILESS_MAIN(TestFileFunctions)
 #include "tst_filefunctions.moc"

@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "modCommonFunctions.h"
 
 #include <QTest>
@@ -8,7 +9,7 @@
 using namespace modCommonFunctions;
 
 // The number readers that the details and the search share.
-class TestNumbers : public QObject
+class TestNumbers : public TestCase
 {
     Q_OBJECT
 
@@ -178,5 +179,5 @@ void TestNumbers::properCase()
     QCOMPARE(modCommonFunctions::properCase(text), expected);
 }
 
-QTEST_GUILESS_MAIN(TestNumbers)
+VELMORA_TEST_GUILESS_MAIN(TestNumbers)
 #include "tst_numbers.moc"

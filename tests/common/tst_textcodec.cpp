@@ -1,8 +1,9 @@
+#include "TestCase.h"
 #include "TextCodec.h"
 
 #include <QTest>
 
-class TestTextCodec : public QObject
+class TestTextCodec : public TestCase
 {
     Q_OBJECT
 
@@ -90,5 +91,5 @@ void TestTextCodec::markInsideTheTextIsACharacter()
     QCOMPARE(TextCodec::encode(QStringLiteral("a=1")), QByteArray("a=1"));
 }
 
-QTEST_GUILESS_MAIN(TestTextCodec)
+VELMORA_TEST_GUILESS_MAIN(TestTextCodec)
 #include "tst_textcodec.moc"

@@ -1,10 +1,11 @@
+#include "TestCase.h"
 #include "modCommonFunctions.h"
 
 #include <QTest>
 
 using namespace modCommonFunctions;
 
-class TestTextFunctions : public QObject
+class TestTextFunctions : public TestCase
 {
     Q_OBJECT
 
@@ -190,5 +191,5 @@ void TestTextFunctions::trimBlanksKeepsTabs()
     QCOMPARE(trimBlanks(QStringLiteral("    ")), QString());
 }
 
-QTEST_GUILESS_MAIN(TestTextFunctions)
+VELMORA_TEST_GUILESS_MAIN(TestTextFunctions)
 #include "tst_textfunctions.moc"

@@ -1,11 +1,12 @@
 #include "LineTable.h"
 #include "NodelistLoader.h"
+#include "TestCase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestLineTable : public QObject
+class TestLineTable : public TestCase
 {
     Q_OBJECT
 
@@ -101,5 +102,5 @@ void TestLineTable::readsMissingAndUnreadablePathsAsEmpty()
     QCOMPARE(allLines(*readNodelistLines(file.fileName())), (QStringList{"", "Zone,1", "Host,2"}));
 }
 
-QTEST_GUILESS_MAIN(TestLineTable)
+VELMORA_TEST_GUILESS_MAIN(TestLineTable)
 #include "tst_linetable.moc"

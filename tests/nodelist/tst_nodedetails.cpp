@@ -1,10 +1,11 @@
 #include "NodeDetails.h"
-#include "SearchFixtures.h"
+#include "NodelistSamples.h"
+#include "TestCase.h"
 
 #include <QTest>
 
 // The seven texts the Node Information frame shows for a tree item.
-class TestNodeDetails : public QObject
+class TestNodeDetails : public TestCase
 {
     Q_OBJECT
 
@@ -187,5 +188,5 @@ void TestNodeDetails::itemOutsideTheTree()
     QVERIFY(!deriveNodeDetails(NodeTree(), 0));
 }
 
-QTEST_GUILESS_MAIN(TestNodeDetails)
+VELMORA_TEST_GUILESS_MAIN(TestNodeDetails)
 #include "tst_nodedetails.moc"

@@ -1,12 +1,13 @@
 #include "NodeSearch.h"
+#include "NodelistSamples.h"
 #include "SearchByTheRules.h"
-#include "SearchFixtures.h"
+#include "TestCase.h"
 #include "modCommonFunctions.h"
 
 #include <QTest>
 
 // One press of Search and a row of presses, as a user makes them without clicking in between.
-class TestNodeSearch : public QObject
+class TestNodeSearch : public TestCase
 {
     Q_OBJECT
 
@@ -336,5 +337,5 @@ void TestNodeSearch::agreesWithTheDefinition()
     }
 }
 
-QTEST_GUILESS_MAIN(TestNodeSearch)
+VELMORA_TEST_GUILESS_MAIN(TestNodeSearch)
 #include "tst_nodesearch.moc"

@@ -1,10 +1,11 @@
 #include "NodeTreeModel.h"
 #include "NodelistLoader.h"
+#include "TestCase.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
 
-class TestNodeTreeModel : public QObject
+class TestNodeTreeModel : public TestCase
 {
     Q_OBJECT
 
@@ -79,5 +80,5 @@ void TestNodeTreeModel::resetsOnEveryChange()
     QCOMPARE(resets, 2);
 }
 
-QTEST_GUILESS_MAIN(TestNodeTreeModel)
+VELMORA_TEST_GUILESS_MAIN(TestNodeTreeModel)
 #include "tst_nodetreemodel.moc"

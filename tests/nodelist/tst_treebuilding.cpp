@@ -1,8 +1,9 @@
 #include "NodelistLoader.h"
+#include "TestCase.h"
 
 #include <QTest>
 
-class TestTreeBuilding : public QObject
+class TestTreeBuilding : public TestCase
 {
     Q_OBJECT
 
@@ -145,5 +146,5 @@ void TestTreeBuilding::addRefusesWhatACallerMustNotDo()
     QCOMPARE(tree.count(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestTreeBuilding)
+VELMORA_TEST_GUILESS_MAIN(TestTreeBuilding)
 #include "tst_treebuilding.moc"

@@ -3,6 +3,7 @@
 #include "NodeTree.h"
 #include "NodelistLoader.h"
 #include "NodelistRecord.h"
+#include "TestCase.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
@@ -29,12 +30,14 @@ using namespace modCommonFunctions;
 // between the test for it and its reading, and files far beyond any real nodelist, one of 200 MB
 // and lines of 50 MB. Each is read through the real load path, the loader's and the main
 // window's; the load ends in the state that the file's bytes give, never in a crash or a hang.
-class TestNodelistFaults : public QObject
+class TestNodelistFaults : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
-    void init();
     void cleanup();
     void fileChangesBetweenTestAndRead_data();
     void fileChangesBetweenTestAndRead();
@@ -94,7 +97,7 @@ qsizetype writeHugeNodelist(const QString &path, qint64 bytes)
 
 } // namespace
 
-void TestNodelistFaults::init()
+void TestNodelistFaults::initTest()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -275,5 +278,5 @@ void TestNodelistFaults::hugeLine()
         QVERIFY(view->model()->index(0, 0).data().toString().size() <= ShownTextLimit);
 }
 
-QTEST_MAIN(TestNodelistFaults)
+VELMORA_TEST_MAIN(TestNodelistFaults)
 #include "tst_nodelistfaults.moc"

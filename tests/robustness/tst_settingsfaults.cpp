@@ -1,5 +1,6 @@
 #include "ErrorLog.h"
 #include "SettingsFile.h"
+#include "TestCase.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
 
@@ -24,13 +25,15 @@ using namespace modCommonFunctions;
 // file that is no file, a disk that is full or fills up half-way through a write. Whatever
 // happens, the settings on the disk stay as they were, no half-written file is left, and the
 // program goes on with the values it has.
-class TestSettingsFaults : public QObject
+class TestSettingsFaults : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
     void initTestCase();
-    void init();
     void cleanup();
     void readOnlySettingsDirectory_data();
     void readOnlySettingsDirectory();
@@ -123,7 +126,7 @@ void TestSettingsFaults::initTestCase()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configHome.path()));
 }
 
-void TestSettingsFaults::init()
+void TestSettingsFaults::initTest()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -243,6 +246,10 @@ void TestSettingsFaults::fullDeviceTakesNothing()
     const QString full = QStringLiteral("/dev/full");
     if (!QFileInfo::exists(full))
         QSKIP("No /dev/full here");
+    // To append, Qt first seeks to the end of the file, which a device cannot do; it says so.
+    for (int append = 0; append < 2; ++append)
+        QTest::ignoreMessage(QtWarningMsg,
+                             "QIODevice::seek (QFile, \"/dev/full\"): Cannot call seek on a sequential device");
     QVERIFY(!WriteText(full, "ShowZoneStation=1"));
     QVERIFY(!WriteText(full, "ShowZoneStation=1", false, true));
     QVERIFY(!WriteTextFile(full, "ShowZoneStation=1"));
@@ -300,5 +307,5 @@ void TestSettingsFaults::diskFillsUpWhileWriting()
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestSettingsFaults)
+VELMORA_TEST_GUILESS_MAIN(TestSettingsFaults)
 #include "tst_settingsfaults.moc"

@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "modVelmora.h"
 
 #include <QDateTime>
@@ -34,13 +35,15 @@ void setOptions(quint8 value)
 
 } // namespace
 
-class TestAppSettings : public QObject
+class TestAppSettings : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
     void initTestCase();
-    void init();
     void cleanup();
 
     void firstStartWritesTheDefaults_data();
@@ -78,7 +81,7 @@ void TestAppSettings::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void TestAppSettings::init()
+void TestAppSettings::initTest()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -358,5 +361,5 @@ void TestAppSettings::unwritableProgramDirectoryUsesTheConfigDirectory()
     QVERIFY(QFile::remove(configFile));
 }
 
-QTEST_GUILESS_MAIN(TestAppSettings)
+VELMORA_TEST_GUILESS_MAIN(TestAppSettings)
 #include "tst_appsettings.moc"

@@ -1,4 +1,5 @@
 #include "SettingsFile.h"
+#include "TestCase.h"
 
 #include "AtomicFile.h"
 
@@ -31,12 +32,14 @@ bool runsAsRoot()
 
 } // namespace
 
-class TestSettingsFile : public QObject
+class TestSettingsFile : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
-    void init();
 
     void readSetting_data();
     void readSetting();
@@ -87,7 +90,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestSettingsFile::init()
+void TestSettingsFile::initTest()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -654,5 +657,5 @@ void TestSettingsFile::isYes()
     QCOMPARE(BoolToByte(IsYes(text)), quint8(yes ? 1 : 0));
 }
 
-QTEST_GUILESS_MAIN(TestSettingsFile)
+VELMORA_TEST_GUILESS_MAIN(TestSettingsFile)
 #include "tst_settingsfile.moc"

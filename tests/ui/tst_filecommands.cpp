@@ -1,6 +1,8 @@
 #include "ModalDriver.h"
-#include "NodelistFixture.h"
+#include "NodelistSamples.h"
 #include "Platform.h"
+#include "TemporaryFolder.h"
+#include "TestCase.h"
 #include "frmMain.h"
 #include "modVelmora.h"
 
@@ -21,12 +23,12 @@
 
 using namespace Qt::StringLiterals;
 
-class TestFileCommands : public QObject
+class TestFileCommands : public TestCase
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void init()
+protected:
+    void initTest() override
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
@@ -46,6 +48,8 @@ private Q_SLOTS:
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
+
+private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
@@ -225,5 +229,5 @@ private:
     std::optional<Platform::OpenFileRequest> m_request;
 };
 
-QTEST_MAIN(TestFileCommands)
+VELMORA_TEST_MAIN(TestFileCommands)
 #include "tst_filecommands.moc"

@@ -1,5 +1,7 @@
 #include "ModalDriver.h"
-#include "NodelistFixture.h"
+#include "NodelistSamples.h"
+#include "TemporaryFolder.h"
+#include "TestCase.h"
 #include "frmConfig.h"
 #include "frmMain.h"
 #include "modVelmora.h"
@@ -61,12 +63,12 @@ const char *const CheckBoxNames[5] = {"cnfShowZoneStation", "cnfShowRegionStatio
 
 Q_DECLARE_METATYPE(Options)
 
-class TestConfigDialog : public QObject
+class TestConfigDialog : public TestCase
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void init()
+protected:
+    void initTest() override
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
@@ -81,6 +83,8 @@ private Q_SLOTS:
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
+
+private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
@@ -319,5 +323,5 @@ private:
     QString m_nodelist;
 };
 
-QTEST_MAIN(TestConfigDialog)
+VELMORA_TEST_MAIN(TestConfigDialog)
 #include "tst_frmconfig.moc"

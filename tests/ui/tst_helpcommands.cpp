@@ -2,6 +2,7 @@
 #include "ErrorLog.h"
 #include "ModalDriver.h"
 #include "Platform.h"
+#include "TestCase.h"
 #include "frmAbout.h"
 #include "frmMain.h"
 
@@ -17,12 +18,12 @@
 
 using namespace Qt::StringLiterals;
 
-class TestHelpCommands : public QObject
+class TestHelpCommands : public TestCase
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void init()
+protected:
+    void initTest() override
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
@@ -39,6 +40,8 @@ private Q_SLOTS:
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
+
+private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
@@ -162,5 +165,5 @@ private:
     bool m_handOverWorks = true;
 };
 
-QTEST_MAIN(TestHelpCommands)
+VELMORA_TEST_MAIN(TestHelpCommands)
 #include "tst_helpcommands.moc"

@@ -1,4 +1,5 @@
 #include "NodeTreeModel.h"
+#include "TestCase.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
@@ -19,12 +20,14 @@
 
 using namespace modCommonFunctions;
 
-class TestMainWindow : public QObject
+class TestMainWindow : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
-    void init();
     void cleanup();
     void controlsAsDesigned();
     void menusAsDesigned();
@@ -54,7 +57,7 @@ private:
     std::unique_ptr<frmMain> m_window;
 };
 
-void TestMainWindow::init()
+void TestMainWindow::initTest()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -343,5 +346,5 @@ void TestMainWindow::closeIsRefusedWhileBusy()
     QVERIFY(QFile::exists(modVelmora::settingsFilePath()));
 }
 
-QTEST_MAIN(TestMainWindow)
+VELMORA_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

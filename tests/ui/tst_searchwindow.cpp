@@ -1,5 +1,6 @@
 #include "NodeTreeModel.h"
-#include "SearchFixtures.h"
+#include "NodelistSamples.h"
+#include "TestCase.h"
 #include "frmMain.h"
 #include "modVelmora.h"
 
@@ -15,13 +16,15 @@
 #include <QTreeView>
 
 // Clicking, searching and the details in the real main window, as a user does it.
-class TestSearchWindow : public QObject
+class TestSearchWindow : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
     void initTestCase();
-    void init();
     void cleanup();
     void loadShowsItemOne();
     void clickShowsTheEntry();
@@ -64,7 +67,7 @@ void TestSearchWindow::initTestCase()
     file.write(SampleList);
 }
 
-void TestSearchWindow::init()
+void TestSearchWindow::initTest()
 {
     modVelmora::ShowZoneStation = modVelmora::ShowRegionStation = 1;
     modVelmora::ShowHostStation = modVelmora::ShowNodeStation = 1;
@@ -240,5 +243,5 @@ void TestSearchWindow::matchWithoutItemSelectsNothing()
     }
 }
 
-QTEST_MAIN(TestSearchWindow)
+VELMORA_TEST_MAIN(TestSearchWindow)
 #include "tst_searchwindow.moc"

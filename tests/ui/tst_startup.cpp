@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
@@ -26,12 +27,14 @@ QByteArray nodelistWithNodes(int nodes)
 } // namespace
 
 // Start-up with "Load Last File on Startup" on and off, driving the real main window.
-class TestStartup : public QObject
+class TestStartup : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
-    void init();
     void cleanup();
     void lastNodelistAtStartup_data();
     void lastNodelistAtStartup();
@@ -43,7 +46,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestStartup::init()
+void TestStartup::initTest()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -122,5 +125,5 @@ void TestStartup::lastNodelistAtStartup()
     QCOMPARE(modVelmora::GetLastPath(), path(opened)); // what opened is the next start's nodelist
 }
 
-QTEST_MAIN(TestStartup)
+VELMORA_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

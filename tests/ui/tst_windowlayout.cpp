@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "WindowLayout.h"
 #include "frmMain.h"
 
@@ -52,7 +53,7 @@ char *toString(const TwipsRect &rect)
 }
 } // namespace QTest
 
-class TestWindowLayout : public QObject
+class TestWindowLayout : public TestCase
 {
     Q_OBJECT
 
@@ -165,5 +166,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWindowLayout)
+VELMORA_TEST_MAIN(TestWindowLayout)
 #include "tst_windowlayout.moc"
