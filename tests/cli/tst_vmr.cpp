@@ -1,10 +1,9 @@
 #include "NodelistSamples.h"
+#include "TemporaryFolder.h"
 #include "TestCase.h"
 #include "VmrRun.h"
 
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -33,9 +32,7 @@ private Q_SLOTS:
     void realBinary();
 
 private:
-    QString writeList(const QString &name, const QByteArray &bytes);
-
-    QTemporaryDir m_dir;
+    TemporaryFolder m_dir;
     QString m_list;
     QString m_sample;
 };
@@ -43,19 +40,10 @@ private:
 void TestVmr::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_list = writeList(u"NODELIST.001"_s,
-                       ";A sample\r\nZone,2,Europe\r\nRegion,24,Germany\r\nHost,240,Net_240\r\nHub,13,Big_Board\r\n"
-                       "Pvt,14,M\xC3\xBCnchen_BBS\r\n");
-    m_sample = writeList(u"NODELIST.015"_s, SampleList);
-}
-
-QString TestVmr::writeList(const QString &name, const QByteArray &bytes)
-{
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture %s", qPrintable(path));
-    return path;
+    m_list = m_dir.write(u"NODELIST.001"_s,
+                         ";A sample\r\nZone,2,Europe\r\nRegion,24,Germany\r\nHost,240,Net_240\r\nHub,13,Big_Board\r\n"
+                         "Pvt,14,M\xC3\xBCnchen_BBS\r\n");
+    m_sample = m_dir.write(u"NODELIST.015"_s, SampleList);
 }
 
 void TestVmr::version()
@@ -95,11 +83,11 @@ void TestVmr::tree()
 
 void TestVmr::showAll()
 {
-    const QString list = writeList(u"small.txt"_s,
-                                   "Zone,2,Europe,Brussels,Ron_Dwight,32-2,9600,CM,XA, V34\r\n"
-                                   "Host,250,Lyon_Net\r\n"
-                                   "Point,1,No_Item\r\n"
-                                   ",14,Joe's_&_Co,Lyon,Joe,-Unpublished-,300,\r\n");
+    const QString list = m_dir.write(u"small.txt"_s,
+                                     "Zone,2,Europe,Brussels,Ron_Dwight,32-2,9600,CM,XA, V34\r\n"
+                                     "Host,250,Lyon_Net\r\n"
+                                     "Point,1,No_Item\r\n"
+                                     ",14,Joe's_&_Co,Lyon,Joe,-Unpublished-,300,\r\n");
     const VmrResult result = vmrInProcess({u"show"_s, list});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.err, QString());
@@ -178,7 +166,7 @@ void TestVmr::find()
 
 void TestVmr::findInListWithoutItems()
 {
-    const QString list = writeList(u"comments.txt"_s, ";A only comments\r\nPoint,1\r\n");
+    const QString list = m_dir.write(u"comments.txt"_s, ";A only comments\r\nPoint,1\r\n");
     const VmrResult result = vmrInProcess({u"find"_s, list, u"point"_s});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, QString());

@@ -1,9 +1,10 @@
 #include "ErrorLog.h"
+
+#include "TemporaryFolder.h"
 #include "TestCase.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace modCommonFunctions;
@@ -11,12 +12,6 @@ using namespace modCommonFunctions;
 namespace {
 
 const QDateTime MondayAfternoon(QDate(2010, 1, 4), QTime(13, 5, 9));
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -27,9 +22,8 @@ class TestErrorLog : public TestCase
 protected:
     void initTest() override
     {
-        QVERIFY(m_dir.isValid());
+        QVERIFY(m_dir.renew());
         QVERIFY(QDir::setCurrent(m_dir.path()));
-        QFile::remove(logPath());
         setErrorLogClock([] { return MondayAfternoon; });
     }
 
@@ -75,7 +69,7 @@ private Q_SLOTS:
         QFETCH(QString, afterDate);
 
         QVERIFY(LogError(procedureName, version, objectName, description, logPath()));
-        QCOMPARE(contentOf(logPath()), QStringLiteral("Mon 2010-01-04 13:05:09 %1\r\n").arg(afterDate).toUtf8());
+        QCOMPARE(readFile(logPath()), QStringLiteral("Mon 2010-01-04 13:05:09 %1\r\n").arg(afterDate).toUtf8());
     }
 
     void datesTheLine_data()
@@ -98,22 +92,19 @@ private Q_SLOTS:
 
         setErrorLogClock([moment] { return moment; });
         QVERIFY(LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logPath()));
-        QCOMPARE(QString::fromUtf8(contentOf(logPath())).left(expected.size() + 1), expected + u' ');
+        QCOMPARE(QString::fromUtf8(readFile(logPath())).left(expected.size() + 1), expected + u' ');
     }
 
     void weekdayInEnglishWhateverTheLocale()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QVERIFY(LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logPath()));
-        QVERIFY(contentOf(logPath()).startsWith("Mon 2010-01-04 13:05:09 "));
+        QVERIFY(readFile(logPath()).startsWith("Mon 2010-01-04 13:05:09 "));
     }
 
     void appendsAfterWhatIsThere()
     {
-        QFile existing(logPath());
-        QVERIFY(existing.open(QIODevice::WriteOnly));
-        existing.write("earlier line\r\n");
-        existing.close();
+        QVERIFY(writeFile(logPath(), "earlier line\r\n"));
 
         QVERIFY(LogError(QStringLiteral("First"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("one"),
                          logPath()));
@@ -121,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(LogError(QStringLiteral("Second"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("two"),
                          logPath()));
 
-        QCOMPARE(contentOf(logPath()),
+        QCOMPARE(readFile(logPath()),
                  QByteArray("earlier line\r\n"
                             "Mon 2010-01-04 13:05:09 tst_errorlog v1  O First - one\r\n"
                             "Mon 2010-01-04 13:06:10 tst_errorlog v1  O Second - two\r\n"));
@@ -141,7 +132,7 @@ private Q_SLOTS:
         QFETCH(QString, logFileName);
         QVERIFY(
             LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logFileName));
-        QCOMPARE(contentOf(m_dir.filePath(QStringLiteral("QX7ERROR.LOG"))),
+        QCOMPARE(readFile(m_dir.filePath(QStringLiteral("QX7ERROR.LOG"))),
                  QByteArray("Mon 2010-01-04 13:05:09 tst_errorlog v1  O P - D\r\n"));
         QFile::remove(m_dir.filePath(QStringLiteral("QX7ERROR.LOG")));
     }
@@ -156,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(inMissingDirectory));
 
         const QString directoryInTheWay = m_dir.filePath(QStringLiteral("taken.log"));
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("taken.log")));
+        QVERIFY(m_dir.makeFolder(QStringLiteral("taken.log")));
         QVERIFY(!LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"),
                           directoryInTheWay));
         QVERIFY(QFileInfo(directoryInTheWay).isDir());
@@ -165,7 +156,7 @@ private Q_SLOTS:
 private:
     QString logPath() const { return m_dir.filePath(QStringLiteral("error.log")); }
 
-    QTemporaryDir m_dir;
+    TemporaryFolder m_dir;
 };
 
 VELMORA_TEST_GUILESS_MAIN(TestErrorLog)

@@ -1,9 +1,8 @@
+#include "TemporaryFolder.h"
 #include "TestCase.h"
 #include "modCommonFunctions.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace modCommonFunctions;
@@ -30,26 +29,17 @@ private Q_SLOTS:
     void writesFailInMissingFolder();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    void writeBytes(const QString &name, const QByteArray &bytes);
+    QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TemporaryFolder m_dir;
 };
 
 void TestFileFunctions::initTest()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    writeBytes(QStringLiteral("NODELIST.123"), "Zone,1\r\n");
-    writeBytes(QStringLiteral("empty.txt"), {});
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
-}
-
-void TestFileFunctions::writeBytes(const QString &name, const QByteArray &bytes)
-{
-    QFile file(path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    QVERIFY(m_dir.renew());
+    m_dir.write(QStringLiteral("NODELIST.123"), "Zone,1\r\n");
+    m_dir.write(QStringLiteral("empty.txt"), {});
+    QVERIFY(m_dir.makeFolder(QStringLiteral("folder")));
 }
 
 void TestFileFunctions::existence_data()
@@ -148,13 +138,13 @@ void TestFileFunctions::readWholeFileBinary()
     QFETCH(qint64, start);
     QFETCH(qint64, length);
     QFETCH(QString, expected);
-    writeBytes(QStringLiteral("read.txt"), bytes);
+    m_dir.write(QStringLiteral("read.txt"), bytes);
     QCOMPARE(ReadWholeFile(path(QStringLiteral("read.txt")), true, start, length), expected);
 }
 
 void TestFileFunctions::readWholeFileLineMode()
 {
-    writeBytes(QStringLiteral("lines.txt"), "one\r\ntwo\rthree\nfour  \r\n\r\n  ");
+    m_dir.write(QStringLiteral("lines.txt"), "one\r\ntwo\rthree\nfour  \r\n\r\n  ");
     // A lone LF stays inside its line; trailing blanks and empty lines go.
     QCOMPARE(ReadWholeFile(path(QStringLiteral("lines.txt")), false), QStringLiteral("one\r\ntwo\r\nthree\nfour"));
     QCOMPARE(ReadWholeFile(path(QStringLiteral("lines.txt")), false, 6, 3), QStringLiteral("two"));

@@ -1,9 +1,8 @@
 #include "LineTable.h"
 #include "NodelistLoader.h"
+#include "TemporaryFolder.h"
 #include "TestCase.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestLineTable : public TestCase
@@ -89,17 +88,14 @@ void TestLineTable::decodesPerFile()
 
 void TestLineTable::readsMissingAndUnreadablePathsAsEmpty()
 {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     for (const QString &path : {dir.filePath(QStringLiteral("missing")), dir.path(), QString()}) {
         const auto table = readNodelistLines(path);
         QCOMPARE(table->upperBound(), 1);
         QCOMPARE(table->text(1), QString());
     }
-    QFile file(dir.filePath(QStringLiteral("list.txt")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("Zone,1\nHost,2");
-    file.close();
-    QCOMPARE(allLines(*readNodelistLines(file.fileName())), (QStringList{"", "Zone,1", "Host,2"}));
+    const QString list = dir.write(QStringLiteral("list.txt"), "Zone,1\nHost,2");
+    QCOMPARE(allLines(*readNodelistLines(list)), (QStringList{"", "Zone,1", "Host,2"}));
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestLineTable)

@@ -1,5 +1,5 @@
 #include "NodeTreeModel.h"
-#include "NodelistLoader.h"
+#include "NodelistSamples.h"
 #include "TestCase.h"
 
 #include <QAbstractItemModelTester>
@@ -19,10 +19,7 @@ namespace {
 
 NodeTree sampleTree()
 {
-    return buildNodeTree(std::make_shared<const LineTable>(
-                             LineTable::fromFileBytes("Zone,1,North\r\n,1\r\nRegion,10\r\nHost,100\r\n,1\r\nHub,2,H\r\n"
-                                                      "Zone,2\r\nHost,200\r\n,5\r\n")),
-                         StationOptions());
+    return treeOf("Zone,1,North\r\n,1\r\nRegion,10\r\nHost,100\r\n,1\r\nHub,2,H\r\nZone,2\r\nHost,200\r\n,5\r\n");
 }
 
 // The model's tree, walked through the model alone: depth-first, indented by two blanks a level.

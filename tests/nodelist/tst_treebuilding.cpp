@@ -1,4 +1,5 @@
 #include "NodelistLoader.h"
+#include "NodelistSamples.h"
 #include "TestCase.h"
 
 #include <QTest>
@@ -17,11 +18,6 @@ private Q_SLOTS:
 
 namespace {
 
-StationOptions optionsOf(const QString &letters)
-{
-    return {letters.contains(u'Z'), letters.contains(u'R'), letters.contains(u'H'), letters.contains(u'N')};
-}
-
 // One line per item in the order of adding: key, depth and text.
 QStringList dump(const NodeTree &tree)
 {
@@ -29,11 +25,6 @@ QStringList dump(const NodeTree &tree)
     for (qsizetype item = 0; item < tree.count(); ++item)
         lines.append(QStringLiteral("%1 %2 %3").arg(tree.key(item)).arg(tree.depth(item)).arg(tree.text(item)));
     return lines;
-}
-
-NodeTree build(const QByteArray &bytes, const QString &letters = QStringLiteral("ZRHN"))
-{
-    return buildNodeTree(std::make_shared<const LineTable>(LineTable::fromFileBytes(bytes)), optionsOf(letters));
 }
 
 } // namespace
@@ -104,12 +95,12 @@ void TestTreeBuilding::build()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, stations);
     QFETCH(QStringList, expected);
-    QCOMPARE(dump(::build(bytes, stations)), expected);
+    QCOMPARE(dump(treeOf(bytes, stationOptionsOfLetters(stations))), expected);
 }
 
 void TestTreeBuilding::keysAndPaths()
 {
-    const NodeTree tree = ::build("Zone,2,Europe\r\n;\r\nRegion,24\r\nHost,240\r\nHub,13,Station\r\n");
+    const NodeTree tree = treeOf("Zone,2,Europe\r\n;\r\nRegion,24\r\nHost,240\r\nHub,13,Station\r\n");
     QCOMPARE(tree.count(), 4);
     QCOMPARE(tree.fullPath(3), QStringLiteral("Zone 2 - Europe,Region 24,Host 240,13 - Station (Hub)"));
     QCOMPARE(tree.itemOfLine(5), 3);

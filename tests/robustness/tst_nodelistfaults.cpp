@@ -1,20 +1,20 @@
 #include "LineTable.h"
+#include "MainWindowFixture.h"
 #include "NodeDetails.h"
 #include "NodeTree.h"
 #include "NodelistLoader.h"
 #include "NodelistRecord.h"
+#include "NodelistSamples.h"
 #include "TestCase.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -46,28 +46,17 @@ private Q_SLOTS:
     void hugeLine();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString path(const QString &name) const { return m_main.folder().filePath(name); }
     // Loads the file through the main window, as File > Open does, and checks the load is over.
     void loadInWindow(const QString &path);
     QString label(const char *name) const;
     bool searchEnabled() const;
     QString frameCaption() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<frmMain> m_window;
+    MainWindowFixture m_main;
 };
 
 namespace {
-
-const QByteArray SmallNodelist = "Zone,1,Zone_One,Town,Zed,1-555,9600,CM\r\n"
-                                 "Host,100,Host_Hundred,Town,Hal,1-555,9600,CM\r\n"
-                                 ",1,Node_One,Town,Ann,1-555-0001,9600,CM\r\n";
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A zone and then hosts of NodesPerHost nodes each, until the file holds at least `bytes` bytes.
 // Host h is numbered h and its nodes 1 to NodesPerHost. Answers the number of hosts written.
@@ -99,45 +88,38 @@ qsizetype writeHugeNodelist(const QString &path, qint64 bytes)
 
 void TestNodelistFaults::initTest()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir(m_dir->path()).mkdir("program"));
-    modVelmora::setProgramDirectory(path("program"));
-    setCommandLine({});
-    m_window = std::make_unique<frmMain>();
-    QVERIFY(m_window->Form_Load());
+    QVERIFY(m_main.start(MainWindowFixture::Show::Not));
+    QVERIFY(m_main->Form_Load());
 }
 
 void TestNodelistFaults::cleanup()
 {
-    m_window.reset();
-    modVelmora::setProgramDirectory(QString());
-    m_dir.reset();
+    m_main.stop();
 }
 
 void TestNodelistFaults::loadInWindow(const QString &path)
 {
-    m_window->setCurrentPath(path);
-    m_window->LoadNodelist();
-    QVERIFY(!m_window->isBusy());
+    m_main->setCurrentPath(path);
+    m_main->LoadNodelist();
+    QVERIFY(!m_main->isBusy());
     for (const char *item : {"mnuFileOpen", "mnuFileClose", "mnuFileExit"})
-        QVERIFY(m_window->findChild<QAction *>(QLatin1StringView(item))->isEnabled());
-    QVERIFY(m_window->findChild<QTreeView *>("Nodetree")->isEnabled());
+        QVERIFY(m_main.child<QAction>(item)->isEnabled());
+    QVERIFY(m_main.child<QTreeView>("Nodetree")->isEnabled());
 }
 
 QString TestNodelistFaults::label(const char *name) const
 {
-    return m_window->findChild<QLabel *>(QLatin1StringView(name))->text();
+    return m_main.child<QLabel>(name)->text();
 }
 
 bool TestNodelistFaults::searchEnabled() const
 {
-    return m_window->findChild<QPushButton *>("cmdSearch")->isEnabled();
+    return m_main.child<QPushButton>("cmdSearch")->isEnabled();
 }
 
 QString TestNodelistFaults::frameCaption() const
 {
-    return m_window->findChild<QGroupBox *>("fraNodelist")->title();
+    return m_main.child<QGroupBox>("fraNodelist")->title();
 }
 
 void TestNodelistFaults::fileChangesBetweenTestAndRead_data()
@@ -150,7 +132,8 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead_data()
     // clang-format off
     const QString loaded = "Nodelist Tree (NODELIST.123)";
     QTest::newRow("deleted") << "deleted" << QByteArray() << qsizetype(0) << "Nodelist Tree";
-    QTest::newRow("cut short") << "cut short" << QByteArray("Zone,1,Zone_One") << qsizetype(1) << loaded;
+    QTest::newRow("cut short") << "cut short" << QByteArray(";S A small nodelist\r\nZone,1,Zone_One") << qsizetype(1)
+                               << loaded;
     QTest::newRow("replaced by a directory") << "directory" << QByteArray() << qsizetype(0) << "Nodelist Tree";
 #ifdef Q_OS_UNIX
     // A pipe exists but is no file: reading it could wait for a writer that never comes.
@@ -174,7 +157,7 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead()
     } else {
         QVERIFY(QFile::remove(nodelist));
         if (change == u"directory")
-            QVERIFY(QDir(m_dir->path()).mkdir("NODELIST.123"));
+            QVERIFY(m_main.folder().makeFolder("NODELIST.123"));
 #ifdef Q_OS_UNIX
         if (change == u"pipe")
             QCOMPARE(mkfifo(QFile::encodeName(nodelist).constData(), 0600), 0);
@@ -184,12 +167,12 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead()
     QCOMPARE(readWholeFileBytes(nodelist), bytesRead);
     QCOMPARE(ReadWholeFile(nodelist), QString::fromLatin1(bytesRead));
     const std::shared_ptr<const LineTable> lines = readNodelistLines(nodelist);
-    QCOMPARE(lines->upperBound(), 1);
+    QCOMPARE(lines->upperBound(), bytesRead.count('\n') + 1);
     QCOMPARE(buildNodeTree(lines, StationOptions()).count(), items);
 
     loadInWindow(nodelist);
     QCOMPARE(this->frameCaption(), frameCaption);
-    QCOMPARE(m_window->nodeTree().count(), items);
+    QCOMPARE(m_main->nodeTree().count(), items);
     QCOMPARE(searchEnabled(), items > 0);
 }
 
@@ -214,7 +197,7 @@ void TestNodelistFaults::hugeNodelist()
 
     loadInWindow(nodelist);
     QCOMPARE(frameCaption(), "Nodelist Tree (NODELIST.200)");
-    QCOMPARE(m_window->nodeTree().count(), items);
+    QCOMPARE(m_main->nodeTree().count(), items);
     QCOMPARE(label("FidoAddress"), "1:1/0  (Zone)");
     QCOMPARE(label("FidoStation"), "Zone One");
     QVERIFY(searchEnabled());
@@ -267,13 +250,13 @@ void TestNodelistFaults::hugeLine()
 
     loadInWindow(nodelist);
     QCOMPARE(frameCaption(), "Nodelist Tree (NODELIST.050)");
-    QCOMPARE(m_window->nodeTree().count(), items);
+    QCOMPARE(m_main->nodeTree().count(), items);
     QCOMPARE(searchEnabled(), items > 0);
     QCOMPARE(label("FidoAddress"), firstAddress);
     // What is shown is cut to a length a label can lay out.
     for (const char *name : {"FidoStation", "FidoSysop", "FidoLocation", "FidoPhone", "FidoSpeed", "FidoFlags"})
         QVERIFY(label(name).size() <= ShownTextLimit);
-    const auto *view = m_window->findChild<QTreeView *>("Nodetree");
+    const auto *view = m_main.child<QTreeView>("Nodetree");
     if (items > 0)
         QVERIFY(view->model()->index(0, 0).data().toString().size() <= ShownTextLimit);
 }

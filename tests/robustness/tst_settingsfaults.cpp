@@ -1,5 +1,6 @@
 #include "ErrorLog.h"
 #include "SettingsFile.h"
+#include "TemporaryFolder.h"
 #include "TestCase.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -16,8 +16,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #endif
-
-#include <memory>
 
 using namespace modCommonFunctions;
 
@@ -44,37 +42,15 @@ private Q_SLOTS:
     void diskFillsUpWhileWriting();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QStringList entries(const QString &directory) const;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    QTemporaryDir m_configHome;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TemporaryFolder m_configHome;
+    TemporaryFolder m_dir;
 };
 
 namespace {
 
 const QByteArray StoredSettings = "ShowZoneStation=0\r\nLastPath=/nodes/NODELIST.123\r\n";
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Whether a new file can be made in the directory; permission bits do not stop the superuser.
-bool takesNewFiles(const QString &directory)
-{
-    QFile probe(QDir(directory).filePath("probe"));
-    const bool made = probe.open(QIODevice::WriteOnly);
-    probe.remove();
-    return made;
-}
 
 QString optionBytes()
 {
@@ -128,21 +104,13 @@ void TestSettingsFaults::initTestCase()
 
 void TestSettingsFaults::initTest()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    QVERIFY(m_dir.renew());
 }
 
 void TestSettingsFaults::cleanup()
 {
     modVelmora::setProgramDirectory(QString());
-    if (m_dir)
-        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_dir.reset();
-}
-
-QStringList TestSettingsFaults::entries(const QString &directory) const
-{
-    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void TestSettingsFaults::readOnlySettingsDirectory_data()
@@ -158,12 +126,12 @@ void TestSettingsFaults::readOnlySettingsDirectory_data()
 void TestSettingsFaults::readOnlySettingsDirectory()
 {
     QFETCH(QString, kind);
-    QString directory = m_dir->path();
+    QString directory = m_dir.path();
     QStringList before;
     if (kind == u"permission bits") {
         QVERIFY(writeFile(path("VMR.DAT"), StoredSettings));
         QVERIFY(QFile::setPermissions(directory, QFile::ReadOwner | QFile::ExeOwner));
-        before = entries(directory);
+        before = entriesOf(directory);
     } else {
         directory = QStringLiteral("/proc/self");
         if (!QFileInfo(directory).isDir())
@@ -177,7 +145,7 @@ void TestSettingsFaults::readOnlySettingsDirectory()
     QVERIFY(!WriteSetting("NewKey", "1", settingsFile));
     if (kind == u"permission bits") {
         QCOMPARE(readFile(settingsFile), StoredSettings);
-        QCOMPARE(entries(directory), before);
+        QCOMPARE(entriesOf(directory), before);
     } else {
         QVERIFY(!QFileInfo::exists(settingsFile));
     }
@@ -194,7 +162,7 @@ void TestSettingsFaults::readOnlySettingsDirectory()
     QCOMPARE(modVelmora::GetLastPath(), "/nodes/NODELIST.130");
     if (kind == u"permission bits") {
         QCOMPARE(readFile(settingsFile), StoredSettings);
-        QCOMPARE(entries(directory), before);
+        QCOMPARE(entriesOf(directory), before);
     }
     QFile::remove(configFile);
 }
@@ -216,7 +184,7 @@ void TestSettingsFaults::settingsFileThatIsNoFile()
     QFETCH(QString, kind);
     const QString settingsFile = path("VMR.DAT");
     if (kind == u"directory") {
-        QVERIFY(QDir(m_dir->path()).mkdir("VMR.DAT"));
+        QVERIFY(m_dir.makeFolder("VMR.DAT"));
     } else {
 #ifdef Q_OS_UNIX
         QCOMPARE(mkfifo(QFile::encodeName(settingsFile).constData(), 0600), 0);
@@ -228,15 +196,15 @@ void TestSettingsFaults::settingsFileThatIsNoFile()
     QVERIFY(!WriteSetting("ShowZoneStation", "0", settingsFile));
 
     // The program starts with its defaults and closes without harm.
-    modVelmora::setProgramDirectory(m_dir->path());
+    modVelmora::setProgramDirectory(m_dir.path());
     QCOMPARE(modVelmora::settingsFilePath(), settingsFile);
     modVelmora::LoadSettings();
     QCOMPARE(optionBytes(), "11111");
     modVelmora::SaveLastPath("/nodes/NODELIST.130");
     modVelmora::SaveSettings();
-    QCOMPARE(modVelmora::GetLastPath(), m_dir->path());
+    QCOMPARE(modVelmora::GetLastPath(), m_dir.path());
 
-    QCOMPARE(entries(m_dir->path()), QStringList{"VMR.DAT"});
+    QCOMPARE(entriesOf(m_dir.path()), QStringList{"VMR.DAT"});
     QCOMPARE(QFileInfo(settingsFile).isDir(), obstacle.isDir());
     QCOMPARE(QFileInfo(settingsFile).isFile(), false);
 }
@@ -299,7 +267,7 @@ void TestSettingsFaults::diskFillsUpWhileWriting()
     }
 
     QVERIFY(!succeeded);
-    QCOMPARE(entries(m_dir->path()), expectedEntries);
+    QCOMPARE(entriesOf(m_dir.path()), expectedEntries);
     if (kind == u"rewrite")
         QCOMPARE(readFile(settingsFile), large);
     else if (kind == u"copy")

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
+#include <source_location>
 
 // What readFile() answers for a file it cannot read.
 inline const QByteArray MissingFile = "<missing>";
@@ -42,6 +44,26 @@ inline QStringList entriesOf(const QString &directory)
     return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Whether a new file can be made in the directory.
+inline bool takesNewFiles(const QString &directory)
+{
+    QFile probe(QDir(directory).filePath(QStringLiteral("probe")));
+    const bool made = probe.open(QIODevice::WriteOnly);
+    probe.remove();
+    return made;
+}
+
+// Whether permission bits fail to stop this process, as they fail to stop the superuser: a
+// directory made read-only still takes new files.
+inline bool runsAsRoot()
+{
+    QTemporaryDir probe;
+    QFile::setPermissions(probe.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool wrote = takesNewFiles(probe.path());
+    QFile::setPermissions(probe.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return wrote;
+}
+
 // A folder of the test's own, removed with all it holds when the fixture goes or is renewed.
 class TemporaryFolder
 {
@@ -62,12 +84,16 @@ public:
     QString path() const { return m_dir->path(); }
     QString filePath(const QString &name) const { return m_dir->filePath(name); }
 
-    // Writes the file `name` in the folder, replacing it: its full path, or an empty text when it
-    // could not be written.
-    QString write(const QString &name, const QByteArray &bytes) const
+    // Writes the file `name` in the folder, replacing it, and answers its full path. When it cannot
+    // be written, the calling test fails with a message that names it.
+    QString write(const QString &name, const QByteArray &bytes,
+                  const std::source_location caller = std::source_location::current()) const
     {
         const QString path = filePath(name);
-        return writeFile(path, bytes) ? path : QString();
+        if (!writeFile(path, bytes))
+            QTest::qFail(qPrintable(QStringLiteral("cannot write %1").arg(path)), caller.file_name(),
+                         int(caller.line()));
+        return path;
     }
 
     // The bytes of the file `name` in the folder; MissingFile when it cannot be read.

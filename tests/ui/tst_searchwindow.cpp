@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "NodeTreeModel.h"
 #include "NodelistSamples.h"
 #include "TestCase.h"
@@ -5,15 +6,15 @@
 #include "modVelmora.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+
+using namespace Qt::StringLiterals;
 
 // Clicking, searching and the details in the real main window, as a user does it.
 class TestSearchWindow : public TestCase
@@ -24,7 +25,6 @@ protected:
     void initTest() override;
 
 private Q_SLOTS:
-    void initTestCase();
     void cleanup();
     void loadShowsItemOne();
     void clickShowsTheEntry();
@@ -49,44 +49,28 @@ private:
     QString selectedKey() const;
     bool isExpanded(const QString &key) const;
 
-    QTemporaryDir m_dir;
-    QString m_list;
-    std::unique_ptr<frmMain> m_window;
+    MainWindowFixture m_main;
     QTreeView *m_tree = nullptr;
     QLineEdit *m_box = nullptr;
     QPushButton *m_button = nullptr;
 };
 
-void TestSearchWindow::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    modVelmora::setProgramDirectory(m_dir.path());
-    m_list = m_dir.filePath(QStringLiteral("NODELIST.015"));
-    QFile file(m_list);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(SampleList);
-}
-
 void TestSearchWindow::initTest()
 {
+    QVERIFY(m_main.start(MainWindowFixture::Show::Not));
     modVelmora::ShowZoneStation = modVelmora::ShowRegionStation = 1;
     modVelmora::ShowHostStation = modVelmora::ShowNodeStation = 1;
-    m_window = std::make_unique<frmMain>();
-    m_window->resize(640, 600);
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_tree = m_window->findChild<QTreeView *>(QStringLiteral("Nodetree"));
-    m_box = m_window->findChild<QLineEdit *>(QStringLiteral("AddressSearch"));
-    m_button = m_window->findChild<QPushButton *>(QStringLiteral("cmdSearch"));
-    QVERIFY(m_tree && m_box && m_button);
-    m_window->setCurrentPath(m_list);
-    m_window->LoadNodelist();
+    m_main->resize(640, 600);
+    QVERIFY(m_main.show(MainWindowFixture::Show::Active));
+    m_tree = m_main.child<QTreeView>("Nodetree");
+    m_box = m_main.child<QLineEdit>("AddressSearch");
+    m_button = m_main.child<QPushButton>("cmdSearch");
+    QVERIFY(m_main.load(m_main.folder().write(u"NODELIST.015"_s, SampleList)));
 }
 
 void TestSearchWindow::cleanup()
 {
-    m_window.reset();
+    m_main.stop();
 }
 
 QList<TestSearchWindow::Box> TestSearchWindow::answeringBoxes(const std::function<void()> &action)
@@ -110,7 +94,7 @@ QList<TestSearchWindow::Box> TestSearchWindow::answeringBoxes(const std::functio
 void TestSearchWindow::clickItem(const QString &key)
 {
     const auto *model = qobject_cast<const NodeTreeModel *>(m_tree->model());
-    const QModelIndex index = model->indexOfItem(m_window->nodeTree().itemOfKey(key));
+    const QModelIndex index = model->indexOfItem(m_main->nodeTree().itemOfKey(key));
     QVERIFY(index.isValid());
     m_tree->scrollTo(index);
     QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(index).center());
@@ -118,20 +102,19 @@ void TestSearchWindow::clickItem(const QString &key)
 
 QString TestSearchWindow::label(const char *name) const
 {
-    const auto *found = m_window->findChild<QLabel *>(QLatin1StringView(name));
-    return found ? found->text() : QStringLiteral("(no label)");
+    return m_main.child<QLabel>(name)->text();
 }
 
 QString TestSearchWindow::selectedKey() const
 {
-    const qsizetype item = m_window->selectedItem();
-    return item == NodeTree::NoItem ? QString() : m_window->nodeTree().key(item);
+    const qsizetype item = m_main->selectedItem();
+    return item == NodeTree::NoItem ? QString() : m_main->nodeTree().key(item);
 }
 
 bool TestSearchWindow::isExpanded(const QString &key) const
 {
     const auto *model = qobject_cast<const NodeTreeModel *>(m_tree->model());
-    return m_tree->isExpanded(model->indexOfItem(m_window->nodeTree().itemOfKey(key)));
+    return m_tree->isExpanded(model->indexOfItem(m_main->nodeTree().itemOfKey(key)));
 }
 
 void TestSearchWindow::loadShowsItemOne()
@@ -165,14 +148,14 @@ void TestSearchWindow::searchStepsThroughMatches()
 {
     QTest::mouseClick(m_box, Qt::LeftButton);
     QVERIFY(m_button->isDefault());
-    QVERIFY(!m_window->continueSearch());
+    QVERIFY(!m_main->continueSearch());
     QTest::keyClicks(m_box, QStringLiteral("sysop:Smith"));
 
     QTest::keyClick(m_box, Qt::Key_Return);
     QCOMPARE(selectedKey(), QStringLiteral("K3"));
     QCOMPARE(label("FidoSysop"), QStringLiteral("John Smith"));
     QVERIFY(m_tree->hasFocus());
-    QVERIFY(m_window->continueSearch());
+    QVERIFY(m_main->continueSearch());
 
     QTest::mouseClick(m_button, Qt::LeftButton);
     QCOMPARE(selectedKey(), QStringLiteral("K6"));
@@ -191,7 +174,7 @@ void TestSearchWindow::searchStepsThroughMatches()
         QCOMPARE(boxes.constFirst().icon, QMessageBox::Information);
         QCOMPARE(selectedKey(), QStringLiteral("K9"));
         QCOMPARE(label("FidoAddress"), QStringLiteral("2:24/7"));
-        QVERIFY(m_window->continueSearch());
+        QVERIFY(m_main->continueSearch());
     }
 
     // A click in the box starts again from the top.
@@ -209,7 +192,7 @@ void TestSearchWindow::clickInTheTreeStartsAgainFromTheTop()
     QCOMPARE(answeringBoxes([this] { QTest::mouseClick(m_button, Qt::LeftButton); }).size(), 1);
 
     clickItem(QStringLiteral("K9"));
-    QVERIFY(!m_window->continueSearch());
+    QVERIFY(!m_main->continueSearch());
     QVERIFY(!m_button->isDefault());
     QTest::mouseClick(m_button, Qt::LeftButton);
     QCOMPARE(selectedKey(), QStringLiteral("K5")); // from the top, not after the clicked item
@@ -225,7 +208,7 @@ void TestSearchWindow::enterSearchesOnlyAfterAClickInTheBox()
     const QList<Box> boxes = answeringBoxes([this] { QTest::keyClick(m_box, Qt::Key_Return); });
     QVERIFY(boxes.isEmpty());
     QCOMPARE(selectedKey(), QStringLiteral("K3"));
-    QVERIFY(!m_window->continueSearch());
+    QVERIFY(!m_main->continueSearch());
 
     QTest::mouseClick(m_box, Qt::LeftButton);
     QTest::keyClick(m_box, Qt::Key_Enter);

@@ -1,9 +1,8 @@
+#include "MainWindowFixture.h"
 #include "TestCase.h"
 #include "WindowLayout.h"
 #include "frmMain.h"
 
-#include <QApplication>
-#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -151,17 +150,16 @@ private Q_SLOTS:
         QFETCH(QString, control);
         QFETCH(QRect, geometry);
 
-        frmMain window;
-        if (window.logicalDpiX() != 96 || window.logicalDpiY() != 96)
+        MainWindowFixture window;
+        QVERIFY(window.start(MainWindowFixture::Show::Not));
+        if (window->logicalDpiX() != 96 || window->logicalDpiY() != 96)
             QSKIP("The pixel values are those of 96 DPI");
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QWidget *innerArea = window.centralWidget();
-        window.resize(inner.width(), inner.height() + window.height() - innerArea->height());
+        QVERIFY(window.show(MainWindowFixture::Show::Exposed));
+        QWidget *innerArea = window->centralWidget();
+        window->resize(inner.width(), inner.height() + window->height() - innerArea->height());
         QCOMPARE(innerArea->size(), inner);
 
-        const auto *widget = window.findChild<QWidget *>(control);
-        QVERIFY(widget);
+        const auto *widget = window.child<QWidget>(control.toLatin1().constData());
         QCOMPARE(widget->geometry(), geometry);
     }
 };
