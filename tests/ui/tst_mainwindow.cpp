@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+#include "MessageBoxRecorder.h"
+#include "ModalDriver.h"
 #include "NodeTreeModel.h"
 #include "TestCase.h"
 #include "frmMain.h"
@@ -6,7 +8,6 @@
 #include "modVelmora.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void reloadReplacesTheTree();
     void versionSwitchShowsTheVersionAndEnds_data();
     void versionSwitchShowsTheVersionAndEnds();
+    void versionBoxIsAMessageBox();
     void closeIsRefusedWhileBusy();
 
 private:
@@ -278,23 +280,41 @@ void TestMainWindow::versionSwitchShowsTheVersionAndEnds()
 {
     QFETCH(QStringList, arguments);
     setCommandLine(arguments);
-    QString text, title;
-    QMessageBox::Icon icon = QMessageBox::Information;
-    QTimer::singleShot(0, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        text = box->text();
-        title = box->windowTitle();
-        icon = box->icon();
-        box->button(QMessageBox::Ok)->click();
-    });
+    MessageBoxRecorder boxes;
     QVERIFY(!m_main->Form_Load());
-    QCOMPARE(text, QStringLiteral("1.4.100101"));
-    QCOMPARE(title, QStringLiteral("Velmora"));
-    QCOMPARE(icon, QMessageBox::NoIcon);
+
+    QCOMPARE(boxes.shown().size(), 1);
+    const MessageBoxRecorder::Shown &box = boxes.shown().constFirst();
+    QCOMPARE(box.owner, nullptr);
+    QCOMPARE(box.request.objectName, QStringLiteral("versionBox"));
+    QCOMPARE(box.request.title, QStringLiteral("Velmora"));
+    QCOMPARE(box.request.text, QStringLiteral("1.4.100101"));
+    QCOMPARE(box.request.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.request.buttons, QMessageBox::Ok);
     QVERIFY(!m_main->isVisible());
     // Nothing else of startup ran: no settings were read or written.
     QVERIFY(!QFile::exists(modVelmora::settingsFilePath()));
+}
+
+// The version box itself, with the seam out of the way.
+void TestMainWindow::versionBoxIsAMessageBox()
+{
+    setCommandLine({QStringLiteral("/VER")});
+    bool started = true;
+    QVERIFY(driveModal<QMessageBox>([&] { started = m_main->Form_Load(); },
+                                    [](QMessageBox *box) {
+                                        QCOMPARE(box->objectName(), QStringLiteral("versionBox"));
+                                        QCOMPARE(box->windowTitle(), QStringLiteral("Velmora"));
+                                        QCOMPARE(box->text(), QStringLiteral("1.4.100101"));
+                                        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+                                        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+                                        QCOMPARE(box->parentWidget(), nullptr);
+                                        QVERIFY(box->isModal());
+                                        box->button(QMessageBox::Ok)->click();
+                                        QVERIFY(!box->isVisible());
+                                    }));
+    QVERIFY(!started);
+    QVERIFY(!m_main->isVisible());
 }
 
 void TestMainWindow::closeIsRefusedWhileBusy()

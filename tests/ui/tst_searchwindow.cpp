@@ -1,17 +1,17 @@
 #include "MainWindowFixture.h"
+#include "MessageBoxRecorder.h"
+#include "ModalDriver.h"
 #include "NodeTreeModel.h"
 #include "NodelistSamples.h"
 #include "TestCase.h"
 #include "frmMain.h"
 #include "modVelmora.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -32,17 +32,11 @@ private Q_SLOTS:
     void clickInTheTreeStartsAgainFromTheTop();
     void enterSearchesOnlyAfterAClickInTheBox();
     void matchWithoutItemSelectsNothing();
+    void noMoreMatchesIsAMessageBox();
 
 private:
-    // What a message box showed.
-    struct Box
-    {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon;
-    };
-    // Runs `action` and answers every message box that comes up meanwhile with OK.
-    QList<Box> answeringBoxes(const std::function<void()> &action);
+    // Runs `action` and answers the message boxes it shows as Enter would.
+    QList<MessageBoxRecorder::Shown> boxesShownBy(const std::function<void()> &action);
 
     void clickItem(const QString &key);
     QString label(const char *name) const;
@@ -73,22 +67,11 @@ void TestSearchWindow::cleanup()
     m_main.stop();
 }
 
-QList<TestSearchWindow::Box> TestSearchWindow::answeringBoxes(const std::function<void()> &action)
+QList<MessageBoxRecorder::Shown> TestSearchWindow::boxesShownBy(const std::function<void()> &action)
 {
-    QList<Box> boxes;
-    QTimer answerer;
-    connect(&answerer, &QTimer::timeout, this, [&boxes] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            boxes.append({box->windowTitle(), box->text(), box->icon()});
-            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->close();
-        }
-    });
-    answerer.start(10);
+    const MessageBoxRecorder boxes;
     action();
-    return boxes;
+    return boxes.shown();
 }
 
 void TestSearchWindow::clickItem(const QString &key)
@@ -167,11 +150,16 @@ void TestSearchWindow::searchStepsThroughMatches()
     QCOMPARE(label("FidoAddress"), QStringLiteral("2:24/7"));
 
     for (int press = 0; press < 2; ++press) {
-        const QList<Box> boxes = answeringBoxes([this] { QTest::mouseClick(m_button, Qt::LeftButton); });
+        const QList<MessageBoxRecorder::Shown> boxes = boxesShownBy(
+            [this] { QTest::mouseClick(m_button, Qt::LeftButton); });
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.constFirst().title, QStringLiteral("Search"));
-        QCOMPARE(boxes.constFirst().text, QStringLiteral("Search found no more matches."));
-        QCOMPARE(boxes.constFirst().icon, QMessageBox::Information);
+        const MessageBoxRecorder::Shown &box = boxes.constFirst();
+        QCOMPARE(box.owner, m_main.window());
+        QCOMPARE(box.request.title, QStringLiteral("Search"));
+        QCOMPARE(box.request.text, QStringLiteral("Search found no more matches."));
+        QCOMPARE(box.request.icon, QMessageBox::Information);
+        QCOMPARE(box.request.buttons, QMessageBox::Ok);
+        QCOMPARE(box.request.defaultButton, QMessageBox::Ok);
         QCOMPARE(selectedKey(), QStringLiteral("K9"));
         QCOMPARE(label("FidoAddress"), QStringLiteral("2:24/7"));
         QVERIFY(m_main->continueSearch());
@@ -189,7 +177,7 @@ void TestSearchWindow::clickInTheTreeStartsAgainFromTheTop()
     QTest::mouseClick(m_button, Qt::LeftButton);
     QCOMPARE(selectedKey(), QStringLiteral("K5"));
     QCOMPARE(label("FidoAddress"), QStringLiteral("2:250/13  (Hub)"));
-    QCOMPARE(answeringBoxes([this] { QTest::mouseClick(m_button, Qt::LeftButton); }).size(), 1);
+    QCOMPARE(boxesShownBy([this] { QTest::mouseClick(m_button, Qt::LeftButton); }).size(), 1);
 
     clickItem(QStringLiteral("K9"));
     QVERIFY(!m_main->continueSearch());
@@ -205,7 +193,7 @@ void TestSearchWindow::enterSearchesOnlyAfterAClickInTheBox()
     QVERIFY(!m_button->isDefault());
     m_box->setFocus(); // moving into the box with the keyboard changes nothing
     QTest::keyClicks(m_box, QStringLiteral("lyon"));
-    const QList<Box> boxes = answeringBoxes([this] { QTest::keyClick(m_box, Qt::Key_Return); });
+    const QList<MessageBoxRecorder::Shown> boxes = boxesShownBy([this] { QTest::keyClick(m_box, Qt::Key_Return); });
     QVERIFY(boxes.isEmpty());
     QCOMPARE(selectedKey(), QStringLiteral("K3"));
     QVERIFY(!m_main->continueSearch());
@@ -219,11 +207,34 @@ void TestSearchWindow::matchWithoutItemSelectsNothing()
 {
     m_box->setText(QStringLiteral("pat point"));
     for (int press = 0; press < 2; ++press) {
-        const QList<Box> boxes = answeringBoxes([this] { QTest::mouseClick(m_button, Qt::LeftButton); });
+        const QList<MessageBoxRecorder::Shown> boxes = boxesShownBy(
+            [this] { QTest::mouseClick(m_button, Qt::LeftButton); });
         QVERIFY(boxes.isEmpty());
         QCOMPARE(selectedKey(), QStringLiteral("K2"));
         QCOMPARE(label("FidoAddress"), QStringLiteral("2:2/0  (Zone)"));
     }
+}
+
+// The box itself, with the seam out of the way: modal over the window, OK its default button.
+void TestSearchWindow::noMoreMatchesIsAMessageBox()
+{
+    m_box->setText(QStringLiteral("2:250/13"));
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    QCOMPARE(selectedKey(), QStringLiteral("K5"));
+    QVERIFY(driveModal<QMessageBox>([this] { QTest::mouseClick(m_button, Qt::LeftButton); },
+                                    [this](QMessageBox *box) {
+                                        QCOMPARE(box->windowTitle(), QStringLiteral("Search"));
+                                        QCOMPARE(box->text(), QStringLiteral("Search found no more matches."));
+                                        QCOMPARE(box->icon(), QMessageBox::Information);
+                                        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+                                        QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
+                                        QCOMPARE(box->parentWidget(), m_main.window());
+                                        QVERIFY(box->isModal());
+                                        QTest::keyClick(box, Qt::Key_Return);
+                                        QVERIFY(!box->isVisible());
+                                    }));
+    QCOMPARE(selectedKey(), QStringLiteral("K5"));
+    QVERIFY(m_main->continueSearch());
 }
 
 VELMORA_TEST_MAIN(TestSearchWindow)
