@@ -6,7 +6,11 @@
 
 #include <QFile>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <chrono>
+#include <thread>
 
 using namespace modCommonFunctions;
 using namespace Qt::StringLiterals;
@@ -340,15 +344,26 @@ void TestSettingsFile::hugeFileIsLeftAlone()
 
 void TestSettingsFile::writeWaitsForAnotherWriter()
 {
+    const auto restoreTheWait = qScopeGuard([] { setSettingsLockWait(std::chrono::seconds(3)); });
     m_dir.write(u"VMR.DAT"_s, "A=1\r\n");
     QLockFile otherWriter(settingsPath() + u".lock"_s);
     QVERIFY(otherWriter.lock());
+
+    // A writer that keeps the file beyond the wait: the write gives up and changes nothing.
+    setSettingsLockWait(std::chrono::milliseconds(20));
     QVERIFY(!WriteSetting(u"A"_s, u"2"_s, settingsPath()));
     QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=1\r\n"));
 
-    otherWriter.unlock();
-    QVERIFY(WriteSetting(u"A"_s, u"2"_s, settingsPath()));
-    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=2\r\n"));
+    // One that is done within the wait: the write follows it.
+    setSettingsLockWait(std::chrono::seconds(30));
+    std::thread otherWriterEnds([&otherWriter] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        otherWriter.unlock();
+    });
+    const bool written = WriteSetting(u"A"_s, u"3"_s, settingsPath());
+    otherWriterEnds.join();
+    QVERIFY(written);
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=3\r\n"));
 }
 
 // ---------------------------------------------------------------------------------------------
