@@ -44,6 +44,14 @@ void checkLineTable(const LineTable &lines, QByteArrayView file)
         lineBytes += line.size();
     }
     FUZZ_CHECK(lineBytes + lineEndBytes + byteOrderMark == file.size());
+
+    // The same lines as the program's text functions give: the whole file decoded, every line end
+    // turned into CR LF, the text split at CR LF.
+    using namespace modCommonFunctions;
+    const TextTable split = SplitToTable(CrLf, NormalizeLineEnds(TextCodec::decodeFile(file)), 0, 0);
+    FUZZ_CHECK(split.size() == lines.upperBound() + 1);
+    for (qsizetype k = 1; k <= lines.upperBound(); ++k)
+        FUZZ_CHECK(lines.text(k) == split.at(k));
 }
 
 // Items come in line order, each after its parent, at most four levels deep, and each can be

@@ -2,6 +2,7 @@
 #include "NodelistLoader.h"
 #include "TemporaryFolder.h"
 #include "TestCase.h"
+#include "modCommonFunctions.h"
 
 #include <QTest>
 
@@ -15,6 +16,8 @@ private Q_SLOTS:
     void noNodelistHoldsOnlyElementZero();
     void decodesPerFile();
     void readsMissingAndUnreadablePathsAsEmpty();
+    void agreesWithTheTextFunctions_data();
+    void agreesWithTheTextFunctions();
 };
 
 namespace {
@@ -96,6 +99,54 @@ void TestLineTable::readsMissingAndUnreadablePathsAsEmpty()
     }
     const QString list = dir.write(QStringLiteral("list.txt"), "Zone,1\nHost,2");
     QCOMPARE(allLines(*readNodelistLines(list)), (QStringList{"", "Zone,1", "Host,2"}));
+}
+
+// The line table reads a file's bytes in one pass. The program's text functions say what it must
+// give: the whole file read as text, every line end turned into CR LF, the text split at CR LF.
+// Both decode the file the same way (UTF-8 when it is valid UTF-8, without a leading byte-order
+// mark, else Windows-1252), so for every file they give the same lines. They part only where the
+// text functions cannot go: a file of 4 GiB or more, which the line table reads as empty.
+void TestLineTable::agreesWithTheTextFunctions_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    // clang-format off
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("no line end") << QByteArray("Zone,1,Europe");
+    QTest::newRow("CR LF") << QByteArray("Zone,1\r\n,2\r\n,3");
+    QTest::newRow("lone CR") << QByteArray("Zone,1\r,2\r,3");
+    QTest::newRow("lone LF") << QByteArray("Zone,1\n,2\n,3");
+    QTest::newRow("LF CR") << QByteArray("Zone,1\n\r,2");
+    QTest::newRow("CR CR LF") << QByteArray("Zone,1\r\r\n,2");
+    QTest::newRow("LF LF CR CR") << QByteArray("a\n\n\r\rb");
+    QTest::newRow("CR LF at the end") << QByteArray("Zone,1\r\n");
+    QTest::newRow("CR at the end") << QByteArray("Zone,1\r");
+    QTest::newRow("LF at the end") << QByteArray("Zone,1\n");
+    QTest::newRow("CR LF split over the end: CR alone") << QByteArray("\r");
+    QTest::newRow("only line ends") << QByteArray("\r\n\n\r\r\n\r");
+    QTest::newRow("every mix") << QByteArray("1\r\n2\n3\r4\n\r5\r\r6\n\n7\r\n\r\n");
+    QTest::newRow("NUL bytes") << QByteArray("a\0b\r\0\n\0", 7);
+    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBFZone,1\r\n,2");
+    QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("byte-order mark and a line end") << QByteArray("\xEF\xBB\xBF\r\n");
+    QTest::newRow("byte-order mark inside the file") << QByteArray("\xEF\xBB\xBF;A\r\n\xEF\xBB\xBF;B");
+    QTest::newRow("byte-order mark in a Windows-1252 file") << QByteArray("\xEF\xBB\xBFM\xFCnchen\r\n,1");
+    QTest::newRow("UTF-8 lines") << QByteArray("Zone,2,M\xC3\xBCnchen\r,3,\xE2\x82\xAC\n");
+    QTest::newRow("Windows-1252 lines") << QByteArray("Zone,2,M\xFCnchen\n,3,\x80\r\n\x81\x8D");
+    QTest::newRow("cut UTF-8 at the end") << QByteArray("Zone,2\r\n\xE2\x82");
+    // clang-format on
+}
+
+void TestLineTable::agreesWithTheTextFunctions()
+{
+    using namespace modCommonFunctions;
+    QFETCH(QByteArray, bytes);
+    TemporaryFolder dir;
+    const QString path = dir.write(QStringLiteral("NODELIST.001"), bytes);
+
+    const TextTable expected = SplitToTable(CrLf, NormalizeLineEnds(ReadWholeFile(path)), 0, 0);
+    QCOMPARE(allLines(*readNodelistLines(path)), expected);
+    QCOMPARE(allLines(LineTable::fromFileBytes(bytes)), expected);
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestLineTable)
