@@ -8,6 +8,7 @@
 #include <QTest>
 
 using namespace modCommonFunctions;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -69,7 +70,7 @@ private Q_SLOTS:
         QFETCH(QString, afterDate);
 
         QVERIFY(LogError(procedureName, version, objectName, description, logPath()));
-        QCOMPARE(readFile(logPath()), QStringLiteral("Mon 2010-01-04 13:05:09 %1\r\n").arg(afterDate).toUtf8());
+        QCOMPARE(readFile(logPath()), u"Mon 2010-01-04 13:05:09 %1\r\n"_s.arg(afterDate).toUtf8());
     }
 
     void datesTheLine_data()
@@ -91,14 +92,14 @@ private Q_SLOTS:
         QFETCH(QString, expected);
 
         setErrorLogClock([moment] { return moment; });
-        QVERIFY(LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logPath()));
+        QVERIFY(LogError(u"P"_s, u"1"_s, u"O"_s, u"D"_s, logPath()));
         QCOMPARE(QString::fromUtf8(readFile(logPath())).left(expected.size() + 1), expected + u' ');
     }
 
     void weekdayInEnglishWhateverTheLocale()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QVERIFY(LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logPath()));
+        QVERIFY(LogError(u"P"_s, u"1"_s, u"O"_s, u"D"_s, logPath()));
         QVERIFY(readFile(logPath()).startsWith("Mon 2010-01-04 13:05:09 "));
     }
 
@@ -106,11 +107,9 @@ private Q_SLOTS:
     {
         QVERIFY(writeFile(logPath(), "earlier line\r\n"));
 
-        QVERIFY(LogError(QStringLiteral("First"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("one"),
-                         logPath()));
+        QVERIFY(LogError(u"First"_s, u"1"_s, u"O"_s, u"one"_s, logPath()));
         setErrorLogClock([] { return MondayAfternoon.addSecs(61); });
-        QVERIFY(LogError(QStringLiteral("Second"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("two"),
-                         logPath()));
+        QVERIFY(LogError(u"Second"_s, u"1"_s, u"O"_s, u"two"_s, logPath()));
 
         QCOMPARE(readFile(logPath()),
                  QByteArray("earlier line\r\n"
@@ -130,31 +129,28 @@ private Q_SLOTS:
     void blankLogNameMeansTheDefaultInTheCurrentDirectory()
     {
         QFETCH(QString, logFileName);
-        QVERIFY(
-            LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logFileName));
-        QCOMPARE(readFile(m_dir.filePath(QStringLiteral("QX7ERROR.LOG"))),
+        QVERIFY(LogError(u"P"_s, u"1"_s, u"O"_s, u"D"_s, logFileName));
+        QCOMPARE(readFile(m_dir.filePath(u"QX7ERROR.LOG"_s)),
                  QByteArray("Mon 2010-01-04 13:05:09 tst_errorlog v1  O P - D\r\n"));
-        QFile::remove(m_dir.filePath(QStringLiteral("QX7ERROR.LOG")));
+        QFile::remove(m_dir.filePath(u"QX7ERROR.LOG"_s));
     }
 
     void logThatCannotBeWritten()
     {
         // Both hold for root as well: no file can be made in a missing directory, and a directory
         // cannot be opened as a file.
-        const QString inMissingDirectory = m_dir.filePath(QStringLiteral("missing/QX7ERROR.LOG"));
-        QVERIFY(!LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"),
-                          inMissingDirectory));
+        const QString inMissingDirectory = m_dir.filePath(u"missing/QX7ERROR.LOG"_s);
+        QVERIFY(!LogError(u"P"_s, u"1"_s, u"O"_s, u"D"_s, inMissingDirectory));
         QVERIFY(!QFile::exists(inMissingDirectory));
 
-        const QString directoryInTheWay = m_dir.filePath(QStringLiteral("taken.log"));
-        QVERIFY(m_dir.makeFolder(QStringLiteral("taken.log")));
-        QVERIFY(!LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"),
-                          directoryInTheWay));
+        const QString directoryInTheWay = m_dir.filePath(u"taken.log"_s);
+        QVERIFY(m_dir.makeFolder(u"taken.log"_s));
+        QVERIFY(!LogError(u"P"_s, u"1"_s, u"O"_s, u"D"_s, directoryInTheWay));
         QVERIFY(QFileInfo(directoryInTheWay).isDir());
     }
 
 private:
-    QString logPath() const { return m_dir.filePath(QStringLiteral("error.log")); }
+    QString logPath() const { return m_dir.filePath(u"error.log"_s); }
 
     TemporaryFolder m_dir;
 };

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestLineTable : public TestCase
 {
     Q_OBJECT
@@ -36,24 +38,24 @@ void TestLineTable::lines_data()
     QTest::addColumn<QStringList>("expected"); // element 0 included
 
     // clang-format off
-    QTest::newRow("empty file") << QByteArray() << QStringList{"", ""};
-    QTest::newRow("one line, no line end") << QByteArray("Zone,1") << QStringList{"", "Zone,1"};
-    QTest::newRow("final line end gives an empty last line") << QByteArray("a\r\n") << QStringList{"", "a", ""};
-    QTest::newRow("CR LF") << QByteArray("a\r\nb") << QStringList{"", "a", "b"};
-    QTest::newRow("lone LF") << QByteArray("a\nb") << QStringList{"", "a", "b"};
-    QTest::newRow("lone CR") << QByteArray("a\rb") << QStringList{"", "a", "b"};
-    QTest::newRow("LF then CR ends two lines") << QByteArray("a\n\rb") << QStringList{"", "a", "", "b"};
-    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"", "a", "", "b"};
-    QTest::newRow("CR as the very last byte") << QByteArray("a\r") << QStringList{"", "a", ""};
-    QTest::newRow("empty lines of every kind") << QByteArray("\r\n\n\r") << QStringList{"", "", "", "", ""};
+    QTest::newRow("empty file") << QByteArray() << QStringList{u""_s, u""_s};
+    QTest::newRow("one line, no line end") << QByteArray("Zone,1") << QStringList{u""_s, u"Zone,1"_s};
+    QTest::newRow("final line end gives an empty last line") << QByteArray("a\r\n") << QStringList{u""_s, u"a"_s, u""_s};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb") << QStringList{u""_s, u"a"_s, u"b"_s};
+    QTest::newRow("lone LF") << QByteArray("a\nb") << QStringList{u""_s, u"a"_s, u"b"_s};
+    QTest::newRow("lone CR") << QByteArray("a\rb") << QStringList{u""_s, u"a"_s, u"b"_s};
+    QTest::newRow("LF then CR ends two lines") << QByteArray("a\n\rb") << QStringList{u""_s, u"a"_s, u""_s, u"b"_s};
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{u""_s, u"a"_s, u""_s, u"b"_s};
+    QTest::newRow("CR as the very last byte") << QByteArray("a\r") << QStringList{u""_s, u"a"_s, u""_s};
+    QTest::newRow("empty lines of every kind") << QByteArray("\r\n\n\r") << QStringList{u""_s, u""_s, u""_s, u""_s, u""_s};
     QTest::newRow("lines kept unchanged") << QByteArray("  ; comment  \r\n\tZone , 2 ")
-                                          << QStringList{"", "  ; comment  ", "\tZone , 2 "};
-    QTest::newRow("NUL bytes come through") << QByteArray("a\0b\nc", 5) << QStringList{"", QString::fromUtf8("a\0b", 3), "c"};
+                                          << QStringList{u""_s, u"  ; comment  "_s, u"\tZone , 2 "_s};
+    QTest::newRow("NUL bytes come through") << QByteArray("a\0b\nc", 5) << QStringList{u""_s, QString::fromUtf8("a\0b", 3), u"c"_s};
     QTest::newRow("UTF-8 mark is no part of line 1") << QByteArray("\xEF\xBB\xBFZone,1\r\n,1")
-                                                     << QStringList{"", "Zone,1", ",1"};
+                                                     << QStringList{u""_s, u"Zone,1"_s, u",1"_s};
     // Two files with marks joined into one: the second mark is a character of its line.
     QTest::newRow("UTF-8 mark inside the file stays") << QByteArray("\xEF\xBB\xBF;A\r\n\xEF\xBB\xBF;B")
-                                                      << QStringList{"", ";A", QChar(0xFEFF) + QString(";B")};
+                                                      << QStringList{u""_s, u";A"_s, QChar(0xFEFF) + QString(u";B"_s)};
     // clang-format on
 }
 
@@ -92,13 +94,13 @@ void TestLineTable::decodesPerFile()
 void TestLineTable::readsMissingAndUnreadablePathsAsEmpty()
 {
     TemporaryFolder dir;
-    for (const QString &path : {dir.filePath(QStringLiteral("missing")), dir.path(), QString()}) {
+    for (const QString &path : {dir.filePath(u"missing"_s), dir.path(), QString()}) {
         const auto table = readNodelistLines(path);
         QCOMPARE(table->upperBound(), 1);
         QCOMPARE(table->text(1), QString());
     }
-    const QString list = dir.write(QStringLiteral("list.txt"), "Zone,1\nHost,2");
-    QCOMPARE(allLines(*readNodelistLines(list)), (QStringList{"", "Zone,1", "Host,2"}));
+    const QString list = dir.write(u"list.txt"_s, "Zone,1\nHost,2");
+    QCOMPARE(allLines(*readNodelistLines(list)), (QStringList{u""_s, u"Zone,1"_s, u"Host,2"_s}));
 }
 
 // The line table reads a file's bytes in one pass. The program's text functions say what it must
@@ -142,7 +144,7 @@ void TestLineTable::agreesWithTheTextFunctions()
     using namespace modCommonFunctions;
     QFETCH(QByteArray, bytes);
     TemporaryFolder dir;
-    const QString path = dir.write(QStringLiteral("NODELIST.001"), bytes);
+    const QString path = dir.write(u"NODELIST.001"_s, bytes);
 
     const TextTable expected = SplitToTable(CrLf, NormalizeLineEnds(ReadWholeFile(path)), 0, 0);
     QCOMPARE(allLines(*readNodelistLines(path)), expected);

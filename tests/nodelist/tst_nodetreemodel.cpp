@@ -5,6 +5,8 @@
 #include <QAbstractItemModelTester>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestNodeTreeModel : public TestCase
 {
     Q_OBJECT
@@ -43,8 +45,8 @@ void TestNodeTreeModel::showsTheWholeTree()
     QStringList shown;
     walk(model, {}, 0, shown);
     QCOMPARE(shown,
-             (QStringList{"Zone 1 - North", "  1", "  Region 10", "    Host 100", "      1", "      2 - H (Hub)",
-                          "Zone 2", "  Host 200", "    5"}));
+             (QStringList{u"Zone 1 - North"_s, u"  1"_s, u"  Region 10"_s, u"    Host 100"_s, u"      1"_s,
+                          u"      2 - H (Hub)"_s, u"Zone 2"_s, u"  Host 200"_s, u"    5"_s}));
 }
 
 void TestNodeTreeModel::mapsItemsAndIndexes()

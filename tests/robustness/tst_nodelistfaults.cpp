@@ -25,6 +25,7 @@
 #include <memory>
 
 using namespace modCommonFunctions;
+using namespace Qt::StringLiterals;
 
 // Nodelists that go wrong: a file that is deleted, cut short, replaced by a directory or by a pipe
 // between the test for it and its reading, and files far beyond any real nodelist, one of 200 MB
@@ -130,7 +131,7 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead_data()
     QTest::addColumn<QString>("frameCaption"); // after a load in the main window
 
     // clang-format off
-    const QString loaded = "Nodelist Tree (NODELIST.123)";
+    const QString loaded = u"Nodelist Tree (NODELIST.123)"_s;
     QTest::newRow("deleted") << "deleted" << QByteArray() << qsizetype(0) << "Nodelist Tree";
     QTest::newRow("cut short") << "cut short" << QByteArray(";S A small nodelist\r\nZone,1,Zone_One") << qsizetype(1)
                                << loaded;
@@ -149,7 +150,7 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead()
     QFETCH(qsizetype, items);
     QFETCH(QString, frameCaption);
 
-    const QString nodelist = path("NODELIST.123");
+    const QString nodelist = path(u"NODELIST.123"_s);
     QVERIFY(writeFile(nodelist, SmallNodelist));
     QVERIFY(FileExists(nodelist));
     if (change == u"cut short") {
@@ -157,7 +158,7 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead()
     } else {
         QVERIFY(QFile::remove(nodelist));
         if (change == u"directory")
-            QVERIFY(m_main.folder().makeFolder("NODELIST.123"));
+            QVERIFY(m_main.folder().makeFolder(u"NODELIST.123"_s));
 #ifdef Q_OS_UNIX
         if (change == u"pipe")
             QCOMPARE(mkfifo(QFile::encodeName(nodelist).constData(), 0600), 0);
@@ -179,11 +180,11 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead()
 void TestNodelistFaults::hugeNodelist()
 {
     const qint64 size = 200 * 1024 * 1024;
-    const QString nodelist = path("NODELIST.200");
+    const QString nodelist = path(u"NODELIST.200"_s);
     const qsizetype hosts = writeHugeNodelist(nodelist, size);
     QVERIFY(hosts > 0);
     const qsizetype items = 1 + hosts * (1 + NodesPerHost);
-    const QString lastAddress = "1:" + QString::number(hosts) + "/" + QString::number(NodesPerHost);
+    const QString lastAddress = u"1:"_s + QString::number(hosts) + u"/"_s + QString::number(NodesPerHost);
 
     {
         const std::shared_ptr<const LineTable> lines = readNodelistLines(nodelist);
@@ -191,15 +192,15 @@ void TestNodelistFaults::hugeNodelist()
         QCOMPARE(lines->upperBound(), items + 1); // and the empty line after the last line end
         const NodeTree tree = buildNodeTree(lines, StationOptions());
         QCOMPARE(tree.count(), items);
-        QCOMPARE(deriveNodeDetails(tree, 0)->address, "1:1/0  (Zone)");
+        QCOMPARE(deriveNodeDetails(tree, 0)->address, u"1:1/0  (Zone)"_s);
         QCOMPARE(deriveNodeDetails(tree, tree.count() - 1)->address, lastAddress);
     }
 
     loadInWindow(nodelist);
-    QCOMPARE(frameCaption(), "Nodelist Tree (NODELIST.200)");
+    QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.200)"_s);
     QCOMPARE(m_main->nodeTree().count(), items);
-    QCOMPARE(label("FidoAddress"), "1:1/0  (Zone)");
-    QCOMPARE(label("FidoStation"), "Zone One");
+    QCOMPARE(label("FidoAddress"), u"1:1/0  (Zone)"_s);
+    QCOMPARE(label("FidoStation"), u"Zone One"_s);
     QVERIFY(searchEnabled());
 }
 
@@ -235,7 +236,7 @@ void TestNodelistFaults::hugeLine()
     QFETCH(QByteArray, filler);
     QFETCH(qsizetype, items);
     QFETCH(QString, firstAddress);
-    const QString nodelist = path("NODELIST.050");
+    const QString nodelist = path(u"NODELIST.050"_s);
     QVERIFY(writeFile(nodelist, before + filler.repeated(50 * 1024 * 1024 / filler.size()) + after));
 
     {
@@ -249,7 +250,7 @@ void TestNodelistFaults::hugeLine()
     }
 
     loadInWindow(nodelist);
-    QCOMPARE(frameCaption(), "Nodelist Tree (NODELIST.050)");
+    QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.050)"_s);
     QCOMPARE(m_main->nodeTree().count(), items);
     QCOMPARE(searchEnabled(), items > 0);
     QCOMPARE(label("FidoAddress"), firstAddress);

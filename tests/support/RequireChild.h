@@ -15,13 +15,14 @@
 template <typename T>
 T *requireChild(QObject *parent, const char *name, const std::source_location caller = std::source_location::current())
 {
+    using namespace Qt::StringLiterals;
     if (parent) {
         if (T *child = parent->findChild<T *>(QLatin1StringView(name)))
             return child;
     }
-    const QString message = QStringLiteral("%1 has no %2 named \"%3\"")
-                                .arg(parent ? parent->objectName() : QStringLiteral("(no parent)"),
-                                     QLatin1StringView(T::staticMetaObject.className()), QLatin1StringView(name));
+    const QString message = u"%1 has no %2 named \"%3\""_s.arg(parent ? parent->objectName() : u"(no parent)"_s,
+                                                               QLatin1StringView(T::staticMetaObject.className()),
+                                                               QLatin1StringView(name));
     QTest::qFail(qPrintable(message), caller.file_name(), int(caller.line()));
 
     auto *standIn = new T;

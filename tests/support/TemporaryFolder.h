@@ -47,7 +47,8 @@ inline QStringList entriesOf(const QString &directory)
 // Whether a new file can be made in the directory.
 inline bool takesNewFiles(const QString &directory)
 {
-    QFile probe(QDir(directory).filePath(QStringLiteral("probe")));
+    using namespace Qt::StringLiterals;
+    QFile probe(QDir(directory).filePath(u"probe"_s));
     const bool made = probe.open(QIODevice::WriteOnly);
     probe.remove();
     return made;
@@ -89,10 +90,10 @@ public:
     QString write(const QString &name, const QByteArray &bytes,
                   const std::source_location caller = std::source_location::current()) const
     {
+        using namespace Qt::StringLiterals;
         const QString path = filePath(name);
         if (!writeFile(path, bytes))
-            QTest::qFail(qPrintable(QStringLiteral("cannot write %1").arg(path)), caller.file_name(),
-                         int(caller.line()));
+            QTest::qFail(qPrintable(u"cannot write %1"_s.arg(path)), caller.file_name(), int(caller.line()));
         return path;
     }
 

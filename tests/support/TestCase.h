@@ -17,10 +17,11 @@ class TestCase : public QObject
 public Q_SLOTS:
     void init()
     {
+        using namespace Qt::StringLiterals;
         // The one harmless line: the offscreen platform, on which the window tests run, has no
         // window system to pass size hints to, and says so for every window it shows.
         static const QRegularExpression strayWarning(
-            QStringLiteral("\\A(?!This plugin does not support propagateSizeHints\\(\\)\\z)"));
+            u"\\A(?!This plugin does not support propagateSizeHints\\(\\)\\z)"_s);
         QTest::failOnWarning(strayWarning);
         initTest();
     }

@@ -20,6 +20,7 @@
 #include <QTreeView>
 
 using namespace modCommonFunctions;
+using namespace Qt::StringLiterals;
 
 class TestMainWindow : public TestCase
 {
@@ -61,40 +62,43 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::controlsAsDesigned()
 {
-    QCOMPARE(m_main->objectName(), QStringLiteral("frmMain"));
-    QCOMPARE(m_main->windowTitle(), QStringLiteral("Velmora"));
+    QCOMPARE(m_main->objectName(), u"frmMain"_s);
+    QCOMPARE(m_main->windowTitle(), u"Velmora"_s);
     QVERIFY(!m_main->windowIcon().isNull());
-    QCOMPARE(m_main.child<QGroupBox>("fraNodelist")->title(), QStringLiteral("Nodelist Tree"));
-    QCOMPARE(m_main.child<QGroupBox>("fraSearch")->title(), QStringLiteral("Node Search"));
-    QCOMPARE(m_main.child<QGroupBox>("fraNode")->title(), QStringLiteral("Node Information"));
+    QCOMPARE(m_main.child<QGroupBox>("fraNodelist")->title(), u"Nodelist Tree"_s);
+    QCOMPARE(m_main.child<QGroupBox>("fraSearch")->title(), u"Node Search"_s);
+    QCOMPARE(m_main.child<QGroupBox>("fraNode")->title(), u"Node Information"_s);
     QVERIFY(m_main.child<QGroupBox>("fraNode")->font().bold());
 
     auto *search = m_main.child<QLineEdit>("AddressSearch");
     QVERIFY(!search->isEnabled());
-    QCOMPARE(search->toolTip(), QStringLiteral("Search by keyword, address or a specific field."));
+    QCOMPARE(search->toolTip(), u"Search by keyword, address or a specific field."_s);
     auto *button = m_main.child<QPushButton>("cmdSearch");
-    QCOMPARE(button->text(), QStringLiteral("Search"));
+    QCOMPARE(button->text(), u"Search"_s);
     QVERIFY(!button->isEnabled());
     QVERIFY(!button->isDefault());
-    QCOMPARE(button->toolTip(), QStringLiteral("Click to begin or continue a search."));
+    QCOMPARE(button->toolTip(), u"Click to begin or continue a search."_s);
 
-    const QList<std::pair<const char *, QString>> captions = {{"lblAddress", "Address:"}, {"lblStation", "Station:"},
-                                                              {"lblSysop", "SysOp:"},     {"lblLocation", "Location:"},
-                                                              {"lblPhone", "Phone:"},     {"lblSpeed", "Speed:"},
-                                                              {"lblFlags", "Flags:"}};
+    const QList<std::pair<const char *, QString>> captions = {{"lblAddress", u"Address:"_s},
+                                                              {"lblStation", u"Station:"_s},
+                                                              {"lblSysop", u"SysOp:"_s},
+                                                              {"lblLocation", u"Location:"_s},
+                                                              {"lblPhone", u"Phone:"_s},
+                                                              {"lblSpeed", u"Speed:"_s},
+                                                              {"lblFlags", u"Flags:"_s}};
     for (const auto &[name, caption] : captions) {
         QLabel *label = m_main.child<QLabel>(name);
         QCOMPARE(label->text(), caption);
         QVERIFY(label->alignment() & Qt::AlignRight);
         QVERIFY(!label->font().bold());
     }
-    const QList<std::pair<const char *, QString>> values = {{"FidoAddress", "Fido Address"},
-                                                            {"FidoStation", "Fido Station"},
-                                                            {"FidoSysop", "Fido SysOp"},
-                                                            {"FidoLocation", "Fido Location"},
-                                                            {"FidoPhone", "Fido Phone"},
-                                                            {"FidoSpeed", "Fido Speed"},
-                                                            {"FidoFlags", "Fido Flags"}};
+    const QList<std::pair<const char *, QString>> values = {{"FidoAddress", u"Fido Address"_s},
+                                                            {"FidoStation", u"Fido Station"_s},
+                                                            {"FidoSysop", u"Fido SysOp"_s},
+                                                            {"FidoLocation", u"Fido Location"_s},
+                                                            {"FidoPhone", u"Fido Phone"_s},
+                                                            {"FidoSpeed", u"Fido Speed"_s},
+                                                            {"FidoFlags", u"Fido Flags"_s}};
     for (const auto &[name, caption] : values) {
         QLabel *label = m_main.child<QLabel>(name);
         QCOMPARE(label->text(), caption);
@@ -110,20 +114,21 @@ void TestMainWindow::controlsAsDesigned()
 
 void TestMainWindow::menusAsDesigned()
 {
-    const QList<std::pair<const char *, QString>> menus = {{"mnuFile", "&File"},
-                                                           {"mnuSettings", "&Settings"},
-                                                           {"mnuHelp", "&Help"}};
+    const QList<std::pair<const char *, QString>> menus = {{"mnuFile", u"&File"_s},
+                                                           {"mnuSettings", u"&Settings"_s},
+                                                           {"mnuHelp", u"&Help"_s}};
     QStringList titles;
     for (QAction *action : m_main->menuBar()->actions())
         titles.append(action->text());
-    QCOMPARE(titles, (QStringList{"&File", "&Settings", "&Help"}));
+    QCOMPARE(titles, (QStringList{u"&File"_s, u"&Settings"_s, u"&Help"_s}));
     for (const auto &[name, title] : menus)
         QCOMPARE(m_main.child<QMenu>(name)->title(), title);
 
     const QList<std::pair<const char *, QStringList>> items
-        = {{"mnuFile", {"mnuFileOpen &Open...", "mnuFileClose &Close", "mnuFileSeperator ", "mnuFileExit E&xit"}},
-           {"mnuSettings", {"mnuSettingsConfig &Configuration..."}},
-           {"mnuHelp", {"mnuHelpDonate &Donate", "mnuHelpAbout &About VMR"}}};
+        = {{"mnuFile",
+            {u"mnuFileOpen &Open..."_s, u"mnuFileClose &Close"_s, u"mnuFileSeperator "_s, u"mnuFileExit E&xit"_s}},
+           {"mnuSettings", {u"mnuSettingsConfig &Configuration..."_s}},
+           {"mnuHelp", {u"mnuHelpDonate &Donate"_s, u"mnuHelpAbout &About VMR"_s}}};
     for (const auto &[menu, expected] : items) {
         QStringList shown;
         for (QAction *action : m_main.child<QMenu>(menu)->actions()) {
@@ -137,8 +142,8 @@ void TestMainWindow::menusAsDesigned()
 
 void TestMainWindow::accessibility()
 {
-    QCOMPARE(m_main.child<QTreeView>("Nodetree")->accessibleName(), QStringLiteral("Nodelist Tree"));
-    QCOMPARE(m_main.child<QLineEdit>("AddressSearch")->accessibleName(), QStringLiteral("Node Search"));
+    QCOMPARE(m_main.child<QTreeView>("Nodetree")->accessibleName(), u"Nodelist Tree"_s);
+    QCOMPARE(m_main.child<QLineEdit>("AddressSearch")->accessibleName(), u"Node Search"_s);
     const QList<std::pair<const char *, const char *>> pairs = {{"lblAddress", "FidoAddress"},
                                                                 {"lblStation", "FidoStation"},
                                                                 {"lblSysop", "FidoSysop"},
@@ -156,15 +161,15 @@ void TestMainWindow::accessibility()
 void TestMainWindow::startupLoadsTheCommandLineFile()
 {
     const QString path
-        = m_main.folder().write(QStringLiteral("NODELIST.001"),
+        = m_main.folder().write(u"NODELIST.001"_s,
                                 "Zone,1,North\r\n,1,A\r\nHost,100,Net\r\n,2,B\r\nZone,2,South\r\nHost,200\r\n,3\r\n");
     setCommandLine({path});
     QVERIFY(m_main->Form_Load());
     QVERIFY(m_main->isVisible());
     QVERIFY(!m_main->isBusy());
     QCOMPARE(m_main->currentPath(), path);
-    QCOMPARE(m_main->windowTitle(), QStringLiteral("Velmora - NODELIST.001"));
-    QCOMPARE(frameCaption(), QStringLiteral("Nodelist Tree (NODELIST.001)"));
+    QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.001"_s);
+    QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.001)"_s);
     QCOMPARE(m_main->nodeTree().count(), 7);
     QCOMPARE(m_main->lines().upperBound(), 8);
     QVERIFY(m_main.child<QLineEdit>("AddressSearch")->isEnabled());
@@ -184,7 +189,7 @@ void TestMainWindow::startupLoadsTheCommandLineFile()
 
 void TestMainWindow::startupTakesAQuotedPath()
 {
-    const QString path = m_main.folder().write(QStringLiteral("my nodes.txt"), "Zone,1\r\n");
+    const QString path = m_main.folder().write(u"my nodes.txt"_s, "Zone,1\r\n");
     setCommandLine({u'"' + path + u'"'});
     QVERIFY(m_main->Form_Load());
     QCOMPARE(m_main->currentPath(), path);
@@ -218,21 +223,21 @@ void TestMainWindow::loadStates()
     QFETCH(bool, searchEnabled);
     QFETCH(qsizetype, lineBound);
 
-    QString path = m_main.folder().filePath(QStringLiteral("missing.txt"));
+    QString path = m_main.folder().filePath(u"missing.txt"_s);
     if (kind == u"directory")
         path = m_main.folder().path();
     else if (kind == u"empty")
-        path = m_main.folder().write(QStringLiteral("empty.txt"), {});
+        path = m_main.folder().write(u"empty.txt"_s, {});
     else if (kind == u"comments")
-        path = m_main.folder().write(QStringLiteral("comments.txt"), ";A one\r\n;S two\r\n");
+        path = m_main.folder().write(u"comments.txt"_s, ";A one\r\n;S two\r\n");
     else if (kind == u"binary")
-        path = m_main.folder().write(QStringLiteral("binary.bin"), QByteArray("\x00\xFF\x01\x0A\x7F", 5));
+        path = m_main.folder().write(u"binary.bin"_s, QByteArray("\x00\xFF\x01\x0A\x7F", 5));
     else if (kind == u"records")
-        path = m_main.folder().write(QStringLiteral("list.txt"), "Zone,1\r\n,2,Node");
+        path = m_main.folder().write(u"list.txt"_s, "Zone,1\r\n,2,Node");
 
     QVERIFY(m_main->Form_Load());
     // A nodelist on display first, so that every load is seen to replace it.
-    m_main->setCurrentPath(m_main.folder().write(QStringLiteral("before.txt"), "Zone,9,Before\r\n"));
+    m_main->setCurrentPath(m_main.folder().write(u"before.txt"_s, "Zone,9,Before\r\n"));
     m_main->LoadNodelist();
     QCOMPARE(m_main->nodeTree().count(), 1);
 
@@ -255,12 +260,12 @@ void TestMainWindow::loadStates()
 
 void TestMainWindow::reloadReplacesTheTree()
 {
-    const QString path = m_main.folder().write(QStringLiteral("list.txt"), "Zone,1\r\n,1\r\n");
+    const QString path = m_main.folder().write(u"list.txt"_s, "Zone,1\r\n,1\r\n");
     QVERIFY(m_main->Form_Load());
     m_main->setCurrentPath(path);
     m_main->LoadNodelist();
     QCOMPARE(m_main->nodeTree().count(), 2);
-    m_main.folder().write(QStringLiteral("list.txt"), "Zone,1\r\n,1\r\n,2\r\n");
+    m_main.folder().write(u"list.txt"_s, "Zone,1\r\n,1\r\n,2\r\n");
     m_main->LoadNodelist();
     QCOMPARE(m_main->nodeTree().count(), 3);
 }
@@ -269,10 +274,10 @@ void TestMainWindow::versionSwitchShowsTheVersionAndEnds_data()
 {
     QTest::addColumn<QStringList>("arguments");
     // clang-format off
-    QTest::newRow("/VER") << QStringList{"/VER"};
-    QTest::newRow("/version") << QStringList{"/version"};
-    QTest::newRow("/VeRsIoN") << QStringList{"/VeRsIoN"};
-    QTest::newRow("after a path") << QStringList{"NODELIST.001", "/ver"};
+    QTest::newRow("/VER") << QStringList{u"/VER"_s};
+    QTest::newRow("/version") << QStringList{u"/version"_s};
+    QTest::newRow("/VeRsIoN") << QStringList{u"/VeRsIoN"_s};
+    QTest::newRow("after a path") << QStringList{u"NODELIST.001"_s, u"/ver"_s};
     // clang-format on
 }
 
@@ -286,9 +291,9 @@ void TestMainWindow::versionSwitchShowsTheVersionAndEnds()
     QCOMPARE(boxes.shown().size(), 1);
     const MessageBoxRecorder::Shown &box = boxes.shown().constFirst();
     QCOMPARE(box.owner, nullptr);
-    QCOMPARE(box.request.objectName, QStringLiteral("versionBox"));
-    QCOMPARE(box.request.title, QStringLiteral("Velmora"));
-    QCOMPARE(box.request.text, QStringLiteral("1.4.100101"));
+    QCOMPARE(box.request.objectName, u"versionBox"_s);
+    QCOMPARE(box.request.title, u"Velmora"_s);
+    QCOMPARE(box.request.text, u"1.4.100101"_s);
     QCOMPARE(box.request.icon, QMessageBox::NoIcon);
     QCOMPARE(box.request.buttons, QMessageBox::Ok);
     QVERIFY(!m_main->isVisible());
@@ -299,13 +304,13 @@ void TestMainWindow::versionSwitchShowsTheVersionAndEnds()
 // The version box itself, with the seam out of the way.
 void TestMainWindow::versionBoxIsAMessageBox()
 {
-    setCommandLine({QStringLiteral("/VER")});
+    setCommandLine({u"/VER"_s});
     bool started = true;
     QVERIFY(driveModal<QMessageBox>([&] { started = m_main->Form_Load(); },
                                     [](QMessageBox *box) {
-                                        QCOMPARE(box->objectName(), QStringLiteral("versionBox"));
-                                        QCOMPARE(box->windowTitle(), QStringLiteral("Velmora"));
-                                        QCOMPARE(box->text(), QStringLiteral("1.4.100101"));
+                                        QCOMPARE(box->objectName(), u"versionBox"_s);
+                                        QCOMPARE(box->windowTitle(), u"Velmora"_s);
+                                        QCOMPARE(box->text(), u"1.4.100101"_s);
                                         QCOMPARE(box->icon(), QMessageBox::NoIcon);
                                         QCOMPARE(box->standardButtons(), QMessageBox::Ok);
                                         QCOMPARE(box->parentWidget(), nullptr);
@@ -319,7 +324,7 @@ void TestMainWindow::versionBoxIsAMessageBox()
 
 void TestMainWindow::closeIsRefusedWhileBusy()
 {
-    const QString path = m_main.folder().write(QStringLiteral("list.txt"), "Zone,1\r\n");
+    const QString path = m_main.folder().write(u"list.txt"_s, "Zone,1\r\n");
     QVERIFY(m_main->Form_Load());
     bool busyAtClose = false;
     bool visibleAfterClose = false;

@@ -102,28 +102,28 @@ bool TestSearchWindow::isExpanded(const QString &key) const
 
 void TestSearchWindow::loadShowsItemOne()
 {
-    QCOMPARE(selectedKey(), QStringLiteral("K2"));
-    QCOMPARE(label("FidoAddress"), QStringLiteral("2:2/0  (Zone)"));
-    QCOMPARE(label("FidoStation"), QStringLiteral("Europe"));
-    QCOMPARE(label("FidoSysop"), QStringLiteral("Ron Dwight"));
-    QCOMPARE(label("FidoLocation"), QStringLiteral("Brussels"));
-    QCOMPARE(label("FidoPhone"), QStringLiteral("32-2-555-0100"));
-    QCOMPARE(label("FidoSpeed"), QStringLiteral("9600"));
-    QCOMPARE(label("FidoFlags"), QStringLiteral("CM, XA"));
+    QCOMPARE(selectedKey(), u"K2"_s);
+    QCOMPARE(label("FidoAddress"), u"2:2/0  (Zone)"_s);
+    QCOMPARE(label("FidoStation"), u"Europe"_s);
+    QCOMPARE(label("FidoSysop"), u"Ron Dwight"_s);
+    QCOMPARE(label("FidoLocation"), u"Brussels"_s);
+    QCOMPARE(label("FidoPhone"), u"32-2-555-0100"_s);
+    QCOMPARE(label("FidoSpeed"), u"9600"_s);
+    QCOMPARE(label("FidoFlags"), u"CM, XA"_s);
     QVERIFY(m_box->isEnabled() && m_button->isEnabled());
     QVERIFY(!m_button->isDefault());
 }
 
 void TestSearchWindow::clickShowsTheEntry()
 {
-    clickItem(QStringLiteral("K4"));
-    QCOMPARE(selectedKey(), QStringLiteral("K4"));
-    QCOMPARE(label("FidoAddress"), QStringLiteral("2:250/0  (Host)"));
+    clickItem(u"K4"_s);
+    QCOMPARE(selectedKey(), u"K4"_s);
+    QCOMPARE(label("FidoAddress"), u"2:250/0  (Host)"_s);
     QTest::keyClick(m_tree, Qt::Key_Right); // open the host
-    clickItem(QStringLiteral("K6"));
-    QCOMPARE(label("FidoAddress"), QStringLiteral("2:250/14"));
-    QCOMPARE(label("FidoStation"), QStringLiteral("Joe's & Co")); // one ampersand, shown as it is
-    QCOMPARE(label("FidoPhone"), QStringLiteral("-Unpublished-"));
+    clickItem(u"K6"_s);
+    QCOMPARE(label("FidoAddress"), u"2:250/14"_s);
+    QCOMPARE(label("FidoStation"), u"Joe's & Co"_s); // one ampersand, shown as it is
+    QCOMPARE(label("FidoPhone"), u"-Unpublished-"_s);
     QCOMPARE(label("FidoFlags"), QString());
 }
 
@@ -132,22 +132,22 @@ void TestSearchWindow::searchStepsThroughMatches()
     QTest::mouseClick(m_box, Qt::LeftButton);
     QVERIFY(m_button->isDefault());
     QVERIFY(!m_main->continueSearch());
-    QTest::keyClicks(m_box, QStringLiteral("sysop:Smith"));
+    QTest::keyClicks(m_box, u"sysop:Smith"_s);
 
     QTest::keyClick(m_box, Qt::Key_Return);
-    QCOMPARE(selectedKey(), QStringLiteral("K3"));
-    QCOMPARE(label("FidoSysop"), QStringLiteral("John Smith"));
+    QCOMPARE(selectedKey(), u"K3"_s);
+    QCOMPARE(label("FidoSysop"), u"John Smith"_s);
     QVERIFY(m_tree->hasFocus());
     QVERIFY(m_main->continueSearch());
 
     QTest::mouseClick(m_button, Qt::LeftButton);
-    QCOMPARE(selectedKey(), QStringLiteral("K6"));
-    QVERIFY(isExpanded(QStringLiteral("K4"))); // the match's host was collapsed
-    QCOMPARE(label("FidoAddress"), QStringLiteral("2:250/14"));
+    QCOMPARE(selectedKey(), u"K6"_s);
+    QVERIFY(isExpanded(u"K4"_s)); // the match's host was collapsed
+    QCOMPARE(label("FidoAddress"), u"2:250/14"_s);
 
     QTest::mouseClick(m_button, Qt::LeftButton);
-    QCOMPARE(selectedKey(), QStringLiteral("K9"));
-    QCOMPARE(label("FidoAddress"), QStringLiteral("2:24/7"));
+    QCOMPARE(selectedKey(), u"K9"_s);
+    QCOMPARE(label("FidoAddress"), u"2:24/7"_s);
 
     for (int press = 0; press < 2; ++press) {
         const QList<MessageBoxRecorder::Shown> boxes = boxesShownBy(
@@ -155,76 +155,76 @@ void TestSearchWindow::searchStepsThroughMatches()
         QCOMPARE(boxes.size(), 1);
         const MessageBoxRecorder::Shown &box = boxes.constFirst();
         QCOMPARE(box.owner, m_main.window());
-        QCOMPARE(box.request.title, QStringLiteral("Search"));
-        QCOMPARE(box.request.text, QStringLiteral("Search found no more matches."));
+        QCOMPARE(box.request.title, u"Search"_s);
+        QCOMPARE(box.request.text, u"Search found no more matches."_s);
         QCOMPARE(box.request.icon, QMessageBox::Information);
         QCOMPARE(box.request.buttons, QMessageBox::Ok);
         QCOMPARE(box.request.defaultButton, QMessageBox::Ok);
-        QCOMPARE(selectedKey(), QStringLiteral("K9"));
-        QCOMPARE(label("FidoAddress"), QStringLiteral("2:24/7"));
+        QCOMPARE(selectedKey(), u"K9"_s);
+        QCOMPARE(label("FidoAddress"), u"2:24/7"_s);
         QVERIFY(m_main->continueSearch());
     }
 
     // A click in the box starts again from the top.
     QTest::mouseClick(m_box, Qt::LeftButton);
     QTest::mouseClick(m_button, Qt::LeftButton);
-    QCOMPARE(selectedKey(), QStringLiteral("K3"));
+    QCOMPARE(selectedKey(), u"K3"_s);
 }
 
 void TestSearchWindow::clickInTheTreeStartsAgainFromTheTop()
 {
-    m_box->setText(QStringLiteral("2:250/13"));
+    m_box->setText(u"2:250/13"_s);
     QTest::mouseClick(m_button, Qt::LeftButton);
-    QCOMPARE(selectedKey(), QStringLiteral("K5"));
-    QCOMPARE(label("FidoAddress"), QStringLiteral("2:250/13  (Hub)"));
+    QCOMPARE(selectedKey(), u"K5"_s);
+    QCOMPARE(label("FidoAddress"), u"2:250/13  (Hub)"_s);
     QCOMPARE(boxesShownBy([this] { QTest::mouseClick(m_button, Qt::LeftButton); }).size(), 1);
 
-    clickItem(QStringLiteral("K9"));
+    clickItem(u"K9"_s);
     QVERIFY(!m_main->continueSearch());
     QVERIFY(!m_button->isDefault());
     QTest::mouseClick(m_button, Qt::LeftButton);
-    QCOMPARE(selectedKey(), QStringLiteral("K5")); // from the top, not after the clicked item
+    QCOMPARE(selectedKey(), u"K5"_s); // from the top, not after the clicked item
 }
 
 void TestSearchWindow::enterSearchesOnlyAfterAClickInTheBox()
 {
     QTest::mouseClick(m_box, Qt::LeftButton);
-    clickItem(QStringLiteral("K3"));
+    clickItem(u"K3"_s);
     QVERIFY(!m_button->isDefault());
     m_box->setFocus(); // moving into the box with the keyboard changes nothing
-    QTest::keyClicks(m_box, QStringLiteral("lyon"));
+    QTest::keyClicks(m_box, u"lyon"_s);
     const QList<MessageBoxRecorder::Shown> boxes = boxesShownBy([this] { QTest::keyClick(m_box, Qt::Key_Return); });
     QVERIFY(boxes.isEmpty());
-    QCOMPARE(selectedKey(), QStringLiteral("K3"));
+    QCOMPARE(selectedKey(), u"K3"_s);
     QVERIFY(!m_main->continueSearch());
 
     QTest::mouseClick(m_box, Qt::LeftButton);
     QTest::keyClick(m_box, Qt::Key_Enter);
-    QCOMPARE(selectedKey(), QStringLiteral("K4"));
+    QCOMPARE(selectedKey(), u"K4"_s);
 }
 
 void TestSearchWindow::matchWithoutItemSelectsNothing()
 {
-    m_box->setText(QStringLiteral("pat point"));
+    m_box->setText(u"pat point"_s);
     for (int press = 0; press < 2; ++press) {
         const QList<MessageBoxRecorder::Shown> boxes = boxesShownBy(
             [this] { QTest::mouseClick(m_button, Qt::LeftButton); });
         QVERIFY(boxes.isEmpty());
-        QCOMPARE(selectedKey(), QStringLiteral("K2"));
-        QCOMPARE(label("FidoAddress"), QStringLiteral("2:2/0  (Zone)"));
+        QCOMPARE(selectedKey(), u"K2"_s);
+        QCOMPARE(label("FidoAddress"), u"2:2/0  (Zone)"_s);
     }
 }
 
 // The box itself, with the seam out of the way: modal over the window, OK its default button.
 void TestSearchWindow::noMoreMatchesIsAMessageBox()
 {
-    m_box->setText(QStringLiteral("2:250/13"));
+    m_box->setText(u"2:250/13"_s);
     QTest::mouseClick(m_button, Qt::LeftButton);
-    QCOMPARE(selectedKey(), QStringLiteral("K5"));
+    QCOMPARE(selectedKey(), u"K5"_s);
     QVERIFY(driveModal<QMessageBox>([this] { QTest::mouseClick(m_button, Qt::LeftButton); },
                                     [this](QMessageBox *box) {
-                                        QCOMPARE(box->windowTitle(), QStringLiteral("Search"));
-                                        QCOMPARE(box->text(), QStringLiteral("Search found no more matches."));
+                                        QCOMPARE(box->windowTitle(), u"Search"_s);
+                                        QCOMPARE(box->text(), u"Search found no more matches."_s);
                                         QCOMPARE(box->icon(), QMessageBox::Information);
                                         QCOMPARE(box->standardButtons(), QMessageBox::Ok);
                                         QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
@@ -233,7 +233,7 @@ void TestSearchWindow::noMoreMatchesIsAMessageBox()
                                         QTest::keyClick(box, Qt::Key_Return);
                                         QVERIFY(!box->isVisible());
                                     }));
-    QCOMPARE(selectedKey(), QStringLiteral("K5"));
+    QCOMPARE(selectedKey(), u"K5"_s);
     QVERIFY(m_main->continueSearch());
 }
 

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Rows of the layout tables: the placement of the moved controls, left, top, width, height.
