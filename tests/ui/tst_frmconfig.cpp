@@ -1,3 +1,4 @@
+#include "DialogFrame.h"
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "NodelistSamples.h"
@@ -76,11 +77,7 @@ private Q_SLOTS:
     void dialogAsDesigned()
     {
         const bool cameUp = runConfiguration([this](QDialog *dialog) {
-            QCOMPARE(dialog->objectName(), u"frmConfig"_s);
-            QCOMPARE(dialog->windowTitle(), u"VMR Configuration"_s);
-            QCOMPARE(dialog->parentWidget(), m_main.window());
-            QVERIFY(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-            QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+            verifyDialogFrame(dialog, u"frmConfig"_s, u"VMR Configuration"_s, m_main.window());
             QCOMPARE(requireChild<QGroupBox>(dialog, "fraOptions")->title(), u"Show Station Names"_s);
             QCOMPARE(requireChild<QGroupBox>(dialog, "fraMiscellaneous")->title(), u"Miscellaneous"_s);
 

@@ -1,4 +1,5 @@
 #include "AppInfo.h"
+#include "DialogFrame.h"
 #include "ErrorLog.h"
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
@@ -44,11 +45,7 @@ private Q_SLOTS:
     void aboutBoxTexts()
     {
         const bool cameUp = runAbout([this](QDialog *box) {
-            QCOMPARE(box->objectName(), u"frmAbout"_s);
-            QCOMPARE(box->windowTitle(), u"About VMR"_s);
-            QCOMPARE(box->parentWidget(), m_main.window());
-            QVERIFY(!(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-            QCOMPARE(box->minimumSize(), box->maximumSize());
+            verifyDialogFrame(box, u"frmAbout"_s, u"About VMR"_s, m_main.window());
 
             QCOMPARE(requireChild<QLabel>(box, "lblTitle")->text(),
                      QString::fromUtf16(AppInfo::ProductName).trimmed() + u" version 1.4.100101"_s);

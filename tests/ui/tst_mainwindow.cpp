@@ -22,6 +22,30 @@
 using namespace modCommonFunctions;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The seven rows of the Node Information frame: a caption and the label of the value, which
+// shows its design-time text until startup empties it.
+struct DetailRow
+{
+    const char *captionName;
+    const char *caption;
+    const char *valueName;
+    const char *designText;
+};
+
+constexpr DetailRow DetailRows[] = {
+    {"lblAddress", "Address:", "FidoAddress", "Fido Address"},
+    {"lblStation", "Station:", "FidoStation", "Fido Station"},
+    {"lblSysop", "SysOp:", "FidoSysop", "Fido SysOp"},
+    {"lblLocation", "Location:", "FidoLocation", "Fido Location"},
+    {"lblPhone", "Phone:", "FidoPhone", "Fido Phone"},
+    {"lblSpeed", "Speed:", "FidoSpeed", "Fido Speed"},
+    {"lblFlags", "Flags:", "FidoFlags", "Fido Flags"},
+};
+
+} // namespace
+
 class TestMainWindow : public TestCase
 {
     Q_OBJECT
@@ -79,37 +103,21 @@ void TestMainWindow::controlsAsDesigned()
     QVERIFY(!button->isDefault());
     QCOMPARE(button->toolTip(), u"Click to begin or continue a search."_s);
 
-    const QList<std::pair<const char *, QString>> captions = {{"lblAddress", u"Address:"_s},
-                                                              {"lblStation", u"Station:"_s},
-                                                              {"lblSysop", u"SysOp:"_s},
-                                                              {"lblLocation", u"Location:"_s},
-                                                              {"lblPhone", u"Phone:"_s},
-                                                              {"lblSpeed", u"Speed:"_s},
-                                                              {"lblFlags", u"Flags:"_s}};
-    for (const auto &[name, caption] : captions) {
-        QLabel *label = m_main.child<QLabel>(name);
-        QCOMPARE(label->text(), caption);
-        QVERIFY(label->alignment() & Qt::AlignRight);
-        QVERIFY(!label->font().bold());
-    }
-    const QList<std::pair<const char *, QString>> values = {{"FidoAddress", u"Fido Address"_s},
-                                                            {"FidoStation", u"Fido Station"_s},
-                                                            {"FidoSysop", u"Fido SysOp"_s},
-                                                            {"FidoLocation", u"Fido Location"_s},
-                                                            {"FidoPhone", u"Fido Phone"_s},
-                                                            {"FidoSpeed", u"Fido Speed"_s},
-                                                            {"FidoFlags", u"Fido Flags"_s}};
-    for (const auto &[name, caption] : values) {
-        QLabel *label = m_main.child<QLabel>(name);
-        QCOMPARE(label->text(), caption);
-        QCOMPARE(label->textFormat(), Qt::PlainText);
-        QVERIFY(label->font().bold());
+    for (const DetailRow &row : DetailRows) {
+        QLabel *caption = m_main.child<QLabel>(row.captionName);
+        QCOMPARE(caption->text(), QLatin1StringView(row.caption));
+        QVERIFY(caption->alignment() & Qt::AlignRight);
+        QVERIFY(!caption->font().bold());
+        QLabel *value = m_main.child<QLabel>(row.valueName);
+        QCOMPARE(value->text(), QLatin1StringView(row.designText));
+        QCOMPARE(value->textFormat(), Qt::PlainText);
+        QVERIFY(value->font().bold());
     }
 
     // Startup empties the value labels before anything is seen.
     QVERIFY(m_main->Form_Load());
-    for (const auto &[name, caption] : values)
-        QCOMPARE(m_main.child<QLabel>(name)->text(), QString());
+    for (const DetailRow &row : DetailRows)
+        QCOMPARE(m_main.child<QLabel>(row.valueName)->text(), QString());
 }
 
 void TestMainWindow::menusAsDesigned()
@@ -144,17 +152,10 @@ void TestMainWindow::accessibility()
 {
     QCOMPARE(m_main.child<QTreeView>("Nodetree")->accessibleName(), u"Nodelist Tree"_s);
     QCOMPARE(m_main.child<QLineEdit>("AddressSearch")->accessibleName(), u"Node Search"_s);
-    const QList<std::pair<const char *, const char *>> pairs = {{"lblAddress", "FidoAddress"},
-                                                                {"lblStation", "FidoStation"},
-                                                                {"lblSysop", "FidoSysop"},
-                                                                {"lblLocation", "FidoLocation"},
-                                                                {"lblPhone", "FidoPhone"},
-                                                                {"lblSpeed", "FidoSpeed"},
-                                                                {"lblFlags", "FidoFlags"}};
-    for (const auto &[caption, value] : pairs) {
-        QCOMPARE(m_main.child<QLabel>(caption)->buddy(), m_main.child<QLabel>(value));
+    for (const DetailRow &row : DetailRows) {
+        QCOMPARE(m_main.child<QLabel>(row.captionName)->buddy(), m_main.child<QLabel>(row.valueName));
         // A name of its own would hide the label's text from assistive tools.
-        QCOMPARE(m_main.child<QLabel>(value)->accessibleName(), QString());
+        QCOMPARE(m_main.child<QLabel>(row.valueName)->accessibleName(), QString());
     }
 }
 
