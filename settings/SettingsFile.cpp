@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <chrono>
 
 namespace modCommonFunctions {
 
@@ -20,7 +21,11 @@ namespace {
 constexpr qint64 LargestSettingsFile = 16 * 1024 * 1024;
 
 // How long a write waits for another copy of the program that is rewriting the same file.
-constexpr int LockWaitMilliseconds = 3000;
+std::chrono::milliseconds &lockWait()
+{
+    static std::chrono::milliseconds wait = std::chrono::seconds(3);
+    return wait;
+}
 
 bool isBlank(const QString &text)
 {
@@ -116,6 +121,11 @@ QString ReadSetting(const QString &key, const QString &path)
     return {};
 }
 
+void setSettingsLockWait(std::chrono::milliseconds wait)
+{
+    lockWait() = wait;
+}
+
 bool WriteSetting(const QString &key, const QString &value, const QString &path)
 {
     const QString trimmedKey = trimBlanks(key);
@@ -126,7 +136,7 @@ bool WriteSetting(const QString &key, const QString &value, const QString &path)
     // Another copy of the program may be rewriting the same file: one at a time, or one copy's
     // value would silently undo the other's.
     QLockFile lock(file + QStringLiteral(".lock"));
-    if (!lock.tryLock(LockWaitMilliseconds))
+    if (!lock.tryLock(int(lockWait().count())))
         return false;
 
     QString text = trimmedKey + u'=' + value;

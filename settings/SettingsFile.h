@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 // A store of named texts in a plain text file of KEY=VALUE lines, and the file operations it needs.
 // The store knows no keys of its own: every operation takes the file's path, and reads the file
 // afresh each time.
@@ -24,6 +26,10 @@ QString ReadSetting(const QString &key, const QString &path);
 // or a line break, and a value that holds a line break, do not fit on one line: they are refused.
 // True when the file holds the new value afterwards, false when anything failed.
 bool WriteSetting(const QString &key, const QString &value, const QString &path);
+
+// How long WriteSetting waits for another writer of the same file before it gives up: 3 seconds
+// unless set otherwise.
+void setSettingsLockWait(std::chrono::milliseconds wait);
 
 // Splits the file at every CR LF into table (element 0 empty, line k at index k). False, with a
 // table of one empty element, when the file is missing or cannot be read whole.

@@ -192,10 +192,9 @@ bool frmMain::Form_Load()
     const bool versionAsked = !GetSwitchValue(QStringLiteral("/VER")).isEmpty()
         || !GetSwitchValue(QStringLiteral("/VERSION")).isEmpty();
     if (versionAsked) {
-        QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(AppInfo::ApplicationTitle),
-                        QString::fromUtf16(AppInfo::AppVersion), QMessageBox::Ok);
-        box.setObjectName(QStringLiteral("versionBox"));
-        box.exec();
+        Platform::showMessageBox(nullptr,
+                                 {QStringLiteral("versionBox"), QString::fromUtf16(AppInfo::ApplicationTitle),
+                                  QString::fromUtf16(AppInfo::AppVersion), QMessageBox::NoIcon, QMessageBox::Ok});
         return false;
     }
 
@@ -388,7 +387,10 @@ void frmMain::cmdSearch_Click()
         Nodetree->setFocus();
         break;
     case SearchOutcome::Result::NoMatch:
-        QMessageBox::information(this, QStringLiteral("Search"), QStringLiteral("Search found no more matches."));
+        // As QMessageBox::information() shows it: OK is the default button.
+        Platform::showMessageBox(this,
+                                 {QString(), QStringLiteral("Search"), QStringLiteral("Search found no more matches."),
+                                  QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok});
         break;
     default:
         break;

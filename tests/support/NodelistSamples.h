@@ -5,14 +5,38 @@
 #include "NodelistLoader.h"
 
 #include <QByteArray>
+#include <QStringView>
 
 #include <memory>
 
-// The tree a load builds from these bytes, with the given station options.
+// The tree a load builds from these bytes, with the given station options (all on by default).
 inline NodeTree treeOf(const QByteArray &bytes, StationOptions options = {})
 {
     return buildNodeTree(std::make_shared<const LineTable>(LineTable::fromFileBytes(bytes)), options);
 }
+
+// Station options from letters as vmr takes them: Z, R, H and N turn on the zone, region, host and
+// node items' station names.
+inline StationOptions stationOptionsOfLetters(QStringView letters)
+{
+    return {letters.contains(u'Z'), letters.contains(u'R'), letters.contains(u'H'), letters.contains(u'N')};
+}
+
+// Station options from the bits of a byte: bit 0 zone, bit 1 region, bit 2 host, bit 3 node.
+inline StationOptions stationOptionsOfBits(quint8 bits)
+{
+    return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+}
+
+// A small nodelist: one zone with a region, a host and their nodes. With every station option on,
+// its items read "Zone 1 - Zone One", "Region 10 - Region Ten", "1 - Node One"...
+inline const QByteArray SmallNodelist = ";S A small nodelist\r\n"
+                                        "Zone,1,Zone_One,Zone_Town,Zed,1-555,9600,CM\r\n"
+                                        ",1,Node_One,Town_A,Ann,1-555-0001,9600,CM\r\n"
+                                        "Region,10,Region_Ten,Region_Town,Rex,1-555,9600,CM\r\n"
+                                        "Host,100,Host_Hundred,Host_Town,Hal,1-555,9600,CM\r\n"
+                                        "Hub,2,Hub_Two,Town_B,Bea,1-555-0002,9600,CM\r\n"
+                                        ",3,Node_Three,Town_C,Cid,1-555-0003,9600,CM\r\n";
 
 // A small list with every kind of entry: zones, a host directly under a zone and one under a
 // region, nodes at every depth, the special node kinds and a record of another keyword. The last

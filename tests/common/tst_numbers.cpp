@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "modCommonFunctions.h"
 
 #include <QTest>
@@ -6,9 +7,10 @@
 #include <limits>
 
 using namespace modCommonFunctions;
+using namespace Qt::StringLiterals;
 
 // The number readers that the details and the search share.
-class TestNumbers : public QObject
+class TestNumbers : public TestCase
 {
     Q_OBJECT
 
@@ -61,8 +63,8 @@ void TestNumbers::leadingNumber_data()
     QTest::newRow("ampersand alone") << "&" << 0.0;
     QTest::newRow("ampersand and another letter") << "&X1" << 0.0;
     QTest::newRow("eleven digits") << "12345678901" << 12345678901.0;
-    QTest::newRow("non-ASCII digit is no digit") << QStringLiteral("\u0663") << 0.0;
-    QTest::newRow("non-ASCII letter ends it") << QStringLiteral("5\u00e9") << 5.0;
+    QTest::newRow("non-ASCII digit is no digit") << u"\u0663"_s << 0.0;
+    QTest::newRow("non-ASCII letter ends it") << u"5\u00e9"_s << 5.0;
     // clang-format on
 }
 
@@ -76,9 +78,9 @@ void TestNumbers::leadingNumber()
 
 void TestNumbers::leadingNumberOutOfDoubleRange()
 {
-    QVERIFY(std::isinf(LeadingNumber(QStringLiteral("1e400"))));
-    QVERIFY(std::isinf(LeadingNumber(QStringLiteral("-1e400"))));
-    QCOMPARE(LeadingNumber(QStringLiteral("1e-400")), 0.0);
+    QVERIFY(std::isinf(LeadingNumber(u"1e400"_s)));
+    QVERIFY(std::isinf(LeadingNumber(u"-1e400"_s)));
+    QCOMPARE(LeadingNumber(u"1e-400"_s), 0.0);
 }
 
 void TestNumbers::roundToInt32_data()
@@ -167,7 +169,7 @@ void TestNumbers::properCase_data()
     QTest::newRow("every word") << "hold DOWN" << "Hold Down";
     QTest::newRow("blanks kept") << " hub  x " << " Hub  X ";
     QTest::newRow("only blanks separate words") << "o'neil-SMITH" << "O'neil-smith";
-    QTest::newRow("non-ASCII letters") << QStringLiteral("\u00c9COLE \u00e9t\u00c9") << QStringLiteral("\u00c9cole \u00c9t\u00e9");
+    QTest::newRow("non-ASCII letters") << u"\u00c9COLE \u00e9t\u00c9"_s << u"\u00c9cole \u00c9t\u00e9"_s;
     // clang-format on
 }
 
@@ -178,5 +180,5 @@ void TestNumbers::properCase()
     QCOMPARE(modCommonFunctions::properCase(text), expected);
 }
 
-QTEST_GUILESS_MAIN(TestNumbers)
+VELMORA_TEST_GUILESS_MAIN(TestNumbers)
 #include "tst_numbers.moc"
