@@ -489,7 +489,7 @@ double readLeadingNumber(qsizetype size, CharAt charAt)
         ++i;
     }
     if (number.empty())
-        number = "0";
+        number.push_back('0');
     if (peek() == '.') {
         ++i;
         number += '.';
