@@ -10,8 +10,8 @@ packages=(
     libbenchmark-dev
     # fonts for the windows, a virtual X server for the real-window smoke test
     fontconfig fonts-dejavu-core fonts-dejavu-extra xvfb xauth x11-utils
-    # the sanitizer build and the fuzzers
-    clang libclang-rt-14-dev
+    # the sanitizer build and the fuzzers; the layout check
+    clang libclang-rt-14-dev clang-format
 )
 
 missing=()

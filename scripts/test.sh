@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything with warnings as errors and runs every test; then
-# builds everything again with clang, under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# runs every test again; then every fuzz target for a minute. Any warning of either compiler,
+# Installs what is needed, checks the layout of every C++ file, builds everything with GCC and
+# warnings as errors and runs every test; then builds everything again with clang, under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test again; then every fuzz
+# target for a minute. A file that clang-format would change, any warning of either compiler,
 # failure, report of a sanitizer or input found by a fuzzer fails it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 "$root/scripts/install-deps.sh"
+
+# Before the long builds: every C++ file of the project laid out as .clang-format says.
+echo "== Format"
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t sources < <(git -C "$root" ls-files -- '*.cpp' '*.h')
+else
+    mapfile -t sources < <(cd "$root" && find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+fi
+(cd "$root" && clang-format --dry-run --Werror "${sources[@]}") || {
+    echo "Lay these files out with clang-format -i (clang-format 14, the .clang-format at the top)" >&2
+    exit 1
+}
 
 echo "== Build and test"
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
