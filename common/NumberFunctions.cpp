@@ -5,125 +5,195 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace modCommonFunctions {
 
 namespace {
 
-// Reads a number the way Basic's Val does, from any text whose characters can be read as ASCII.
+// The characters of a text as the number reader sees them: blanks, tabs and line feeds count for
+// nothing wherever they stand, and a character beyond ASCII (which charAt answers as -2) is none
+// of the characters a number is made of.
 template <typename CharAt>
-double readLeadingNumber(qsizetype size, CharAt charAt)
+class NumberCursor
 {
-    qsizetype i = 0;
-    auto peek = [&]() -> int {
-        while (i < size) {
-            const int c = charAt(i);
-            if (c != ' ' && c != '\t' && c != '\n')
-                return c;
-            ++i;
-        }
-        return -1;
-    };
-    auto isDigit = [](int c) { return c >= '0' && c <= '9'; };
-
-    if (peek() == '&') {
-        ++i;
-        const int kind = peek();
-        const int base = (kind == 'h' || kind == 'H') ? 16 : (kind == 'o' || kind == 'O') ? 8 : 0;
-        if (base == 0)
-            return 0;
-        ++i;
-        double value = 0;
-        for (;;) {
-            const int c = peek();
-            int digit = -1;
-            if (isDigit(c))
-                digit = c - '0';
-            else if (base == 16 && c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (base == 16 && c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            if (digit < 0 || digit >= base)
-                return value;
-            value = value * base + digit;
-            ++i;
-        }
+public:
+    NumberCursor(qsizetype size, CharAt charAt)
+        : m_size(size)
+        , m_charAt(charAt)
+    {
     }
 
-    std::string number;
-    bool negative = false;
-    if (peek() == '+' || peek() == '-') {
-        negative = peek() == '-';
-        ++i;
-    }
-    qsizetype integerDigits = 0; // significant digits before the point
-    qsizetype leadingFractionZeros = 0;
-    bool anyDigit = false;
-    bool significant = false;
-    while (isDigit(peek())) {
+    // Takes the next character when it is one of `characters`, and answers it; 0 when it is not.
+    int takeOneOf(std::string_view characters)
+    {
         const int c = peek();
-        significant = significant || c != '0';
-        if (significant) {
-            number += char(c);
-            ++integerDigits;
-        }
-        anyDigit = true;
-        ++i;
+        if (c <= 0 || characters.find(char(c)) == std::string_view::npos)
+            return 0;
+        ++m_at;
+        return c;
     }
-    if (number.empty())
-        number.push_back('0');
-    if (peek() == '.') {
-        ++i;
-        number += '.';
-        while (isDigit(peek())) {
-            const int c = peek();
-            if (!significant && c == '0')
-                ++leadingFractionZeros;
-            significant = significant || c != '0';
-            number += char(c);
-            anyDigit = true;
-            ++i;
+
+    // Takes the next character when it is a digit of the base (10, 16 or 8), and answers its
+    // value; -1 when it is not.
+    int takeDigit(int base = 10)
+    {
+        const int c = peek();
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0 || digit >= base)
+            return -1;
+        ++m_at;
+        return digit;
+    }
+
+private:
+    // The next character after the blanks; -1 at the end of the text.
+    int peek()
+    {
+        skipBlanks();
+        return m_at < m_size ? m_charAt(m_at) : -1;
+    }
+
+    void skipBlanks()
+    {
+        for (; m_at < m_size; ++m_at) {
+            const int c = m_charAt(m_at);
+            if (c != ' ' && c != '\t' && c != '\n')
+                return;
         }
     }
-    if (!anyDigit)
+
+    qsizetype m_at = 0;
+    qsizetype m_size;
+    CharAt m_charAt;
+};
+
+// "&H" or "&O" and the digits that follow them: a hexadecimal or octal number, 0 when "&" is
+// followed by anything else. Nothing when the text does not begin with "&".
+template <typename Cursor>
+std::optional<double> readRadixNumber(Cursor &cursor)
+{
+    if (!cursor.takeOneOf("&"))
+        return std::nullopt;
+    const int kind = cursor.takeOneOf("HhOo");
+    if (kind == 0)
+        return 0.0;
+    const int base = (kind == 'H' || kind == 'h') ? 16 : 8;
+    double value = 0;
+    for (int digit = cursor.takeDigit(base); digit >= 0; digit = cursor.takeDigit(base))
+        value = value * base + digit;
+    return value;
+}
+
+// Takes a "+" or "-"; true when it was a minus.
+template <typename Cursor>
+bool readMinus(Cursor &cursor)
+{
+    return cursor.takeOneOf("+-") == '-';
+}
+
+// The decimal digits of a number, as from_chars reads them, and what tells a number too large
+// for a double from one too small when from_chars finds it out of range.
+struct Mantissa
+{
+    // The integer part without its leading zeros ("0" when that leaves nothing), then "." and the
+    // fraction's digits when there is a fraction.
+    std::string digits;
+    // The digits of the integer part, its leading zeros not counted.
+    qsizetype integerDigits = 0;
+    // When the integer part is 0: the zeros after the point before its first other digit.
+    qsizetype leadingFractionZeros = 0;
+    // Whether there was a digit before or after the point.
+    bool anyDigit = false;
+};
+
+template <typename Cursor>
+void readIntegerPart(Cursor &cursor, Mantissa &mantissa)
+{
+    for (int digit = cursor.takeDigit(); digit >= 0; digit = cursor.takeDigit()) {
+        mantissa.anyDigit = true;
+        if (digit == 0 && mantissa.integerDigits == 0)
+            continue;
+        mantissa.digits.push_back(char('0' + digit));
+        ++mantissa.integerDigits;
+    }
+    if (mantissa.integerDigits == 0)
+        mantissa.digits.push_back('0');
+}
+
+template <typename Cursor>
+void readFraction(Cursor &cursor, Mantissa &mantissa)
+{
+    if (!cursor.takeOneOf("."))
+        return;
+    mantissa.digits.push_back('.');
+    bool significant = mantissa.integerDigits > 0;
+    for (int digit = cursor.takeDigit(); digit >= 0; digit = cursor.takeDigit()) {
+        mantissa.anyDigit = true;
+        significant = significant || digit != 0;
+        if (!significant)
+            ++mantissa.leadingFractionZeros;
+        mantissa.digits.push_back(char('0' + digit));
+    }
+}
+
+// The power of ten after "E" or "D" and an optional sign; 0 when there is none, or no digit
+// follows. Digits beyond any double's range stop adding to it.
+template <typename Cursor>
+long long readExponent(Cursor &cursor)
+{
+    if (!cursor.takeOneOf("EeDd"))
         return 0;
-
+    const bool negative = readMinus(cursor);
     long long exponent = 0;
-    const int e = peek();
-    if (e == 'e' || e == 'E' || e == 'd' || e == 'D') {
-        const qsizetype afterMantissa = i;
-        ++i;
-        bool exponentNegative = false;
-        if (peek() == '+' || peek() == '-') {
-            exponentNegative = peek() == '-';
-            ++i;
-        }
-        bool exponentDigits = false;
-        while (isDigit(peek())) {
-            if (exponent < 100000)
-                exponent = exponent * 10 + (peek() - '0');
-            exponentDigits = true;
-            ++i;
-        }
-        if (!exponentDigits)
-            i = afterMantissa;
-        if (exponentNegative)
-            exponent = -exponent;
+    for (int digit = cursor.takeDigit(); digit >= 0; digit = cursor.takeDigit()) {
+        if (exponent < 100000)
+            exponent = exponent * 10 + digit;
     }
-    number += 'e';
-    number += std::to_string(exponent);
+    return negative ? -exponent : exponent;
+}
 
+// The mantissa times ten to the exponent: infinity when too large for a double, 0 when too small.
+double scaledValue(Mantissa mantissa, long long exponent)
+{
+    std::string &number = mantissa.digits;
+    number.push_back('e');
+    number.append(std::to_string(exponent));
     double value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     Q_UNUSED(end);
     if (error == std::errc::result_out_of_range) {
-        // Too large or too small for a double: tell the two apart by the decimal magnitude.
-        const long long magnitude = integerDigits > 0 ? integerDigits + exponent : exponent - leadingFractionZeros;
-        value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (error != std::errc()) {
-        value = 0;
+        // Tell the two apart by the decimal magnitude.
+        const long long magnitude = mantissa.integerDigits > 0 ? mantissa.integerDigits + exponent
+                                                               : exponent - mantissa.leadingFractionZeros;
+        return magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
+    return error == std::errc() ? value : 0.0;
+}
+
+// Reads a number the way Basic's Val does, from any text whose characters can be read as ASCII:
+// a hexadecimal or octal number, or a sign, digits, a fraction and an exponent.
+template <typename CharAt>
+double readLeadingNumber(qsizetype size, CharAt charAt)
+{
+    NumberCursor cursor(size, charAt);
+    if (const std::optional<double> radixNumber = readRadixNumber(cursor))
+        return *radixNumber;
+    const bool negative = readMinus(cursor);
+    Mantissa mantissa;
+    readIntegerPart(cursor, mantissa);
+    readFraction(cursor, mantissa);
+    if (!mantissa.anyDigit)
+        return 0;
+    const double value = scaledValue(std::move(mantissa), readExponent(cursor));
     return negative ? -value : value;
 }
 
@@ -145,15 +215,15 @@ double LeadingNumber(QByteArrayView text)
     });
 }
 
-qint32 roundToInt32(double value, bool *ok)
+std::optional<qint32> roundToInt32(double value)
 {
     // nearbyint rounds in the default mode: to nearest, halves to the even neighbour.
-    const double rounded = std::isfinite(value) ? std::nearbyint(value) : 0.0;
-    const bool fits = std::isfinite(value) && rounded >= std::numeric_limits<qint32>::min()
-        && rounded <= std::numeric_limits<qint32>::max();
-    if (ok)
-        *ok = fits;
-    return fits ? static_cast<qint32>(rounded) : 0;
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double rounded = std::nearbyint(value);
+    if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return static_cast<qint32>(rounded);
 }
 
 qint32 NumberAtSpace(const QString &text, bool before)
@@ -162,9 +232,7 @@ qint32 NumberAtSpace(const QString &text, bool before)
     QString part = text;
     if (blank >= 0)
         part = before ? text.first(blank) : text.sliced(blank + 1);
-    bool ok = false;
-    const qint32 number = roundToInt32(LeadingNumber(part), &ok);
-    return ok ? number : 0;
+    return roundToInt32(LeadingNumber(part)).value_or(0);
 }
 
 } // namespace modCommonFunctions

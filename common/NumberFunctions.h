@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 // The number functions of modCommonFunctions: the number a text begins with, and its rounding to
 // a 32-bit integer.
 namespace modCommonFunctions {
@@ -13,9 +15,9 @@ namespace modCommonFunctions {
 double LeadingNumber(const QString &text);
 double LeadingNumber(QByteArrayView text);
 
-// Rounds to the nearest 32-bit integer, halves to the even neighbour; ok is false when the value
-// does not fit (or is not a number).
-qint32 roundToInt32(double value, bool *ok);
+// Rounds to the nearest 32-bit integer, halves to the even neighbour; nothing when the value does
+// not fit (or is not a number).
+std::optional<qint32> roundToInt32(double value);
 
 // The number at the start of the part of text after its first blank (before == false) or before
 // it (before == true); the whole text when it holds no blank. 0 when the number does not fit.

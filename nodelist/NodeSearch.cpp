@@ -75,16 +75,8 @@ struct Address
     bool operator==(const Address &) const = default;
 };
 
-// The number a part of the query or a record field begins with; nothing when it does not fit in
-// 32 bits.
-std::optional<qint32> numberOf(const QString &text)
-{
-    bool ok = false;
-    const qint32 number = roundToInt32(LeadingNumber(text), &ok);
-    return ok ? std::optional<qint32>(number) : std::nullopt;
-}
-
-std::optional<qint32> numberOf(QByteArrayView asciiText)
+// The number an ASCII record field begins with; nothing when it does not fit in 32 bits.
+std::optional<qint32> asciiFieldNumber(QByteArrayView asciiText)
 {
     // A field of plain digits, by far the most common, is read here at once.
     qsizetype i = 0;
@@ -106,17 +98,15 @@ std::optional<qint32> numberOf(QByteArrayView asciiText)
         return value <= std::numeric_limits<qint32>::max() ? std::optional<qint32>(qint32(value)) : std::nullopt;
     if (digits == 0 && i == asciiText.size())
         return 0;
-    bool ok = false;
-    const qint32 number = roundToInt32(LeadingNumber(asciiText), &ok);
-    return ok ? std::optional<qint32>(number) : std::nullopt;
+    return roundToInt32(LeadingNumber(asciiText));
 }
 
 // The number in field 2 of a record, read in upper case as the search reads its lines.
 std::optional<qint32> recordNumber(QByteArrayView field, const LineTable &lines)
 {
     if (isAscii(field))
-        return numberOf(field);
-    return numberOf(lines.decode(field).toUpper());
+        return asciiFieldNumber(field);
+    return roundToInt32(LeadingNumber(lines.decode(field).toUpper()));
 }
 
 // The address the query names, its parts read as numbers (0 when they begin with none); nothing
@@ -125,9 +115,9 @@ std::optional<Address> parseAddress(const QString &normalizedQuery)
 {
     const TextTable zoneAndRest = SplitToTable(QStringLiteral(":"), normalizedQuery, 2, 2);
     const TextTable netAndNode = SplitToTable(QStringLiteral("/"), zoneAndRest.at(2), 2, 2);
-    const std::optional<qint32> zone = numberOf(zoneAndRest.at(1));
-    const std::optional<qint32> net = numberOf(netAndNode.at(1));
-    const std::optional<qint32> node = numberOf(netAndNode.at(2));
+    const std::optional<qint32> zone = roundToInt32(LeadingNumber(zoneAndRest.at(1)));
+    const std::optional<qint32> net = roundToInt32(LeadingNumber(netAndNode.at(1)));
+    const std::optional<qint32> node = roundToInt32(LeadingNumber(netAndNode.at(2)));
     if (!zone || !net || !node)
         return std::nullopt;
     return Address{*zone, *net, *node};
