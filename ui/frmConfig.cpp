@@ -87,8 +87,9 @@ void frmConfig::createControls()
     connect(cmdCancel, &QPushButton::clicked, this, &frmConfig::cmdCancel_Click);
 }
 
-// The design fits Tahoma. Where a wider face stands in for it, a check box grows to show its whole
-// caption, and the frames and the dialog grow with the widest one, keeping their right margins.
+// The dialog is laid out for Tahoma's metrics. Where a wider face stands in for it, a check box
+// grows to show its whole caption, and the frames and the dialog grow with the widest one, keeping
+// their right margins.
 void frmConfig::fitCaptions()
 {
     const int margin = FormDesign::pixelsX(this, 120);
