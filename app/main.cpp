@@ -1,3 +1,4 @@
+#include "AppInfo.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
 
@@ -6,7 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationName(QString::fromUtf16(AppInfo::ProductName));
     modCommonFunctions::setCommandLine(QApplication::arguments().mid(1));
 
     frmMain window;

@@ -29,6 +29,13 @@ inline QRect pixels(const QWidget *widget, const TwipsRect &rect)
             pixelsY(widget, rect.height)};
 }
 
+// Names a control and puts it in its place, given in twips within its parent.
+inline void place(QWidget *widget, const char *name, const TwipsRect &rect)
+{
+    widget->setObjectName(QLatin1StringView(name));
+    widget->setGeometry(pixels(widget, rect));
+}
+
 // "Tahoma" 8.25 point. Where Tahoma is missing, a face of about its width stands in: the windows
 // are laid out for Tahoma's metrics, and the usual wider sans-serif faces would cut captions off.
 inline QFont font(bool bold = false)
