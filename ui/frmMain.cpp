@@ -33,7 +33,7 @@ using namespace modCommonFunctions;
 
 namespace {
 
-const QString WindowCaption = QStringLiteral("Velmora");
+const QString WindowCaption = QString::fromUtf16(AppInfo::ApplicationTitle);
 const QString FrameCaption = QStringLiteral("Nodelist Tree");
 
 struct DetailRow
@@ -486,9 +486,11 @@ void frmMain::mnuHelpDonate_Click()
 {
     // Built from encoded text as it stands, so that the "%20" and the account reach the payment
     // page unchanged.
+    const QString itemName = QString::fromLatin1(
+        QUrl::toPercentEncoding(QString::fromUtf16(AppInfo::ProductName) + QStringLiteral(" Donation")));
     const QString address = QString::fromUtf16(AppInfo::DonationHost) + QStringLiteral("/cgi-bin/webscr?")
         + QStringLiteral("cmd=_xclick&business=") + QString::fromUtf16(AppInfo::DonationAccount)
-        + QStringLiteral("&item_name=Velmora%20Donation&no_note=1&currency_code=USD&tax=0");
+        + QStringLiteral("&item_name=") + itemName + QStringLiteral("&no_note=1&currency_code=USD&tax=0");
     const QUrl donationPage = QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
 
     // A browser that cannot be started at all is logged; what the browser does next is its own

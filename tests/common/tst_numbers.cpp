@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace modCommonFunctions;
 using namespace Qt::StringLiterals;
@@ -56,10 +57,15 @@ void TestNumbers::leadingNumber_data()
     QTest::newRow("exponent with sign") << "25E-1" << 2.5;
     QTest::newRow("D exponent") << "2d1" << 20.0;
     QTest::newRow("exponent without digits") << "7e" << 7.0;
+    QTest::newRow("exponent sign without digits") << "7e-" << 7.0;
+    QTest::newRow("exponent of a fraction") << ".5e1" << 5.0;
+    QTest::newRow("leading zeros") << "007.50" << 7.5;
     QTest::newRow("hexadecimal") << "&H1F" << 31.0;
     QTest::newRow("hexadecimal lower case") << "&hff" << 255.0;
     QTest::newRow("octal") << "&O17" << 15.0;
     QTest::newRow("octal stops at 8") << "&o78" << 7.0;
+    QTest::newRow("blanks inside a hexadecimal number") << "& h 1 f" << 31.0;
+    QTest::newRow("sign before an ampersand") << "-&H10" << 0.0;
     QTest::newRow("ampersand alone") << "&" << 0.0;
     QTest::newRow("ampersand and another letter") << "&X1" << 0.0;
     QTest::newRow("eleven digits") << "12345678901" << 12345678901.0;
@@ -81,6 +87,10 @@ void TestNumbers::leadingNumberOutOfDoubleRange()
     QVERIFY(std::isinf(LeadingNumber(u"1e400"_s)));
     QVERIFY(std::isinf(LeadingNumber(u"-1e400"_s)));
     QCOMPARE(LeadingNumber(u"1e-400"_s), 0.0);
+    QVERIFY(std::isinf(LeadingNumber(u"1e99999999999"_s)));
+    QVERIFY(std::isinf(LeadingNumber(u"0.001e400"_s)));
+    QCOMPARE(LeadingNumber(u"0.000001e-400"_s), 0.0);
+    QCOMPARE(LeadingNumber(u"0e99999"_s), 0.0);
 }
 
 void TestNumbers::roundToInt32_data()
@@ -117,10 +127,9 @@ void TestNumbers::roundToInt32()
     QFETCH(double, value);
     QFETCH(bool, fits);
     QFETCH(int, expected);
-    bool ok = !fits;
-    QCOMPARE(modCommonFunctions::roundToInt32(value, &ok), expected);
-    QCOMPARE(ok, fits);
-    QCOMPARE(modCommonFunctions::roundToInt32(value, nullptr), expected);
+    const std::optional<qint32> rounded = modCommonFunctions::roundToInt32(value);
+    QCOMPARE(rounded.has_value(), fits);
+    QCOMPARE(rounded.value_or(0), expected);
 }
 
 void TestNumbers::numberAtSpace_data()

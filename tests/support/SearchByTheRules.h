@@ -22,9 +22,7 @@ using Result = SearchOutcome::Result;
 
 inline std::optional<qint32> numberOf(const QString &text)
 {
-    bool ok = false;
-    const qint32 number = roundToInt32(LeadingNumber(text), &ok);
-    return ok ? std::optional<qint32>(number) : std::nullopt;
+    return roundToInt32(LeadingNumber(text));
 }
 
 // The first record line from `start` on that matches a text query; 0 when none does.
