@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CallerPlace.h"
+
 #include "RequireChild.h"
 #include "TemporaryFolder.h"
 #include "frmMain.h"
@@ -10,7 +12,6 @@
 #include <QTest>
 
 #include <memory>
-#include <source_location>
 
 // The main window as a test drives it. Each start() gives it a fresh temporary folder as the
 // program's directory, so that the settings file lives there, and an empty command line.
@@ -70,13 +71,13 @@ public:
 
     // The window's child of type T named `name`; see requireChild().
     template <typename T>
-    T *child(const char *name, const std::source_location caller = std::source_location::current()) const
+    T *child(const char *name, const CallerPlace caller = VELMORA_CALLER_PLACE) const
     {
         return requireChild<T>(m_window.get(), name, caller);
     }
 
     // Triggers the menu item named `name`.
-    void trigger(const char *name, const std::source_location caller = std::source_location::current()) const
+    void trigger(const char *name, const CallerPlace caller = VELMORA_CALLER_PLACE) const
     {
         child<QAction>(name, caller)->trigger();
     }

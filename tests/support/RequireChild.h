@@ -1,19 +1,20 @@
 #pragma once
 
+#include "CallerPlace.h"
+
 #include <QLatin1StringView>
 #include <QObject>
 #include <QString>
 #include <QTest>
 #include <QWidget>
 
-#include <source_location>
 #include <type_traits>
 
 // The child of `parent` of type T with the object name `name`. When there is none, the calling
 // test fails with a message that names it, and goes on with a stand-in of that type that belongs
 // to the parent, so that the rest of the test neither crashes nor hides that failure.
 template <typename T>
-T *requireChild(QObject *parent, const char *name, const std::source_location caller = std::source_location::current())
+T *requireChild(QObject *parent, const char *name, const CallerPlace caller = VELMORA_CALLER_PLACE)
 {
     using namespace Qt::StringLiterals;
     if (parent) {
@@ -23,7 +24,7 @@ T *requireChild(QObject *parent, const char *name, const std::source_location ca
     const QString message = u"%1 has no %2 named \"%3\""_s.arg(parent ? parent->objectName() : u"(no parent)"_s,
                                                                QLatin1StringView(T::staticMetaObject.className()),
                                                                QLatin1StringView(name));
-    QTest::qFail(qPrintable(message), caller.file_name(), int(caller.line()));
+    QTest::qFail(qPrintable(message), caller.file, caller.line);
 
     auto *standIn = new T;
     if constexpr (std::is_base_of_v<QWidget, T>) {

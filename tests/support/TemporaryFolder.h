@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CallerPlace.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
@@ -10,7 +12,6 @@
 #include <QTest>
 
 #include <memory>
-#include <source_location>
 
 // What readFile() answers for a file it cannot read.
 inline const QByteArray MissingFile = "<missing>";
@@ -87,13 +88,12 @@ public:
 
     // Writes the file `name` in the folder, replacing it, and answers its full path. When it cannot
     // be written, the calling test fails with a message that names it.
-    QString write(const QString &name, const QByteArray &bytes,
-                  const std::source_location caller = std::source_location::current()) const
+    QString write(const QString &name, const QByteArray &bytes, const CallerPlace caller = VELMORA_CALLER_PLACE) const
     {
         using namespace Qt::StringLiterals;
         const QString path = filePath(name);
         if (!writeFile(path, bytes))
-            QTest::qFail(qPrintable(u"cannot write %1"_s.arg(path)), caller.file_name(), int(caller.line()));
+            QTest::qFail(qPrintable(u"cannot write %1"_s.arg(path)), caller.file, caller.line);
         return path;
     }
 
