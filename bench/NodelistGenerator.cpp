@@ -4,7 +4,9 @@
 #include <QList>
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 
 namespace {
@@ -307,7 +309,9 @@ GeneratedWeek generateNextWeek(const QByteArray &list, double percentChanged, qu
 
     // A change in `percentChanged` of the node records: 60 in 100 edited, 20 removed, 20 followed
     // by a new node.
-    const auto threshold = quint64(percentChanged / 100.0 * 18446744073709551615.0);
+    // 2^64 itself is out of a quint64's range, so "every record" is its own case.
+    const double share = std::clamp(percentChanged / 100.0, 0.0, 1.0);
+    const quint64 threshold = share >= 1.0 ? std::numeric_limits<quint64>::max() : quint64(share * 0x1p64);
     QByteArray scratch;
     Writer writer(scratch, random);
     for (qsizetype index = 1; index < lines.size(); ++index) {
