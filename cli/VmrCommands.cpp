@@ -5,8 +5,6 @@
 #include "NodeSearch.h"
 #include "NodelistLoader.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <optional>
@@ -56,29 +54,24 @@ std::optional<Invocation> parseArguments(const QStringList &arguments)
     return invocation;
 }
 
-// Why the file cannot be read, or an empty text when it can.
-QString openError(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("No such file or directory");
-    if (info.isDir())
-        return QStringLiteral("Is a directory");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    return {};
-}
-
 std::optional<NodeTree> loadTree(const QString &path, const StationOptions &options, QTextStream &err)
 {
-    const QString error = openError(path);
+    FileContent content = readNodelistFile(path);
+    QString error = FileContent::errorText(content.error());
+    // A file too large for a nodelist reads as an empty one, as it does in the viewer.
+    if (content.error() == FileContent::Error::TooLarge)
+        error.clear();
+    std::optional<NodeTree> tree;
+    if (error.isEmpty()) {
+        tree = buildNodeTree(std::move(content), options);
+        if (!tree)
+            error = FileContent::errorText(FileContent::Error::OutOfMemory);
+    }
     if (!error.isEmpty()) {
         err << "vmr: " << path << ": " << error << '\n';
         err.flush();
-        return std::nullopt;
     }
-    return buildNodeTree(readNodelistLines(path), options);
+    return tree;
 }
 
 int runTree(const Invocation &invocation, QTextStream &out, QTextStream &err)

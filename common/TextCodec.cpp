@@ -65,6 +65,23 @@ qsizetype validSequenceLength(const unsigned char *bytes, qsizetype i, qsizetype
 
 } // namespace
 
+bool isAscii(QByteArrayView bytes)
+{
+    // Eight bytes at a time: a line holds dozens of them.
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    quint64 any = 0;
+    qsizetype at = 0;
+    for (; at + 8 <= size; at += 8) {
+        quint64 block;
+        std::memcpy(&block, data + at, sizeof block);
+        any |= block;
+    }
+    for (; at < size; ++at)
+        any |= static_cast<unsigned char>(data[at]);
+    return (any & 0x8080808080808080ULL) == 0;
+}
+
 bool isValidUtf8(QByteArrayView view)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(view.data());

@@ -12,6 +12,9 @@ namespace TextCodec {
 
 enum class Encoding { Utf8, Windows1252 };
 
+// True when every byte is below 0x80. Such bytes read the same in either encoding.
+bool isAscii(QByteArrayView bytes);
+
 // True when the bytes form valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(QByteArrayView bytes);
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 #include <limits>
 
 NodeTree::NodeTree()
@@ -130,4 +131,37 @@ qsizetype NodeTree::itemOfKey(const QString &key) const
         line = line * 10 + (c.unicode() - u'0');
     }
     return itemOfLine(line);
+}
+
+NodeTreeBuilder::NodeTreeBuilder(const StationOptions &options, qsizetype expectedItems)
+    : m_tree(std::make_shared<LineTable>(), options)
+{
+    m_tree.reserve(expectedItems);
+}
+
+void NodeTreeBuilder::addRecord(qsizetype line, RecordClass recordClass)
+{
+    switch (recordClass) {
+    case RecordClass::Zone:
+        m_zone = m_tree.add(NodeTree::NoItem, line);
+        m_region = m_host = NodeTree::NoItem;
+        break;
+    case RecordClass::Region:
+        m_region = m_tree.add(m_zone, line);
+        m_host = NodeTree::NoItem;
+        break;
+    case RecordClass::Host:
+        m_host = m_tree.add(m_region != NodeTree::NoItem ? m_region : m_zone, line);
+        break;
+    case RecordClass::Node:
+        m_tree.add(m_host != NodeTree::NoItem ? m_host : m_region != NodeTree::NoItem ? m_region : m_zone, line);
+        break;
+    }
+}
+
+NodeTree NodeTreeBuilder::finish(std::shared_ptr<const LineTable> lines)
+{
+    m_tree.m_lines = std::move(lines);
+    m_zone = m_region = m_host = NodeTree::NoItem;
+    return std::exchange(m_tree, NodeTree());
 }

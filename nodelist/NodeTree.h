@@ -62,6 +62,8 @@ public:
     const StationOptions &options() const { return m_options; }
 
 private:
+    friend class NodeTreeBuilder;
+
     // 16 bytes an item: a list of a million records needs 16 MB here. The class and the text are
     // read from the record when asked for.
     struct Item
@@ -83,4 +85,25 @@ private:
     mutable std::vector<qint32> m_childStart; // per item, then the top level, then the end
     mutable std::vector<qint32> m_children;
     mutable bool m_childrenIndexed = true;
+};
+
+// Adds the records of a nodelist to a tree, in line order: a region under the current zone, a
+// host under the current region (else the zone), a node under the current host (else the region,
+// else the zone). A record with no such parent yet (a regional or net segment begins that way)
+// becomes a top-level item.
+class NodeTreeBuilder
+{
+public:
+    NodeTreeBuilder(const StationOptions &options, qsizetype expectedItems);
+
+    void addRecord(qsizetype line, RecordClass recordClass);
+
+    // The tree built, over the line table its lines index.
+    NodeTree finish(std::shared_ptr<const LineTable> lines);
+
+private:
+    NodeTree m_tree;
+    qsizetype m_zone = NodeTree::NoItem;
+    qsizetype m_region = NodeTree::NoItem;
+    qsizetype m_host = NodeTree::NoItem;
 };

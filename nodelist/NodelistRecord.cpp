@@ -43,15 +43,6 @@ std::optional<RecordClass> classOfKeyword(Keyword keyword)
     return std::nullopt;
 }
 
-bool isAscii(QByteArrayView bytes)
-{
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString keywordOf(const QString &field)
@@ -67,7 +58,7 @@ std::optional<RecordClass> classifyRecord(QByteArrayView line, const LineTable &
     const qsizetype comma = trimmed.indexOf(',');
     const QByteArrayView field = trimBlanks(comma < 0 ? trimmed : trimmed.first(comma));
 
-    if (field.size() <= 6 && isAscii(field)) {
+    if (field.size() <= 6 && TextCodec::isAscii(field)) {
         char upper[6];
         for (qsizetype i = 0; i < field.size(); ++i) {
             const char c = field[i];
@@ -75,7 +66,7 @@ std::optional<RecordClass> classifyRecord(QByteArrayView line, const LineTable &
         }
         return classOfKeyword(QLatin1StringView(upper, field.size()));
     }
-    if (isAscii(field))
+    if (TextCodec::isAscii(field))
         return std::nullopt; // longer than any keyword
     // Upper-casing other letters can give plain ones (a dotless i becomes I), so compare as text.
     return classOfKeyword(QStringView(keywordOf(lines.decode(field))));

@@ -78,7 +78,6 @@ QIcon makeWindowIcon()
 
 frmMain::frmMain(QWidget *parent)
     : QMainWindow(parent)
-    , Lines(std::make_shared<LineTable>())
     , m_model(new NodeTreeModel(this))
     , m_placement(designPlacement())
 {
@@ -220,7 +219,6 @@ bool frmMain::Form_Load()
     }
 
     CurrentPath.clear();
-    Lines = std::make_shared<LineTable>();
     emptyDetailLabels();
     modVelmora::LoadSettings();
 
@@ -255,7 +253,6 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    Lines = std::make_shared<LineTable>();
     modVelmora::SaveSettings();
     event->accept();
 
@@ -299,11 +296,21 @@ void frmMain::LoadNodelist()
     fraNodelist->setTitle(FrameCaption + QStringLiteral(" (Loading...)"));
     QCoreApplication::processEvents();
 
-    Lines = readNodelistLines(CurrentPath);
+    FileContent content = readNodelistFile(trimBlanks(CurrentPath));
     QCoreApplication::processEvents();
 
     Nodetree->setEnabled(false);
-    m_tree = buildNodeTree(Lines, stationOptions());
+    std::optional<NodeTree> tree = buildNodeTree(std::move(content), stationOptions());
+    if (!tree) {
+        // Memory ran out: nothing of the list stays, and the window goes on without it.
+        Busy = false;
+        ContinueSearch = false;
+        Nodetree->setEnabled(true);
+        setFileItemsEnabled(true);
+        setBusyPointer(false);
+        return;
+    }
+    m_tree = std::move(*tree);
     m_model->setTree(&m_tree);
 
     fraNodelist->setTitle(FrameCaption + QStringLiteral(" (") + fileName + u')');
@@ -330,8 +337,6 @@ void frmMain::LoadNodelist()
 
 void frmMain::ClearNodelistTree()
 {
-    // The tree shares the line table, so the file's bytes stay until the tree is gone too.
-    std::shared_ptr<const LineTable> oldLines = std::exchange(Lines, std::make_shared<LineTable>());
     fraNodelist->setTitle(FrameCaption + QStringLiteral(" (Unloading...)"));
     Nodetree->setVisible(false);
     setBusyPointer(true);
@@ -341,7 +346,7 @@ void frmMain::ClearNodelistTree()
     // Handing a large list's memory back to the system takes milliseconds: it is done once the
     // window is empty, when events next run (a load lets them run before it reads the new file).
     auto oldTree = std::make_shared<NodeTree>(std::exchange(m_tree, NodeTree()));
-    QTimer::singleShot(0, this, [oldLines = std::move(oldLines), oldTree = std::move(oldTree)] {});
+    QTimer::singleShot(0, this, [oldTree = std::move(oldTree)] {});
 
     setWindowTitle(WindowCaption);
     fraNodelist->setTitle(FrameCaption);

@@ -19,7 +19,7 @@ class QTreeView;
 struct NodeDetails;
 
 // The main window: the nodelist tree, the search box and the details of the entry shown. It owns
-// the state of a run: the line table, the path of the nodelist, and the Busy and ContinueSearch
+// the state of a run: the tree of the nodelist with its line table, the path of the nodelist, and the Busy and ContinueSearch
 // flags.
 class frmMain : public QMainWindow
 {
@@ -47,7 +47,7 @@ public:
     void setCurrentPath(const QString &path) { CurrentPath = path; }
     bool isBusy() const { return Busy; }
     bool continueSearch() const { return ContinueSearch; }
-    const LineTable &lines() const { return *Lines; }
+    const LineTable &lines() const { return m_tree.lines(); }
     const NodeTree &nodeTree() const { return m_tree; }
     // The tree item the view has selected, or NodeTree::NoItem.
     qsizetype selectedItem() const;
@@ -84,7 +84,6 @@ private:
     QString CurrentPath;
     bool Busy = false;
     bool ContinueSearch = false;
-    std::shared_ptr<const LineTable> Lines;
     NodeTree m_tree;
     NodeTreeModel *m_model = nullptr;
     MainWindowPlacement m_placement;
