@@ -146,7 +146,8 @@ struct FileContent::Mapping
         : address(mappedAt)
         , length(mappedLength)
         , slot(guardRange(mappedAt, mappedLength))
-    {}
+    {
+    }
     ~Mapping()
     {
         unguardRange(slot);
@@ -175,7 +176,8 @@ FileContent::FileContent(FileContent &&other) noexcept
     , m_data(std::exchange(other.m_data, nullptr))
     , m_size(std::exchange(other.m_size, 0))
     , m_error(std::exchange(other.m_error, Error::None))
-{}
+{
+}
 
 FileContent &FileContent::operator=(FileContent &&other) noexcept
 {

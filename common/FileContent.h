@@ -18,12 +18,12 @@ class FileContent
 public:
     enum class Error {
         None,
-        NotFound,       // no such file, or a path through something that is no directory
+        NotFound, // no such file, or a path through something that is no directory
         IsDirectory,
         NotRegularFile, // a pipe, a device or a socket
         SymlinkLoop,
         AccessDenied,
-        TooLarge,       // at or above the size limit: not read at all
+        TooLarge, // at or above the size limit: not read at all
         OutOfMemory,
         ReadFailed,
     };

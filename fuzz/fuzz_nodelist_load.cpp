@@ -113,6 +113,24 @@ void checkModel(const NodeTree &tree)
     FUZZ_CHECK(!deriveNodeDetails(tree, tree.count()).has_value());
 }
 
+// The load's single pass over the content builds the same lines and the same tree as splitting
+// first and walking the lines after.
+void checkOnePassLoad(const NodeTree &tree, QByteArrayView file, const StationOptions &options)
+{
+    const std::optional<NodeTree> loaded = buildNodeTree(FileContent::fromBytes(file.toByteArray()), options);
+    FUZZ_CHECK(loaded.has_value());
+    FUZZ_CHECK(loaded->lines().upperBound() == tree.lines().upperBound());
+    for (qsizetype line = 0; line <= tree.lines().upperBound(); ++line)
+        FUZZ_CHECK(loaded->lines().bytes(line) == tree.lines().bytes(line));
+    FUZZ_CHECK(loaded->count() == tree.count());
+    for (qsizetype item = 0; item < tree.count(); ++item) {
+        FUZZ_CHECK(loaded->line(item) == tree.line(item));
+        FUZZ_CHECK(loaded->parent(item) == tree.parent(item));
+        FUZZ_CHECK(loaded->row(item) == tree.row(item));
+        FUZZ_CHECK(loaded->childCount(item) == tree.childCount(item));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -129,5 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkDetails(tree, item);
     }
     checkModel(tree);
+    checkOnePassLoad(tree, file, options);
     return 0;
 }

@@ -3,8 +3,8 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <utility>
 #include <limits>
+#include <utility>
 
 NodeTree::NodeTree()
     : NodeTree(std::make_shared<LineTable>(), StationOptions())

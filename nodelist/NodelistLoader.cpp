@@ -31,11 +31,12 @@ std::optional<NodeTree> buildNodeTree(FileContent content, const StationOptions 
     try {
         // Real nodelists have a record every 60 to 100 bytes.
         NodeTreeBuilder builder(options, content.size() / 64 + 16);
-        auto lines = std::make_shared<const LineTable>(LineTable::fromContent(
-            std::move(content), [&builder](const LineTable &table, qsizetype index, QByteArrayView line) {
-                if (const std::optional<RecordClass> recordClass = classifyRecord(line, table))
-                    builder.addRecord(index, *recordClass);
-            }));
+        auto lines = std::make_shared<const LineTable>(
+            LineTable::fromContent(std::move(content),
+                                   [&builder](const LineTable &table, qsizetype index, QByteArrayView line) {
+                                       if (const std::optional<RecordClass> recordClass = classifyRecord(line, table))
+                                           builder.addRecord(index, *recordClass);
+                                   }));
         return builder.finish(std::move(lines));
     } catch (const std::bad_alloc &) {
         return std::nullopt;

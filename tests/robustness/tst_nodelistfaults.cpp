@@ -8,13 +8,16 @@
 #include "modVelmora.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #ifdef Q_OS_UNIX
@@ -24,6 +27,7 @@
 #include <memory>
 
 using namespace modCommonFunctions;
+using namespace Qt::Literals::StringLiterals;
 
 // Nodelists that go wrong: a file that is deleted, cut short, replaced by a directory or by a pipe
 // between the test for it and its reading, and files far beyond any real nodelist, one of 200 MB
@@ -38,6 +42,8 @@ private Q_SLOTS:
     void cleanup();
     void fileChangesBetweenTestAndRead_data();
     void fileChangesBetweenTestAndRead();
+    void fileChangesWhileShown_data();
+    void fileChangesWhileShown();
     void hugeNodelist();
     void hugeLine_data();
     void hugeLine();
@@ -188,6 +194,76 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead()
     QCOMPARE(this->frameCaption(), frameCaption);
     QCOMPARE(m_window->nodeTree().count(), items);
     QCOMPARE(searchEnabled(), items > 0);
+}
+
+void TestNodelistFaults::fileChangesWhileShown_data()
+{
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("cut to nothing") << "cut to nothing";
+    QTest::newRow("cut in half") << "cut in half";
+    QTest::newRow("cut, then written again") << "cut and rewritten";
+    QTest::newRow("overwritten in place") << "overwritten";
+    QTest::newRow("deleted") << "deleted";
+}
+
+// The file stays open while it is shown. Whatever another program does to it then, looking at
+// every item, its details and searching never end the program; the window shows what it can.
+void TestNodelistFaults::fileChangesWhileShown()
+{
+    QFETCH(QString, change);
+
+    const QString nodelist = path("NODELIST.123");
+    QByteArray list = "Zone,1,Zone_One,Town,Zed,1-555,9600,CM\r\n";
+    for (int host = 1; host <= 60; ++host) {
+        list += "Host," + QByteArray::number(host) + ",Host_Station,Town,Hal,1-555,9600,CM\r\n";
+        for (int node = 1; node <= 10; ++node)
+            list += "," + QByteArray::number(node) + ",Node_Station,Town,Sysop_Name,1-555-0000,9600,CM,XA\r\n";
+    }
+    QVERIFY(list.size() > 8 * 4096);
+    QVERIFY(writeFile(nodelist, list));
+    loadInWindow(nodelist);
+    const qsizetype items = m_window->nodeTree().count();
+    QCOMPARE(items, 1 + 60 * 11);
+
+    if (change == u"cut to nothing") {
+        QVERIFY(QFile::resize(nodelist, 0));
+    } else if (change == u"cut in half") {
+        QVERIFY(QFile::resize(nodelist, list.size() / 2));
+    } else if (change == u"cut and rewritten") {
+        QVERIFY(QFile::resize(nodelist, 0));
+        QVERIFY(writeFile(nodelist, QByteArray(list.size(), ',')));
+    } else if (change == u"overwritten") {
+        QFile file(nodelist);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(QByteArray(list.size(), '\n')), list.size());
+    } else {
+        QVERIFY(QFile::remove(nodelist));
+    }
+
+    auto *view = m_window->findChild<QTreeView *>("Nodetree");
+    QAbstractItemModel *model = view->model();
+    for (qsizetype item = 0; item < items; ++item) {
+        m_window->ShowNodeDetails(item);
+        QVERIFY(label("FidoAddress").size() <= ShownTextLimit);
+    }
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex zone = model->index(row, 0);
+        QVERIFY(zone.data().isValid());
+        for (int child = 0; child < model->rowCount(zone); ++child)
+            QVERIFY(model->index(child, 0, zone).data().isValid());
+    }
+    auto *search = m_window->findChild<QLineEdit *>("AddressSearch");
+    auto *button = m_window->findChild<QPushButton *>("cmdSearch");
+    for (const QString &query : {u"1:60/10"_s, u"sysop:name"_s, u"xa"_s}) {
+        search->setText(query);
+        QTimer::singleShot(0, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        button->click();
+    }
+    QVERIFY(!m_window->isBusy());
 }
 
 void TestNodelistFaults::hugeNodelist()
