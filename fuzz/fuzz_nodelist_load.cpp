@@ -10,6 +10,7 @@
 #include "NodeTree.h"
 #include "NodeTreeModel.h"
 #include "NodelistLoader.h"
+#include "NodelistRecord.h"
 #include "modCommonFunctions.h"
 
 #include <QRegularExpression>
@@ -76,6 +77,14 @@ void checkItem(const NodeTree &tree, qsizetype item)
     const QStringList path = tree.fullPath(item).split(u',');
     FUZZ_CHECK(path.size() == depth);
     FUZZ_CHECK(path.constLast() == text);
+
+    // The text built from the record's bytes is the one built from its decoded text.
+    const QByteArrayView record = tree.lines().bytes(line);
+    const RecordClass recordClass = classifyRecord(record, tree.lines()).value_or(RecordClass::Node);
+    FUZZ_CHECK(text == itemText(tree.lines().decode(record), recordClass, tree.options()));
+    QByteArray utf8;
+    tree.appendText(item, utf8);
+    FUZZ_CHECK(utf8 == text.toUtf8());
 }
 
 // The details of an item: fields with their underscores shown as blanks and no blanks at the

@@ -1,5 +1,7 @@
 #include "NodeTree.h"
 
+#include "RecordFields.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -50,15 +52,25 @@ QString NodeTree::text(qsizetype item) const
 {
     const QByteArrayView record = m_lines->bytes(line(item));
     const RecordClass itemClass = classifyRecord(record, *m_lines).value_or(RecordClass::Node);
-    // The text uses fields 1 to 3 only: what follows the third comma is never decoded, however
-    // long the line.
-    qsizetype end = -1;
-    for (int comma = 0; comma < 3; ++comma) {
-        end = record.indexOf(',', end + 1);
-        if (end < 0)
-            break;
+    // The text uses fields 1 to 3 only: what follows is never decoded, however long the line.
+    const QByteArrayView head = RecordFields(record).upToField(3);
+    if (TextCodec::isAscii(head)) {
+        QByteArray text;
+        appendAsciiItemText(head, itemClass, m_options, text);
+        return QString::fromLatin1(text);
     }
-    return itemText(m_lines->decode(end < 0 ? record : record.first(end)), itemClass, m_options);
+    return itemText(m_lines->decode(head), itemClass, m_options);
+}
+
+void NodeTree::appendText(qsizetype item, QByteArray &utf8) const
+{
+    const QByteArrayView record = m_lines->bytes(line(item));
+    const RecordClass itemClass = classifyRecord(record, *m_lines).value_or(RecordClass::Node);
+    const QByteArrayView head = RecordFields(record).upToField(3);
+    if (TextCodec::isAscii(head))
+        appendAsciiItemText(head, itemClass, m_options, utf8);
+    else
+        utf8 += itemText(m_lines->decode(head), itemClass, m_options).toUtf8();
 }
 
 int NodeTree::depth(qsizetype item) const

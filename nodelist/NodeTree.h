@@ -39,6 +39,8 @@ public:
     RecordClass recordClass(qsizetype item) const;
     QString key(qsizetype item) const;
     QString text(qsizetype item) const;
+    // The item's text in UTF-8, appended to `utf8`.
+    void appendText(qsizetype item, QByteArray &utf8) const;
 
     // The parent's position, NoItem for a top-level item.
     qsizetype parent(qsizetype item) const { return m_items[size_t(item)].parent; }

@@ -1,6 +1,7 @@
 #include "NodelistRecord.h"
 
 #include "LineTable.h"
+#include "RecordFields.h"
 #include "modCommonFunctions.h"
 
 using namespace modCommonFunctions;
@@ -20,13 +21,17 @@ bool StationOptions::showsStation(RecordClass recordClass) const
     return false;
 }
 
-bool IsRecordLine(QByteArrayView line)
+namespace {
+
+char asciiUpper(char c)
 {
-    const QByteArrayView trimmed = trimBlanks(line);
-    return !trimmed.isEmpty() && trimmed.front() != ';';
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
-namespace {
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 template <typename Keyword>
 std::optional<RecordClass> classOfKeyword(Keyword keyword)
@@ -52,18 +57,14 @@ QString keywordOf(const QString &field)
 
 std::optional<RecordClass> classifyRecord(QByteArrayView line, const LineTable &lines)
 {
-    const QByteArrayView trimmed = trimBlanks(line);
-    if (trimmed.isEmpty() || trimmed.front() == ';')
+    const RecordFields fields(line);
+    if (!fields.isRecord())
         return std::nullopt;
-    const qsizetype comma = trimmed.indexOf(',');
-    const QByteArrayView field = trimBlanks(comma < 0 ? trimmed : trimmed.first(comma));
-
+    const QByteArrayView field = RecordFields::trimBlanks(fields.field(1));
     if (field.size() <= 6 && TextCodec::isAscii(field)) {
         char upper[6];
-        for (qsizetype i = 0; i < field.size(); ++i) {
-            const char c = field[i];
-            upper[i] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-        }
+        for (qsizetype i = 0; i < field.size(); ++i)
+            upper[i] = asciiUpper(field[i]);
         return classOfKeyword(QLatin1StringView(upper, field.size()));
     }
     if (TextCodec::isAscii(field))
@@ -87,28 +88,79 @@ QString shownText(const QString &text)
     return text.first(ShownTextLimit - 1) + QChar(0x2026);
 }
 
-QString itemText(const QString &line, RecordClass recordClass, const StationOptions &options)
+namespace {
+
+QLatin1StringView classPrefix(RecordClass recordClass)
 {
-    // Only fields 1 to 3 matter here; the fourth part takes the rest of the line unsplit.
-    const TextTable fields = SplitToTable(QStringLiteral(","), trimBlanks(line), 4, 8);
-    QString text;
     switch (recordClass) {
     case RecordClass::Zone:
-        text = QStringLiteral("Zone ");
-        break;
+        return QLatin1StringView("Zone ");
     case RecordClass::Region:
-        text = QStringLiteral("Region ");
-        break;
+        return QLatin1StringView("Region ");
     case RecordClass::Host:
-        text = QStringLiteral("Host ");
-        break;
+        return QLatin1StringView("Host ");
     case RecordClass::Node:
         break;
     }
-    text += trimBlanks(fields.at(2));
-    if (options.showsStation(recordClass) && !trimLeadingBlanks(fields.at(3)).isEmpty())
-        text += QStringLiteral(" - ") + trimBlanks(DisplayText(fields.at(3), true));
-    if (recordClass == RecordClass::Node && !trimLeadingBlanks(fields.at(1)).isEmpty())
-        text += QStringLiteral(" (") + trimBlanks(DisplayText(properCase(fields.at(1)), true)) + u')';
+    return {};
+}
+
+bool hasNonBlank(QByteArrayView field)
+{
+    return !RecordFields::trimBlanks(field).isEmpty();
+}
+
+// A field as the tree shows it: every "_" as a blank, no blanks at either end.
+void appendShownAscii(QByteArray &out, QByteArrayView field)
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '_'; };
+    qsizetype first = 0;
+    qsizetype last = field.size();
+    while (first < last && isSpace(field[first]))
+        ++first;
+    while (last > first && isSpace(field[last - 1]))
+        --last;
+    for (qsizetype i = first; i < last; ++i)
+        out += field[i] == '_' ? ' ' : field[i];
+}
+
+} // namespace
+
+QString itemText(QStringView line, RecordClass recordClass, const StationOptions &options)
+{
+    const TextRecordFields fields(line);
+    QString text = classPrefix(recordClass);
+    text += TextRecordFields::trimBlanks(fields.field(2));
+    const QString station = fields.field(3).toString();
+    if (options.showsStation(recordClass) && !trimLeadingBlanks(station).isEmpty())
+        text += QStringLiteral(" - ") + trimBlanks(DisplayText(station, true));
+    const QString keyword = fields.field(1).toString();
+    if (recordClass == RecordClass::Node && !trimLeadingBlanks(keyword).isEmpty())
+        text += QStringLiteral(" (") + trimBlanks(DisplayText(properCase(keyword), true)) + u')';
     return text;
+}
+
+void appendAsciiItemText(QByteArrayView line, RecordClass recordClass, const StationOptions &options, QByteArray &out)
+{
+    const RecordFields fields(line);
+    out += classPrefix(recordClass);
+    out += RecordFields::trimBlanks(fields.field(2));
+    const QByteArrayView station = fields.field(3);
+    if (options.showsStation(recordClass) && hasNonBlank(station)) {
+        out += " - ";
+        appendShownAscii(out, station);
+    }
+    const QByteArrayView keyword = fields.field(1);
+    if (recordClass == RecordClass::Node && hasNonBlank(keyword)) {
+        // Proper case: the first letter of every blank-separated word in upper case.
+        QByteArray proper(keyword.size(), Qt::Uninitialized);
+        bool wordStart = true;
+        for (qsizetype i = 0; i < keyword.size(); ++i) {
+            proper[i] = wordStart ? asciiUpper(keyword[i]) : asciiLower(keyword[i]);
+            wordStart = keyword[i] == ' ';
+        }
+        out += " (";
+        appendShownAscii(out, proper);
+        out += ')';
+    }
 }
