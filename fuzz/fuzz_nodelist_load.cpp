@@ -39,7 +39,7 @@ void checkLineTable(const LineTable &lines, QByteArrayView file)
             ++i;
         }
     }
-    const qsizetype byteOrderMark = lines.encoding() == TextCodec::Encoding::Utf8 ? TextCodec::utf8BomLength(file) : 0;
+    const qsizetype byteOrderMark = TextCodec::utf8BomLength(file);
 
     FUZZ_CHECK(lines.upperBound() == lineEnds + 1);
     FUZZ_CHECK(lines.bytes(0).isEmpty() && lines.text(0).isEmpty());

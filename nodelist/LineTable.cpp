@@ -12,8 +12,9 @@ LineTable LineTable::fromFileBytes(QByteArray bytes)
 
 qsizetype LineTable::firstLineStart() const
 {
-    const qsizetype mark = TextCodec::utf8BomLength(m_content.bytes());
-    return mark > 0 && encoding() == TextCodec::Encoding::Utf8 ? mark : 0;
+    // Editors put the mark in front of files they save, whatever else the file holds; read as
+    // Windows-1252 it would hide the keyword of a first zone record.
+    return TextCodec::utf8BomLength(m_content.bytes());
 }
 
 QByteArrayView LineTable::lineBetween(qsizetype start, qsizetype nextStart) const

@@ -25,8 +25,8 @@ public:
     // The table with the single empty element 0.
     LineTable() = default;
 
-    // Splits a whole file's content into lines. A UTF-8 byte-order mark is not part of line 1 when
-    // the file is read as UTF-8. Content of 4 GiB and more is beyond any nodelist and reads as
+    // Splits a whole file's content into lines. A UTF-8 byte-order mark at the start is not part
+    // of line 1, whatever the file's encoding. Content of 4 GiB and more is beyond any nodelist and reads as
     // empty. `onLine(table, index, bytes)` sees every line once, in order, as soon as it is found, so
     // that a caller can work through the lines in the same pass over the content.
     template <typename OnLine>

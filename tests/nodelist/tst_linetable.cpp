@@ -48,6 +48,9 @@ void TestLineTable::lines_data()
     QTest::newRow("NUL bytes come through") << QByteArray("a\0b\nc", 5) << QStringList{"", QString::fromUtf8("a\0b", 3), "c"};
     QTest::newRow("UTF-8 mark is no part of line 1") << QByteArray("\xEF\xBB\xBFZone,1\r\n,1")
                                                      << QStringList{"", "Zone,1", ",1"};
+    // Not valid UTF-8 as a whole, so read as Windows-1252: the mark is still no part of line 1.
+    QTest::newRow("UTF-8 mark before Windows-1252 text") << QByteArray("\xEF\xBB\xBFZone,1\r\n,1,M\xFCnchen")
+                                                         << QStringList{"", "Zone,1", QString::fromUtf8(",1,M\xC3\xBCnchen")};
     // Two files with marks joined into one: the second mark is a character of its line.
     QTest::newRow("UTF-8 mark inside the file stays") << QByteArray("\xEF\xBB\xBF;A\r\n\xEF\xBB\xBF;B")
                                                       << QStringList{"", ";A", QChar(0xFEFF) + QString(";B")};

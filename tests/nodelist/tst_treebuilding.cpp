@@ -91,6 +91,9 @@ void TestTreeBuilding::build_data()
         << QStringList{"K1 1 Zone 1", "K2 2 1", "K3 2 2", "K4 2 3", "K6 2 4"};
     QTest::newRow("Windows-1252 station")
         << QByteArray("Zone,2,M\xFCnchen\r\n") << "ZRHN" << QStringList{QString::fromUtf8("K1 1 Zone 2 - M\xC3\xBCnchen")};
+    QTest::newRow("byte-order mark before a Windows-1252 list")
+        << QByteArray("\xEF\xBB\xBFZone,2,M\xFCnchen\r\n,1\r\n") << "ZRHN"
+        << QStringList{QString::fromUtf8("K1 1 Zone 2 - M\xC3\xBCnchen"), "K2 2 1"};
     QTest::newRow("dotless i upper-cases to a keyword")
         << QByteArray("Zone,1\r\nReg\xC4\xB1on,10\r\n") << "ZRHN" << QStringList{"K1 1 Zone 1", "K2 2 Region 10"};
     QTest::newRow("binary noise adds nothing") << QByteArray("\x01\x02,\xFF\0\r\n\x1A", 8) << "ZRHN" << QStringList();
