@@ -8,12 +8,16 @@
 
 #include "BenchFiles.h"
 #include "NodeTreeModel.h"
+#include "NodeTreeView.h"
 #include "NodelistLoader.h"
 #include "frmMain.h"
 #include "modVelmora.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -24,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <sys/resource.h>
@@ -204,6 +209,54 @@ void BM_ExpandCollapseZone(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ExpandCollapseZone)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(Repetitions);
+
+// The * key on a host of a million nodes, and Qt's own recursive expansion for comparison.
+QString hostOfAMillionNodesPath()
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("velmora-bench-host-1000000.txt"));
+    if (!QFileInfo::exists(path)) {
+        QByteArray list = "Zone,1,Zone_One,Town,Zed,1-555,9600,CM\r\nHost,100,Big_Net,Town,Hal,1-555,9600,CM\r\n";
+        for (int node = 1; node <= 1'000'000; ++node)
+            list += "," + QByteArray::number(node) + ",Node,Town,Sysop,1-555-0000,9600,CM\r\n";
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(list);
+    }
+    return path;
+}
+
+void expandHost(benchmark::State &state, const std::function<void(NodeTreeView *, const QModelIndex &)> &expand)
+{
+    std::unique_ptr<frmMain> window = paintedWindow();
+    loadAndPaint(*window, hostOfAMillionNodesPath());
+    auto *tree = window->findChild<NodeTreeView *>(QStringLiteral("Nodetree"));
+    const QModelIndex host = static_cast<NodeTreeModel *>(tree->model())->indexOfItem(1);
+    for (auto _ : state) {
+        tree->setCurrentIndex(host);
+        expand(tree, host);
+        tree->viewport()->repaint();
+        state.PauseTiming();
+        tree->collapseAll();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MiB"] = peakResidentMiB();
+}
+
+void BM_AsteriskOnAHostOfAMillionNodes(benchmark::State &state)
+{
+    expandHost(state, [](NodeTreeView *tree, const QModelIndex &) {
+        QKeyEvent asterisk(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
+        QCoreApplication::sendEvent(tree, &asterisk);
+    });
+}
+BENCHMARK(BM_AsteriskOnAHostOfAMillionNodes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+void BM_QtExpandRecursivelyOnAHostOfAMillionNodes(benchmark::State &state)
+{
+    expandHost(state, [](NodeTreeView *tree, const QModelIndex &host) { tree->QTreeView::expandRecursively(host); });
+}
+BENCHMARK(BM_QtExpandRecursivelyOnAHostOfAMillionNodes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // A press of Search in the window that walks the whole list: the last item's address, found at
 // the end of the scan, selected, shown and painted.

@@ -6,6 +6,7 @@
 #include "NodeDetails.h"
 #include "NodeSearch.h"
 #include "NodeTreeModel.h"
+#include "NodeTreeView.h"
 #include "NodelistLoader.h"
 #include "Platform.h"
 #include "frmAbout.h"
@@ -114,7 +115,7 @@ void frmMain::createControls()
     fraNode = makeFrame("fraNode", QStringLiteral("Node Information"));
 
     // The tree is drawn over its frame, not inside it.
-    Nodetree = new QTreeView(m_inner);
+    Nodetree = new NodeTreeView(m_inner);
     Nodetree->setObjectName(QStringLiteral("Nodetree"));
     Nodetree->setAccessibleName(QStringLiteral("Nodelist Tree"));
     Nodetree->setFont(FormDesign::font(false));
@@ -313,7 +314,9 @@ void frmMain::LoadNodelist()
     m_tree = std::move(*tree);
     m_model->setTree(&m_tree);
 
-    fraNodelist->setTitle(FrameCaption + QStringLiteral(" (") + fileName + u')');
+    // A frame caption reads "&" as the mark of an access key: the name shows as it is written.
+    fraNodelist->setTitle(FrameCaption + QStringLiteral(" (")
+                          + ReplaceText(fileName, QStringLiteral("&"), QStringLiteral("&&")) + u')');
     Busy = false;
     ContinueSearch = false;
     Nodetree->setEnabled(true);
@@ -435,9 +438,10 @@ void frmMain::AddressSearch_Click()
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == Nodetree->viewport())
+        // A press on a control that is greyed out does nothing.
+        if (watched == Nodetree->viewport() && Nodetree->isEnabled())
             Nodetree_Click();
-        else if (watched == AddressSearch)
+        else if (watched == AddressSearch && AddressSearch->isEnabled())
             AddressSearch_Click();
     } else if (event->type() == QEvent::Resize && watched == m_inner) {
         Form_Resize();

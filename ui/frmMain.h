@@ -15,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTreeView;
+class NodeTreeView;
 struct NodeDetails;
 
 // The main window: the nodelist tree, the search box and the details of the entry shown. It owns
@@ -90,7 +90,7 @@ private:
 
     QWidget *m_inner = nullptr;
     QGroupBox *fraNodelist = nullptr;
-    QTreeView *Nodetree = nullptr;
+    NodeTreeView *Nodetree = nullptr;
     QGroupBox *fraSearch = nullptr;
     QLineEdit *AddressSearch = nullptr;
     QPushButton *cmdSearch = nullptr;
