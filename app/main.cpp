@@ -1,3 +1,4 @@
+#include "DesktopIdentity.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
 
@@ -6,7 +7,10 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The name is also the X11 window class, which the desktop entry's StartupWMClass names; the
+    // desktop file name is the window's application id on Wayland.
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setDesktopFileName(DesktopIdentity::id());
     modCommonFunctions::setCommandLine(QApplication::arguments().mid(1));
 
     frmMain window;

@@ -1,18 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that Velmora, its tests, its benchmarks and its Xvfb run need.
+# Installs the Debian packages Velmora needs. With no argument: what the viewer and vmr need to
+# build and run (scripts/run.sh). With --tests: that and what the tests, the benchmarks, the
+# sanitizer build, the fuzzers and the format check need (scripts/test.sh).
 # Runs apt-get only when something is missing; uses sudo when not run as root.
 set -euo pipefail
 
-packages=(
-    # building
+viewer=(
+    # the compiler, the build tools and Qt; qt6-base-dev brings Qt's X11 (xcb) platform plugin
+    # and every X library it loads
     cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+    # Qt's Wayland platform plugin, so that the viewer runs natively on a Wayland desktop
+    qt6-wayland
+    # fonts; DejaVu Sans Condensed stands in for the windows' Tahoma
+    fontconfig fonts-dejavu-core fonts-dejavu-extra
+)
+tests=(
     # benchmarks
     libbenchmark-dev
-    # fonts for the windows, a virtual X server for the real-window smoke test
-    fontconfig fonts-dejavu-core fonts-dejavu-extra xvfb xauth x11-utils
-    # the sanitizer build and the fuzzers
-    clang libclang-rt-14-dev
+    # a virtual X server for the real-window tests
+    xvfb xauth x11-utils
+    # the sanitizer build, the fuzzers and the format check
+    clang libclang-rt-14-dev clang-format
+    # the install test: the validators, the file-type and menu databases, xdg-mime (which asks
+    # GLib's gio on the desktop the test plays) and the manual page reader
+    desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin man-db groff-base
 )
+
+packages=("${viewer[@]}")
+case "${1:-}" in
+"") ;;
+--tests) packages+=("${tests[@]}") ;;
+*)
+    echo "usage: install-deps.sh [--tests]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "AppInfo.h"
+#include "DesktopIdentity.h"
 #include "FormDesign.h"
 #include "Platform.h"
 #include "VersionInfo.h"
@@ -31,6 +32,7 @@ frmAbout::frmAbout(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About VMR"));
+    setWindowIcon(DesktopIdentity::icon());
     FormDesign::makeFixedDialog(this, InnerWidth, InnerHeight);
     createControls();
     Form_Load();

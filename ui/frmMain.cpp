@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AppInfo.h"
+#include "DesktopIdentity.h"
 #include "ErrorLog.h"
 #include "FormDesign.h"
 #include "NodeDetails.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -55,26 +55,6 @@ constexpr DetailRow DetailRows[7] = {
     {"lblFlags", "Flags:", "FidoFlags", "Fido Flags"},
 };
 
-// A small drawn icon: a tree of three nodes on a blue disc.
-QIcon makeWindowIcon()
-{
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x1F, 0x4E, 0x8C));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(2, 2, 60, 60);
-    painter.setPen(QPen(Qt::white, 4));
-    painter.drawLine(32, 18, 18, 44);
-    painter.drawLine(32, 18, 46, 44);
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QPointF(32, 18), 7, 7);
-    painter.drawEllipse(QPointF(18, 44), 7, 7);
-    painter.drawEllipse(QPointF(46, 44), 7, 7);
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 frmMain::frmMain(QWidget *parent)
@@ -84,7 +64,7 @@ frmMain::frmMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(WindowCaption);
-    setWindowIcon(makeWindowIcon());
+    setWindowIcon(DesktopIdentity::icon());
     setFont(FormDesign::font(false));
     createControls();
     createMenus();
