@@ -1,5 +1,9 @@
 #include "NodelistGenerator.h"
 
+#include <QDate>
+#include <QList>
+#include <QLocale>
+
 #include <array>
 #include <string>
 
@@ -126,6 +130,101 @@ const char *nodeKeyword(Random &random)
     return "";
 }
 
+// The nodelist CRC: CRC-16 with polynomial 0x1021, start value 0, most significant bit first.
+quint16 nodelistCrc(QByteArrayView bytes)
+{
+    static const std::array<quint16, 256> table = [] {
+        std::array<quint16, 256> crcs{};
+        for (unsigned i = 0; i < 256; ++i) {
+            unsigned crc = i << 8;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1;
+            crcs[i] = quint16(crc);
+        }
+        return crcs;
+    }();
+    quint16 crc = 0;
+    for (const char byte : bytes)
+        crc = quint16((crc << 8) ^ table[(crc >> 8) ^ static_cast<unsigned char>(byte)]);
+    return crc;
+}
+
+const QString HeaderDateFormat = QStringLiteral("dddd, MMMM d, yyyy");
+
+QByteArray headerLine(QDate date, quint16 crc)
+{
+    return ";A Synthetic Nodelist for " + QLocale::c().toString(date, HeaderDateFormat).toLatin1() + " -- Day number "
+        + QByteArray::number(date.dayOfYear()).rightJustified(3, '0') + " : "
+        + QByteArray::number(crc).rightJustified(5, '0');
+}
+
+// Puts the CRC of everything after the header's line end, less the final 0x1A, into the header's
+// last five characters.
+void stateCrc(QByteArray &list)
+{
+    const qsizetype headerEnd = list.indexOf("\r\n");
+    const qsizetype end = list.endsWith('\x1A') ? list.size() - 1 : list.size();
+    const QByteArray crc = QByteArray::number(
+        nodelistCrc(QByteArrayView(list).sliced(headerEnd + 2, end - headerEnd - 2)));
+    list.replace(headerEnd - 5, 5, crc.rightJustified(5, '0'));
+}
+
+// Writes a NODEDIFF's commands, each count at most 32767, with the lines an add command adds.
+class DiffWriter
+{
+public:
+    explicit DiffWriter(QByteArray &out)
+        : m_out(out)
+    {
+    }
+
+    void copy(qsizetype lines) { command('C', lines); }
+    void remove(qsizetype lines) { command('D', lines); }
+    void add(const QByteArray &line)
+    {
+        if (m_letter != 'A' || m_count == MaxCount)
+            command('A', 0);
+        ++m_count;
+        m_added += line;
+        m_added += "\r\n";
+    }
+    void finish() { flush(); }
+
+private:
+    static constexpr qsizetype MaxCount = 32767;
+
+    void command(char letter, qsizetype lines)
+    {
+        if (letter != m_letter || letter == 'A')
+            flush();
+        m_letter = letter;
+        m_count += lines;
+        while (m_count > MaxCount) {
+            m_out += m_letter + QByteArray::number(MaxCount) + "\r\n";
+            m_count -= MaxCount;
+        }
+    }
+    void flush()
+    {
+        if (m_count > 0)
+            m_out += m_letter + QByteArray::number(m_count) + "\r\n" + m_added;
+        m_letter = 0;
+        m_count = 0;
+        m_added.clear();
+    }
+
+    QByteArray &m_out;
+    char m_letter = 0;
+    qsizetype m_count = 0;
+    QByteArray m_added;
+};
+
+bool isNodeRecord(const QByteArray &line)
+{
+    return line.startsWith(',') || line.startsWith("Pvt,") || line.startsWith("Hold,") || line.startsWith("Down,")
+        || line.startsWith("Hub,");
+}
+
 } // namespace
 
 QByteArray generateNodelist(int records, quint64 seed)
@@ -174,5 +273,80 @@ QByteArray generateNodelist(int records, quint64 seed)
         }
     }
     out += '\x1A';
+    stateCrc(out);
     return out;
+}
+
+GeneratedWeek generateNextWeek(const QByteArray &list, double percentChanged, quint64 seed)
+{
+    Random random(seed);
+    QList<QByteArray> lines = list.split('\n');
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    if (!lines.isEmpty() && (lines.constLast() == "\x1A" || lines.constLast().isEmpty()))
+        lines.removeLast();
+    const QByteArray oldHeader = lines.value(0);
+    const qsizetype forAt = oldHeader.indexOf(" for ");
+    const qsizetype dashes = oldHeader.indexOf(" -- ");
+    QDate date = QLocale::c().toDate(QString::fromLatin1(oldHeader.mid(forAt + 5, dashes - forAt - 5)),
+                                     HeaderDateFormat);
+    if (!date.isValid())
+        date = QDate(1990, 1, 12);
+    date = date.addDays(7);
+
+    GeneratedWeek week;
+    QByteArray &out = week.list;
+    out.reserve(list.size() + list.size() / 50 + 1024);
+    out += headerLine(date, 0) + "\r\n";
+    week.diff = oldHeader + "\r\n";
+    DiffWriter diff(week.diff);
+    diff.remove(1);
+    diff.add(QByteArray()); // the header, filled in below
+
+    // A change in `percentChanged` of the node records: 60 in 100 edited, 20 removed, 20 followed
+    // by a new node.
+    const auto threshold = quint64(percentChanged / 100.0 * 18446744073709551615.0);
+    QByteArray scratch;
+    Writer writer(scratch, random);
+    for (qsizetype index = 1; index < lines.size(); ++index) {
+        const QByteArray &line = lines.at(index);
+        if (!isNodeRecord(line) || random.next() >= threshold) {
+            out += line + "\r\n";
+            diff.copy(1);
+            continue;
+        }
+        const int kind = random.below(10);
+        if (kind < 6) {
+            // The flags, after the seventh comma, change.
+            qsizetype flags = -1;
+            for (int comma = 0; comma < 7; ++comma)
+                flags = line.indexOf(',', flags + 1);
+            QByteArray edited = line.left(flags) + ",CM,IBN,INA:changed.example.org";
+            if (edited == line)
+                edited += ",MO";
+            out += edited + "\r\n";
+            diff.remove(1);
+            diff.add(edited);
+        } else if (kind < 8) {
+            diff.remove(1);
+        } else {
+            scratch.clear();
+            writer.record("", 9000 + random.below(1000));
+            scratch.chop(2);
+            out += line + "\r\n" + scratch + "\r\n";
+            diff.copy(1);
+            diff.add(scratch);
+        }
+    }
+    diff.finish();
+    out += '\x1A';
+    stateCrc(out);
+    // The header in the diff is the new list's.
+    const QByteArray newHeader = out.left(out.indexOf("\r\n"));
+    const QByteArray placeholder = "D1\r\nA1\r\n\r\n";
+    const qsizetype at = week.diff.indexOf(placeholder);
+    week.diff.insert(at + 8, newHeader);
+    return week;
 }

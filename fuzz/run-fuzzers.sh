@@ -9,7 +9,8 @@ set -euo pipefail
 build=${1:?usage: run-fuzzers.sh BUILD_DIR [SECONDS_EACH]}
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(fuzz_nodelist_load fuzz_search fuzz_entry_decoder fuzz_settings fuzz_switch_value fuzz_text_tables)
+targets=(fuzz_nodelist_load fuzz_search fuzz_entry_decoder fuzz_settings fuzz_switch_value fuzz_text_tables
+    fuzz_archive_reader fuzz_nodediff)
 
 echo "Each fuzz target for ${seconds}s; log in $build/fuzz/<target>.log"
 

@@ -9,6 +9,8 @@ viewer=(
     # the compiler, the build tools and Qt; qt6-base-dev brings Qt's X11 (xcb) platform plugin
     # and every X library it loads
     cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+    # reading nodelists packed in archives
+    libarchive-dev
     # Qt's Wayland platform plugin, so that the viewer runs natively on a Wayland desktop
     qt6-wayland
     # fonts; DejaVu Sans Condensed stands in for the windows' Tahoma

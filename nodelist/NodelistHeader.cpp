@@ -1,0 +1,117 @@
+#include "NodelistHeader.h"
+
+#include "modCommonFunctions.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The start of a run of one to three digits that ends just before `end`, or -1.
+qsizetype dayDigitsBefore(const QString &text, qsizetype end)
+{
+    qsizetype start = end;
+    while (start > 0 && isDigit(text.at(start - 1)))
+        --start;
+    const qsizetype length = end - start;
+    return length >= 1 && length <= 3 ? start : -1;
+}
+
+// Blanks, dashes and commas around a date as headers write it: "for Friday, March 6, 2026 --".
+QString trimDate(QStringView text)
+{
+    auto isSeparator = [](QChar c) { return c == u' ' || c == u'-' || c == u',' || c == u'\t'; };
+    while (!text.isEmpty() && isSeparator(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isSeparator(text.back()))
+        text.chop(1);
+    return text.toString();
+}
+
+} // namespace
+
+NodelistHeader NodelistHeader::parse(const QString &line)
+{
+    NodelistHeader header;
+    const QString trimmed = modCommonFunctions::trimBlanks(line);
+    if (!trimmed.startsWith(u';'))
+        return header;
+
+    // The CRC: the number after the last colon, blanks allowed around it.
+    const qsizetype colon = trimmed.lastIndexOf(u':');
+    qsizetype dayEnd = -1;
+    if (colon >= 0) {
+        const QString after = modCommonFunctions::trimBlanks(trimmed.sliced(colon + 1));
+        if (!after.isEmpty() && std::all_of(after.cbegin(), after.cend(), isDigit)) {
+            bool fits = false;
+            const quint64 value = after.toULongLong(&fits);
+            header.statedCrc = fits ? value : std::numeric_limits<quint64>::max();
+        }
+        dayEnd = colon;
+        while (dayEnd > 0 && trimmed.at(dayEnd - 1) == u' ')
+            --dayEnd;
+    }
+    // The day: the number just before that colon; a header without a colon may still say
+    // "Day number 065".
+    qsizetype dayStart = dayEnd >= 0 ? dayDigitsBefore(trimmed, dayEnd) : -1;
+    if (dayStart < 0 && colon < 0) {
+        const qsizetype phrase = trimmed.lastIndexOf(u"day number", -1, Qt::CaseInsensitive);
+        if (phrase >= 0) {
+            qsizetype position = phrase + 10;
+            while (position < trimmed.size() && trimmed.at(position) == u' ')
+                ++position;
+            dayEnd = position;
+            while (dayEnd < trimmed.size() && isDigit(trimmed.at(dayEnd)))
+                ++dayEnd;
+            dayStart = dayDigitsBefore(trimmed, dayEnd);
+            if (dayEnd < trimmed.size() && dayStart >= 0 && trimmed.at(dayEnd) != u' ')
+                dayStart = -1;
+        }
+    }
+    if (dayStart >= 0 && (dayStart == 0 || !isDigit(trimmed.at(dayStart - 1))))
+        header.day = trimmed.sliced(dayStart, dayEnd - dayStart).toInt();
+
+    // The wording: the comment's interest flag, the network's name, "Nodelist", "for", the date,
+    // then the day number.
+    qsizetype position = 1;
+    while (position < trimmed.size() && trimmed.at(position).isLetter() && trimmed.at(position).isUpper())
+        ++position;
+    if (position < trimmed.size() && trimmed.at(position) != u' ')
+        position = 1; // ";Text": no flag, the text begins at once
+    const QString text = trimmed.sliced(position);
+    const qsizetype word = text.indexOf(u"nodelist", 0, Qt::CaseInsensitive);
+    if (word >= 0)
+        header.network = modCommonFunctions::trimBlanks(text.first(word));
+    const qsizetype forWord = text.indexOf(u" for ", word >= 0 ? word : 0, Qt::CaseInsensitive);
+    if (forWord >= 0) {
+        const qsizetype dateStart = forWord + 5;
+        qsizetype dateEnd = text.indexOf(u"day number", dateStart, Qt::CaseInsensitive);
+        if (dateEnd < 0) {
+            // The same place in the text: where the day number starts, else the colon.
+            const qsizetype offset = trimmed.size() - text.size();
+            dateEnd = dayStart >= 0 ? dayStart - offset : colon >= 0 ? colon - offset : text.size();
+        }
+        if (dateEnd > dateStart)
+            header.date = trimDate(QStringView(text).sliced(dateStart, dateEnd - dateStart));
+    } else {
+        // Early lists wrote the date alone before the day number: ";A Friday, October 3, 1986 --
+        // Day number 276 : 20179".
+        const qsizetype dateStart = word >= 0 ? word + 8 : 0;
+        const qsizetype dateEnd = text.indexOf(u"day number", dateStart, Qt::CaseInsensitive);
+        if (dateEnd > dateStart)
+            header.date = trimDate(QStringView(text).sliced(dateStart, dateEnd - dateStart));
+    }
+    return header;
+}
+
+QString NodelistHeader::standardFileName(int day)
+{
+    if (day < 0 || day > 999)
+        return {};
+    return QStringLiteral("NODELIST.%1").arg(day, 3, 10, QLatin1Char('0'));
+}

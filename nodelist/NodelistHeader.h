@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What the first line of a nodelist says about the list. The header is a comment such as
+// ";A FidoNet Nodelist for Friday, March 6, 2026 -- Day number 065 : 31708", but its wording
+// differs between networks and segments, so only two things are taken as fixed: the CRC is the
+// number after the line's last ":", and the day number is the number just before that colon.
+// The network and the date are read from the usual wording where it is there and left empty
+// where it is not.
+struct NodelistHeader
+{
+    QString network;                  // the words before "Nodelist": "FidoNet"
+    QString date;                     // as written, between "for" and the day: "Friday, March 6, 2026"
+    int day = -1;                     // the day number, 0 to 999; -1 when the line has none
+    std::optional<quint64> statedCrc; // the number after the last colon, as an integer
+
+    // Reads a header line (without its line end). A line that is no comment (its first character
+    // after any blanks is not ";") states nothing: every field stays empty. Digits after the last
+    // colon beyond what fits a quint64 read as the largest quint64, which no CRC matches.
+    static NodelistHeader parse(const QString &line);
+
+    // The standard name of the list of a day: "NODELIST." and the day in three digits; empty for
+    // a day outside 0 to 999.
+    static QString standardFileName(int day);
+};

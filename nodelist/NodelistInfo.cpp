@@ -1,0 +1,162 @@
+#include "NodelistInfo.h"
+
+#include "Crc16.h"
+
+#include <QHash>
+
+#include <array>
+
+namespace {
+
+QByteArrayView trimmedBlanks(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && bytes.front() == ' ')
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && bytes.back() == ' ')
+        bytes.chop(1);
+    return bytes;
+}
+
+// The keywords with places of their own in the counts; the empty one counts as "Node".
+constexpr std::array<const char *, 8> KnownKeywords = {"ZONE", "REGION", "HOST", "HUB", "PVT", "HOLD", "DOWN", ""};
+constexpr std::array<const char *, 8> KnownNames = {"Zone", "Region", "Host", "Hub", "Pvt", "Hold", "Down", "Node"};
+constexpr std::array<char, 5> InterestFlags = {'S', 'U', 'F', 'A', 'E'};
+
+int knownKeyword(QByteArrayView keyword)
+{
+    for (size_t k = 0; k < KnownKeywords.size(); ++k) {
+        const QByteArrayView known(KnownKeywords[k]);
+        if (keyword.size() == known.size() && keyword.compare(known, Qt::CaseInsensitive) == 0)
+            return int(k);
+    }
+    return -1;
+}
+
+} // namespace
+
+QByteArrayView listLine(const LineTable &lines, qsizetype index)
+{
+    QByteArrayView line = lines.bytes(index);
+    if (index == lines.upperBound() && line.endsWith(EndOfFileMark))
+        line.chop(1);
+    return line;
+}
+
+NodelistInfo::CrcCheck NodelistInfo::crcCheck() const
+{
+    if (!header.statedCrc)
+        return CrcCheck::Missing;
+    return *header.statedCrc == computedCrc ? CrcCheck::Verified : CrcCheck::Mismatch;
+}
+
+QString NodelistInfo::crcText() const
+{
+    switch (crcCheck()) {
+    case CrcCheck::Verified:
+        return QStringLiteral("verified");
+    case CrcCheck::Mismatch:
+        return QStringLiteral("mismatch: stated %1, computed %2").arg(*header.statedCrc).arg(computedCrc);
+    case CrcCheck::Missing:
+        break;
+    }
+    return QStringLiteral("no CRC in the header");
+}
+
+quint16 computeNodelistCrc(const LineTable &lines)
+{
+    static constexpr char CrLf[] = "\r\n";
+    quint16 crc = 0;
+    // A line that follows the one before at two bytes' distance in the table's buffer was ended by
+    // a CR LF there: such lines go through the CRC together with their line ends, so a list written
+    // with CR LF goes through in one piece. Any other line end is counted as a CR LF.
+    bool inRun = false;
+    const char *runStart = nullptr;
+    const char *runEnd = nullptr;
+    for (qsizetype index = 2; index <= lines.upperBound(); ++index) {
+        const QByteArrayView line = listLine(lines, index);
+        if (inRun && line.data() - runEnd == 2) {
+            runEnd = line.data() + line.size();
+            continue;
+        }
+        if (inRun) {
+            crc = Crc16::xmodem(QByteArrayView(runStart, runEnd), crc);
+            crc = Crc16::xmodem(CrLf, crc);
+        }
+        inRun = true;
+        runStart = line.data();
+        runEnd = line.data() + line.size();
+    }
+    if (inRun)
+        crc = Crc16::xmodem(QByteArrayView(runStart, runEnd), crc);
+    return crc;
+}
+
+NodelistInfo::CrcCheck checkNodelistCrc(const LineTable &lines)
+{
+    NodelistInfo info;
+    info.header = NodelistHeader::parse(lines.decode(listLine(lines, 1)));
+    if (info.header.statedCrc)
+        info.computedCrc = computeNodelistCrc(lines);
+    return info.crcCheck();
+}
+
+NodelistInfo describeNodelist(const LineTable &lines)
+{
+    NodelistInfo info;
+    info.header = NodelistHeader::parse(lines.decode(listLine(lines, 1)));
+    info.computedCrc = computeNodelistCrc(lines);
+
+    std::array<qsizetype, KnownKeywords.size()> known{};
+    std::vector<NodelistInfo::Count> others;
+    QHash<QByteArray, size_t> otherIndex;
+    std::array<qsizetype, InterestFlags.size() + 1> flags{};
+
+    const qsizetype last = lines.upperBound();
+    for (qsizetype index = 1; index <= last; ++index) {
+        const QByteArrayView line = trimmedBlanks(listLine(lines, index));
+        if (line.isEmpty())
+            continue;
+        if (line.front() == ';') {
+            const char flag = line.size() > 1 ? line.at(1) : '\0';
+            size_t slot = InterestFlags.size();
+            for (size_t f = 0; f < InterestFlags.size(); ++f) {
+                if (flag == InterestFlags[f])
+                    slot = f;
+            }
+            ++flags[slot];
+            info.commentLines.append(lines.decode(listLine(lines, index)));
+            continue;
+        }
+        ++info.records;
+        const qsizetype comma = line.indexOf(',');
+        const QByteArrayView keyword = trimmedBlanks(comma < 0 ? line : line.first(comma));
+        const int k = knownKeyword(keyword);
+        if (k >= 0) {
+            ++known[size_t(k)];
+            continue;
+        }
+        const QByteArray key = keyword.toByteArray().toUpper();
+        const auto found = otherIndex.constFind(key);
+        if (found != otherIndex.cend()) {
+            ++others[*found].count;
+        } else {
+            otherIndex.insert(key, others.size());
+            others.push_back({lines.decode(keyword), 1});
+        }
+    }
+
+    for (size_t k = 0; k < known.size(); ++k) {
+        if (known[k] > 0)
+            info.keywords.push_back({QString::fromLatin1(KnownNames[k]), known[k]});
+    }
+    info.keywords.insert(info.keywords.end(), others.begin(), others.end());
+    for (size_t f = 0; f < flags.size(); ++f) {
+        if (flags[f] == 0)
+            continue;
+        QString name(u';');
+        if (f < InterestFlags.size())
+            name += QLatin1Char(InterestFlags[f]);
+        info.comments.push_back({name, flags[f]});
+    }
+    return info;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "LineTable.h"
+#include "NodelistHeader.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// What the list says about itself and how it checks out: its header, its CRC, how many records of
+// each kind and comment lines of each interest flag it holds, and its comment lines for reading.
+// Nothing of this is needed to show the tree, so the load leaves it alone and the program asks
+// for it when the user does (describeNodelist walks the whole list once).
+struct NodelistInfo
+{
+    enum class CrcCheck { Verified, Mismatch, Missing };
+
+    struct Count
+    {
+        QString name;
+        qsizetype count = 0;
+
+        friend bool operator==(const Count &, const Count &) = default;
+    };
+
+    NodelistHeader header;
+    quint16 computedCrc = 0;
+    qsizetype records = 0;
+    // Keywords present, in the order Zone, Region, Host, Hub, Pvt, Hold, Down, Node (the empty
+    // keyword), then any other keyword as it is first written, in the order found. Keywords match
+    // whatever their case and surrounding blanks.
+    std::vector<Count> keywords;
+    // Interest flags present, named ";S", ";U", ";F", ";A", ";E" and ";" (none), in that order.
+    std::vector<Count> comments;
+    // Every comment line (first character after any blanks ";"), as written, in file order.
+    QStringList commentLines;
+
+    // Verified when the header states the computed CRC, Missing when it states none.
+    CrcCheck crcCheck() const;
+    // "verified", "mismatch: stated 22374, computed 12345" or "no CRC in the header".
+    QString crcText() const;
+};
+
+// The byte a published list ends with, after the last line end.
+inline constexpr char EndOfFileMark = '\x1A';
+
+// Line `index` of the table as the list means it: the last line without an end-of-file mark that
+// ends it.
+QByteArrayView listLine(const LineTable &lines, qsizetype index);
+
+// Reads the header from line 1 and walks every line for the CRC and the counts. The list's
+// end-of-file mark, a 0x1A at the very end of the file, is neither a record nor covered by the CRC.
+NodelistInfo describeNodelist(const LineTable &lines);
+
+// The header's CRC against the list's, and nothing else: enough for a caption that warns of a
+// mismatch. Reads line 1 and runs the CRC over the rest (about 15 to 30 ms for a list of a million
+// records), so a caller that shows the tree first should ask after the tree is painted.
+NodelistInfo::CrcCheck checkNodelistCrc(const LineTable &lines);
+
+// The CRC the header of a list states: CRC-16/XMODEM over the file from the first byte of line 2
+// to the end, every line counted with a CR LF line end whatever it ends with in the file, the last
+// line (which has none) counted as it is, and the final 0x1A left out. 0 for a list of one line.
+quint16 computeNodelistCrc(const LineTable &lines);

@@ -1,0 +1,282 @@
+#include "ArchiveBuilder.h"
+#include "ArchiveReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Status = ArchiveReadResult::Status;
+Q_DECLARE_METATYPE(ArchiveReadResult::Status)
+
+class TestArchiveReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formatOf_data();
+    void formatOf();
+    void readsTheList_data();
+    void readsTheList();
+    void refuses_data();
+    void refuses();
+    void readsAFileByPath();
+    void refusesAZipBombBeforeUnpacking();
+    void stopsAtTheStatedSize();
+};
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(VELMORA_TEST_DATA "/published/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+const QByteArray &list()
+{
+    static const QByteArray bytes = fixture(QStringLiteral("NODELIST.365"));
+    return bytes;
+}
+
+const QByteArray Readme = "This archive holds last week's nodelist.\r\n";
+
+QByteArray zipOf(const QList<std::pair<QString, QByteArray>> &members)
+{
+    ArchiveBuilder builder("zip");
+    for (const auto &[name, bytes] : members)
+        builder.addFile(name, bytes);
+    return builder.finish();
+}
+
+QByteArray compressed(const char *filter, const QByteArray &bytes)
+{
+    return ArchiveBuilder("raw", filter).addFile(QStringLiteral("data"), bytes).finish();
+}
+
+// Packs a thousand to one. Not zeros: a compressed file of zeros reads as an empty tar archive.
+QByteArray filler(qint64 size)
+{
+    return QByteArray(qsizetype(size), ';');
+}
+
+} // namespace
+
+void TestArchiveReader::formatOf_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("format");
+
+    QByteArray tarHeader(512, '\0');
+    tarHeader.replace(257, 5, "ustar");
+
+    // clang-format off
+    QTest::newRow("plain list") << list() << "";
+    QTest::newRow("empty file") << QByteArray() << "";
+    QTest::newRow("end-of-file mark alone") << QByteArray("\x1A") << "";
+    QTest::newRow("mark and control byte, no ARC name") << QByteArray("\x1A\x01\r\n") << "";
+    QTest::newRow("ZIP") << fixture("NODELIST.Z65") << "ZIP";
+    QTest::newRow("empty ZIP") << QByteArray("PK\x05\x06", 4) << "ZIP";
+    QTest::newRow("LHA") << fixture("NODELIST.L65") << "LHA";
+    QTest::newRow("gzip") << fixture("NODELIST.365.gz") << "gzip";
+    QTest::newRow("bzip2") << compressed("bzip2", list()) << "bzip2";
+    QTest::newRow("xz") << compressed("xz", list()) << "xz";
+    QTest::newRow("7z") << ArchiveBuilder("7zip").addFile("NODELIST.365", list()).finish() << "7z";
+    QTest::newRow("RAR 4") << QByteArray("Rar!\x1A\x07\x00", 7) << "RAR";
+    QTest::newRow("RAR 5") << QByteArray("Rar!\x1A\x07\x01\x00", 8) << "RAR";
+    QTest::newRow("tar") << tarHeader << "tar";
+    QTest::newRow("ARJ") << fixture("NODELIST.J65") << "ARJ";
+    QTest::newRow("ARC") << QByteArray("\x1A\x08NODELIST.365\0", 15) << "ARC";
+    QTest::newRow("text that begins like no archive") << QByteArray("PK is a sysop's initials") << "";
+    // clang-format on
+}
+
+void TestArchiveReader::formatOf()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, format);
+    QCOMPARE(ArchiveReader::formatOf(bytes), format);
+}
+
+void TestArchiveReader::readsTheList_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("member"); // asked for by name
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("memberName");
+    QTest::addColumn<QStringList>("memberNames");
+
+    const QByteArray withReadme = zipOf({{"FILE_ID.DIZ", Readme}, {"NODELIST.365", list()}});
+    const QByteArray twoLists = zipOf({{"a/NODELIST.365", list()}, {"b/nodelist.365", list()}});
+    const QByteArray sevenZip
+        = ArchiveBuilder("7zip").addFile("NODELIST.365", list()).addFile("README.TXT", Readme).finish();
+    const QByteArray tarGz
+        = ArchiveBuilder("ustar", "gzip").addFile("README.TXT", Readme).addFile("NODELIST.365", list()).finish();
+    const QStringList none;
+
+    // clang-format off
+    QTest::newRow("plain list named like a ZIP") << list() << "NODELIST.Z65" << "" << Status::Plain << "" << "" << none;
+    QTest::newRow("ZIP from zip") << fixture("NODELIST.Z65") << "NODELIST.Z65" << "" << Status::Unpacked << "ZIP" << "NODELIST.365" << QStringList{"NODELIST.365"};
+    QTest::newRow("ZIP of any name") << zipOf({{"list.txt", list()}}) << "weekly.zip" << "" << Status::Unpacked << "ZIP" << "list.txt" << QStringList{"list.txt"};
+    QTest::newRow("LHA from lha") << fixture("NODELIST.L65") << "NODELIST.L65" << "" << Status::Unpacked << "LHA" << "NODELIST.365" << QStringList{"NODELIST.365"};
+    QTest::newRow("gzip names its member") << fixture("NODELIST.365.gz") << "anything.gz" << "" << Status::Unpacked << "gzip" << "NODELIST.365" << QStringList{"NODELIST.365"};
+    QTest::newRow("gzip without a name: the file's") << compressed("gzip", list()) << "/lists/NODELIST.365.gz" << "" << Status::Unpacked << "gzip" << "NODELIST.365" << QStringList{"NODELIST.365"};
+    QTest::newRow("bzip2") << compressed("bzip2", list()) << "NODELIST.365.bz2" << "" << Status::Unpacked << "bzip2" << "NODELIST.365" << QStringList{"NODELIST.365"};
+    QTest::newRow("xz named without a suffix") << compressed("xz", list()) << "NODELIST.X65" << "" << Status::Unpacked << "xz" << "NODELIST.X65" << QStringList{"NODELIST.X65"};
+    QTest::newRow("the member whose digits are the archive's") << withReadme << "/lists/NODELIST.Z65" << "" << Status::Unpacked << "ZIP" << "NODELIST.365" << QStringList{"FILE_ID.DIZ", "NODELIST.365"};
+    QTest::newRow("digits match in any case") << zipOf({{"README.TXT", Readme}, {"nodelist.365", list()}}) << "nodelist.z65" << "" << Status::Unpacked << "ZIP" << "nodelist.365" << QStringList{"README.TXT", "nodelist.365"};
+    QTest::newRow("folders are no members") << ArchiveBuilder("zip").addDirectory("lists/").addFile("lists/week.txt", list()).finish() << "x.zip" << "" << Status::Unpacked << "ZIP" << "lists/week.txt" << QStringList{"lists/week.txt"};
+    QTest::newRow("other digits: ask") << withReadme << "NODELIST.Z58" << "" << Status::MemberChoiceNeeded << "ZIP" << "" << QStringList{"FILE_ID.DIZ", "NODELIST.365"};
+    QTest::newRow("name without digits: ask") << withReadme << "nodelist.zip" << "" << Status::MemberChoiceNeeded << "ZIP" << "" << QStringList{"FILE_ID.DIZ", "NODELIST.365"};
+    QTest::newRow("two lists with the digits: ask") << twoLists << "NODELIST.Z65" << "" << Status::MemberChoiceNeeded << "ZIP" << "" << QStringList{"a/NODELIST.365", "b/nodelist.365"};
+    QTest::newRow("the member asked for") << twoLists << "NODELIST.Z65" << "b/nodelist.365" << Status::Unpacked << "ZIP" << "b/nodelist.365" << QStringList{"a/NODELIST.365", "b/nodelist.365"};
+    QTest::newRow("7z with two members") << sevenZip << "weekly.7z" << "" << Status::MemberChoiceNeeded << "7z" << "" << QStringList{"NODELIST.365", "README.TXT"};
+    QTest::newRow("7z, the member asked for") << sevenZip << "weekly.7z" << "NODELIST.365" << Status::Unpacked << "7z" << "NODELIST.365" << QStringList{"NODELIST.365", "README.TXT"};
+    QTest::newRow("compressed tar") << tarGz << "NODELIST.T65" << "" << Status::Unpacked << "gzip" << "NODELIST.365" << QStringList{"README.TXT", "NODELIST.365"};
+    // clang-format on
+}
+
+void TestArchiveReader::readsTheList()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, fileName);
+    QFETCH(QString, member);
+    QFETCH(Status, status);
+    QFETCH(QString, format);
+    QFETCH(QString, memberName);
+    QFETCH(QStringList, memberNames);
+    QVERIFY(!file.isEmpty());
+
+    const ArchiveReadResult result = ArchiveReader::read(file, fileName, member);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.format, format);
+    QCOMPARE(result.memberName, memberName);
+    QCOMPARE(result.memberNames, memberNames);
+    QCOMPARE(result.hasList(), status == Status::Plain || status == Status::Unpacked);
+    if (result.hasList()) {
+        QCOMPARE(result.bytes, list());
+        QVERIFY(result.errorMessage.isEmpty());
+    } else {
+        // The caller can show the choice, or fail with the message that lists it.
+        QVERIFY(result.bytes.isEmpty());
+        QCOMPARE(result.errorMessage,
+                 "The archive holds several files and none is plainly the nodelist: " + memberNames.join(", ") + ".");
+    }
+}
+
+void TestArchiveReader::refuses_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<qint64>("maxMemberSize");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("message");
+
+    const qint64 cap = ArchiveReader::MaxMemberSize;
+    const qint64 MiB = 1024 * 1024;
+    const QByteArray zip = fixture("NODELIST.Z65");
+    const QByteArray gzip = fixture("NODELIST.365.gz");
+    const QByteArray encrypted
+        = ArchiveBuilder("zip", "", "zip:encryption=zipcrypt", "secret").addFile("NODELIST.365", list()).finish();
+    const QByteArray sevenZip = ArchiveBuilder("7zip").addFile("NODELIST.365", list()).finish();
+
+    // clang-format off
+    QTest::newRow("ARC") << QByteArray("\x1A\x08NODELIST.365\0\x10\x02\0\0", 19) << "" << cap << "ARC"
+                         << "This archive format is not supported: ARC. Unpack it with an ARC tool first.";
+    QTest::newRow("ARJ") << fixture("NODELIST.J65") << "" << cap << "ARJ"
+                         << "This archive format is not supported: ARJ. Unpack it with an ARJ tool first.";
+    QTest::newRow("ZIP cut short") << zip.first(zip.size() / 2) << "" << cap << "ZIP" << "The archive is damaged or truncated";
+    QTest::newRow("ZIP with a damaged member") << QByteArray(zip).replace(60, 40, QByteArray(40, 'x')) << "" << cap << "ZIP" << "The archive is damaged or truncated";
+    QTest::newRow("gzip cut short") << gzip.first(gzip.size() / 2) << "" << cap << "gzip" << "The archive is damaged or truncated (truncated gzip input).";
+    QTest::newRow("7z cut short") << sevenZip.first(sevenZip.size() - 10) << "" << cap << "7z" << "The archive is damaged or truncated";
+    QTest::newRow("ZIP magic alone") << QByteArray("PK\x03\x04", 4) << "" << cap << "ZIP" << "The archive is damaged or truncated";
+    QTest::newRow("encrypted member") << encrypted << "" << cap << "ZIP" << "The file \"NODELIST.365\" in the archive is encrypted. Unpack it with its password first.";
+    QTest::newRow("no member") << zipOf({}) << "" << cap << "ZIP" << "The archive holds no file.";
+    QTest::newRow("folders only") << ArchiveBuilder("zip").addDirectory("lists/").finish() << "" << cap << "ZIP" << "The archive holds no file.";
+    QTest::newRow("member asked for is not there") << zip << "NODELIST.358" << cap << "ZIP" << "The archive holds no file named \"NODELIST.358\".";
+    QTest::newRow("ZIP member above the limit") << zipOf({{"NODELIST.365", filler(2 * MiB)}}) << "" << MiB << "ZIP"
+                                               << "The file \"NODELIST.365\" in the archive unpacks to more than 1 MiB; no nodelist is that large.";
+    QTest::newRow("gzip above the limit, no size stated") << compressed("gzip", filler(3 * MiB)) << "" << MiB << "gzip"
+                                                           << "The file \"NODELIST.365\" in the archive unpacks to more than 1 MiB; no nodelist is that large.";
+    QTest::newRow("compressed tar above the limit before the list") << ArchiveBuilder("ustar", "xz").addFile("junk", filler(2 * MiB)).addFile("NODELIST.365", list()).finish() << "" << MiB << "xz"
+                                                                     << "The archive unpacks to more than 1 MiB; no nodelist is that large.";
+    // clang-format on
+}
+
+void TestArchiveReader::refuses()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, member);
+    QFETCH(qint64, maxMemberSize);
+    QFETCH(QString, format);
+    QFETCH(QString, message);
+    QVERIFY(!file.isEmpty());
+
+    const ArchiveReadResult result = ArchiveReader::read(file, QStringLiteral("NODELIST.365"), member, maxMemberSize);
+    QCOMPARE(result.status, Status::Failed);
+    QVERIFY(!result.hasList());
+    QCOMPARE(result.format, format);
+    QVERIFY2(result.errorMessage.startsWith(message), qPrintable(result.errorMessage));
+    QVERIFY(result.bytes.isEmpty());
+}
+
+void TestArchiveReader::readsAFileByPath()
+{
+    const QString path = QStringLiteral(VELMORA_TEST_DATA "/published/NODELIST.Z65");
+    const ArchiveReadResult zip = ArchiveReader::readFile(path);
+    QCOMPARE(zip.status, Status::Unpacked);
+    QCOMPARE(zip.bytes, list());
+
+    // As the plain load reads it: a missing file is an empty list.
+    QTemporaryDir dir;
+    const ArchiveReadResult missing = ArchiveReader::readFile(dir.filePath(QStringLiteral("NODELIST.Z65")));
+    QCOMPARE(missing.status, Status::Plain);
+    QVERIFY(missing.bytes.isEmpty());
+}
+
+// A member of 600 MiB of one byte packs into about 600 KiB; its stated size refuses it before any of
+// it is unpacked.
+void TestArchiveReader::refusesAZipBombBeforeUnpacking()
+{
+    const qint64 size = 600 * 1024 * 1024;
+    const QByteArray chunk = filler(1024 * 1024);
+    const QByteArray bomb = ArchiveBuilder("zip", "", "zip:compression-level=1")
+                                .addStream(QStringLiteral("NODELIST.365"), size,
+                                           [&](const auto &write) {
+                                               for (qint64 written = 0; written < size; written += chunk.size())
+                                                   write(chunk);
+                                           })
+                                .finish();
+    QVERIFY(!bomb.isEmpty());
+    QVERIFY(bomb.size() < 4 * 1024 * 1024);
+
+    const ArchiveReadResult result = ArchiveReader::read(bomb, QStringLiteral("NODELIST.Z65"));
+    QCOMPARE(result.status, Status::Failed);
+    QCOMPARE(result.errorMessage,
+             "The file \"NODELIST.365\" in the archive unpacks to more than 512 MiB; no nodelist is "
+             "that large.");
+}
+
+// A ZIP that states a small size for a large member: unpacking stops a byte past the stated size.
+void TestArchiveReader::stopsAtTheStatedSize()
+{
+    QByteArray zip = zipOf({{"NODELIST.365", filler(8 * 1024 * 1024)}});
+    const QByteArray stated("\xE8\x03\0\0", 4); // 1000, little-endian
+    int patched = 0;
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4), ++patched)
+        zip.replace(at + 24, 4, stated); // the central directory's uncompressed size
+    for (qsizetype at = zip.indexOf("PK\x03\x04"); at >= 0; at = zip.indexOf("PK\x03\x04", at + 4))
+        zip.replace(at + 22, 4, stated); // the local header's
+    QCOMPARE(patched, 1);
+
+    const ArchiveReadResult result = ArchiveReader::read(zip, QStringLiteral("NODELIST.Z65"));
+    QCOMPARE(result.status, Status::Failed);
+    QCOMPARE(result.errorMessage,
+             "The archive is damaged: the file \"NODELIST.365\" unpacks to more than the 1000 bytes it states.");
+}
+
+QTEST_GUILESS_MAIN(TestArchiveReader)
+#include "tst_archivereader.moc"

@@ -1,0 +1,246 @@
+#include "Crc16.h"
+#include "LineTable.h"
+#include "NodelistGenerator.h"
+#include "NodelistInfo.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+using CrcCheck = NodelistInfo::CrcCheck;
+Q_DECLARE_METATYPE(NodelistInfo::CrcCheck)
+
+class TestNodelistInfo : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void crcOfKnownTexts_data();
+    void crcOfKnownTexts();
+    void fastCrcMatchesBytewise();
+    void header_data();
+    void header();
+    void listCrc_data();
+    void listCrc();
+    void countsRecordsAndComments();
+    void keywordsMatchWhateverTheirCase();
+    void generatedListsVerify_data();
+    void generatedListsVerify();
+};
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(VELMORA_TEST_DATA "/published/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+// The list with its line ends replaced: every CR LF becomes `lineEnd`.
+QByteArray withLineEnds(QByteArray bytes, const char *lineEnd)
+{
+    return bytes.replace("\r\n", lineEnd);
+}
+
+} // namespace
+
+void TestNodelistInfo::crcOfKnownTexts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("crc");
+
+    QTest::newRow("nothing") << QByteArray() << 0;
+    QTest::newRow("check string") << QByteArray("123456789") << 0x31C3;
+    QTest::newRow("one zone, as a header would state it")
+        << QByteArray(";A\r\nZone,9,Example_Zone,Nowhere_XX,Sysop_Zero,-Unpublished-,300,CM,IBN:zc.example.org\r\n")
+        << 31708;
+    QTest::newRow("a thousand bytes of 0xFF") << QByteArray(1000, '\xFF') << 63316;
+}
+
+void TestNodelistInfo::crcOfKnownTexts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, crc);
+    QCOMPARE(int(Crc16::xmodem(bytes)), crc);
+    QCOMPARE(int(Crc16::xmodemBytewise(bytes)), crc);
+}
+
+// Every length, start and earlier CRC goes the fast way and the byte-at-a-time way to the same sum,
+// and a CRC taken in pieces is the CRC of the whole.
+void TestNodelistInfo::fastCrcMatchesBytewise()
+{
+    QRandomGenerator random(7);
+    QByteArray bytes(4096, '\0');
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    for (qsizetype length = 0; length <= 600; ++length) {
+        for (qsizetype start : {0, 1, 7, 13}) {
+            const QByteArrayView piece = QByteArrayView(bytes).sliced(start, length);
+            const auto earlier = quint16(random.bounded(65536));
+            QCOMPARE(Crc16::xmodem(piece, earlier), Crc16::xmodemBytewise(piece, earlier));
+        }
+    }
+    const qsizetype cut = 1234;
+    QCOMPARE(Crc16::xmodem(QByteArrayView(bytes).sliced(cut), Crc16::xmodem(QByteArrayView(bytes).first(cut))),
+             Crc16::xmodemBytewise(bytes));
+}
+
+void TestNodelistInfo::header_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("network");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<qint64>("statedCrc"); // -1: none
+
+    // clang-format off
+    QTest::newRow("usual wording") << ";A FidoNet Nodelist for Friday, March 6, 2026 -- Day number 065 : 31708"
+                                   << "FidoNet" << "Friday, March 6, 2026" << 65 << qint64(31708);
+    QTest::newRow("other network, other date order") << ";A fsxNet Nodelist for Friday, 3 January 2025 -- Day number 003 : 00817"
+                                                    << "fsxNet" << "Friday, 3 January 2025" << 3 << qint64(817);
+    QTest::newRow("segment") << ";A Region 24 nodelist segment for Friday, March 6, 2026 -- Day number 065 : 12345"
+                             << "Region 24" << "Friday, March 6, 2026" << 65 << qint64(12345);
+    QTest::newRow("date alone, as early lists wrote it") << ";A Friday, October 3, 1986 -- Day number 276 : 20179"
+                                                         << "" << "Friday, October 3, 1986" << 276 << qint64(20179);
+    QTest::newRow("no date") << ";A Sample Nodelist -- Day number 065 : 31708" << "Sample" << "" << 65 << qint64(31708);
+    QTest::newRow("the last colon holds the CRC") << ";A Net 5:123 list of 12:30 -- Day 065 : 31708"
+                                                  << "" << "" << 65 << qint64(31708);
+    QTest::newRow("no blanks around the colon") << ";A Private list, day 200:4711" << "" << "" << 200 << qint64(4711);
+    QTest::newRow("no CRC, day number said") << ";A FidoNet Nodelist for Friday, March 6, 2026 -- Day number 065"
+                                             << "FidoNet" << "Friday, March 6, 2026" << 65 << qint64(-1);
+    QTest::newRow("words after the colon") << ";A FidoNet Nodelist for Friday -- Day number 065 : unknown"
+                                           << "FidoNet" << "Friday" << 65 << qint64(-1);
+    QTest::newRow("CRC beyond 16 bits kept as stated") << ";A Test Nodelist for today -- Day number 001 : 99999"
+                                                       << "Test" << "today" << 1 << qint64(99999);
+    QTest::newRow("a year is no day number") << ";A Test Nodelist for March 6, 2026 : 31708"
+                                             << "Test" << "March 6, 2026" << -1 << qint64(31708);
+    QTest::newRow("blanks before the comment") << "  ;S Zone 9 Nodelist for Friday -- Day number 7 : 1 "
+                                               << "Zone 9" << "Friday" << 7 << qint64(1);
+    QTest::newRow("no interest flag") << "; Zone 9 Nodelist for Friday -- Day number 007 : 00001"
+                                      << "Zone 9" << "Friday" << 7 << qint64(1);
+    QTest::newRow("a record is no header") << "Zone,9,Example,Nowhere,Sysop,-Unpublished-,300,INA:192.0.2.7:24554"
+                                           << "" << "" << -1 << qint64(-1);
+    QTest::newRow("empty line") << "" << "" << "" << -1 << qint64(-1);
+    // clang-format on
+}
+
+void TestNodelistInfo::header()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, network);
+    QFETCH(QString, date);
+    QFETCH(int, day);
+    QFETCH(qint64, statedCrc);
+
+    const NodelistHeader header = NodelistHeader::parse(line);
+    QCOMPARE(header.network, network);
+    QCOMPARE(header.date, date);
+    QCOMPARE(header.day, day);
+    QCOMPARE(header.statedCrc.has_value(), statedCrc >= 0);
+    if (header.statedCrc)
+        QCOMPARE(qint64(*header.statedCrc), statedCrc);
+}
+
+void TestNodelistInfo::listCrc_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<CrcCheck>("check");
+    QTest::addColumn<QString>("text");
+
+    const QByteArray list = fixture("NODELIST.365");
+    const QByteArray withoutMark = list.chopped(1);
+    const QString verified = "verified";
+
+    // clang-format off
+    QTest::newRow("as published: CR LF and 0x1A") << list << CrcCheck::Verified << verified;
+    QTest::newRow("without the 0x1A") << withoutMark << CrcCheck::Verified << verified;
+    QTest::newRow("LF line ends") << withLineEnds(list, "\n") << CrcCheck::Verified << verified;
+    QTest::newRow("LF line ends, no 0x1A") << withLineEnds(withoutMark, "\n") << CrcCheck::Verified << verified;
+    QTest::newRow("CR line ends") << withLineEnds(list, "\r") << CrcCheck::Verified << verified;
+    QTest::newRow("line ends of every kind") << QByteArray(list).replace("\r\n,41,", "\n,41,").replace("\r\nHub,", "\rHub,")
+                                             << CrcCheck::Verified << verified;
+    QTest::newRow("one letter changed") << QByteArray(list).replace("Quiet_Harbor", "Quiet_Harbur") << CrcCheck::Mismatch << "mismatch: stated 27429, computed 14390";
+    QTest::newRow("a line lost") << QByteArray(list).replace(";A\r\n", "") << CrcCheck::Mismatch << "mismatch: stated 27429, computed 19508";
+    QTest::newRow("last line without its line end") << list.chopped(3) + "\x1A" << CrcCheck::Mismatch << "mismatch: stated 27429, computed 16958";
+    QTest::newRow("another CRC stated") << QByteArray(list).replace(": 27429", ": 27428") << CrcCheck::Mismatch << "mismatch: stated 27428, computed 27429";
+    QTest::newRow("no CRC in the header") << QByteArray(list).replace(" : 27429", "") << CrcCheck::Missing << "no CRC in the header";
+    QTest::newRow("no header") << list.sliced(list.indexOf('\n') + 1) << CrcCheck::Missing << "no CRC in the header";
+    // clang-format on
+}
+
+void TestNodelistInfo::listCrc()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(CrcCheck, check);
+    QFETCH(QString, text);
+
+    const LineTable lines = LineTable::fromFileBytes(bytes);
+    const NodelistInfo info = describeNodelist(lines);
+    QCOMPARE(info.crcText(), text);
+    QCOMPARE(info.crcCheck(), check);
+    QCOMPARE(checkNodelistCrc(lines), check);
+}
+
+void TestNodelistInfo::countsRecordsAndComments()
+{
+    const NodelistInfo info = describeNodelist(LineTable::fromFileBytes(fixture("NODELIST.358")));
+    QCOMPARE(info.header.network, "Example");
+    QCOMPARE(info.header.date, "Friday, December 24, 2027");
+    QCOMPARE(info.header.day, 358);
+    QCOMPARE(info.crcCheck(), CrcCheck::Verified);
+    QCOMPARE(info.records, 11);
+    const std::vector<NodelistInfo::Count> keywords = {{"Zone", 1}, {"Region", 1}, {"Host", 1}, {"Hub", 1},  {"Pvt", 1},
+                                                       {"Hold", 1}, {"Down", 1},   {"Node", 3}, {"Point", 1}};
+    QCOMPARE(info.keywords, keywords);
+    const std::vector<NodelistInfo::Count> comments = {{";S", 1}, {";U", 1}, {";A", 3}, {";E", 1}, {";", 1}};
+    QCOMPARE(info.comments, comments);
+    QCOMPARE(info.commentLines.size(), 7);
+    QCOMPARE(info.commentLines.first(), ";A Example Nodelist for Friday, December 24, 2027 -- Day number 358 : 62158");
+    QCOMPARE(info.commentLines.at(5), ";U Users of this region may call between 20:00 and 06:00.");
+    QCOMPARE(info.commentLines.last(), ";E Line 99 of the segment for net 902 had no sysop and was left out.");
+}
+
+void TestNodelistInfo::keywordsMatchWhateverTheirCase()
+{
+    const QByteArray list = ";A Test\r\n"
+                            "ZONE,1,A\r\n"
+                            " zone ,2,B\r\n"
+                            "  \r\n"
+                            "  ;F formatted list only\r\n"
+                            "point,1,C\r\n"
+                            "Boss,2:3/4\r\n"
+                            "POINT,2,D\r\n"
+                            " ,5,E\r\n"
+                            "Hub\r\n"
+                            ";x lower case is no flag\r\n"
+                            "\x1A";
+    const NodelistInfo info = describeNodelist(LineTable::fromFileBytes(list));
+    QCOMPARE(info.records, 7);
+    const std::vector<NodelistInfo::Count> keywords = {{"Zone", 2}, {"Hub", 1}, {"Node", 1}, {"point", 2}, {"Boss", 1}};
+    QCOMPARE(info.keywords, keywords);
+    const std::vector<NodelistInfo::Count> comments = {{";F", 1}, {";A", 1}, {";", 1}};
+    QCOMPARE(info.comments, comments);
+    QCOMPARE(info.commentLines, (QStringList{";A Test", "  ;F formatted list only", ";x lower case is no flag"}));
+}
+
+void TestNodelistInfo::generatedListsVerify_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::newRow("one record") << 1;
+    QTest::newRow("a net") << 100;
+    QTest::newRow("six zones") << 20000;
+}
+
+void TestNodelistInfo::generatedListsVerify()
+{
+    QFETCH(int, records);
+    const NodelistInfo info = describeNodelist(LineTable::fromFileBytes(generateNodelist(records, 3)));
+    QCOMPARE(info.crcText(), "verified");
+    QCOMPARE(info.records, records);
+    QCOMPARE(info.header.day, 12);
+}
+
+QTEST_GUILESS_MAIN(TestNodelistInfo)
+#include "tst_nodelistinfo.moc"
