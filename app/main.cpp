@@ -1,3 +1,4 @@
+#include "AppInfo.h"
 #include "DesktopIdentity.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
@@ -45,7 +46,7 @@ int main(int argc, char *argv[])
     QApplication app(qtArgumentCount, argv);
     // The name is also the X11 window class, which the desktop entry's StartupWMClass names; the
     // desktop file name is the window's application id on Wayland.
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationName(QString::fromUtf16(AppInfo::ProductName));
     QApplication::setDesktopFileName(DesktopIdentity::id());
 
     frmMain window;

@@ -11,26 +11,13 @@
 
 namespace {
 
-const QString Usage = QStringLiteral(
-    "usage: vmr --version\n"
-    "       vmr tree [--stations=LETTERS] FILE\n"
-    "       vmr show [--stations=LETTERS] FILE [KEY...]\n"
-    "       vmr find [--stations=LETTERS] FILE QUERY\n"
-    "LETTERS is any of Z, R, H and N: the zone, region, host and node items that show their\n"
-    "station names (default ZRHN).\n");
-
 struct Invocation
 {
     StationOptions options;
     QStringList operands;
 };
 
-int usageError(QTextStream &err)
-{
-    err << Usage;
-    err.flush();
-    return 2;
-}
+int usageError(QTextStream &err);
 
 // Reads the --stations option and the operands; nothing on a usage error.
 std::optional<Invocation> parseArguments(const QStringList &arguments)
@@ -171,14 +158,40 @@ int runFind(const Invocation &invocation, QTextStream &out, QTextStream &err)
     return 0;
 }
 
+// The commands that read a nodelist: name, what follows the name on the usage line, and the
+// command itself.
+struct Command
+{
+    QLatin1StringView name;
+    QLatin1StringView arguments;
+    int (*run)(const Invocation &invocation, QTextStream &out, QTextStream &err);
+};
+
+const Command Commands[] = {
+    {QLatin1StringView("tree"), QLatin1StringView("[--stations=LETTERS] FILE"), runTree},
+    {QLatin1StringView("show"), QLatin1StringView("[--stations=LETTERS] FILE [KEY...]"), runShow},
+    {QLatin1StringView("find"), QLatin1StringView("[--stations=LETTERS] FILE QUERY"), runFind},
+};
+
+int usageError(QTextStream &err)
+{
+    err << "usage: vmr --version\n";
+    for (const Command &command : Commands)
+        err << "       vmr " << command.name << ' ' << command.arguments << '\n';
+    err << "LETTERS is any of Z, R, H and N: the zone, region, host and node items that show their\n"
+           "station names (default ZRHN).\n";
+    err.flush();
+    return 2;
+}
+
 } // namespace
 
 int runVmr(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     if (arguments.isEmpty())
         return usageError(err);
-    const QString command = arguments.constFirst();
-    if (command == QStringLiteral("--version") && arguments.size() == 1) {
+    const QString name = arguments.constFirst();
+    if (name == QStringLiteral("--version") && arguments.size() == 1) {
         out << QString::fromUtf16(AppInfo::AppVersion) << '\n';
         out.flush();
         return 0;
@@ -186,11 +199,9 @@ int runVmr(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const std::optional<Invocation> invocation = parseArguments(arguments.mid(1));
     if (!invocation)
         return usageError(err);
-    if (command == QStringLiteral("tree"))
-        return runTree(*invocation, out, err);
-    if (command == QStringLiteral("show"))
-        return runShow(*invocation, out, err);
-    if (command == QStringLiteral("find"))
-        return runFind(*invocation, out, err);
+    for (const Command &command : Commands) {
+        if (name == command.name)
+            return command.run(*invocation, out, err);
+    }
     return usageError(err);
 }

@@ -11,18 +11,12 @@
 #include "NodeTreeModel.h"
 #include "NodelistLoader.h"
 #include "NodelistRecord.h"
+#include "NodelistSamples.h"
 #include "modCommonFunctions.h"
 
 #include <QRegularExpression>
 
-#include <memory>
-
 namespace {
-
-StationOptions stationOptionsOf(quint8 bits)
-{
-    return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
-}
 
 // The line table holds every line of the file, without its line end, and nothing else.
 void checkLineTable(const LineTable &lines, QByteArrayView file)
@@ -52,6 +46,12 @@ void checkLineTable(const LineTable &lines, QByteArrayView file)
         lineBytes += line.size();
     }
     FUZZ_CHECK(lineBytes + lineEndBytes + byteOrderMark == file.size());
+
+    // The same lines as the program's text functions give.
+    const modCommonFunctions::TextTable split = linesByTheTextFunctions(file);
+    FUZZ_CHECK(split.size() == lines.upperBound() + 1);
+    for (qsizetype k = 1; k <= lines.upperBound(); ++k)
+        FUZZ_CHECK(lines.text(k) == split.at(k));
 }
 
 // Items come in line order, each after its parent, at most four levels deep, and each can be
@@ -145,12 +145,11 @@ void checkOnePassLoad(const NodeTree &tree, QByteArrayView file, const StationOp
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    const StationOptions options = stationOptionsOf(input.takeByte());
+    const StationOptions options = stationOptionsOfBits(input.takeByte());
     const QByteArrayView file = input.rest();
 
-    auto lines = std::make_shared<const LineTable>(LineTable::fromFileBytes(file.toByteArray()));
-    checkLineTable(*lines, file);
-    const NodeTree tree = buildNodeTree(lines, options);
+    const NodeTree tree = treeOf(file.toByteArray(), options);
+    checkLineTable(tree.lines(), file);
     for (qsizetype item = 0; item < tree.count(); ++item) {
         checkItem(tree, item);
         checkDetails(tree, item);

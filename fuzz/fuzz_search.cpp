@@ -8,13 +8,10 @@
 // means no selection), the query up to a NUL byte (UTF-8), then the file.
 
 #include "FuzzInput.h"
-#include "LineTable.h"
 #include "NodeSearch.h"
 #include "NodeTree.h"
-#include "NodelistLoader.h"
+#include "NodelistSamples.h"
 #include "SearchByTheRules.h"
-
-#include <memory>
 
 using SearchByTheRules::Result;
 
@@ -24,11 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const quint8 flags = input.takeByte();
     const quint8 selector = input.takeByte();
     const QString query = QString::fromUtf8(input.takeUntilNul());
-    const StationOptions options{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
     const bool continueSearch = (flags & 16) != 0;
 
-    auto lines = std::make_shared<const LineTable>(LineTable::fromFileBytes(input.rest().toByteArray()));
-    const NodeTree tree = buildNodeTree(lines, options);
+    const NodeTree tree = treeOf(input.rest().toByteArray(), stationOptionsOfBits(flags));
     const qsizetype picked = selector % (tree.count() + 1);
     const qsizetype selectedItem = picked == tree.count() ? NodeTree::NoItem : picked;
 

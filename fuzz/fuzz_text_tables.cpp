@@ -8,6 +8,8 @@
 #include "modCommonFunctions.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 using namespace modCommonFunctions;
 
@@ -20,13 +22,11 @@ void checkLeadingNumber(QByteArrayView bytes)
     const double value = LeadingNumber(bytes);
     FUZZ_CHECK(!std::isnan(value));
     FUZZ_CHECK(LeadingNumber(QString::fromLatin1(bytes)) == value);
-    bool fits = false;
-    const qint32 rounded = roundToInt32(value, &fits);
-    if (fits) {
-        FUZZ_CHECK(std::fabs(value - rounded) <= 0.5);
-        FUZZ_CHECK(std::fabs(value - rounded) < 0.5 || rounded % 2 == 0);
+    if (const std::optional<qint32> rounded = roundToInt32(value)) {
+        FUZZ_CHECK(std::fabs(value - *rounded) <= 0.5);
+        FUZZ_CHECK(std::fabs(value - *rounded) < 0.5 || *rounded % 2 == 0);
     } else {
-        FUZZ_CHECK(rounded == 0);
+        FUZZ_CHECK(std::isinf(value) || std::fabs(value) > std::numeric_limits<qint32>::max());
     }
     const QString text = QString::fromUtf8(bytes);
     NumberAtSpace(text, false);

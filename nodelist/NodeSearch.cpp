@@ -1,9 +1,9 @@
 #include "NodeSearch.h"
 
+#include "CaseBlindFinder.h"
 #include "NodelistRecord.h"
 #include "modCommonFunctions.h"
 
-#include <QtAlgorithms>
 #include <QtEndian>
 
 #include <algorithm>
@@ -22,8 +22,6 @@ namespace {
 
 using Result = SearchOutcome::Result;
 
-constexpr quint64 EveryByte = 0x0101010101010101ULL;
-constexpr quint64 LowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
 constexpr quint64 HighBits = 0x8080808080808080ULL;
 
 // Eight bytes at a time, as a line holds dozens of them.
@@ -38,11 +36,6 @@ bool isAscii(QByteArrayView bytes)
     for (; at < size; ++at)
         any |= static_cast<unsigned char>(data[at]);
     return (any & HighBits) == 0;
-}
-
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
 bool isRecord(QByteArrayView trimmed)
@@ -82,16 +75,8 @@ struct Address
     bool operator==(const Address &) const = default;
 };
 
-// The number a part of the query or a record field begins with; nothing when it does not fit in
-// 32 bits.
-std::optional<qint32> numberOf(const QString &text)
-{
-    bool ok = false;
-    const qint32 number = roundToInt32(LeadingNumber(text), &ok);
-    return ok ? std::optional<qint32>(number) : std::nullopt;
-}
-
-std::optional<qint32> numberOf(QByteArrayView asciiText)
+// The number an ASCII record field begins with; nothing when it does not fit in 32 bits.
+std::optional<qint32> asciiFieldNumber(QByteArrayView asciiText)
 {
     // A field of plain digits, by far the most common, is read here at once.
     qsizetype i = 0;
@@ -113,17 +98,15 @@ std::optional<qint32> numberOf(QByteArrayView asciiText)
         return value <= std::numeric_limits<qint32>::max() ? std::optional<qint32>(qint32(value)) : std::nullopt;
     if (digits == 0 && i == asciiText.size())
         return 0;
-    bool ok = false;
-    const qint32 number = roundToInt32(LeadingNumber(asciiText), &ok);
-    return ok ? std::optional<qint32>(number) : std::nullopt;
+    return roundToInt32(LeadingNumber(asciiText));
 }
 
 // The number in field 2 of a record, read in upper case as the search reads its lines.
 std::optional<qint32> recordNumber(QByteArrayView field, const LineTable &lines)
 {
     if (isAscii(field))
-        return numberOf(field);
-    return numberOf(lines.decode(field).toUpper());
+        return asciiFieldNumber(field);
+    return roundToInt32(LeadingNumber(lines.decode(field).toUpper()));
 }
 
 // The address the query names, its parts read as numbers (0 when they begin with none); nothing
@@ -132,9 +115,9 @@ std::optional<Address> parseAddress(const QString &normalizedQuery)
 {
     const TextTable zoneAndRest = SplitToTable(QStringLiteral(":"), normalizedQuery, 2, 2);
     const TextTable netAndNode = SplitToTable(QStringLiteral("/"), zoneAndRest.at(2), 2, 2);
-    const std::optional<qint32> zone = numberOf(zoneAndRest.at(1));
-    const std::optional<qint32> net = numberOf(netAndNode.at(1));
-    const std::optional<qint32> node = numberOf(netAndNode.at(2));
+    const std::optional<qint32> zone = roundToInt32(LeadingNumber(zoneAndRest.at(1)));
+    const std::optional<qint32> net = roundToInt32(LeadingNumber(netAndNode.at(1)));
+    const std::optional<qint32> node = roundToInt32(LeadingNumber(netAndNode.at(2)));
     if (!zone || !net || !node)
         return std::nullopt;
     return Address{*zone, *net, *node};
@@ -266,96 +249,6 @@ bool anyOfFirstEightFieldsFilled(QByteArrayView trimmed)
     const QByteArrayView head = trimmed.first(std::min<qsizetype>(trimmed.size(), 8));
     return std::any_of(head.begin(), head.end(), [](char c) { return c != ','; });
 }
-
-// Finds a lower-case ASCII needle in ASCII text, whatever the text's case. Eight starting
-// positions at a time are tried on the needle's first two characters, so that most bytes of a
-// line cost a few instructions and only likely starts are compared in full.
-class CaseBlindFinder
-{
-public:
-    explicit CaseBlindFinder(QByteArrayView needle)
-        : m_needle(needle)
-    {
-        if (!needle.isEmpty())
-            m_first = Pattern(needle[0]);
-        if (needle.size() > 1)
-            m_second = Pattern(needle[1]);
-    }
-
-    // The position of the first occurrence that starts at or after `from`, or -1. The needle must
-    // not be empty.
-    qsizetype indexIn(QByteArrayView text, qsizetype from = 0) const
-    {
-        const qsizetype lastStart = text.size() - m_needle.size();
-        const char *data = text.data();
-        if (lastStart + 1 < 8) {
-            for (qsizetype at = from; at <= lastStart; ++at) {
-                if (matchesAt(data + at))
-                    return at;
-            }
-            return -1;
-        }
-        for (qsizetype at = from; at <= lastStart;) {
-            // The last eight starts are taken together, leaving out those already tried.
-            const qsizetype base = std::min(at, lastStart - 7);
-            quint64 candidates = candidatesAt(data + base) & (~quint64(0) << ((at - base) * 8));
-            for (; candidates != 0; candidates &= candidates - 1) {
-                const qsizetype candidate = base + qCountTrailingZeroBits(candidates) / 8;
-                if (matchesAt(data + candidate))
-                    return candidate;
-            }
-            at = base + 8;
-        }
-        return -1;
-    }
-
-private:
-    // A character sought in eight bytes at once. Setting bit 5 turns an upper-case letter into its
-    // lower-case one and makes no other byte a letter, so for a letter it ignores case exactly.
-    struct Pattern
-    {
-        Pattern() = default;
-        explicit Pattern(char lower)
-            : fold(lower >= 'a' && lower <= 'z' ? EveryByte * 0x20 : 0)
-            , bytes(EveryByte * static_cast<unsigned char>(lower))
-        {
-        }
-
-        // The high bit of every byte of `word` that is the character.
-        quint64 equalBytes(quint64 word) const
-        {
-            const quint64 difference = (word | fold) ^ bytes;
-            return ~(((difference & LowSevenBits) + LowSevenBits) | difference | LowSevenBits);
-        }
-
-        quint64 fold = 0;
-        quint64 bytes = 0;
-    };
-
-    // The high bit of each of the eight bytes from `at` where the needle's first two characters
-    // begin. Reads at most up to the needle's second character of the last of these starts.
-    quint64 candidatesAt(const char *at) const
-    {
-        const quint64 candidates = m_first.equalBytes(qFromLittleEndian<quint64>(at));
-        if (m_needle.size() < 2)
-            return candidates;
-        // Without a test in between, which the processor could seldom predict.
-        return candidates & m_second.equalBytes(qFromLittleEndian<quint64>(at + 1));
-    }
-
-    bool matchesAt(const char *at) const
-    {
-        for (qsizetype i = 0; i < m_needle.size(); ++i) {
-            if (asciiLower(at[i]) != m_needle[i])
-                return false;
-        }
-        return true;
-    }
-
-    QByteArrayView m_needle;
-    Pattern m_first;
-    Pattern m_second;
-};
 
 // The same test as loweredLineMatches, on a trimmed line known to hold only ASCII bytes.
 class AsciiLineMatcher

@@ -3,13 +3,11 @@
 #include "AtomicFile.h"
 #include "TextCodec.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRegularExpression>
 
-#include <algorithm>
+#include <chrono>
 
 namespace modCommonFunctions {
 
@@ -20,7 +18,11 @@ namespace {
 constexpr qint64 LargestSettingsFile = 16 * 1024 * 1024;
 
 // How long a write waits for another copy of the program that is rewriting the same file.
-constexpr int LockWaitMilliseconds = 3000;
+std::chrono::milliseconds &lockWait()
+{
+    static std::chrono::milliseconds wait = std::chrono::seconds(3);
+    return wait;
+}
 
 bool isBlank(const QString &text)
 {
@@ -116,6 +118,11 @@ QString ReadSetting(const QString &key, const QString &path)
     return {};
 }
 
+void setSettingsLockWait(std::chrono::milliseconds wait)
+{
+    lockWait() = wait;
+}
+
 bool WriteSetting(const QString &key, const QString &value, const QString &path)
 {
     const QString trimmedKey = trimBlanks(key);
@@ -126,7 +133,7 @@ bool WriteSetting(const QString &key, const QString &value, const QString &path)
     // Another copy of the program may be rewriting the same file: one at a time, or one copy's
     // value would silently undo the other's.
     QLockFile lock(file + QStringLiteral(".lock"));
-    if (!lock.tryLock(LockWaitMilliseconds))
+    if (!lock.tryLock(int(lockWait().count())))
         return false;
 
     QString text = trimmedKey + u'=' + value;
@@ -205,105 +212,6 @@ QString StripTrailingLineBreaks(const QString &text, bool blanksToo)
 QString StripLineBreaks(const QString &text, bool blanksToo)
 {
     return StripTrailingLineBreaks(StripLeadingLineBreaks(text, blanksToo), blanksToo);
-}
-
-bool CopyFiles(const QString &source, const QString &destination, bool deleteSource)
-{
-    const QString from = trimBlanks(source);
-    QString to = trimBlanks(destination);
-    if (DirExists(to))
-        to = QDir(to).filePath(FileNameOf(from));
-
-    // A file copied or moved onto itself is already where it should be; deleting the "source"
-    // would delete the only copy.
-    const QString canonicalSource = QFileInfo(from).canonicalFilePath();
-    if (!canonicalSource.isEmpty() && canonicalSource == QFileInfo(to).canonicalFilePath())
-        return QFileInfo(from).isFile();
-
-    QFile input(from);
-    if (!QFileInfo(from).isFile() || !input.open(QIODevice::ReadOnly))
-        return false;
-    const bool copied = AtomicFile::replaceContent(to, input);
-    input.close();
-    // The source goes only once its content is safe at the destination.
-    if (copied && deleteSource)
-        DeleteFile(from);
-    return copied;
-}
-
-bool MoveFiles(const QString &source, const QString &destination)
-{
-    return CopyFiles(source, destination, true);
-}
-
-bool DeleteFile(const QString &path)
-{
-    const QString file = trimBlanks(path);
-    if (!FileExists(file))
-        return true;
-    return QFile::remove(file);
-}
-
-bool ListDirectory(const QString &directory, const QString &pattern, TextTable &table, bool includeHidden,
-                   bool directoriesOnly)
-{
-    table = TextTable{QString()};
-    const QString trimmedDirectory = trimBlanks(directory);
-    const QString trimmedPattern = trimBlanks(pattern);
-    const QString searchPattern = trimmedPattern.isEmpty() ? trimmedDirectory
-                                                           : trimmedDirectory + u'/' + trimmedPattern;
-    const qsizetype separator = lastPathSeparator(searchPattern);
-    const QString searchDirectory = separator < 0 ? QStringLiteral(".") : searchPattern.first(separator + 1);
-    const QString namePattern = searchPattern.sliced(separator + 1);
-    if (namePattern.isEmpty())
-        return false;
-
-    QDir::Filters filters = (directoriesOnly ? QDir::Dirs : QDir::Files) | QDir::NoDotAndDotDot;
-    if (includeHidden)
-        filters |= QDir::Hidden;
-#ifndef Q_OS_WIN
-    filters |= QDir::CaseSensitive;
-#endif
-    table += QDir(searchDirectory).entryList({namePattern}, filters, QDir::Name);
-    return true;
-}
-
-QString literalPattern(const QString &name)
-{
-    QString pattern;
-    pattern.reserve(name.size());
-    for (const QChar c : name) {
-        if (c == u'*' || c == u'?' || c == u'[') {
-            pattern += u'[';
-            pattern += c;
-            pattern += u']';
-        } else {
-            pattern += c;
-        }
-    }
-    return pattern;
-}
-
-QString DirectoryOf(const QString &path)
-{
-    const QString trimmed = trimBlanks(path);
-    const qsizetype separator = lastPathSeparator(trimmed);
-    return separator <= 0 ? QString() : trimmed.first(separator);
-}
-
-bool IsYes(const QString &text)
-{
-    static const QRegularExpression decimalNumber(QStringLiteral("\\A[+-]?[0-9]+(\\.[0-9]+)?\\z"));
-    const QString trimmed = trimBlanks(text);
-    if (decimalNumber.match(trimmed).hasMatch())
-        return std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
-    const QString word = trimmed.toLower();
-    return word == u"y" || word == u"yes" || word == u"on" || word == u"true";
-}
-
-quint8 BoolToByte(bool flag)
-{
-    return flag ? 1 : 0;
 }
 
 } // namespace modCommonFunctions

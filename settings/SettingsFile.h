@@ -1,12 +1,17 @@
 #pragma once
 
+#include "FileOperations.h"
+#include "OptionConverters.h"
 #include "modCommonFunctions.h"
 
 #include <QString>
 
-// A store of named texts in a plain text file of KEY=VALUE lines, and the file operations it needs.
-// The store knows no keys of its own: every operation takes the file's path, and reads the file
-// afresh each time.
+#include <chrono>
+
+// A store of named texts in a plain text file of KEY=VALUE lines. The store knows no keys of its
+// own: every operation takes the file's path, and reads the file afresh each time. With it come
+// the file operations it needs (FileOperations.h) and the converters between stored texts and
+// options (OptionConverters.h), all of them settings-file functions of modCommonFunctions.
 //
 // Lines are separated by CR LF only; a file with other line ends reads as one line. The key of a
 // line is the text before its first "=", trimmed, and compared without regard to letter case; the
@@ -25,6 +30,10 @@ QString ReadSetting(const QString &key, const QString &path);
 // True when the file holds the new value afterwards, false when anything failed.
 bool WriteSetting(const QString &key, const QString &value, const QString &path);
 
+// How long WriteSetting waits for another writer of the same file before it gives up: 3 seconds
+// unless set otherwise.
+void setSettingsLockWait(std::chrono::milliseconds wait);
+
 // Splits the file at every CR LF into table (element 0 empty, line k at index k). False, with a
 // table of one empty element, when the file is missing or cannot be read whole.
 bool ReadFileLines(const QString &path, TextTable &table);
@@ -41,33 +50,5 @@ QString StripTrailing(const QString &text, const QString &delimiter, bool blanks
 QString StripLeadingLineBreaks(const QString &text, bool blanksToo);
 QString StripTrailingLineBreaks(const QString &text, bool blanksToo);
 QString StripLineBreaks(const QString &text, bool blanksToo);
-
-// Copies one file, replacing the destination atomically; a destination that is a directory gets a
-// file of the source's name. With deleteSource the source is deleted once the copy succeeded.
-bool CopyFiles(const QString &source, const QString &destination, bool deleteSource);
-// CopyFiles that deletes the source.
-bool MoveFiles(const QString &source, const QString &destination);
-// Deletes the file; true as well when there was no such file.
-bool DeleteFile(const QString &path);
-
-// Fills table (element 0 empty) with the names in the directory that match the wildcard pattern,
-// sorted by name, without "." and "..". Names match the way the platform's file dialogs match them:
-// case-sensitively except on Windows. An empty pattern makes the directory argument the whole
-// search pattern. Hidden entries only with includeHidden; directoriesOnly lists directories
-// instead of files.
-bool ListDirectory(const QString &directory, const QString &pattern, TextTable &table, bool includeHidden,
-                   bool directoriesOnly);
-
-// The name as a wildcard pattern that matches only itself.
-QString literalPattern(const QString &name);
-
-// The text before the path's last separator; empty when there is none, or when the only one is
-// the first character.
-QString DirectoryOf(const QString &path);
-
-// Whether a stored text means yes: a non-zero number, or "y", "yes", "on", "true" in any case.
-bool IsYes(const QString &text);
-// 1 for true, 0 for false.
-quint8 BoolToByte(bool flag);
 
 } // namespace modCommonFunctions

@@ -8,7 +8,7 @@
 #include <QRect>
 #include <QWidget>
 
-// The units and the font the program's dialogs are designed in. Positions and sizes are given in
+// The units and the font the program's windows are laid out in. Positions and sizes are given in
 // twips (1/1440 inch) and become pixels at the logical DPI of the widget's screen, each value
 // rounded on its own, as the main window's layout does.
 namespace FormDesign {
@@ -29,6 +29,13 @@ inline QRect pixels(const QWidget *widget, const TwipsRect &rect)
             pixelsY(widget, rect.height)};
 }
 
+// Names a control and puts it in its place, given in twips within its parent.
+inline void place(QWidget *widget, const char *name, const TwipsRect &rect)
+{
+    widget->setObjectName(QLatin1StringView(name));
+    widget->setGeometry(pixels(widget, rect));
+}
+
 // "Tahoma" 8.25 point. Where Tahoma is missing, a face of about its width stands in: the windows
 // are laid out for Tahoma's metrics, and the usual wider sans-serif faces would cut captions off.
 inline QFont font(bool bold = false)
@@ -46,8 +53,8 @@ inline QFont font(bool bold = false)
     return font;
 }
 
-// A frame drawn as the designs have it: a border with the caption standing on its top line, the
-// inside starting at the frame's top edge, so that controls placed in twips sit where they belong.
+// A frame with a border and its caption standing on the border's top line. Its inside starts at
+// the frame's top edge, so that the controls placed in it in twips sit where they belong.
 inline void makeDesignFrame(QGroupBox *frame)
 {
     const int captionMiddle = QFontMetrics(frame->font()).height() / 2;

@@ -14,6 +14,12 @@ OpenFileDialog &openFileDialog()
     return dialog;
 }
 
+MessageBox &messageBox()
+{
+    static MessageBox box;
+    return box;
+}
+
 UrlOpener &urlOpener()
 {
     static UrlOpener opener;
@@ -47,6 +53,17 @@ QString runFileDialog(QWidget *owner, const OpenFileRequest &request)
     return chosen;
 }
 
+QMessageBox::StandardButton runMessageBox(QWidget *owner, const MessageBoxRequest &request)
+{
+    QMessageBox box(request.icon, request.title, request.text, request.buttons, owner);
+    box.setObjectName(request.objectName);
+    if (request.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(request.defaultButton);
+    if (box.exec() == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
+
 } // namespace
 
 QString getOpenFileName(QWidget *owner, const OpenFileRequest &request)
@@ -59,6 +76,18 @@ QString getOpenFileName(QWidget *owner, const OpenFileRequest &request)
 void setOpenFileDialog(OpenFileDialog dialog)
 {
     openFileDialog() = std::move(dialog);
+}
+
+QMessageBox::StandardButton showMessageBox(QWidget *owner, const MessageBoxRequest &request)
+{
+    if (messageBox())
+        return messageBox()(owner, request);
+    return runMessageBox(owner, request);
+}
+
+void setMessageBox(MessageBox box)
+{
+    messageBox() = std::move(box);
 }
 
 bool openUrl(const QUrl &url)

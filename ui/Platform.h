@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <QUrl>
 
@@ -7,8 +8,8 @@
 
 class QWidget;
 
-// The program's doors to the platform that tests must be able to replace: the Open dialog and the
-// browser. Each has a default that does the real thing.
+// The program's doors to the platform that tests must be able to replace: the Open dialog, message
+// boxes and the browser. Each has a default that does the real thing.
 namespace Platform {
 
 struct OpenFileRequest
@@ -21,6 +22,21 @@ struct OpenFileRequest
 using OpenFileDialog = std::function<QString(QWidget *owner, const OpenFileRequest &request)>;
 QString getOpenFileName(QWidget *owner, const OpenFileRequest &request);
 void setOpenFileDialog(OpenFileDialog dialog); // an empty function restores the real dialog
+
+struct MessageBoxRequest
+{
+    QString objectName;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton; // none: the box chooses
+};
+
+// Shows a modal message box and answers the button that closed it (Cancel when none did).
+using MessageBox = std::function<QMessageBox::StandardButton(QWidget *owner, const MessageBoxRequest &request)>;
+QMessageBox::StandardButton showMessageBox(QWidget *owner, const MessageBoxRequest &request);
+void setMessageBox(MessageBox box); // an empty function restores the real message box
 
 // Hands an address to the user's browser; false when it could not be handed over.
 using UrlOpener = std::function<bool(const QUrl &url)>;

@@ -31,7 +31,7 @@ inline constexpr float DesignInnerHeight = 6855;
 inline constexpr float MinimumInnerWidth = 3000;
 inline constexpr float MinimumInnerHeight = 5000;
 
-// The controls as designed, for an inner area of 6855 by 6855 twips.
+// Where the controls stand when the window first opens, with an inner area of 6855 by 6855 twips.
 MainWindowPlacement designPlacement();
 
 // Moves and stretches the controls for an inner area of the given size (raised to at least 3000 by

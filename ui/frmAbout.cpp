@@ -40,15 +40,11 @@ frmAbout::frmAbout(QWidget *owner)
 
 void frmAbout::createControls()
 {
-    auto place = [this](QWidget *widget, const char *name, const TwipsRect &rect) {
-        widget->setObjectName(QLatin1StringView(name));
-        widget->setGeometry(FormDesign::pixels(this, rect));
-    };
     // The texts come from the build and the maker's details: shown as they are, never as markup.
-    auto makeLabel = [this, &place](const char *name, const QString &text, const TwipsRect &rect) {
+    auto makeLabel = [this](const char *name, const QString &text, const TwipsRect &rect) {
         auto *label = new QLabel(text, this);
         label->setTextFormat(Qt::PlainText);
-        place(label, name, rect);
+        FormDesign::place(label, name, rect);
         return label;
     };
     // One pixel high, from the left end of the rule to its right end.
@@ -64,8 +60,8 @@ void frmAbout::createControls()
         return line;
     };
 
-    lblTitle = makeLabel("lblTitle", QStringLiteral("Velmora"), {120, 120, 4815, 195});
-    lblDesc = makeLabel("lblDesc", QStringLiteral("Velmora for FIDOnet-type Nodelists"), {120, 360, 4815, 255});
+    lblTitle = makeLabel("lblTitle", QString::fromUtf16(AppInfo::ProductName), {120, 120, 4815, 195});
+    lblDesc = makeLabel("lblDesc", QString::fromUtf16(AppInfo::Description), {120, 360, 4815, 255});
     lblCopyright = makeLabel("lblCopyright", QString(), {120, 840, 4815, 255});
 
     // A shadow line with a white one just below it: an etched rule.
@@ -81,7 +77,7 @@ void frmAbout::createControls()
 
     // OK closes the box with Enter as well as with Escape.
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    place(cmdOK, "cmdOK", {3960, 1920, 1095, 375});
+    FormDesign::place(cmdOK, "cmdOK", {3960, 1920, 1095, 375});
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -23,28 +23,20 @@ class frmConfig : public QDialog
 public:
     explicit frmConfig(QWidget *owner);
 
-private:
-    struct OptionBox
-    {
-        QCheckBox *box;
-        quint8 *option;
-    };
+    // The check boxes cnfShowZoneStation, cnfShowRegionStation, cnfShowHostStation,
+    // cnfShowNodeStation and cnfLoadLastOnStartup, one for each option.
+    static constexpr std::size_t OptionCount = 5;
 
+private:
     void createControls();
     void fitCaptions();
     void Form_Load();
     void cmdOK_Click();
     void cmdCancel_Click();
-    // The five check boxes with their options: zone, region, host, node, last file.
-    std::array<OptionBox, 5> optionBoxes() const;
 
     QGroupBox *fraOptions = nullptr;
-    QCheckBox *cnfShowZoneStation = nullptr;
-    QCheckBox *cnfShowRegionStation = nullptr;
-    QCheckBox *cnfShowHostStation = nullptr;
-    QCheckBox *cnfShowNodeStation = nullptr;
     QGroupBox *fraMiscellaneous = nullptr;
-    QCheckBox *cnfLoadLastOnStartup = nullptr;
+    std::array<QCheckBox *, OptionCount> m_optionBoxes = {};
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
 };

@@ -34,7 +34,7 @@ using namespace modCommonFunctions;
 
 namespace {
 
-const QString WindowCaption = QStringLiteral("Velmora");
+const QString WindowCaption = QString::fromUtf16(AppInfo::ApplicationTitle);
 const QString FrameCaption = QStringLiteral("Nodelist Tree");
 
 struct DetailRow
@@ -192,10 +192,9 @@ bool frmMain::Form_Load()
     const bool versionAsked = !GetSwitchValue(QStringLiteral("/VER")).isEmpty()
         || !GetSwitchValue(QStringLiteral("/VERSION")).isEmpty();
     if (versionAsked) {
-        QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(AppInfo::ApplicationTitle),
-                        QString::fromUtf16(AppInfo::AppVersion), QMessageBox::Ok);
-        box.setObjectName(QStringLiteral("versionBox"));
-        box.exec();
+        Platform::showMessageBox(nullptr,
+                                 {QStringLiteral("versionBox"), QString::fromUtf16(AppInfo::ApplicationTitle),
+                                  QString::fromUtf16(AppInfo::AppVersion), QMessageBox::NoIcon, QMessageBox::Ok});
         return false;
     }
 
@@ -396,7 +395,10 @@ void frmMain::cmdSearch_Click()
         Nodetree->setFocus();
         break;
     case SearchOutcome::Result::NoMatch:
-        QMessageBox::information(this, QStringLiteral("Search"), QStringLiteral("Search found no more matches."));
+        // As QMessageBox::information() shows it: OK is the default button.
+        Platform::showMessageBox(this,
+                                 {QString(), QStringLiteral("Search"), QStringLiteral("Search found no more matches."),
+                                  QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok});
         break;
     default:
         break;
@@ -493,9 +495,11 @@ void frmMain::mnuHelpDonate_Click()
 {
     // Built from encoded text as it stands, so that the "%20" and the account reach the payment
     // page unchanged.
+    const QString itemName = QString::fromLatin1(
+        QUrl::toPercentEncoding(QString::fromUtf16(AppInfo::ProductName) + QStringLiteral(" Donation")));
     const QString address = QString::fromUtf16(AppInfo::DonationHost) + QStringLiteral("/cgi-bin/webscr?")
         + QStringLiteral("cmd=_xclick&business=") + QString::fromUtf16(AppInfo::DonationAccount)
-        + QStringLiteral("&item_name=Velmora%20Donation&no_note=1&currency_code=USD&tax=0");
+        + QStringLiteral("&item_name=") + itemName + QStringLiteral("&no_note=1&currency_code=USD&tax=0");
     const QUrl donationPage = QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
 
     // A browser that cannot be started at all is logged; what the browser does next is its own

@@ -1,11 +1,15 @@
+#include "NodelistSamples.h"
+#include "TemporaryFolder.h"
+#include "TestCase.h"
 #include "VmrRun.h"
 
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
-class TestVmr : public QObject
+using namespace Qt::StringLiterals;
+
+// vmr's commands in-process, and the real binary once for each kind of output.
+class TestVmr : public TestCase
 {
     Q_OBJECT
 
@@ -14,6 +18,13 @@ private Q_SLOTS:
     void version();
     void tree_data();
     void tree();
+    void showAll();
+    void showKeys_data();
+    void showKeys();
+    void showUnknownKey();
+    void find_data();
+    void find();
+    void findInListWithoutItems();
     void unreadableFiles_data();
     void unreadableFiles();
     void usageErrors_data();
@@ -21,25 +32,25 @@ private Q_SLOTS:
     void realBinary();
 
 private:
-    QTemporaryDir m_dir;
+    TemporaryFolder m_dir;
     QString m_list;
+    QString m_sample;
 };
 
 void TestVmr::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_list = m_dir.filePath(QStringLiteral("NODELIST.001"));
-    QFile file(m_list);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(";A sample\r\nZone,2,Europe\r\nRegion,24,Germany\r\nHost,240,Net_240\r\nHub,13,Big_Board\r\n"
-               "Pvt,14,M\xC3\xBCnchen_BBS\r\n");
+    m_list = m_dir.write(u"NODELIST.001"_s,
+                         ";A sample\r\nZone,2,Europe\r\nRegion,24,Germany\r\nHost,240,Net_240\r\nHub,13,Big_Board\r\n"
+                         "Pvt,14,M\xC3\xBCnchen_BBS\r\n");
+    m_sample = m_dir.write(u"NODELIST.015"_s, SampleList);
 }
 
 void TestVmr::version()
 {
-    const VmrResult result = vmrInProcess({QStringLiteral("--version")});
+    const VmrResult result = vmrInProcess({u"--version"_s});
     QCOMPARE(result.status, 0);
-    QCOMPARE(result.out, QStringLiteral("1.4.100101\n"));
+    QCOMPARE(result.out, u"1.4.100101\n"_s);
     QCOMPARE(result.err, QString());
 }
 
@@ -50,11 +61,11 @@ void TestVmr::tree_data()
 
     // clang-format off
     QTest::newRow("all stations by default")
-        << QStringList() << QString::fromUtf8("K2\t1\tZone 2 - Europe\nK3\t2\tRegion 24 - Germany\nK4\t3\tHost 240 - Net 240\n"
-                                              "K5\t4\t13 - Big Board (Hub)\nK6\t4\t14 - M\xC3\xBCnchen BBS (Pvt)\n");
-    QTest::newRow("no stations") << QStringList{"--stations="}
+        << QStringList() << "K2\t1\tZone 2 - Europe\nK3\t2\tRegion 24 - Germany\nK4\t3\tHost 240 - Net 240\n"
+                            "K5\t4\t13 - Big Board (Hub)\nK6\t4\t14 - M\xC3\xBCnchen BBS (Pvt)\n";
+    QTest::newRow("no stations") << QStringList{u"--stations="_s}
                                  << "K2\t1\tZone 2\nK3\t2\tRegion 24\nK4\t3\tHost 240\nK5\t4\t13 (Hub)\nK6\t4\t14 (Pvt)\n";
-    QTest::newRow("zones and hosts") << QStringList{"--stations=HZ"}
+    QTest::newRow("zones and hosts") << QStringList{u"--stations=HZ"_s}
                                      << "K2\t1\tZone 2 - Europe\nK3\t2\tRegion 24\nK4\t3\tHost 240 - Net 240\n"
                                         "K5\t4\t13 (Hub)\nK6\t4\t14 (Pvt)\n";
     // clang-format on
@@ -64,31 +75,130 @@ void TestVmr::tree()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, expected);
-    const VmrResult result = vmrInProcess(QStringList{QStringLiteral("tree")} + options + QStringList{m_list});
+    const VmrResult result = vmrInProcess(QStringList{u"tree"_s} + options + QStringList{m_list});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, expected);
     QCOMPARE(result.err, QString());
 }
 
+void TestVmr::showAll()
+{
+    const QString list = m_dir.write(u"small.txt"_s,
+                                     "Zone,2,Europe,Brussels,Ron_Dwight,32-2,9600,CM,XA, V34\r\n"
+                                     "Host,250,Lyon_Net\r\n"
+                                     "Point,1,No_Item\r\n"
+                                     ",14,Joe's_&_Co,Lyon,Joe,-Unpublished-,300,\r\n");
+    const VmrResult result = vmrInProcess({u"show"_s, list});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out,
+             u"K1\t2:2/0  (Zone)\tEurope\tRon Dwight\tBrussels\t32-2\t9600\tCM, XA, V34\n"
+             "K2\t2:250/0  (Host)\tLyon Net\t\t\t\t\t\n"
+             "K4\t2:250/14\tJoe's & Co\tJoe\tLyon\t-Unpublished-\t300\t\n"_s);
+}
+
+void TestVmr::showKeys_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+
+    // clang-format off
+    QTest::newRow("keys in the order given")
+        << QStringList{u"show"_s, m_sample, u"K11"_s, u"K2"_s}
+        << "K11\t2:240/13\tGhost BBS\tKim Host\tAntwerp\t32-3-555-0107\t9600\tCM\n"
+           "K2\t2:2/0  (Zone)\tEurope\tRon Dwight\tBrussels\t32-2-555-0100\t9600\tCM, XA\n";
+    QTest::newRow("without station names the address is the same")
+        << QStringList{u"show"_s, u"--stations="_s, m_sample, u"K11"_s}
+        << "K11\t2:240/13\tGhost BBS\tKim Host\tAntwerp\t32-3-555-0107\t9600\tCM\n";
+    QTest::newRow("last line without line break")
+        << QStringList{u"show"_s, u"--stations=zrhn"_s, m_sample, u"K15"_s}
+        << "K15\t1:250/13\tLast Line\tCy Lee\tToronto\t1-416-555-0110\t2400\tCM\n";
+    // clang-format on
+}
+
+void TestVmr::showKeys()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    const VmrResult result = vmrInProcess(arguments);
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, expected);
+    QCOMPARE(result.err, QString());
+}
+
+void TestVmr::showUnknownKey()
+{
+    // K7 is a record of another keyword and K12 an empty line: neither has an item.
+    const VmrResult result = vmrInProcess({u"show"_s, m_sample, u"K7"_s, u"K3"_s, u"K12"_s, u"k3"_s});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, u"K3\t2:2/5\tZone Five\tJohn Smith\tGhent\t32-9-555-0101\t2400\tCM\n"_s);
+    QCOMPARE(result.err, u"vmr: K7: No such item\nvmr: K12: No such item\nvmr: k3: No such item\n"_s);
+}
+
+void TestVmr::find_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("expected");
+
+    // clang-format off
+    const QString end = u"Search found no more matches.\n"_s;
+    QTest::newRow("keyword, one match after the other") << "John Smith" << u"K3\t2:2/5\n"_s + end;
+    QTest::newRow("field") << "SYSOP:smith" << u"K3\t2:2/5\nK6\t2:250/14\nK9\t2:24/7\n"_s + end;
+    QTest::newRow("address") << "2:250/13" << u"K5\t2:250/13  (Hub)\n"_s + end;
+    QTest::newRow("address on the last line") << "1:250/13" << u"K15\t1:250/13\n"_s + end;
+    QTest::newRow("nothing found") << "nowhere" << end;
+    QTest::newRow("match without item") << "speed:300" << "K6\t2:250/14\nK7\t(no item)\n";
+    QTest::newRow("number beyond 32 bits") << "2:2/99999999999" << "(quiet)\n";
+    QTest::newRow("empty query") << "" << "K2\t2:2/0  (Zone)\nK3\t2:2/5\nK4\t2:250/0  (Host)\n"
+                                          "K5\t2:250/13  (Hub)\nK6\t2:250/14\nK7\t(no item)\n";
+    // clang-format on
+}
+
+void TestVmr::find()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, expected);
+    const VmrResult result = vmrInProcess({u"find"_s, m_sample, query});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, expected);
+    QCOMPARE(result.err, QString());
+}
+
+void TestVmr::findInListWithoutItems()
+{
+    const QString list = m_dir.write(u"comments.txt"_s, ";A only comments\r\nPoint,1\r\n");
+    const VmrResult result = vmrInProcess({u"find"_s, list, u"point"_s});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, QString());
+}
+
 void TestVmr::unreadableFiles_data()
 {
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("path"); // in the temporary directory; empty: the directory itself
     QTest::addColumn<QString>("reason");
     // clang-format off
-    QTest::newRow("missing") << "missing.txt" << "No such file or directory";
-    QTest::newRow("directory") << "" << "Is a directory";
+    QTest::newRow("tree, missing") << "tree" << "missing.txt" << "No such file or directory";
+    QTest::newRow("tree, directory") << "tree" << "" << "Is a directory";
+    QTest::newRow("show, missing") << "show" << "missing.txt" << "No such file or directory";
+    QTest::newRow("find, missing") << "find" << "missing.txt" << "No such file or directory";
     // clang-format on
 }
 
 void TestVmr::unreadableFiles()
 {
+    QFETCH(QString, command);
     QFETCH(QString, path);
     QFETCH(QString, reason);
     const QString full = path.isEmpty() ? m_dir.path() : m_dir.filePath(path);
-    const VmrResult result = vmrInProcess({QStringLiteral("tree"), full});
+    // show takes keys and find a query after the file; tree takes nothing more.
+    QStringList arguments{command, full};
+    if (command != u"tree")
+        arguments.append(u"K1"_s);
+    const VmrResult result = vmrInProcess(arguments);
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, QString());
-    QCOMPARE(result.err, QStringLiteral("vmr: %1: %2\n").arg(full, reason));
+    QCOMPARE(result.err, u"vmr: %1: %2\n"_s.arg(full, reason));
 }
 
 void TestVmr::usageErrors_data()
@@ -96,12 +206,16 @@ void TestVmr::usageErrors_data()
     QTest::addColumn<QStringList>("arguments");
     // clang-format off
     QTest::newRow("nothing") << QStringList();
-    QTest::newRow("unknown command") << QStringList{"list", "x"};
-    QTest::newRow("tree without a file") << QStringList{"tree"};
-    QTest::newRow("tree with two files") << QStringList{"tree", "a", "b"};
-    QTest::newRow("unknown option") << QStringList{"tree", "--fast", "a"};
-    QTest::newRow("bad station letter") << QStringList{"tree", "--stations=ZX", "a"};
-    QTest::newRow("version with more") << QStringList{"--version", "x"};
+    QTest::newRow("unknown command") << QStringList{u"list"_s, u"x"_s};
+    QTest::newRow("tree without a file") << QStringList{u"tree"_s};
+    QTest::newRow("tree with two files") << QStringList{u"tree"_s, u"a"_s, u"b"_s};
+    QTest::newRow("unknown option") << QStringList{u"tree"_s, u"--fast"_s, u"a"_s};
+    QTest::newRow("bad station letter") << QStringList{u"tree"_s, u"--stations=ZX"_s, u"a"_s};
+    QTest::newRow("bad station letter for find") << QStringList{u"find"_s, u"--stations=Q"_s, u"a"_s, u"b"_s};
+    QTest::newRow("version with more") << QStringList{u"--version"_s, u"x"_s};
+    QTest::newRow("show without a file") << QStringList{u"show"_s};
+    QTest::newRow("find without a query") << QStringList{u"find"_s, u"a"_s};
+    QTest::newRow("find with two queries") << QStringList{u"find"_s, u"a"_s, u"b"_s, u"c"_s};
     // clang-format on
 }
 
@@ -111,23 +225,36 @@ void TestVmr::usageErrors()
     const VmrResult result = vmrInProcess(arguments);
     QCOMPARE(result.status, 2);
     QCOMPARE(result.out, QString());
-    QVERIFY(result.err.startsWith(QStringLiteral("usage: vmr")));
+    QVERIFY(result.err.startsWith(u"usage: vmr"_s));
+    QVERIFY(result.err.contains(u"vmr show [--stations=LETTERS] FILE [KEY...]"_s));
+    QVERIFY(result.err.contains(u"vmr find [--stations=LETTERS] FILE QUERY"_s));
 }
 
 void TestVmr::realBinary()
 {
+    const QString vmrBinary = QString::fromUtf8(VMR_BINARY);
     QProcess process;
-    process.start(QStringLiteral(VMR_BINARY), {QStringLiteral("tree"), QStringLiteral("--stations=N"), m_list});
+    process.start(vmrBinary, {u"tree"_s, u"--stations=N"_s, m_list});
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 0);
-    const QByteArray out = process.readAllStandardOutput();
-    QVERIFY(out.endsWith("K6\t4\t14 - M\xC3\xBCnchen BBS (Pvt)\n")); // UTF-8 whatever the locale
+    QVERIFY(process.readAllStandardOutput().endsWith("K6\t4\t14 - M\xC3\xBCnchen BBS (Pvt)\n")); // UTF-8 in any locale
 
-    process.start(QStringLiteral(VMR_BINARY), {QStringLiteral("tree"), m_dir.filePath(QStringLiteral("none"))});
+    process.start(vmrBinary, {u"tree"_s, m_dir.filePath(u"none"_s)});
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 1);
     QCOMPARE(process.readAllStandardError().count('\n'), 1);
+
+    process.start(vmrBinary, {u"find"_s, m_sample, u"Joe's & Co"_s});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray("K6\t2:250/14\nSearch found no more matches.\n"));
+
+    process.start(vmrBinary, {u"show"_s, m_sample, u"K6"_s});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(),
+             QByteArray("K6\t2:250/14\tJoe's & Co\tJoe Smith\tVilleurbanne\t-Unpublished-\t300\t\n"));
 }
 
-QTEST_GUILESS_MAIN(TestVmr)
+VELMORA_TEST_GUILESS_MAIN(TestVmr)
 #include "tst_vmr.moc"

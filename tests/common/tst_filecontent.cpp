@@ -1,8 +1,8 @@
 #include "FileContent.h"
+#include "TemporaryFolder.h"
+#include "TestCase.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -10,16 +10,18 @@
 #include <unistd.h>
 #endif
 
-#include <memory>
+using namespace Qt::StringLiterals;
 
 // Reading a whole file: what each kind of path gives, and that a mapped file cut short by another
 // program while it is open reads as zeros past its new end instead of ending the program.
-class TestFileContent : public QObject
+class TestFileContent : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
-    void init();
     void regularFile();
     void bytesStayWithTheContent();
     void paths_data();
@@ -28,42 +30,34 @@ private Q_SLOTS:
     void fileCutShortWhileMapped();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    void write(const QString &name, const QByteArray &bytes);
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+    void write(const QString &name, const QByteArray &bytes) { m_folder.write(name, bytes); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TemporaryFolder m_folder;
 };
 
-void TestFileContent::init()
+void TestFileContent::initTest()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-}
-
-void TestFileContent::write(const QString &name, const QByteArray &bytes)
-{
-    QFile file(path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    QVERIFY(m_folder.renew());
 }
 
 void TestFileContent::regularFile()
 {
-    write("list", "Zone,1\r\n,2\r\n");
-    const FileContent content = FileContent::read(path("list"), 1000);
+    write(u"list"_s, "Zone,1\r\n,2\r\n");
+    const FileContent content = FileContent::read(path(u"list"_s), 1000);
     QCOMPARE(content.error(), FileContent::Error::None);
     QCOMPARE(content.bytes(), QByteArrayView("Zone,1\r\n,2\r\n"));
 
-    write("empty", QByteArray());
-    const FileContent empty = FileContent::read(path("empty"), 1000);
+    write(u"empty"_s, QByteArray());
+    const FileContent empty = FileContent::read(path(u"empty"_s), 1000);
     QCOMPARE(empty.error(), FileContent::Error::None);
     QVERIFY(empty.bytes().isEmpty());
 }
 
 void TestFileContent::bytesStayWithTheContent()
 {
-    write("list", "abc");
-    FileContent first = FileContent::read(path("list"), 1000);
+    write(u"list"_s, "abc");
+    FileContent first = FileContent::read(path(u"list"_s), 1000);
     const char *data = first.bytes().data();
     FileContent moved = std::move(first);
     QCOMPARE(moved.bytes().data(), data);
@@ -102,13 +96,13 @@ void TestFileContent::paths()
     QFETCH(int, error);
     QFETCH(QString, text);
 
-    write("list", "Zone,1\r\n");
-    QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+    write(u"list"_s, "Zone,1\r\n");
+    QVERIFY(m_folder.makeFolder(u"folder"_s));
 #ifdef Q_OS_UNIX
-    QCOMPARE(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
-    QVERIFY(QFile::link(path("loop"), path("loop")));
-    QVERIFY(QFile::link(path("nowhere"), path("dangling")));
-    QVERIFY(QFile::link(path("list"), path("link")));
+    QCOMPARE(::mkfifo(QFile::encodeName(path(u"pipe"_s)).constData(), 0600), 0);
+    QVERIFY(QFile::link(path(u"loop"_s), path(u"loop"_s)));
+    QVERIFY(QFile::link(path(u"nowhere"_s), path(u"dangling"_s)));
+    QVERIFY(QFile::link(path(u"list"_s), path(u"link"_s)));
 #endif
 
     const QString full = name.isEmpty() || name.startsWith(u'/') ? name : path(name);
@@ -122,17 +116,17 @@ void TestFileContent::paths()
 
 void TestFileContent::sizeLimit()
 {
-    write("list", QByteArray(100, 'a'));
-    QCOMPARE(FileContent::read(path("list"), 100).error(), FileContent::Error::TooLarge);
-    QCOMPARE(FileContent::read(path("list"), 101).error(), FileContent::Error::None);
+    write(u"list"_s, QByteArray(100, 'a'));
+    QCOMPARE(FileContent::read(path(u"list"_s), 100).error(), FileContent::Error::TooLarge);
+    QCOMPARE(FileContent::read(path(u"list"_s), 101).error(), FileContent::Error::None);
 
     // A sparse file far beyond the limit is refused by its size alone, without a byte being read.
-    QFile huge(path("huge"));
+    QFile huge(path(u"huge"_s));
     QVERIFY(huge.open(QIODevice::WriteOnly));
     if (!huge.resize(qint64(40) << 30))
         QSKIP("This file system cannot hold a sparse file of 40 GiB");
     huge.close();
-    const FileContent content = FileContent::read(path("huge"), qint64(4) << 30);
+    const FileContent content = FileContent::read(path(u"huge"_s), qint64(4) << 30);
     QCOMPARE(content.error(), FileContent::Error::TooLarge);
     QVERIFY(content.bytes().isEmpty());
 }
@@ -141,11 +135,11 @@ void TestFileContent::fileCutShortWhileMapped()
 {
     // Three pages and more, so that whole pages lie past the new end.
     const QByteArray text(3 * 4096 + 100, 'a');
-    write("list", text);
-    const FileContent content = FileContent::read(path("list"), qint64(1) << 30);
+    write(u"list"_s, text);
+    const FileContent content = FileContent::read(path(u"list"_s), qint64(1) << 30);
     QCOMPARE(content.bytes(), QByteArrayView(text));
 
-    QVERIFY(QFile::resize(path("list"), 10));
+    QVERIFY(QFile::resize(path(u"list"_s), 10));
     const QByteArrayView bytes = content.bytes();
     QCOMPARE(bytes.size(), text.size());
     QCOMPARE(bytes[5], 'a');
@@ -154,10 +148,10 @@ void TestFileContent::fileCutShortWhileMapped()
     QCOMPARE(bytes.count('a'), 10);
 
     // Cut again after the zeros came in, and grown back: still no fault, still readable.
-    QVERIFY(QFile::resize(path("list"), 0));
-    QVERIFY(QFile::resize(path("list"), 8 * 4096));
+    QVERIFY(QFile::resize(path(u"list"_s), 0));
+    QVERIFY(QFile::resize(path(u"list"_s), 8 * 4096));
     QVERIFY(content.bytes().count('a') <= 10);
 }
 
-QTEST_GUILESS_MAIN(TestFileContent)
+VELMORA_TEST_GUILESS_MAIN(TestFileContent)
 #include "tst_filecontent.moc"

@@ -1,18 +1,21 @@
+#include "TemporaryFolder.h"
+#include "TestCase.h"
 #include "modCommonFunctions.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace modCommonFunctions;
+using namespace Qt::StringLiterals;
 
-class TestFileFunctions : public QObject
+class TestFileFunctions : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
-    void init();
     void existence_data();
     void existence();
     void fileNameOf_data();
@@ -27,26 +30,17 @@ private Q_SLOTS:
     void writesFailInMissingFolder();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    void writeBytes(const QString &name, const QByteArray &bytes);
+    QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TemporaryFolder m_dir;
 };
 
-void TestFileFunctions::init()
+void TestFileFunctions::initTest()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    writeBytes(QStringLiteral("NODELIST.123"), "Zone,1\r\n");
-    writeBytes(QStringLiteral("empty.txt"), {});
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
-}
-
-void TestFileFunctions::writeBytes(const QString &name, const QByteArray &bytes)
-{
-    QFile file(path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    QVERIFY(m_dir.renew());
+    m_dir.write(u"NODELIST.123"_s, "Zone,1\r\n");
+    m_dir.write(u"empty.txt"_s, {});
+    QVERIFY(m_dir.makeFolder(u"folder"_s));
 }
 
 void TestFileFunctions::existence_data()
@@ -110,10 +104,10 @@ void TestFileFunctions::fileNameOf()
 
 void TestFileFunctions::fileLength()
 {
-    QCOMPARE(FileLength(path(QStringLiteral("NODELIST.123"))), 8);
-    QCOMPARE(FileLength(path(QStringLiteral("empty.txt"))), 0);
-    QCOMPARE(FileLength(path(QStringLiteral("folder"))), 0);
-    QCOMPARE(FileLength(path(QStringLiteral("missing"))), 0);
+    QCOMPARE(FileLength(path(u"NODELIST.123"_s)), 8);
+    QCOMPARE(FileLength(path(u"empty.txt"_s)), 0);
+    QCOMPARE(FileLength(path(u"folder"_s)), 0);
+    QCOMPARE(FileLength(path(u"missing"_s)), 0);
 }
 
 void TestFileFunctions::readWholeFileBinary_data()
@@ -145,65 +139,69 @@ void TestFileFunctions::readWholeFileBinary()
     QFETCH(qint64, start);
     QFETCH(qint64, length);
     QFETCH(QString, expected);
-    writeBytes(QStringLiteral("read.txt"), bytes);
-    QCOMPARE(ReadWholeFile(path(QStringLiteral("read.txt")), true, start, length), expected);
+    m_dir.write(u"read.txt"_s, bytes);
+    QCOMPARE(ReadWholeFile(path(u"read.txt"_s), true, start, length), expected);
 }
 
 void TestFileFunctions::readWholeFileLineMode()
 {
-    writeBytes(QStringLiteral("lines.txt"), "one\r\ntwo\rthree\nfour  \r\n\r\n  ");
+    m_dir.write(u"lines.txt"_s, "one\r\ntwo\rthree\nfour  \r\n\r\n  ");
     // A lone LF stays inside its line; trailing blanks and empty lines go.
-    QCOMPARE(ReadWholeFile(path(QStringLiteral("lines.txt")), false), QStringLiteral("one\r\ntwo\r\nthree\nfour"));
-    QCOMPARE(ReadWholeFile(path(QStringLiteral("lines.txt")), false, 6, 3), QStringLiteral("two"));
+    QCOMPARE(ReadWholeFile(path(u"lines.txt"_s), false), u"one\r\ntwo\r\nthree\nfour"_s);
+    QCOMPARE(ReadWholeFile(path(u"lines.txt"_s), false, 6, 3), u"two"_s);
 }
 
 void TestFileFunctions::readWholeFileOfSpecialEntries()
 {
-    QCOMPARE(ReadWholeFile(path(QStringLiteral("missing"))), QString());
-    QCOMPARE(ReadWholeFile(path(QStringLiteral("folder"))), QString());
-    QCOMPARE(readWholeFileBytes(path(QStringLiteral("folder"))), QByteArray());
+    QCOMPARE(ReadWholeFile(path(u"missing"_s)), QString());
+    QCOMPARE(ReadWholeFile(path(u"folder"_s)), QString());
+    QCOMPARE(readWholeFileBytes(path(u"folder"_s)), QByteArray());
 #ifdef Q_OS_LINUX
     // A device is no regular file: reading it must neither block nor run for ever.
-    QCOMPARE(readWholeFileBytes(QStringLiteral("/dev/zero")), QByteArray());
+    QCOMPARE(readWholeFileBytes(u"/dev/zero"_s), QByteArray());
 #endif
 }
 
 void TestFileFunctions::writeText()
 {
-    const QString file = path(QStringLiteral("out.txt"));
-    QVERIFY(WriteText(file, QStringLiteral("first")));
-    QVERIFY(WriteText(file, QStringLiteral("second")));
+    const QString file = path(u"out.txt"_s);
+    QVERIFY(WriteText(file, u"first"_s));
+    QVERIFY(WriteText(file, u"second"_s));
     QCOMPARE(readWholeFileBytes(file), QByteArray("second\r\n"));
-    QVERIFY(WriteText(file, QStringLiteral("third"), false, true));
-    QVERIFY(WriteText(file, QStringLiteral("tail"), true, true));
+    QVERIFY(WriteText(file, u"third"_s, false, true));
+    QVERIFY(WriteText(file, u"tail"_s, true, true));
     QCOMPARE(readWholeFileBytes(file), QByteArray("second\r\nthird\r\ntail"));
     QVERIFY(WriteText(file, QString::fromUtf8("\xC3\xBC"), false, false, false));
     QCOMPARE(readWholeFileBytes(file), QByteArray("\xC3\xBC\r\n"));
-    QVERIFY(!WriteText(QStringLiteral("   "), QStringLiteral("x")));
+    QVERIFY(!WriteText(u"   "_s, u"x"_s));
 }
 
 void TestFileFunctions::writeTextFile()
 {
-    const QString file = path(QStringLiteral("NODELIST.123"));
+    const QString file = path(u"NODELIST.123"_s);
     QVERIFY(WriteTextFile(file, QString()));
     QCOMPARE(FileLength(file), 0);
-    QVERIFY(WriteTextFile(file, QStringLiteral("abc")));
+    QVERIFY(WriteTextFile(file, u"abc"_s));
     QCOMPARE(readWholeFileBytes(file), QByteArray("abc\r\n"));
 }
 
 void TestFileFunctions::writesFailInMissingFolder()
 {
-    const QString file = path(QStringLiteral("no/such/folder/out.txt"));
-    QVERIFY(!WriteText(file, QStringLiteral("x")));
-    QVERIFY(!WriteText(file, QStringLiteral("x"), false, true));
-    QVERIFY(!WriteTextFile(file, QStringLiteral("x")));
-    QVERIFY(!WriteTextFile(path(QStringLiteral("folder")), QStringLiteral("x")));
+    const QString file = path(u"no/such/folder/out.txt"_s);
+    QVERIFY(!WriteText(file, u"x"_s));
+    QVERIFY(!WriteText(file, u"x"_s, false, true));
+    QVERIFY(!WriteTextFile(file, u"x"_s));
+    QVERIFY(!WriteTextFile(path(u"folder"_s), u"x"_s));
 #ifdef Q_OS_LINUX
     // A full disk: the failed write is reported, not taken for success.
-    if (QFileInfo::exists(QStringLiteral("/dev/full")))
-        QVERIFY(!WriteText(QStringLiteral("/dev/full"), QStringLiteral("x"), false, true));
+    if (QFileInfo::exists(u"/dev/full"_s)) {
+        // To append, Qt first seeks to the end of the file, which a device cannot do; it says so.
+        QTest::ignoreMessage(QtWarningMsg,
+                             "QIODevice::seek (QFile, \"/dev/full\"): Cannot call seek on a sequential device");
+        QVERIFY(!WriteText(u"/dev/full"_s, u"x"_s, false, true));
+    }
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestFileFunctions)
+VELMORA_TEST_GUILESS_MAIN(TestFileFunctions)
 #include "tst_filefunctions.moc"

@@ -1,8 +1,11 @@
+#include "TestCase.h"
 #include "TextCodec.h"
 
 #include <QTest>
 
-class TestTextCodec : public QObject
+using namespace Qt::StringLiterals;
+
+class TestTextCodec : public TestCase
 {
     Q_OBJECT
 
@@ -67,7 +70,7 @@ void TestTextCodec::decodeFileDropsTheMark()
 {
     QCOMPARE(TextCodec::decodeFile("\xEF\xBB\xBF"
                                    "abc"),
-             QStringLiteral("abc"));
+             u"abc"_s);
     // Not valid UTF-8 as a whole: the mark's bytes are Windows-1252 characters like any other.
     QCOMPARE(TextCodec::decodeFile("\xEF\xBB\xBF"
                                    "\xFC"),
@@ -79,16 +82,16 @@ void TestTextCodec::markInsideTheTextIsACharacter()
 {
     const QString zeroWidth(QChar(0xFEFF));
     // The bytes of one line in the middle of a file: no byte-order mark there, a character.
-    QCOMPARE(TextCodec::decode("\xEF\xBB\xBF;A", TextCodec::Encoding::Utf8), zeroWidth + QString(";A"));
+    QCOMPARE(TextCodec::decode("\xEF\xBB\xBF;A", TextCodec::Encoding::Utf8), zeroWidth + u";A"_s);
     // Only the file's first mark is dropped.
     QCOMPARE(TextCodec::decodeFile("\xEF\xBB\xBF\xEF\xBB\xBF"
                                    "a=1"),
-             zeroWidth + QString("a=1"));
+             zeroWidth + u"a=1"_s);
     // What is written reads back as it was, U+FEFF at its start included.
-    for (const QString &text : {zeroWidth + QString("a=1"), QString("a=1"), zeroWidth})
+    for (const QString &text : {zeroWidth + u"a=1"_s, u"a=1"_s, zeroWidth})
         QCOMPARE(TextCodec::decodeFile(TextCodec::encode(text)), text);
-    QCOMPARE(TextCodec::encode(QStringLiteral("a=1")), QByteArray("a=1"));
+    QCOMPARE(TextCodec::encode(u"a=1"_s), QByteArray("a=1"));
 }
 
-QTEST_GUILESS_MAIN(TestTextCodec)
+VELMORA_TEST_GUILESS_MAIN(TestTextCodec)
 #include "tst_textcodec.moc"

@@ -1,10 +1,12 @@
+#include "TestCase.h"
 #include "modCommonFunctions.h"
 
 #include <QTest>
 
 using namespace modCommonFunctions;
+using namespace Qt::StringLiterals;
 
-class TestTextFunctions : public QObject
+class TestTextFunctions : public TestCase
 {
     Q_OBJECT
 
@@ -69,19 +71,19 @@ void TestTextFunctions::splitToTable_data()
     QTest::addColumn<QStringList>("expected"); // element 0 included
 
     // clang-format off
-    QTest::newRow("empty text, minimum 0") << "," << "" << 0 << 0 << QStringList{"", ""};
+    QTest::newRow("empty text, minimum 0") << "," << "" << 0 << 0 << QStringList{u""_s, u""_s};
     QTest::newRow("empty text, minimum 8") << "," << "" << 0 << 8 << QStringList(9, QString());
     QTest::newRow("three parts padded to 8")
-        << "," << "a,b,c" << 0 << 8 << QStringList{"", "a", "b", "c", "", "", "", "", ""};
+        << "," << "a,b,c" << 0 << 8 << QStringList{u""_s, u"a"_s, u"b"_s, u"c"_s, u""_s, u""_s, u""_s, u""_s, u""_s};
     QTest::newRow("ten parts beyond the minimum") << "," << "1,2,3,4,5,6,7,8,9,10" << 0 << 8
-                                                  << QStringList{"", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
-    QTest::newRow("trailing delimiter gives an empty last part") << "," << "a," << 0 << 0 << QStringList{"", "a", ""};
-    QTest::newRow("leading delimiter gives an empty part 1") << "," << ",a" << 0 << 0 << QStringList{"", "", "a"};
-    QTest::newRow("limit keeps the rest whole") << "," << "a,b,c,d" << 2 << 0 << QStringList{"", "a", "b,c,d"};
-    QTest::newRow("limit and minimum") << ":" << "2" << 2 << 2 << QStringList{"", "2", ""};
-    QTest::newRow("multi-character delimiter") << "\r\n" << "a\r\nb\r\n" << 0 << 0 << QStringList{"", "a", "b", ""};
-    QTest::newRow("empty delimiter gives the whole text") << "" << "a,b" << 0 << 0 << QStringList{"", "a,b"};
-    QTest::newRow("no delimiter in text") << "," << "abc" << 0 << 0 << QStringList{"", "abc"};
+                                                  << QStringList{u""_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s, u"10"_s};
+    QTest::newRow("trailing delimiter gives an empty last part") << "," << "a," << 0 << 0 << QStringList{u""_s, u"a"_s, u""_s};
+    QTest::newRow("leading delimiter gives an empty part 1") << "," << ",a" << 0 << 0 << QStringList{u""_s, u""_s, u"a"_s};
+    QTest::newRow("limit keeps the rest whole") << "," << "a,b,c,d" << 2 << 0 << QStringList{u""_s, u"a"_s, u"b,c,d"_s};
+    QTest::newRow("limit and minimum") << ":" << "2" << 2 << 2 << QStringList{u""_s, u"2"_s, u""_s};
+    QTest::newRow("multi-character delimiter") << "\r\n" << "a\r\nb\r\n" << 0 << 0 << QStringList{u""_s, u"a"_s, u"b"_s, u""_s};
+    QTest::newRow("empty delimiter gives the whole text") << "" << "a,b" << 0 << 0 << QStringList{u""_s, u"a,b"_s};
+    QTest::newRow("no delimiter in text") << "," << "abc" << 0 << 0 << QStringList{u""_s, u"abc"_s};
     // clang-format on
 }
 
@@ -93,7 +95,7 @@ void TestTextFunctions::splitToTable()
     QFETCH(int, minimum);
     QFETCH(QStringList, expected);
 
-    TextTable table{QStringLiteral("stale")};
+    TextTable table{u"stale"_s};
     QVERIFY(SplitToTable(delimiter, text, table, limit, minimum));
     QCOMPARE(table, expected);
 }
@@ -164,11 +166,11 @@ void TestTextFunctions::wholeCommandLine_data()
 
     // clang-format off
     QTest::newRow("none") << QStringList() << "";
-    QTest::newRow("joined by single blanks") << QStringList{"a", "b"} << "a b";
-    QTest::newRow("trimmed") << QStringList{" a ", "b  "} << "a  b";
-    QTest::newRow("enclosing quotes dropped") << QStringList{"\"/my nodes/NODELIST.001\""} << "/my nodes/NODELIST.001";
-    QTest::newRow("inner quotes kept") << QStringList{"\"a\"", "\"b\""} << "\"a\" \"b\"";
-    QTest::newRow("lone quote kept") << QStringList{"\""} << "\"";
+    QTest::newRow("joined by single blanks") << QStringList{u"a"_s, u"b"_s} << "a b";
+    QTest::newRow("trimmed") << QStringList{u" a "_s, u"b  "_s} << "a  b";
+    QTest::newRow("enclosing quotes dropped") << QStringList{u"\"/my nodes/NODELIST.001\""_s} << "/my nodes/NODELIST.001";
+    QTest::newRow("inner quotes kept") << QStringList{u"\"a\""_s, u"\"b\""_s} << "\"a\" \"b\"";
+    QTest::newRow("lone quote kept") << QStringList{u"\""_s} << "\"";
     // clang-format on
 }
 
@@ -183,12 +185,12 @@ void TestTextFunctions::wholeCommandLine()
 
 void TestTextFunctions::trimBlanksKeepsTabs()
 {
-    QCOMPARE(trimBlanks(QStringLiteral("  \ta b\t  ")), QStringLiteral("\ta b\t"));
+    QCOMPARE(trimBlanks(u"  \ta b\t  "_s), u"\ta b\t"_s);
     QCOMPARE(trimBlanks(QByteArrayView("  x  ")), QByteArrayView("x"));
-    QCOMPARE(trimLeadingBlanks(QStringLiteral("  x  ")), QStringLiteral("x  "));
-    QCOMPARE(trimTrailingBlanks(QStringLiteral("  x  ")), QStringLiteral("  x"));
-    QCOMPARE(trimBlanks(QStringLiteral("    ")), QString());
+    QCOMPARE(trimLeadingBlanks(u"  x  "_s), u"x  "_s);
+    QCOMPARE(trimTrailingBlanks(u"  x  "_s), u"  x"_s);
+    QCOMPARE(trimBlanks(u"    "_s), QString());
 }
 
-QTEST_GUILESS_MAIN(TestTextFunctions)
+VELMORA_TEST_GUILESS_MAIN(TestTextFunctions)
 #include "tst_textfunctions.moc"

@@ -1,13 +1,16 @@
 #include "DesktopIdentity.h"
+#include "TestCase.h"
 #include "frmAbout.h"
 #include "frmMain.h"
 
 #include <QImage>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // The main window and the About box show the icon the desktop entry names: the PNGs installed
 // into the icon theme, each size as drawn for it.
-class TestDesktopIcon : public QObject
+class TestDesktopIcon : public TestCase
 {
     Q_OBJECT
 
@@ -26,7 +29,7 @@ void TestDesktopIcon::windowsShowTheInstalledIcon_data()
 void TestDesktopIcon::windowsShowTheInstalledIcon()
 {
     QFETCH(int, size);
-    const QString path = QStringLiteral(VELMORA_ICON_THEME "/%1x%1/apps/%2.png").arg(size).arg(DesktopIdentity::id());
+    const QString path = QString::fromUtf8(VELMORA_ICON_THEME "/%1x%1/apps/%2.png").arg(size).arg(DesktopIdentity::id());
     const QImage installed = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QVERIFY2(!installed.isNull(), qPrintable(path));
 
@@ -39,5 +42,5 @@ void TestDesktopIcon::windowsShowTheInstalledIcon()
     }
 }
 
-QTEST_MAIN(TestDesktopIcon)
+VELMORA_TEST_MAIN(TestDesktopIcon)
 #include "tst_desktopicon.moc"

@@ -1,14 +1,17 @@
 #include "ArchiveBuilder.h"
 #include "ArchiveReader.h"
+#include "TestCase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using Status = ArchiveReadResult::Status;
 Q_DECLARE_METATYPE(ArchiveReadResult::Status)
 
-class TestArchiveReader : public QObject
+class TestArchiveReader : public TestCase
 {
     Q_OBJECT
 
@@ -28,7 +31,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(QStringLiteral(VELMORA_TEST_DATA "/published/") + name);
+    QFile file(QString::fromUtf8(VELMORA_TEST_DATA "/published/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
@@ -36,7 +39,7 @@ QByteArray fixture(const QString &name)
 
 const QByteArray &list()
 {
-    static const QByteArray bytes = fixture(QStringLiteral("NODELIST.365"));
+    static const QByteArray bytes = fixture(u"NODELIST.365"_s);
     return bytes;
 }
 
@@ -52,7 +55,7 @@ QByteArray zipOf(const QList<std::pair<QString, QByteArray>> &members)
 
 QByteArray compressed(const char *filter, const QByteArray &bytes)
 {
-    return ArchiveBuilder("raw", filter).addFile(QStringLiteral("data"), bytes).finish();
+    return ArchiveBuilder("raw", filter).addFile(u"data"_s, bytes).finish();
 }
 
 // Packs a thousand to one. Not zeros: a compressed file of zeros reads as an empty tar archive.
@@ -76,17 +79,17 @@ void TestArchiveReader::formatOf_data()
     QTest::newRow("empty file") << QByteArray() << "";
     QTest::newRow("end-of-file mark alone") << QByteArray("\x1A") << "";
     QTest::newRow("mark and control byte, no ARC name") << QByteArray("\x1A\x01\r\n") << "";
-    QTest::newRow("ZIP") << fixture("NODELIST.Z65") << "ZIP";
+    QTest::newRow("ZIP") << fixture(u"NODELIST.Z65"_s) << "ZIP";
     QTest::newRow("empty ZIP") << QByteArray("PK\x05\x06", 4) << "ZIP";
-    QTest::newRow("LHA") << fixture("NODELIST.L65") << "LHA";
-    QTest::newRow("gzip") << fixture("NODELIST.365.gz") << "gzip";
+    QTest::newRow("LHA") << fixture(u"NODELIST.L65"_s) << "LHA";
+    QTest::newRow("gzip") << fixture(u"NODELIST.365.gz"_s) << "gzip";
     QTest::newRow("bzip2") << compressed("bzip2", list()) << "bzip2";
     QTest::newRow("xz") << compressed("xz", list()) << "xz";
-    QTest::newRow("7z") << ArchiveBuilder("7zip").addFile("NODELIST.365", list()).finish() << "7z";
+    QTest::newRow("7z") << ArchiveBuilder("7zip").addFile(u"NODELIST.365"_s, list()).finish() << "7z";
     QTest::newRow("RAR 4") << QByteArray("Rar!\x1A\x07\x00", 7) << "RAR";
     QTest::newRow("RAR 5") << QByteArray("Rar!\x1A\x07\x01\x00", 8) << "RAR";
     QTest::newRow("tar") << tarHeader << "tar";
-    QTest::newRow("ARJ") << fixture("NODELIST.J65") << "ARJ";
+    QTest::newRow("ARJ") << fixture(u"NODELIST.J65"_s) << "ARJ";
     QTest::newRow("ARC") << QByteArray("\x1A\x08NODELIST.365\0", 15) << "ARC";
     QTest::newRow("text that begins like no archive") << QByteArray("PK is a sysop's initials") << "";
     // clang-format on
@@ -109,33 +112,33 @@ void TestArchiveReader::readsTheList_data()
     QTest::addColumn<QString>("memberName");
     QTest::addColumn<QStringList>("memberNames");
 
-    const QByteArray withReadme = zipOf({{"FILE_ID.DIZ", Readme}, {"NODELIST.365", list()}});
-    const QByteArray twoLists = zipOf({{"a/NODELIST.365", list()}, {"b/nodelist.365", list()}});
+    const QByteArray withReadme = zipOf({{u"FILE_ID.DIZ"_s, Readme}, {u"NODELIST.365"_s, list()}});
+    const QByteArray twoLists = zipOf({{u"a/NODELIST.365"_s, list()}, {u"b/nodelist.365"_s, list()}});
     const QByteArray sevenZip
-        = ArchiveBuilder("7zip").addFile("NODELIST.365", list()).addFile("README.TXT", Readme).finish();
+        = ArchiveBuilder("7zip").addFile(u"NODELIST.365"_s, list()).addFile(u"README.TXT"_s, Readme).finish();
     const QByteArray tarGz
-        = ArchiveBuilder("ustar", "gzip").addFile("README.TXT", Readme).addFile("NODELIST.365", list()).finish();
+        = ArchiveBuilder("ustar", "gzip").addFile(u"README.TXT"_s, Readme).addFile(u"NODELIST.365"_s, list()).finish();
     const QStringList none;
 
     // clang-format off
     QTest::newRow("plain list named like a ZIP") << list() << "NODELIST.Z65" << "" << Status::Plain << "" << "" << none;
-    QTest::newRow("ZIP from zip") << fixture("NODELIST.Z65") << "NODELIST.Z65" << "" << Status::Unpacked << "ZIP" << "NODELIST.365" << QStringList{"NODELIST.365"};
-    QTest::newRow("ZIP of any name") << zipOf({{"list.txt", list()}}) << "weekly.zip" << "" << Status::Unpacked << "ZIP" << "list.txt" << QStringList{"list.txt"};
-    QTest::newRow("LHA from lha") << fixture("NODELIST.L65") << "NODELIST.L65" << "" << Status::Unpacked << "LHA" << "NODELIST.365" << QStringList{"NODELIST.365"};
-    QTest::newRow("gzip names its member") << fixture("NODELIST.365.gz") << "anything.gz" << "" << Status::Unpacked << "gzip" << "NODELIST.365" << QStringList{"NODELIST.365"};
-    QTest::newRow("gzip without a name: the file's") << compressed("gzip", list()) << "/lists/NODELIST.365.gz" << "" << Status::Unpacked << "gzip" << "NODELIST.365" << QStringList{"NODELIST.365"};
-    QTest::newRow("bzip2") << compressed("bzip2", list()) << "NODELIST.365.bz2" << "" << Status::Unpacked << "bzip2" << "NODELIST.365" << QStringList{"NODELIST.365"};
-    QTest::newRow("xz named without a suffix") << compressed("xz", list()) << "NODELIST.X65" << "" << Status::Unpacked << "xz" << "NODELIST.X65" << QStringList{"NODELIST.X65"};
-    QTest::newRow("the member whose digits are the archive's") << withReadme << "/lists/NODELIST.Z65" << "" << Status::Unpacked << "ZIP" << "NODELIST.365" << QStringList{"FILE_ID.DIZ", "NODELIST.365"};
-    QTest::newRow("digits match in any case") << zipOf({{"README.TXT", Readme}, {"nodelist.365", list()}}) << "nodelist.z65" << "" << Status::Unpacked << "ZIP" << "nodelist.365" << QStringList{"README.TXT", "nodelist.365"};
-    QTest::newRow("folders are no members") << ArchiveBuilder("zip").addDirectory("lists/").addFile("lists/week.txt", list()).finish() << "x.zip" << "" << Status::Unpacked << "ZIP" << "lists/week.txt" << QStringList{"lists/week.txt"};
-    QTest::newRow("other digits: ask") << withReadme << "NODELIST.Z58" << "" << Status::MemberChoiceNeeded << "ZIP" << "" << QStringList{"FILE_ID.DIZ", "NODELIST.365"};
-    QTest::newRow("name without digits: ask") << withReadme << "nodelist.zip" << "" << Status::MemberChoiceNeeded << "ZIP" << "" << QStringList{"FILE_ID.DIZ", "NODELIST.365"};
-    QTest::newRow("two lists with the digits: ask") << twoLists << "NODELIST.Z65" << "" << Status::MemberChoiceNeeded << "ZIP" << "" << QStringList{"a/NODELIST.365", "b/nodelist.365"};
-    QTest::newRow("the member asked for") << twoLists << "NODELIST.Z65" << "b/nodelist.365" << Status::Unpacked << "ZIP" << "b/nodelist.365" << QStringList{"a/NODELIST.365", "b/nodelist.365"};
-    QTest::newRow("7z with two members") << sevenZip << "weekly.7z" << "" << Status::MemberChoiceNeeded << "7z" << "" << QStringList{"NODELIST.365", "README.TXT"};
-    QTest::newRow("7z, the member asked for") << sevenZip << "weekly.7z" << "NODELIST.365" << Status::Unpacked << "7z" << "NODELIST.365" << QStringList{"NODELIST.365", "README.TXT"};
-    QTest::newRow("compressed tar") << tarGz << "NODELIST.T65" << "" << Status::Unpacked << "gzip" << "NODELIST.365" << QStringList{"README.TXT", "NODELIST.365"};
+    QTest::newRow("ZIP from zip") << fixture(u"NODELIST.Z65"_s) << "NODELIST.Z65" << "" << Status::Unpacked << "ZIP" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
+    QTest::newRow("ZIP of any name") << zipOf({{u"list.txt"_s, list()}}) << "weekly.zip" << "" << Status::Unpacked << "ZIP" << "list.txt" << QStringList{u"list.txt"_s};
+    QTest::newRow("LHA from lha") << fixture(u"NODELIST.L65"_s) << "NODELIST.L65" << "" << Status::Unpacked << "LHA" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
+    QTest::newRow("gzip names its member") << fixture(u"NODELIST.365.gz"_s) << "anything.gz" << "" << Status::Unpacked << "gzip" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
+    QTest::newRow("gzip without a name: the file's") << compressed("gzip", list()) << "/lists/NODELIST.365.gz" << "" << Status::Unpacked << "gzip" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
+    QTest::newRow("bzip2") << compressed("bzip2", list()) << "NODELIST.365.bz2" << "" << Status::Unpacked << "bzip2" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
+    QTest::newRow("xz named without a suffix") << compressed("xz", list()) << "NODELIST.X65" << "" << Status::Unpacked << "xz" << "NODELIST.X65" << QStringList{u"NODELIST.X65"_s};
+    QTest::newRow("the member whose digits are the archive's") << withReadme << "/lists/NODELIST.Z65" << "" << Status::Unpacked << "ZIP" << "NODELIST.365" << QStringList{u"FILE_ID.DIZ"_s, u"NODELIST.365"_s};
+    QTest::newRow("digits match in any case") << zipOf({{u"README.TXT"_s, Readme}, {u"nodelist.365"_s, list()}}) << "nodelist.z65" << "" << Status::Unpacked << "ZIP" << "nodelist.365" << QStringList{u"README.TXT"_s, u"nodelist.365"_s};
+    QTest::newRow("folders are no members") << ArchiveBuilder("zip").addDirectory(u"lists/"_s).addFile(u"lists/week.txt"_s, list()).finish() << "x.zip" << "" << Status::Unpacked << "ZIP" << "lists/week.txt" << QStringList{u"lists/week.txt"_s};
+    QTest::newRow("other digits: ask") << withReadme << "NODELIST.Z58" << "" << Status::MemberChoiceNeeded << "ZIP" << "" << QStringList{u"FILE_ID.DIZ"_s, u"NODELIST.365"_s};
+    QTest::newRow("name without digits: ask") << withReadme << "nodelist.zip" << "" << Status::MemberChoiceNeeded << "ZIP" << "" << QStringList{u"FILE_ID.DIZ"_s, u"NODELIST.365"_s};
+    QTest::newRow("two lists with the digits: ask") << twoLists << "NODELIST.Z65" << "" << Status::MemberChoiceNeeded << "ZIP" << "" << QStringList{u"a/NODELIST.365"_s, u"b/nodelist.365"_s};
+    QTest::newRow("the member asked for") << twoLists << "NODELIST.Z65" << "b/nodelist.365" << Status::Unpacked << "ZIP" << "b/nodelist.365" << QStringList{u"a/NODELIST.365"_s, u"b/nodelist.365"_s};
+    QTest::newRow("7z with two members") << sevenZip << "weekly.7z" << "" << Status::MemberChoiceNeeded << "7z" << "" << QStringList{u"NODELIST.365"_s, u"README.TXT"_s};
+    QTest::newRow("7z, the member asked for") << sevenZip << "weekly.7z" << "NODELIST.365" << Status::Unpacked << "7z" << "NODELIST.365" << QStringList{u"NODELIST.365"_s, u"README.TXT"_s};
+    QTest::newRow("compressed tar") << tarGz << "NODELIST.T65" << "" << Status::Unpacked << "gzip" << "NODELIST.365" << QStringList{u"README.TXT"_s, u"NODELIST.365"_s};
     // clang-format on
 }
 
@@ -163,7 +166,8 @@ void TestArchiveReader::readsTheList()
         // The caller can show the choice, or fail with the message that lists it.
         QVERIFY(result.bytes.isEmpty());
         QCOMPARE(result.errorMessage,
-                 "The archive holds several files and none is plainly the nodelist: " + memberNames.join(", ") + ".");
+                 u"The archive holds several files and none is plainly the nodelist: "_s + memberNames.join(u", "_s)
+                     + u"."_s);
     }
 }
 
@@ -177,16 +181,16 @@ void TestArchiveReader::refuses_data()
 
     const qint64 cap = ArchiveReader::MaxMemberSize;
     const qint64 MiB = 1024 * 1024;
-    const QByteArray zip = fixture("NODELIST.Z65");
-    const QByteArray gzip = fixture("NODELIST.365.gz");
+    const QByteArray zip = fixture(u"NODELIST.Z65"_s);
+    const QByteArray gzip = fixture(u"NODELIST.365.gz"_s);
     const QByteArray encrypted
-        = ArchiveBuilder("zip", "", "zip:encryption=zipcrypt", "secret").addFile("NODELIST.365", list()).finish();
-    const QByteArray sevenZip = ArchiveBuilder("7zip").addFile("NODELIST.365", list()).finish();
+        = ArchiveBuilder("zip", "", "zip:encryption=zipcrypt", "secret").addFile(u"NODELIST.365"_s, list()).finish();
+    const QByteArray sevenZip = ArchiveBuilder("7zip").addFile(u"NODELIST.365"_s, list()).finish();
 
     // clang-format off
     QTest::newRow("ARC") << QByteArray("\x1A\x08NODELIST.365\0\x10\x02\0\0", 19) << "" << cap << "ARC"
                          << "This archive format is not supported: ARC. Unpack it with an ARC tool first.";
-    QTest::newRow("ARJ") << fixture("NODELIST.J65") << "" << cap << "ARJ"
+    QTest::newRow("ARJ") << fixture(u"NODELIST.J65"_s) << "" << cap << "ARJ"
                          << "This archive format is not supported: ARJ. Unpack it with an ARJ tool first.";
     QTest::newRow("ZIP cut short") << zip.first(zip.size() / 2) << "" << cap << "ZIP" << "The archive is damaged or truncated";
     QTest::newRow("ZIP with a damaged member") << QByteArray(zip).replace(60, 40, QByteArray(40, 'x')) << "" << cap << "ZIP" << "The archive is damaged or truncated";
@@ -195,13 +199,13 @@ void TestArchiveReader::refuses_data()
     QTest::newRow("ZIP magic alone") << QByteArray("PK\x03\x04", 4) << "" << cap << "ZIP" << "The archive is damaged or truncated";
     QTest::newRow("encrypted member") << encrypted << "" << cap << "ZIP" << "The file \"NODELIST.365\" in the archive is encrypted. Unpack it with its password first.";
     QTest::newRow("no member") << zipOf({}) << "" << cap << "ZIP" << "The archive holds no file.";
-    QTest::newRow("folders only") << ArchiveBuilder("zip").addDirectory("lists/").finish() << "" << cap << "ZIP" << "The archive holds no file.";
+    QTest::newRow("folders only") << ArchiveBuilder("zip").addDirectory(u"lists/"_s).finish() << "" << cap << "ZIP" << "The archive holds no file.";
     QTest::newRow("member asked for is not there") << zip << "NODELIST.358" << cap << "ZIP" << "The archive holds no file named \"NODELIST.358\".";
-    QTest::newRow("ZIP member above the limit") << zipOf({{"NODELIST.365", filler(2 * MiB)}}) << "" << MiB << "ZIP"
+    QTest::newRow("ZIP member above the limit") << zipOf({{u"NODELIST.365"_s, filler(2 * MiB)}}) << "" << MiB << "ZIP"
                                                << "The file \"NODELIST.365\" in the archive unpacks to more than 1 MiB; no nodelist is that large.";
     QTest::newRow("gzip above the limit, no size stated") << compressed("gzip", filler(3 * MiB)) << "" << MiB << "gzip"
                                                            << "The file \"NODELIST.365\" in the archive unpacks to more than 1 MiB; no nodelist is that large.";
-    QTest::newRow("compressed tar above the limit before the list") << ArchiveBuilder("ustar", "xz").addFile("junk", filler(2 * MiB)).addFile("NODELIST.365", list()).finish() << "" << MiB << "xz"
+    QTest::newRow("compressed tar above the limit before the list") << ArchiveBuilder("ustar", "xz").addFile(u"junk"_s, filler(2 * MiB)).addFile(u"NODELIST.365"_s, list()).finish() << "" << MiB << "xz"
                                                                      << "The archive unpacks to more than 1 MiB; no nodelist is that large.";
     // clang-format on
 }
@@ -215,7 +219,7 @@ void TestArchiveReader::refuses()
     QFETCH(QString, message);
     QVERIFY(!file.isEmpty());
 
-    const ArchiveReadResult result = ArchiveReader::read(file, QStringLiteral("NODELIST.365"), member, maxMemberSize);
+    const ArchiveReadResult result = ArchiveReader::read(file, u"NODELIST.365"_s, member, maxMemberSize);
     QCOMPARE(result.status, Status::Failed);
     QVERIFY(!result.hasList());
     QCOMPARE(result.format, format);
@@ -225,14 +229,14 @@ void TestArchiveReader::refuses()
 
 void TestArchiveReader::readsAFileByPath()
 {
-    const QString path = QStringLiteral(VELMORA_TEST_DATA "/published/NODELIST.Z65");
+    const QString path = QString::fromUtf8(VELMORA_TEST_DATA "/published/NODELIST.Z65");
     const ArchiveReadResult zip = ArchiveReader::readFile(path);
     QCOMPARE(zip.status, Status::Unpacked);
     QCOMPARE(zip.bytes, list());
 
     // As the plain load reads it: a missing file is an empty list.
     QTemporaryDir dir;
-    const ArchiveReadResult missing = ArchiveReader::readFile(dir.filePath(QStringLiteral("NODELIST.Z65")));
+    const ArchiveReadResult missing = ArchiveReader::readFile(dir.filePath(u"NODELIST.Z65"_s));
     QCOMPARE(missing.status, Status::Plain);
     QVERIFY(missing.bytes.isEmpty());
 }
@@ -244,7 +248,7 @@ void TestArchiveReader::refusesAZipBombBeforeUnpacking()
     const qint64 size = 600 * 1024 * 1024;
     const QByteArray chunk = filler(1024 * 1024);
     const QByteArray bomb = ArchiveBuilder("zip", "", "zip:compression-level=1")
-                                .addStream(QStringLiteral("NODELIST.365"), size,
+                                .addStream(u"NODELIST.365"_s, size,
                                            [&](const auto &write) {
                                                for (qint64 written = 0; written < size; written += chunk.size())
                                                    write(chunk);
@@ -253,17 +257,17 @@ void TestArchiveReader::refusesAZipBombBeforeUnpacking()
     QVERIFY(!bomb.isEmpty());
     QVERIFY(bomb.size() < 4 * 1024 * 1024);
 
-    const ArchiveReadResult result = ArchiveReader::read(bomb, QStringLiteral("NODELIST.Z65"));
+    const ArchiveReadResult result = ArchiveReader::read(bomb, u"NODELIST.Z65"_s);
     QCOMPARE(result.status, Status::Failed);
     QCOMPARE(result.errorMessage,
-             "The file \"NODELIST.365\" in the archive unpacks to more than 512 MiB; no nodelist is "
-             "that large.");
+             u"The file \"NODELIST.365\" in the archive unpacks to more than 512 MiB; no nodelist is "
+             u"that large."_s);
 }
 
 // A ZIP that states a small size for a large member: unpacking stops a byte past the stated size.
 void TestArchiveReader::stopsAtTheStatedSize()
 {
-    QByteArray zip = zipOf({{"NODELIST.365", filler(8 * 1024 * 1024)}});
+    QByteArray zip = zipOf({{u"NODELIST.365"_s, filler(8 * 1024 * 1024)}});
     const QByteArray stated("\xE8\x03\0\0", 4); // 1000, little-endian
     int patched = 0;
     for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4), ++patched)
@@ -272,11 +276,11 @@ void TestArchiveReader::stopsAtTheStatedSize()
         zip.replace(at + 22, 4, stated); // the local header's
     QCOMPARE(patched, 1);
 
-    const ArchiveReadResult result = ArchiveReader::read(zip, QStringLiteral("NODELIST.Z65"));
+    const ArchiveReadResult result = ArchiveReader::read(zip, u"NODELIST.Z65"_s);
     QCOMPARE(result.status, Status::Failed);
     QCOMPARE(result.errorMessage,
-             "The archive is damaged: the file \"NODELIST.365\" unpacks to more than the 1000 bytes it states.");
+             u"The archive is damaged: the file \"NODELIST.365\" unpacks to more than the 1000 bytes it states."_s);
 }
 
-QTEST_GUILESS_MAIN(TestArchiveReader)
+VELMORA_TEST_GUILESS_MAIN(TestArchiveReader)
 #include "tst_archivereader.moc"

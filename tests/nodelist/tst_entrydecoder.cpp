@@ -1,10 +1,13 @@
 #include "EntryDecoder.h"
 #include "NodelistLoader.h"
+#include "TestCase.h"
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // What the decoder makes of a record: status, internet services, online times, flags, routing.
-class TestEntryDecoder : public QObject
+class TestEntryDecoder : public TestCase
 {
     Q_OBJECT
 
@@ -74,7 +77,7 @@ QStringList serviceLines(const DecodedEntry &entry)
 {
     QStringList lines;
     for (const InternetService &service : entry.services) {
-        const QString endpoint = service.host ? endpointText(service) : QStringLiteral("-:%1").arg(service.port);
+        const QString endpoint = service.host ? endpointText(service) : u"-:%1"_s.arg(service.port);
         lines.append(service.flag + u' ' + protocolName(service.protocol) + u' ' + endpoint + u' '
                      + QLatin1StringView(sourceName(service.hostSource)));
     }
@@ -108,7 +111,7 @@ NodeTree treeOf(const QByteArray &list)
 
 QString orDash(const std::optional<QString> &text)
 {
-    return text ? *text : QStringLiteral("-");
+    return text ? *text : u"-"_s;
 }
 
 } // namespace
@@ -169,52 +172,52 @@ void TestEntryDecoder::services_data()
     const QByteArray unpublished = "-Unpublished-";
     // clang-format off
     QTest::newRow("default ports") << QByteArray("IBN:a.example.org,IFC:a.example.org,ITN:a.example.org,IVM:a.example.org,IFT:a.example.org") << plain << unpublished
-        << QStringList{"IBN binkp a.example.org:24554 flag", "IFC ifcico a.example.org:60179 flag", "ITN telnet a.example.org:23 flag",
-                       "IVM vmodem a.example.org:3141 flag", "IFT ftp a.example.org:21 flag"} << "";
+        << QStringList{u"IBN binkp a.example.org:24554 flag"_s, u"IFC ifcico a.example.org:60179 flag"_s, u"ITN telnet a.example.org:23 flag"_s,
+                       u"IVM vmodem a.example.org:3141 flag"_s, u"IFT ftp a.example.org:21 flag"_s} << u""_s;
     QTest::newRow("explicit host and port") << QByteArray("IBN:fido.example.net:24555") << plain << unpublished
-        << QStringList{"IBN binkp fido.example.net:24555 flag"} << "";
+        << QStringList{u"IBN binkp fido.example.net:24555 flag"_s} << u""_s;
     QTest::newRow("IPv4 host") << QByteArray("ITN:192.0.2.7:2323") << plain << unpublished
-        << QStringList{"ITN telnet 192.0.2.7:2323 flag"} << "";
+        << QStringList{u"ITN telnet 192.0.2.7:2323 flag"_s} << u""_s;
     QTest::newRow("IPv6 host and port") << QByteArray("IBN:[2001:db8::7]:24555") << plain << unpublished
-        << QStringList{"IBN binkp [2001:db8::7]:24555 flag"} << "";
+        << QStringList{u"IBN binkp [2001:db8::7]:24555 flag"_s} << u""_s;
     QTest::newRow("IPv6 host, default port") << QByteArray("IFC:[::1]") << plain << unpublished
-        << QStringList{"IFC ifcico [::1]:60179 flag"} << "";
+        << QStringList{u"IFC ifcico [::1]:60179 flag"_s} << u""_s;
     QTest::newRow("INA gives the host, a port alone keeps it") << QByteArray("CM,INA:bbs.example.org,IBN,ITN:2323,IFC") << plain << unpublished
-        << QStringList{"IBN binkp bbs.example.org:24554 INA", "ITN telnet bbs.example.org:2323 INA", "IFC ifcico bbs.example.org:60179 INA"} << "";
+        << QStringList{u"IBN binkp bbs.example.org:24554 INA"_s, u"ITN telnet bbs.example.org:2323 INA"_s, u"IFC ifcico bbs.example.org:60179 INA"_s} << u""_s;
     QTest::newRow("INA after the flags it serves") << QByteArray("IBN,INA:bbs.example.org") << plain << unpublished
-        << QStringList{"IBN binkp bbs.example.org:24554 INA"} << "";
+        << QStringList{u"IBN binkp bbs.example.org:24554 INA"_s} << u""_s;
     QTest::newRow("several INA: one service per host") << QByteArray("INA:a.example.org,INA:b.example.net,IBN") << plain << unpublished
-        << QStringList{"IBN binkp a.example.org:24554 INA", "IBN binkp b.example.net:24554 INA"} << "";
+        << QStringList{u"IBN binkp a.example.org:24554 INA"_s, u"IBN binkp b.example.net:24554 INA"_s} << u""_s;
     QTest::newRow("own host beats INA") << QByteArray("INA:a.example.org,IBN:b.example.net,ITN") << plain << unpublished
-        << QStringList{"IBN binkp b.example.net:24554 flag", "ITN telnet a.example.org:23 INA"} << "";
+        << QStringList{u"IBN binkp b.example.net:24554 flag"_s, u"ITN telnet a.example.org:23 INA"_s} << u""_s;
     QTest::newRow("repeated flags: alternatives") << QByteArray("IBN:a.example.org,IBN:b.example.net") << plain << unpublished
-        << QStringList{"IBN binkp a.example.org:24554 flag", "IBN binkp b.example.net:24554 flag"} << "";
+        << QStringList{u"IBN binkp a.example.org:24554 flag"_s, u"IBN binkp b.example.net:24554 flag"_s} << u""_s;
     QTest::newRow("another flag's host when no INA") << QByteArray("IBN:a.example.org,ITN") << plain << unpublished
-        << QStringList{"IBN binkp a.example.org:24554 flag", "ITN telnet a.example.org:23 other flag"} << "";
+        << QStringList{u"IBN binkp a.example.org:24554 flag"_s, u"ITN telnet a.example.org:23 other flag"_s} << u""_s;
     QTest::newRow("old IP flag when no INA") << QByteArray("IP:ip.example.org,IBN") << plain << unpublished
-        << QStringList{"IBN binkp ip.example.org:24554 IP"} << "";
+        << QStringList{u"IBN binkp ip.example.org:24554 IP"_s} << u""_s;
     QTest::newRow("station field host") << QByteArray("IBN,IFT") << QByteArray("fido.example.org") << unpublished
-        << QStringList{"IBN binkp fido.example.org:24554 station", "IFT ftp fido.example.org:21 station"} << "";
+        << QStringList{u"IBN binkp fido.example.org:24554 station"_s, u"IFT ftp fido.example.org:21 station"_s} << u""_s;
     QTest::newRow("station field IPv4") << QByteArray("IBN") << QByteArray("192.0.2.9") << unpublished
-        << QStringList{"IBN binkp 192.0.2.9:24554 station"} << "";
+        << QStringList{u"IBN binkp 192.0.2.9:24554 station"_s} << u""_s;
     QTest::newRow("station field IPv6") << QByteArray("IBN") << QByteArray("[2001:db8::9]") << unpublished
-        << QStringList{"IBN binkp [2001:db8::9]:24554 station"} << "";
+        << QStringList{u"IBN binkp [2001:db8::9]:24554 station"_s} << u""_s;
     QTest::newRow("INA beats the station field") << QByteArray("IBN,INA:ina.example.org") << QByteArray("fido.example.org") << unpublished
-        << QStringList{"IBN binkp ina.example.org:24554 INA"} << "";
+        << QStringList{u"IBN binkp ina.example.org:24554 INA"_s} << u""_s;
     QTest::newRow("000 phone with an address") << QByteArray("IBN") << plain << QByteArray("000-192-0-2-7")
-        << QStringList{"IBN binkp 192.0.2.7:24554 phone"} << "";
+        << QStringList{u"IBN binkp 192.0.2.7:24554 phone"_s} << u""_s;
     QTest::newRow("no host anywhere") << QByteArray("CM,IBN,ITN:2323") << QByteArray("Fido_BBS") << unpublished
-        << QStringList{"IBN binkp -:24554 none", "ITN telnet -:2323 none"} << "";
+        << QStringList{u"IBN binkp -:24554 none"_s, u"ITN telnet -:2323 none"_s} << u""_s;
     QTest::newRow("a name with underscores is no host") << QByteArray("IBN") << QByteArray("my_bbs.example.org") << unpublished
-        << QStringList{"IBN binkp -:24554 none"} << "";
+        << QStringList{u"IBN binkp -:24554 none"_s} << u""_s;
     QTest::newRow("names in any case") << QByteArray("ibn:a.example.org,IfC") << plain << unpublished
-        << QStringList{"IBN binkp a.example.org:24554 flag", "IFC ifcico a.example.org:60179 other flag"} << "";
+        << QStringList{u"IBN binkp a.example.org:24554 flag"_s, u"IFC ifcico a.example.org:60179 other flag"_s} << u""_s;
     QTest::newRow("final dot of a name") << QByteArray("INA:fido.example.org.,IBN") << plain << unpublished
-        << QStringList{"IBN binkp fido.example.org.:24554 INA"} << "";
+        << QStringList{u"IBN binkp fido.example.org.:24554 INA"_s} << u""_s;
     QTest::newRow("empty value: as if none") << QByteArray("IBN:,INA:a.example.org") << plain << unpublished
-        << QStringList{"IBN binkp a.example.org:24554 INA"} << "";
+        << QStringList{u"IBN binkp a.example.org:24554 INA"_s} << u""_s;
     QTest::newRow("INA with a port: the host still counts") << QByteArray("INA:a.example.org:24555,IBN") << plain << unpublished
-        << QStringList{"IBN binkp a.example.org:24554 INA"} << "takes no port";
+        << QStringList{u"IBN binkp a.example.org:24554 INA"_s} << u"takes no port"_s;
     QTest::newRow("port out of range") << QByteArray("IBN:a.example.org:99999") << plain << unpublished
         << QStringList{} << "99999";
     QTest::newRow("port zero") << QByteArray("IBN:0") << plain << unpublished << QStringList{} << "port \"0\"";
@@ -223,7 +226,7 @@ void TestEntryDecoder::services_data()
     QTest::newRow("a single word is no host") << QByteArray("ITN:x,INA:a.example.org") << plain << unpublished
         << QStringList{} << "\"x\" is not a host";
     QTest::newRow("bracket that does not close") << QByteArray("IBN:[2001:db8::7,IFC:[2001:db8::7]") << plain << unpublished
-        << QStringList{"IFC ifcico [2001:db8::7]:60179 flag"} << "does not close";
+        << QStringList{u"IFC ifcico [2001:db8::7]:60179 flag"_s} << u"does not close"_s;
     QTest::newRow("IPv6 without brackets") << QByteArray("IBN:2001:db8::7") << plain << unpublished
         << QStringList{} << "lacks its brackets";
     QTest::newRow("not IPv6 in brackets") << QByteArray("IBN:[fido.example.org]") << plain << unpublished
@@ -264,8 +267,7 @@ void TestEntryDecoder::services()
                  !entry.flags.at(size_t(service.flagIndex)).text.contains(QString::number(service.port)));
         // The flag says where it connects, so that a tooltip tells it without the rest.
         const QString meaning = entry.flags.at(size_t(service.flagIndex)).meaning;
-        QVERIFY2(meaning.contains(service.host ? endpointText(service) : QStringLiteral("no host")),
-                 qPrintable(meaning));
+        QVERIFY2(meaning.contains(service.host ? endpointText(service) : u"no host"_s), qPrintable(meaning));
     }
 }
 
@@ -278,14 +280,14 @@ void TestEntryDecoder::mailTunnels_data()
     const QByteArray plain = "Mail_Tunnel";
     // clang-format off
     QTest::newRow("IEM gives the others their address") << QByteArray("IEM:fido@example.net,IMI,ISE,ITX:tunnel@example.org") << plain
-        << QStringList{"IMI fido@example.net IEM", "ISE fido@example.net IEM", "ITX tunnel@example.org flag"};
+        << QStringList{u"IMI fido@example.net IEM"_s, u"ISE fido@example.net IEM"_s, u"ITX tunnel@example.org flag"_s};
     QTest::newRow("IEM alone is a tunnel") << QByteArray("IEM:fido@example.net") << plain
-        << QStringList{"IEM fido@example.net flag"};
+        << QStringList{u"IEM fido@example.net flag"_s};
     QTest::newRow("an e-mail system name") << QByteArray("IMI") << QByteArray("fido@example.net")
-        << QStringList{"IMI fido@example.net station"};
-    QTest::newRow("no address anywhere") << QByteArray("IUC") << plain << QStringList{"IUC - none"};
+        << QStringList{u"IMI fido@example.net station"_s};
+    QTest::newRow("no address anywhere") << QByteArray("IUC") << plain << QStringList{u"IUC - none"_s};
     QTest::newRow("not an e-mail address") << QByteArray("EMA:mail.example.net,EVY:fido@example.net") << plain
-        << QStringList{"EVY fido@example.net flag"};
+        << QStringList{u"EVY fido@example.net flag"_s};
     // clang-format on
 }
 
@@ -296,7 +298,7 @@ void TestEntryDecoder::mailTunnels()
     QFETCH(QStringList, expected);
     QStringList lines;
     for (const MailTunnel &tunnel : decodeFlags(flags, station).mailTunnels) {
-        lines.append(tunnel.flag + u' ' + tunnel.address.value_or(QStringLiteral("-")) + u' '
+        lines.append(tunnel.flag + u' ' + tunnel.address.value_or(u"-"_s) + u' '
                      + QLatin1StringView(sourceName(tunnel.addressSource)));
     }
     QCOMPARE(lines, expected);
@@ -310,18 +312,18 @@ void TestEntryDecoder::onlineTimes_data()
     QTest::addColumn<bool>("internetAlways");
 
     // clang-format off
-    QTest::newRow("whole hours") << QByteArray("TBH") << QStringList{"01:00-07:00 02:00-08:00"} << false << false;
-    QTest::newRow("half past, across midnight") << QByteArray("Txb") << QStringList{"23:30-01:30 00:30-02:30"} << false << false;
-    QTest::newRow("half past to whole hour") << QByteArray("TuB") << QStringList{"20:30-01:00 21:30-02:00"} << false << false;
-    QTest::newRow("whole hour to half past") << QByteArray("TAx") << QStringList{"00:00-23:30 01:00-00:30"} << false << false;
-    QTest::newRow("the last letters") << QByteArray("TXx") << QStringList{"23:00-23:30 00:00-00:30"} << false << false;
-    QTest::newRow("several, after U too") << QByteArray("TSG,U,TaX") << QStringList{"18:00-06:00 19:00-07:00", "00:30-23:00 01:30-00:00"} << false << false;
-    QTest::newRow("zone 1 mail hour") << QByteArray("#09") << QStringList{"09:00-10:00 10:00-11:00"} << false << false;
-    QTest::newRow("zone 2 mail hour is at half past") << QByteArray("#02") << QStringList{"02:30-03:30 03:30-04:30"} << false << false;
-    QTest::newRow("joined mail hours") << QByteArray("#02#17") << QStringList{"02:30-03:30 03:30-04:30", "17:00-18:00 18:00-19:00"} << false << false;
-    QTest::newRow("another hour") << QByteArray("!20") << QStringList{"20:00-21:00 21:00-22:00"} << false << false;
+    QTest::newRow("whole hours") << QByteArray("TBH") << QStringList{u"01:00-07:00 02:00-08:00"_s} << false << false;
+    QTest::newRow("half past, across midnight") << QByteArray("Txb") << QStringList{u"23:30-01:30 00:30-02:30"_s} << false << false;
+    QTest::newRow("half past to whole hour") << QByteArray("TuB") << QStringList{u"20:30-01:00 21:30-02:00"_s} << false << false;
+    QTest::newRow("whole hour to half past") << QByteArray("TAx") << QStringList{u"00:00-23:30 01:00-00:30"_s} << false << false;
+    QTest::newRow("the last letters") << QByteArray("TXx") << QStringList{u"23:00-23:30 00:00-00:30"_s} << false << false;
+    QTest::newRow("several, after U too") << QByteArray("TSG,U,TaX") << QStringList{u"18:00-06:00 19:00-07:00"_s, u"00:30-23:00 01:30-00:00"_s} << false << false;
+    QTest::newRow("zone 1 mail hour") << QByteArray("#09") << QStringList{u"09:00-10:00 10:00-11:00"_s} << false << false;
+    QTest::newRow("zone 2 mail hour is at half past") << QByteArray("#02") << QStringList{u"02:30-03:30 03:30-04:30"_s} << false << false;
+    QTest::newRow("joined mail hours") << QByteArray("#02#17") << QStringList{u"02:30-03:30 03:30-04:30"_s, u"17:00-18:00 18:00-19:00"_s} << false << false;
+    QTest::newRow("another hour") << QByteArray("!20") << QStringList{u"20:00-21:00 21:00-22:00"_s} << false << false;
     QTest::newRow("CM") << QByteArray("CM,IBN") << QStringList{} << true << false;
-    QTest::newRow("ICM and dial-up hours") << QByteArray("ICM,TuB,IBN") << QStringList{"20:30-01:00 21:30-02:00"} << false << true;
+    QTest::newRow("ICM and dial-up hours") << QByteArray("ICM,TuB,IBN") << QStringList{u"20:30-01:00 21:30-02:00"_s} << false << true;
     QTest::newRow("letters past X") << QByteArray("TYZ,TAZ") << QStringList{} << false << false;
     QTest::newRow("not letters") << QByteArray("T1B,Tb#") << QStringList{} << false << false;
     QTest::newRow("hour 24") << QByteArray("#24") << QStringList{} << false << false;
@@ -349,7 +351,7 @@ void TestEntryDecoder::onlineTimes()
         const auto flag = std::find_if(entry.flags.begin(), entry.flags.end(),
                                        [&period](const DecodedFlag &decoded) { return decoded.text == period.flag; });
         QVERIFY(flag != entry.flags.end());
-        QVERIFY2(flag->meaning.contains(periodText(period.utcStart, period.utcEnd) + QStringLiteral(" UTC (")
+        QVERIFY2(flag->meaning.contains(periodText(period.utcStart, period.utcEnd) + u" UTC ("_s
                                         + periodText(period.localStart, period.localEnd)),
                  qPrintable(flag->meaning));
     }
@@ -365,13 +367,13 @@ void TestEntryDecoder::localTimeFollowsDaylightSaving()
     const LocalClock summer{berlin, QDateTime(QDate(2026, 7, 15), QTime(12, 0), QTimeZone::utc())};
     const OnlinePeriod inWinter = decodeRecord(record, TextCodec::Encoding::Utf8, winter).availability.periods.at(0);
     const OnlinePeriod inSummer = decodeRecord(record, TextCodec::Encoding::Utf8, summer).availability.periods.at(0);
-    QCOMPARE(periodText(inWinter.localStart, inWinter.localEnd), QStringLiteral("21:30-02:00"));
-    QCOMPARE(periodText(inSummer.localStart, inSummer.localEnd), QStringLiteral("22:30-03:00"));
+    QCOMPARE(periodText(inWinter.localStart, inWinter.localEnd), u"21:30-02:00"_s);
+    QCOMPARE(periodText(inSummer.localStart, inSummer.localEnd), u"22:30-03:00"_s);
     // The UTC times never change.
-    QCOMPARE(periodText(inSummer.utcStart, inSummer.utcEnd), QStringLiteral("20:30-01:00"));
+    QCOMPARE(periodText(inSummer.utcStart, inSummer.utcEnd), u"20:30-01:00"_s);
 
     const DecodedEntry inUtc = decodeRecord(record, TextCodec::Encoding::Utf8, {QTimeZone::utc(), summer.now});
-    QCOMPARE(inUtc.flags.at(0).meaning, QStringLiteral("Online 20:30-01:00 UTC"));
+    QCOMPARE(inUtc.flags.at(0).meaning, u"Online 20:30-01:00 UTC"_s);
 }
 
 void TestEntryDecoder::flags_data()
@@ -455,12 +457,12 @@ void TestEntryDecoder::conflicts_data()
 
     // clang-format off
     QTest::newRow("none") << QByteArray("CM,XA,V34,IBN,INA:a.example.org,U,ENC") << QStringList{};
-    QTest::newRow("CM and hours") << QByteArray("CM,TuB,#09") << QStringList{"CM and TuB:"};
-    QTest::newRow("CM and ICM") << QByteArray("CM,ICM,IBN") << QStringList{"CM and ICM:"};
-    QTest::newRow("ICM without an internet flag") << QByteArray("ICM,INO4") << QStringList{"ICM:"};
-    QTest::newRow("both V.90 sides") << QByteArray("V90S,V90C") << QStringList{"V90C and V90S:"};
-    QTest::newRow("both x2 sides, and US Robotics with ZyXEL") << QByteArray("X2C,Z19,X2S") << QStringList{"X2C and X2S:", "X2C and Z19:"};
-    QTest::newRow("two request flags") << QByteArray("XA,XW,XX") << QStringList{"XA and XW:"};
+    QTest::newRow("CM and hours") << QByteArray("CM,TuB,#09") << QStringList{u"CM and TuB:"_s};
+    QTest::newRow("CM and ICM") << QByteArray("CM,ICM,IBN") << QStringList{u"CM and ICM:"_s};
+    QTest::newRow("ICM without an internet flag") << QByteArray("ICM,INO4") << QStringList{u"ICM:"_s};
+    QTest::newRow("both V.90 sides") << QByteArray("V90S,V90C") << QStringList{u"V90C and V90S:"_s};
+    QTest::newRow("both x2 sides, and US Robotics with ZyXEL") << QByteArray("X2C,Z19,X2S") << QStringList{u"X2C and X2S:"_s, u"X2C and Z19:"_s};
+    QTest::newRow("two request flags") << QByteArray("XA,XW,XX") << QStringList{u"XA and XW:"_s};
     // clang-format on
 }
 
@@ -524,8 +526,8 @@ void TestEntryDecoder::zoneMailHour()
     QCOMPARE(partTime->availability.periods.size(), size_t(1));
     const OnlinePeriod &hour = partTime->availability.periods.at(0);
     QCOMPARE(hour.source, PeriodSource::ZoneMailHour);
-    QCOMPARE(periodText(hour.utcStart, hour.utcEnd), QStringLiteral("02:30-03:30"));
-    QCOMPARE(periodText(hour.localStart, hour.localEnd), QStringLiteral("03:30-04:30"));
+    QCOMPARE(periodText(hour.utcStart, hour.utcEnd), u"02:30-03:30"_s);
+    QCOMPARE(periodText(hour.localStart, hour.localEnd), u"03:30-04:30"_s);
 
     const std::optional<DecodedEntry> allDay = decodeEntry(tree, tree.itemOfLine(9), utcPlusOne());
     QVERIFY(allDay);
@@ -606,5 +608,5 @@ void TestEntryDecoder::itemOutsideTheTree()
     QVERIFY(!decodeEntry(NodeTree(), 0, utcPlusOne()));
 }
 
-QTEST_GUILESS_MAIN(TestEntryDecoder)
+VELMORA_TEST_GUILESS_MAIN(TestEntryDecoder)
 #include "tst_entrydecoder.moc"

@@ -2,11 +2,14 @@
 #include "Nodediff.h"
 #include "NodelistGenerator.h"
 #include "NodelistInfo.h"
+#include "TestCase.h"
 
 #include <QFile>
 #include <QTest>
 
-class TestNodediff : public QObject
+using namespace Qt::StringLiterals;
+
+class TestNodediff : public TestCase
 {
     Q_OBJECT
 
@@ -23,7 +26,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(QStringLiteral(VELMORA_TEST_DATA "/published/") + name);
+    QFile file(QString::fromUtf8(VELMORA_TEST_DATA "/published/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
@@ -36,8 +39,8 @@ void TestNodediff::makesTheNewList_data()
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QByteArray>("diff");
 
-    const QByteArray list = fixture("NODELIST.358");
-    const QByteArray diff = fixture("NODEDIFF.365");
+    const QByteArray list = fixture(u"NODELIST.358"_s);
+    const QByteArray diff = fixture(u"NODEDIFF.365"_s);
 
     // clang-format off
     QTest::newRow("as published") << list << diff;
@@ -57,9 +60,9 @@ void TestNodediff::makesTheNewList()
 
     const NodediffResult result = applyNodediff(LineTable::fromFileBytes(list), diff);
     QVERIFY2(result.ok, qPrintable(result.errorMessage));
-    QCOMPARE(result.bytes, fixture("NODELIST.365"));
+    QCOMPARE(result.bytes, fixture(u"NODELIST.365"_s));
     QCOMPARE(result.day, 365);
-    QCOMPARE(result.fileName, "NODELIST.365");
+    QCOMPARE(result.fileName, u"NODELIST.365"_s);
     QVERIFY(result.errorMessage.isEmpty());
 }
 
@@ -69,8 +72,8 @@ void TestNodediff::refuses_data()
     QTest::addColumn<QByteArray>("diff");
     QTest::addColumn<QString>("message");
 
-    const QByteArray list = fixture("NODELIST.358");
-    const QByteArray diff = fixture("NODEDIFF.365");
+    const QByteArray list = fixture(u"NODELIST.358"_s);
+    const QByteArray diff = fixture(u"NODEDIFF.365"_s);
     const QByteArray header = diff.first(diff.indexOf('\n') + 1);
     auto changed = [&diff](const char *before, const char *after) {
         QByteArray bytes = diff;
@@ -81,7 +84,7 @@ void TestNodediff::refuses_data()
     };
 
     // clang-format off
-    QTest::newRow("diff for another week") << fixture("NODELIST.365") << diff
+    QTest::newRow("diff for another week") << fixture(u"NODELIST.365"_s) << diff
         << "This NODEDIFF is for day 358; the open list is day 365.";
     QTest::newRow("first line differs, same day") << list << changed(";A Example", ";A Sample")
         << "This NODEDIFF does not fit the open list: its first line is not the list's first line.";
@@ -152,10 +155,10 @@ void TestNodediff::followsGeneratedWeeks()
         QVERIFY2(result.ok, qPrintable(result.errorMessage));
         QCOMPARE(result.bytes, next.list);
         QCOMPARE(result.day, 12 + 7 * week);
-        QCOMPARE(describeNodelist(LineTable::fromFileBytes(result.bytes)).crcText(), "verified");
+        QCOMPARE(describeNodelist(LineTable::fromFileBytes(result.bytes)).crcText(), u"verified"_s);
         list = next.list;
     }
 }
 
-QTEST_GUILESS_MAIN(TestNodediff)
+VELMORA_TEST_GUILESS_MAIN(TestNodediff)
 #include "tst_nodediff.moc"

@@ -2,15 +2,18 @@
 #include "LineTable.h"
 #include "NodelistGenerator.h"
 #include "NodelistInfo.h"
+#include "TestCase.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using CrcCheck = NodelistInfo::CrcCheck;
 Q_DECLARE_METATYPE(NodelistInfo::CrcCheck)
 
-class TestNodelistInfo : public QObject
+class TestNodelistInfo : public TestCase
 {
     Q_OBJECT
 
@@ -32,7 +35,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(QStringLiteral(VELMORA_TEST_DATA "/published/") + name);
+    QFile file(QString::fromUtf8(VELMORA_TEST_DATA "/published/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
@@ -149,9 +152,9 @@ void TestNodelistInfo::listCrc_data()
     QTest::addColumn<CrcCheck>("check");
     QTest::addColumn<QString>("text");
 
-    const QByteArray list = fixture("NODELIST.365");
+    const QByteArray list = fixture(u"NODELIST.365"_s);
     const QByteArray withoutMark = list.chopped(1);
-    const QString verified = "verified";
+    const QString verified = u"verified"_s;
 
     // clang-format off
     QTest::newRow("as published: CR LF and 0x1A") << list << CrcCheck::Verified << verified;
@@ -185,21 +188,27 @@ void TestNodelistInfo::listCrc()
 
 void TestNodelistInfo::countsRecordsAndComments()
 {
-    const NodelistInfo info = describeNodelist(LineTable::fromFileBytes(fixture("NODELIST.358")));
-    QCOMPARE(info.header.network, "Example");
-    QCOMPARE(info.header.date, "Friday, December 24, 2027");
+    const NodelistInfo info = describeNodelist(LineTable::fromFileBytes(fixture(u"NODELIST.358"_s)));
+    QCOMPARE(info.header.network, u"Example"_s);
+    QCOMPARE(info.header.date, u"Friday, December 24, 2027"_s);
     QCOMPARE(info.header.day, 358);
     QCOMPARE(info.crcCheck(), CrcCheck::Verified);
     QCOMPARE(info.records, 11);
-    const std::vector<NodelistInfo::Count> keywords = {{"Zone", 1}, {"Region", 1}, {"Host", 1}, {"Hub", 1},  {"Pvt", 1},
-                                                       {"Hold", 1}, {"Down", 1},   {"Node", 3}, {"Point", 1}};
+    const std::vector<NodelistInfo::Count> keywords = {{u"Zone"_s, 1}, {u"Region"_s, 1}, {u"Host"_s, 1},
+                                                       {u"Hub"_s, 1},  {u"Pvt"_s, 1},    {u"Hold"_s, 1},
+                                                       {u"Down"_s, 1}, {u"Node"_s, 3},   {u"Point"_s, 1}};
     QCOMPARE(info.keywords, keywords);
-    const std::vector<NodelistInfo::Count> comments = {{";S", 1}, {";U", 1}, {";A", 3}, {";E", 1}, {";", 1}};
+    const std::vector<NodelistInfo::Count> comments = {{u";S"_s, 1},
+                                                       {u";U"_s, 1},
+                                                       {u";A"_s, 3},
+                                                       {u";E"_s, 1},
+                                                       {u";"_s, 1}};
     QCOMPARE(info.comments, comments);
     QCOMPARE(info.commentLines.size(), 7);
-    QCOMPARE(info.commentLines.first(), ";A Example Nodelist for Friday, December 24, 2027 -- Day number 358 : 62158");
-    QCOMPARE(info.commentLines.at(5), ";U Users of this region may call between 20:00 and 06:00.");
-    QCOMPARE(info.commentLines.last(), ";E Line 99 of the segment for net 902 had no sysop and was left out.");
+    QCOMPARE(info.commentLines.first(),
+             u";A Example Nodelist for Friday, December 24, 2027 -- Day number 358 : 62158"_s);
+    QCOMPARE(info.commentLines.at(5), u";U Users of this region may call between 20:00 and 06:00."_s);
+    QCOMPARE(info.commentLines.last(), u";E Line 99 of the segment for net 902 had no sysop and was left out."_s);
 }
 
 void TestNodelistInfo::keywordsMatchWhateverTheirCase()
@@ -218,11 +227,16 @@ void TestNodelistInfo::keywordsMatchWhateverTheirCase()
                             "\x1A";
     const NodelistInfo info = describeNodelist(LineTable::fromFileBytes(list));
     QCOMPARE(info.records, 7);
-    const std::vector<NodelistInfo::Count> keywords = {{"Zone", 2}, {"Hub", 1}, {"Node", 1}, {"point", 2}, {"Boss", 1}};
+    const std::vector<NodelistInfo::Count> keywords = {{u"Zone"_s, 2},
+                                                       {u"Hub"_s, 1},
+                                                       {u"Node"_s, 1},
+                                                       {u"point"_s, 2},
+                                                       {u"Boss"_s, 1}};
     QCOMPARE(info.keywords, keywords);
-    const std::vector<NodelistInfo::Count> comments = {{";F", 1}, {";A", 1}, {";", 1}};
+    const std::vector<NodelistInfo::Count> comments = {{u";F"_s, 1}, {u";A"_s, 1}, {u";"_s, 1}};
     QCOMPARE(info.comments, comments);
-    QCOMPARE(info.commentLines, (QStringList{";A Test", "  ;F formatted list only", ";x lower case is no flag"}));
+    QCOMPARE(info.commentLines,
+             (QStringList{u";A Test"_s, u"  ;F formatted list only"_s, u";x lower case is no flag"_s}));
 }
 
 void TestNodelistInfo::generatedListsVerify_data()
@@ -237,10 +251,10 @@ void TestNodelistInfo::generatedListsVerify()
 {
     QFETCH(int, records);
     const NodelistInfo info = describeNodelist(LineTable::fromFileBytes(generateNodelist(records, 3)));
-    QCOMPARE(info.crcText(), "verified");
+    QCOMPARE(info.crcText(), u"verified"_s);
     QCOMPARE(info.records, records);
     QCOMPARE(info.header.day, 12);
 }
 
-QTEST_GUILESS_MAIN(TestNodelistInfo)
+VELMORA_TEST_GUILESS_MAIN(TestNodelistInfo)
 #include "tst_nodelistinfo.moc"

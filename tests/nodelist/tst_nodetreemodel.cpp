@@ -1,10 +1,13 @@
 #include "NodeTreeModel.h"
-#include "NodelistLoader.h"
+#include "NodelistSamples.h"
+#include "TestCase.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
 
-class TestNodeTreeModel : public QObject
+using namespace Qt::StringLiterals;
+
+class TestNodeTreeModel : public TestCase
 {
     Q_OBJECT
 
@@ -18,10 +21,7 @@ namespace {
 
 NodeTree sampleTree()
 {
-    return buildNodeTree(std::make_shared<const LineTable>(
-                             LineTable::fromFileBytes("Zone,1,North\r\n,1\r\nRegion,10\r\nHost,100\r\n,1\r\nHub,2,H\r\n"
-                                                      "Zone,2\r\nHost,200\r\n,5\r\n")),
-                         StationOptions());
+    return treeOf("Zone,1,North\r\n,1\r\nRegion,10\r\nHost,100\r\n,1\r\nHub,2,H\r\nZone,2\r\nHost,200\r\n,5\r\n");
 }
 
 // The model's tree, walked through the model alone: depth-first, indented by two blanks a level.
@@ -45,8 +45,8 @@ void TestNodeTreeModel::showsTheWholeTree()
     QStringList shown;
     walk(model, {}, 0, shown);
     QCOMPARE(shown,
-             (QStringList{"Zone 1 - North", "  1", "  Region 10", "    Host 100", "      1", "      2 - H (Hub)",
-                          "Zone 2", "  Host 200", "    5"}));
+             (QStringList{u"Zone 1 - North"_s, u"  1"_s, u"  Region 10"_s, u"    Host 100"_s, u"      1"_s,
+                          u"      2 - H (Hub)"_s, u"Zone 2"_s, u"  Host 200"_s, u"    5"_s}));
 }
 
 void TestNodeTreeModel::mapsItemsAndIndexes()
@@ -79,5 +79,5 @@ void TestNodeTreeModel::resetsOnEveryChange()
     QCOMPARE(resets, 2);
 }
 
-QTEST_GUILESS_MAIN(TestNodeTreeModel)
+VELMORA_TEST_GUILESS_MAIN(TestNodeTreeModel)
 #include "tst_nodetreemodel.moc"

@@ -1,21 +1,22 @@
 #include "LineTable.h"
+#include "MainWindowFixture.h"
+#include "MessageBoxRecorder.h"
 #include "NodeDetails.h"
 #include "NodeTree.h"
 #include "NodelistLoader.h"
 #include "NodelistRecord.h"
+#include "NodelistSamples.h"
+#include "TestCase.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -27,18 +28,20 @@
 #include <memory>
 
 using namespace modCommonFunctions;
-using namespace Qt::Literals::StringLiterals;
+using namespace Qt::StringLiterals;
 
 // Nodelists that go wrong: a file that is deleted, cut short, replaced by a directory or by a pipe
 // between the test for it and its reading, and files far beyond any real nodelist, one of 200 MB
 // and lines of 50 MB. Each is read through the real load path, the loader's and the main
 // window's; the load ends in the state that the file's bytes give, never in a crash or a hang.
-class TestNodelistFaults : public QObject
+class TestNodelistFaults : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
-    void init();
     void cleanup();
     void fileChangesBetweenTestAndRead_data();
     void fileChangesBetweenTestAndRead();
@@ -49,28 +52,17 @@ private Q_SLOTS:
     void hugeLine();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString path(const QString &name) const { return m_main.folder().filePath(name); }
     // Loads the file through the main window, as File > Open does, and checks the load is over.
     void loadInWindow(const QString &path);
     QString label(const char *name) const;
     bool searchEnabled() const;
     QString frameCaption() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<frmMain> m_window;
+    MainWindowFixture m_main;
 };
 
 namespace {
-
-const QByteArray SmallNodelist = "Zone,1,Zone_One,Town,Zed,1-555,9600,CM\r\n"
-                                 "Host,100,Host_Hundred,Town,Hal,1-555,9600,CM\r\n"
-                                 ",1,Node_One,Town,Ann,1-555-0001,9600,CM\r\n";
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A zone and then hosts of NodesPerHost nodes each, until the file holds at least `bytes` bytes.
 // Host h is numbered h and its nodes 1 to NodesPerHost. Answers the number of hosts written.
@@ -100,47 +92,40 @@ qsizetype writeHugeNodelist(const QString &path, qint64 bytes)
 
 } // namespace
 
-void TestNodelistFaults::init()
+void TestNodelistFaults::initTest()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir(m_dir->path()).mkdir("program"));
-    modVelmora::setProgramDirectory(path("program"));
-    setCommandLine({});
-    m_window = std::make_unique<frmMain>();
-    QVERIFY(m_window->Form_Load());
+    QVERIFY(m_main.start(MainWindowFixture::Show::Not));
+    QVERIFY(m_main->Form_Load());
 }
 
 void TestNodelistFaults::cleanup()
 {
-    m_window.reset();
-    modVelmora::setProgramDirectory(QString());
-    m_dir.reset();
+    m_main.stop();
 }
 
 void TestNodelistFaults::loadInWindow(const QString &path)
 {
-    m_window->setCurrentPath(path);
-    m_window->LoadNodelist();
-    QVERIFY(!m_window->isBusy());
+    m_main->setCurrentPath(path);
+    m_main->LoadNodelist();
+    QVERIFY(!m_main->isBusy());
     for (const char *item : {"mnuFileOpen", "mnuFileClose", "mnuFileExit"})
-        QVERIFY(m_window->findChild<QAction *>(QLatin1StringView(item))->isEnabled());
-    QVERIFY(m_window->findChild<QTreeView *>("Nodetree")->isEnabled());
+        QVERIFY(m_main.child<QAction>(item)->isEnabled());
+    QVERIFY(m_main.child<QTreeView>("Nodetree")->isEnabled());
 }
 
 QString TestNodelistFaults::label(const char *name) const
 {
-    return m_window->findChild<QLabel *>(QLatin1StringView(name))->text();
+    return m_main.child<QLabel>(name)->text();
 }
 
 bool TestNodelistFaults::searchEnabled() const
 {
-    return m_window->findChild<QPushButton *>("cmdSearch")->isEnabled();
+    return m_main.child<QPushButton>("cmdSearch")->isEnabled();
 }
 
 QString TestNodelistFaults::frameCaption() const
 {
-    return m_window->findChild<QGroupBox *>("fraNodelist")->title();
+    return m_main.child<QGroupBox>("fraNodelist")->title();
 }
 
 void TestNodelistFaults::fileChangesBetweenTestAndRead_data()
@@ -151,9 +136,10 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead_data()
     QTest::addColumn<QString>("frameCaption"); // after a load in the main window
 
     // clang-format off
-    const QString loaded = "Nodelist Tree (NODELIST.123)";
+    const QString loaded = u"Nodelist Tree (NODELIST.123)"_s;
     QTest::newRow("deleted") << "deleted" << QByteArray() << qsizetype(0) << "Nodelist Tree";
-    QTest::newRow("cut short") << "cut short" << QByteArray("Zone,1,Zone_One") << qsizetype(1) << loaded;
+    QTest::newRow("cut short") << "cut short" << QByteArray(";S A small nodelist\r\nZone,1,Zone_One") << qsizetype(1)
+                               << loaded;
     QTest::newRow("replaced by a directory") << "directory" << QByteArray() << qsizetype(0) << "Nodelist Tree";
 #ifdef Q_OS_UNIX
     // A pipe exists but is no file: reading it could wait for a writer that never comes.
@@ -169,7 +155,7 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead()
     QFETCH(qsizetype, items);
     QFETCH(QString, frameCaption);
 
-    const QString nodelist = path("NODELIST.123");
+    const QString nodelist = path(u"NODELIST.123"_s);
     QVERIFY(writeFile(nodelist, SmallNodelist));
     QVERIFY(FileExists(nodelist));
     if (change == u"cut short") {
@@ -177,7 +163,7 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead()
     } else {
         QVERIFY(QFile::remove(nodelist));
         if (change == u"directory")
-            QVERIFY(QDir(m_dir->path()).mkdir("NODELIST.123"));
+            QVERIFY(m_main.folder().makeFolder(u"NODELIST.123"_s));
 #ifdef Q_OS_UNIX
         if (change == u"pipe")
             QCOMPARE(mkfifo(QFile::encodeName(nodelist).constData(), 0600), 0);
@@ -187,12 +173,12 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead()
     QCOMPARE(readWholeFileBytes(nodelist), bytesRead);
     QCOMPARE(ReadWholeFile(nodelist), QString::fromLatin1(bytesRead));
     const std::shared_ptr<const LineTable> lines = readNodelistLines(nodelist);
-    QCOMPARE(lines->upperBound(), 1);
+    QCOMPARE(lines->upperBound(), bytesRead.count('\n') + 1);
     QCOMPARE(buildNodeTree(lines, StationOptions()).count(), items);
 
     loadInWindow(nodelist);
     QCOMPARE(this->frameCaption(), frameCaption);
-    QCOMPARE(m_window->nodeTree().count(), items);
+    QCOMPARE(m_main->nodeTree().count(), items);
     QCOMPARE(searchEnabled(), items > 0);
 }
 
@@ -213,17 +199,17 @@ void TestNodelistFaults::fileChangesWhileShown()
 {
     QFETCH(QString, change);
 
-    const QString nodelist = path("NODELIST.123");
+    const QString nodelist = path(u"NODELIST.123"_s);
     QByteArray list = "Zone,1,Zone_One,Town,Zed,1-555,9600,CM\r\n";
     for (int host = 1; host <= 60; ++host) {
         list += "Host," + QByteArray::number(host) + ",Host_Station,Town,Hal,1-555,9600,CM\r\n";
         for (int node = 1; node <= 10; ++node)
             list += "," + QByteArray::number(node) + ",Node_Station,Town,Sysop_Name,1-555-0000,9600,CM,XA\r\n";
     }
-    QVERIFY(list.size() > 8 * 4096);
+    QVERIFY(list.size() > 8 * 4096); // whole pages lie past the cuts
     QVERIFY(writeFile(nodelist, list));
     loadInWindow(nodelist);
-    const qsizetype items = m_window->nodeTree().count();
+    const qsizetype items = m_main->nodeTree().count();
     QCOMPARE(items, 1 + 60 * 11);
 
     if (change == u"cut to nothing") {
@@ -241,39 +227,33 @@ void TestNodelistFaults::fileChangesWhileShown()
         QVERIFY(QFile::remove(nodelist));
     }
 
-    auto *view = m_window->findChild<QTreeView *>("Nodetree");
-    QAbstractItemModel *model = view->model();
     for (qsizetype item = 0; item < items; ++item) {
-        m_window->ShowNodeDetails(item);
+        m_main->ShowNodeDetails(item);
         QVERIFY(label("FidoAddress").size() <= ShownTextLimit);
     }
+    const QAbstractItemModel *model = m_main.child<QTreeView>("Nodetree")->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex zone = model->index(row, 0);
         QVERIFY(zone.data().isValid());
         for (int child = 0; child < model->rowCount(zone); ++child)
             QVERIFY(model->index(child, 0, zone).data().isValid());
     }
-    auto *search = m_window->findChild<QLineEdit *>("AddressSearch");
-    auto *button = m_window->findChild<QPushButton *>("cmdSearch");
+    const MessageBoxRecorder messages;
     for (const QString &query : {u"1:60/10"_s, u"sysop:name"_s, u"xa"_s}) {
-        search->setText(query);
-        QTimer::singleShot(0, [] {
-            if (QWidget *box = QApplication::activeModalWidget())
-                box->close();
-        });
-        button->click();
+        m_main.child<QLineEdit>("AddressSearch")->setText(query);
+        m_main.child<QPushButton>("cmdSearch")->click();
     }
-    QVERIFY(!m_window->isBusy());
+    QVERIFY(!m_main->isBusy());
 }
 
 void TestNodelistFaults::hugeNodelist()
 {
     const qint64 size = 200 * 1024 * 1024;
-    const QString nodelist = path("NODELIST.200");
+    const QString nodelist = path(u"NODELIST.200"_s);
     const qsizetype hosts = writeHugeNodelist(nodelist, size);
     QVERIFY(hosts > 0);
     const qsizetype items = 1 + hosts * (1 + NodesPerHost);
-    const QString lastAddress = "1:" + QString::number(hosts) + "/" + QString::number(NodesPerHost);
+    const QString lastAddress = u"1:"_s + QString::number(hosts) + u"/"_s + QString::number(NodesPerHost);
 
     {
         const std::shared_ptr<const LineTable> lines = readNodelistLines(nodelist);
@@ -281,15 +261,15 @@ void TestNodelistFaults::hugeNodelist()
         QCOMPARE(lines->upperBound(), items + 1); // and the empty line after the last line end
         const NodeTree tree = buildNodeTree(lines, StationOptions());
         QCOMPARE(tree.count(), items);
-        QCOMPARE(deriveNodeDetails(tree, 0)->address, "1:1/0  (Zone)");
+        QCOMPARE(deriveNodeDetails(tree, 0)->address, u"1:1/0  (Zone)"_s);
         QCOMPARE(deriveNodeDetails(tree, tree.count() - 1)->address, lastAddress);
     }
 
     loadInWindow(nodelist);
-    QCOMPARE(frameCaption(), "Nodelist Tree (NODELIST.200)");
-    QCOMPARE(m_window->nodeTree().count(), items);
-    QCOMPARE(label("FidoAddress"), "1:1/0  (Zone)");
-    QCOMPARE(label("FidoStation"), "Zone One");
+    QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.200)"_s);
+    QCOMPARE(m_main->nodeTree().count(), items);
+    QCOMPARE(label("FidoAddress"), u"1:1/0  (Zone)"_s);
+    QCOMPARE(label("FidoStation"), u"Zone One"_s);
     QVERIFY(searchEnabled());
 }
 
@@ -325,7 +305,7 @@ void TestNodelistFaults::hugeLine()
     QFETCH(QByteArray, filler);
     QFETCH(qsizetype, items);
     QFETCH(QString, firstAddress);
-    const QString nodelist = path("NODELIST.050");
+    const QString nodelist = path(u"NODELIST.050"_s);
     QVERIFY(writeFile(nodelist, before + filler.repeated(50 * 1024 * 1024 / filler.size()) + after));
 
     {
@@ -339,17 +319,17 @@ void TestNodelistFaults::hugeLine()
     }
 
     loadInWindow(nodelist);
-    QCOMPARE(frameCaption(), "Nodelist Tree (NODELIST.050)");
-    QCOMPARE(m_window->nodeTree().count(), items);
+    QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.050)"_s);
+    QCOMPARE(m_main->nodeTree().count(), items);
     QCOMPARE(searchEnabled(), items > 0);
     QCOMPARE(label("FidoAddress"), firstAddress);
     // What is shown is cut to a length a label can lay out.
     for (const char *name : {"FidoStation", "FidoSysop", "FidoLocation", "FidoPhone", "FidoSpeed", "FidoFlags"})
         QVERIFY(label(name).size() <= ShownTextLimit);
-    const auto *view = m_window->findChild<QTreeView *>("Nodetree");
+    const auto *view = m_main.child<QTreeView>("Nodetree");
     if (items > 0)
         QVERIFY(view->model()->index(0, 0).data().toString().size() <= ShownTextLimit);
 }
 
-QTEST_MAIN(TestNodelistFaults)
+VELMORA_TEST_MAIN(TestNodelistFaults)
 #include "tst_nodelistfaults.moc"

@@ -1,5 +1,7 @@
 #include "ErrorLog.h"
 #include "SettingsFile.h"
+#include "TemporaryFolder.h"
+#include "TestCase.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
 
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -16,21 +17,22 @@
 #include <sys/stat.h>
 #endif
 
-#include <memory>
-
 using namespace modCommonFunctions;
+using namespace Qt::StringLiterals;
 
 // The settings when the file system lets them down: a directory that takes no files, a settings
 // file that is no file, a disk that is full or fills up half-way through a write. Whatever
 // happens, the settings on the disk stay as they were, no half-written file is left, and the
 // program goes on with the values it has.
-class TestSettingsFaults : public QObject
+class TestSettingsFaults : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
     void initTestCase();
-    void init();
     void cleanup();
     void readOnlySettingsDirectory_data();
     void readOnlySettingsDirectory();
@@ -41,37 +43,15 @@ private Q_SLOTS:
     void diskFillsUpWhileWriting();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QStringList entries(const QString &directory) const;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    QTemporaryDir m_configHome;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TemporaryFolder m_configHome;
+    TemporaryFolder m_dir;
 };
 
 namespace {
 
 const QByteArray StoredSettings = "ShowZoneStation=0\r\nLastPath=/nodes/NODELIST.123\r\n";
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Whether a new file can be made in the directory; permission bits do not stop the superuser.
-bool takesNewFiles(const QString &directory)
-{
-    QFile probe(QDir(directory).filePath("probe"));
-    const bool made = probe.open(QIODevice::WriteOnly);
-    probe.remove();
-    return made;
-}
 
 QString optionBytes()
 {
@@ -123,23 +103,15 @@ void TestSettingsFaults::initTestCase()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configHome.path()));
 }
 
-void TestSettingsFaults::init()
+void TestSettingsFaults::initTest()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    QVERIFY(m_dir.renew());
 }
 
 void TestSettingsFaults::cleanup()
 {
     modVelmora::setProgramDirectory(QString());
-    if (m_dir)
-        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_dir.reset();
-}
-
-QStringList TestSettingsFaults::entries(const QString &directory) const
-{
-    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void TestSettingsFaults::readOnlySettingsDirectory_data()
@@ -155,26 +127,26 @@ void TestSettingsFaults::readOnlySettingsDirectory_data()
 void TestSettingsFaults::readOnlySettingsDirectory()
 {
     QFETCH(QString, kind);
-    QString directory = m_dir->path();
+    QString directory = m_dir.path();
     QStringList before;
     if (kind == u"permission bits") {
-        QVERIFY(writeFile(path("VMR.DAT"), StoredSettings));
+        QVERIFY(writeFile(path(u"VMR.DAT"_s), StoredSettings));
         QVERIFY(QFile::setPermissions(directory, QFile::ReadOwner | QFile::ExeOwner));
-        before = entries(directory);
+        before = entriesOf(directory);
     } else {
-        directory = QStringLiteral("/proc/self");
+        directory = u"/proc/self"_s;
         if (!QFileInfo(directory).isDir())
             QSKIP("No process file system here");
     }
     if (takesNewFiles(directory))
         QSKIP("Running as root: permission bits do not stop the writes");
 
-    const QString settingsFile = QDir(directory).filePath("VMR.DAT");
-    QVERIFY(!WriteSetting("ShowZoneStation", "1", settingsFile));
-    QVERIFY(!WriteSetting("NewKey", "1", settingsFile));
+    const QString settingsFile = QDir(directory).filePath(u"VMR.DAT"_s);
+    QVERIFY(!WriteSetting(u"ShowZoneStation"_s, u"1"_s, settingsFile));
+    QVERIFY(!WriteSetting(u"NewKey"_s, u"1"_s, settingsFile));
     if (kind == u"permission bits") {
         QCOMPARE(readFile(settingsFile), StoredSettings);
-        QCOMPARE(entries(directory), before);
+        QCOMPARE(entriesOf(directory), before);
     } else {
         QVERIFY(!QFileInfo::exists(settingsFile));
     }
@@ -185,13 +157,13 @@ void TestSettingsFaults::readOnlySettingsDirectory()
     const QString configFile = modVelmora::settingsFilePath();
     QVERIFY(configFile.startsWith(m_configHome.path()));
     modVelmora::LoadSettings();
-    QCOMPARE(optionBytes(), "11111");
-    modVelmora::SaveLastPath("/nodes/NODELIST.130");
+    QCOMPARE(optionBytes(), u"11111"_s);
+    modVelmora::SaveLastPath(u"/nodes/NODELIST.130"_s);
     modVelmora::SaveSettings();
-    QCOMPARE(modVelmora::GetLastPath(), "/nodes/NODELIST.130");
+    QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.130"_s);
     if (kind == u"permission bits") {
         QCOMPARE(readFile(settingsFile), StoredSettings);
-        QCOMPARE(entries(directory), before);
+        QCOMPARE(entriesOf(directory), before);
     }
     QFile::remove(configFile);
 }
@@ -211,9 +183,9 @@ void TestSettingsFaults::settingsFileThatIsNoFile_data()
 void TestSettingsFaults::settingsFileThatIsNoFile()
 {
     QFETCH(QString, kind);
-    const QString settingsFile = path("VMR.DAT");
+    const QString settingsFile = path(u"VMR.DAT"_s);
     if (kind == u"directory") {
-        QVERIFY(QDir(m_dir->path()).mkdir("VMR.DAT"));
+        QVERIFY(m_dir.makeFolder(u"VMR.DAT"_s));
     } else {
 #ifdef Q_OS_UNIX
         QCOMPARE(mkfifo(QFile::encodeName(settingsFile).constData(), 0600), 0);
@@ -221,32 +193,36 @@ void TestSettingsFaults::settingsFileThatIsNoFile()
     }
     const QFileInfo obstacle(settingsFile);
 
-    QCOMPARE(ReadSetting("ShowZoneStation", settingsFile), QString());
-    QVERIFY(!WriteSetting("ShowZoneStation", "0", settingsFile));
+    QCOMPARE(ReadSetting(u"ShowZoneStation"_s, settingsFile), QString());
+    QVERIFY(!WriteSetting(u"ShowZoneStation"_s, u"0"_s, settingsFile));
 
     // The program starts with its defaults and closes without harm.
-    modVelmora::setProgramDirectory(m_dir->path());
+    modVelmora::setProgramDirectory(m_dir.path());
     QCOMPARE(modVelmora::settingsFilePath(), settingsFile);
     modVelmora::LoadSettings();
-    QCOMPARE(optionBytes(), "11111");
-    modVelmora::SaveLastPath("/nodes/NODELIST.130");
+    QCOMPARE(optionBytes(), u"11111"_s);
+    modVelmora::SaveLastPath(u"/nodes/NODELIST.130"_s);
     modVelmora::SaveSettings();
-    QCOMPARE(modVelmora::GetLastPath(), m_dir->path());
+    QCOMPARE(modVelmora::GetLastPath(), m_dir.path());
 
-    QCOMPARE(entries(m_dir->path()), QStringList{"VMR.DAT"});
+    QCOMPARE(entriesOf(m_dir.path()), QStringList{u"VMR.DAT"_s});
     QCOMPARE(QFileInfo(settingsFile).isDir(), obstacle.isDir());
     QCOMPARE(QFileInfo(settingsFile).isFile(), false);
 }
 
 void TestSettingsFaults::fullDeviceTakesNothing()
 {
-    const QString full = QStringLiteral("/dev/full");
+    const QString full = u"/dev/full"_s;
     if (!QFileInfo::exists(full))
         QSKIP("No /dev/full here");
-    QVERIFY(!WriteText(full, "ShowZoneStation=1"));
-    QVERIFY(!WriteText(full, "ShowZoneStation=1", false, true));
-    QVERIFY(!WriteTextFile(full, "ShowZoneStation=1"));
-    QVERIFY(!LogError("mnuHelpDonate_Click", "1.4.100101", "frmMain", "disk full", full));
+    // To append, Qt first seeks to the end of the file, which a device cannot do; it says so.
+    for (int append = 0; append < 2; ++append)
+        QTest::ignoreMessage(QtWarningMsg,
+                             "QIODevice::seek (QFile, \"/dev/full\"): Cannot call seek on a sequential device");
+    QVERIFY(!WriteText(full, u"ShowZoneStation=1"_s));
+    QVERIFY(!WriteText(full, u"ShowZoneStation=1"_s, false, true));
+    QVERIFY(!WriteTextFile(full, u"ShowZoneStation=1"_s));
+    QVERIFY(!LogError(u"mnuHelpDonate_Click"_s, u"1.4.100101"_s, u"frmMain"_s, u"disk full"_s, full));
 }
 
 void TestSettingsFaults::diskFillsUpWhileWriting_data()
@@ -268,15 +244,15 @@ void TestSettingsFaults::diskFillsUpWhileWriting()
     // Larger than the disk lets grow; the lock file beside the settings is far smaller.
     const QString filler = QString(4000, u'x');
     const QByteArray large = "ShowZoneStation=0\r\nFiller=" + filler.toLatin1() + "\r\n";
-    const QString settingsFile = path("VMR.DAT");
+    const QString settingsFile = path(u"VMR.DAT"_s);
     QStringList expectedEntries;
     if (kind == u"rewrite") {
         QVERIFY(writeFile(settingsFile, large));
-        expectedEntries = QStringList{"VMR.DAT"};
+        expectedEntries = QStringList{u"VMR.DAT"_s};
     } else if (kind == u"copy") {
-        QVERIFY(writeFile(path("NEW.DAT"), large));
+        QVERIFY(writeFile(path(u"NEW.DAT"_s), large));
         QVERIFY(writeFile(settingsFile, StoredSettings));
-        expectedEntries = QStringList{"NEW.DAT", "VMR.DAT"};
+        expectedEntries = QStringList{u"NEW.DAT"_s, u"VMR.DAT"_s};
     }
 
     bool succeeded = true;
@@ -284,15 +260,15 @@ void TestSettingsFaults::diskFillsUpWhileWriting()
         const FileSizeLimit diskFull(1024);
         QVERIFY(diskFull.isActive());
         if (kind == u"rewrite")
-            succeeded = WriteSetting("ShowZoneStation", "1", settingsFile);
+            succeeded = WriteSetting(u"ShowZoneStation"_s, u"1"_s, settingsFile);
         else if (kind == u"first")
-            succeeded = WriteSetting("Filler", filler, settingsFile);
+            succeeded = WriteSetting(u"Filler"_s, filler, settingsFile);
         else
-            succeeded = MoveFiles(path("NEW.DAT"), settingsFile);
+            succeeded = MoveFiles(path(u"NEW.DAT"_s), settingsFile);
     }
 
     QVERIFY(!succeeded);
-    QCOMPARE(entries(m_dir->path()), expectedEntries);
+    QCOMPARE(entriesOf(m_dir.path()), expectedEntries);
     if (kind == u"rewrite")
         QCOMPARE(readFile(settingsFile), large);
     else if (kind == u"copy")
@@ -300,5 +276,5 @@ void TestSettingsFaults::diskFillsUpWhileWriting()
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestSettingsFaults)
+VELMORA_TEST_GUILESS_MAIN(TestSettingsFaults)
 #include "tst_settingsfaults.moc"

@@ -1,13 +1,11 @@
+#include "TemporaryFolder.h"
+#include "TestCase.h"
 #include "modVelmora.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -34,13 +32,15 @@ void setOptions(quint8 value)
 
 } // namespace
 
-class TestAppSettings : public QObject
+class TestAppSettings : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
     void initTestCase();
-    void init();
     void cleanup();
 
     void firstStartWritesTheDefaults_data();
@@ -65,12 +65,10 @@ private Q_SLOTS:
     void unwritableProgramDirectoryUsesTheConfigDirectory();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
     QString settingsPath() const { return path(u"VMR.DAT"_s); }
-    void write(const QString &name, const QByteArray &bytes);
-    QByteArray read(const QString &name) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TemporaryFolder m_dir;
 };
 
 void TestAppSettings::initTestCase()
@@ -78,30 +76,16 @@ void TestAppSettings::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void TestAppSettings::init()
+void TestAppSettings::initTest()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    modVelmora::setProgramDirectory(m_dir->path());
+    QVERIFY(m_dir.renew());
+    modVelmora::setProgramDirectory(m_dir.path());
     setOptions(0);
 }
 
 void TestAppSettings::cleanup()
 {
     modVelmora::setProgramDirectory({});
-}
-
-void TestAppSettings::write(const QString &name, const QByteArray &bytes)
-{
-    QFile file(path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray TestAppSettings::read(const QString &name) const
-{
-    QFile file(path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -120,11 +104,11 @@ void TestAppSettings::firstStartWritesTheDefaults()
 {
     QFETCH(bool, emptyFileFirst);
     if (emptyFileFirst)
-        write(u"VMR.DAT"_s, {});
+        m_dir.write(u"VMR.DAT"_s, {});
     QCOMPARE(modVelmora::settingsFilePath(), settingsPath());
 
     modVelmora::LoadSettings();
-    QCOMPARE(read(u"VMR.DAT"_s), Defaults);
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), Defaults);
     QCOMPARE(options(), u"11111"_s);
 }
 
@@ -148,10 +132,10 @@ void TestAppSettings::fileWithContentGetsNoDefaults()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, options);
-    write(u"VMR.DAT"_s, content);
+    m_dir.write(u"VMR.DAT"_s, content);
     modVelmora::LoadSettings();
     QCOMPARE(::options(), options);
-    QCOMPARE(read(u"VMR.DAT"_s), content);
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), content);
 }
 
 void TestAppSettings::storedValues_data()
@@ -178,7 +162,7 @@ void TestAppSettings::storedValues()
 {
     QFETCH(QString, stored);
     QFETCH(quint8, option);
-    write(u"VMR.DAT"_s, "LastPath=x\r\nShowRegionStation=" + stored.toUtf8() + "\r\n");
+    m_dir.write(u"VMR.DAT"_s, "LastPath=x\r\nShowRegionStation=" + stored.toUtf8() + "\r\n");
     modVelmora::LoadSettings();
     QCOMPARE(modVelmora::ShowRegionStation, option);
 }
@@ -186,24 +170,24 @@ void TestAppSettings::storedValues()
 void TestAppSettings::fileThatGivesNothingLeavesTheDefaults()
 {
     // A directory where the settings file belongs can be neither read nor replaced.
-    QVERIFY(QDir(m_dir->path()).mkdir(u"VMR.DAT"_s));
+    QVERIFY(m_dir.makeFolder(u"VMR.DAT"_s));
     modVelmora::LoadSettings();
     QCOMPARE(options(), u"11111"_s);
     modVelmora::SaveSettings();
     QVERIFY(QFileInfo(settingsPath()).isDir());
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"VMR.DAT"_s});
+    QCOMPARE(m_dir.entries(), QStringList{u"VMR.DAT"_s});
 }
 
 void TestAppSettings::loneLineFeedFileSurvivesAStartAndAClose()
 {
     const QByteArray handWritten = "LoadLastOnStartup=1\nLastPath=/nodes/NODELIST.123\n";
-    write(u"VMR.DAT"_s, handWritten);
+    m_dir.write(u"VMR.DAT"_s, handWritten);
     modVelmora::LoadSettings();
     QCOMPARE(options(), u"00000"_s); // one line: its value is no yes
     modVelmora::SaveSettings();
     modVelmora::SaveLastPath(u"/nodes/NODELIST.130"_s);
 
-    QVERIFY(read(u"VMR.DAT"_s).startsWith(handWritten));
+    QVERIFY(m_dir.read(u"VMR.DAT"_s).startsWith(handWritten));
     QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.130"_s);
     modVelmora::LoadSettings();
     QCOMPARE(options(), u"00000"_s);
@@ -211,12 +195,12 @@ void TestAppSettings::loneLineFeedFileSurvivesAStartAndAClose()
 
 void TestAppSettings::saveSettingsKeepsOrderAndOtherLines()
 {
-    write(u"VMR.DAT"_s, "LastPath=/nodes/NODELIST.123\r\n");
+    m_dir.write(u"VMR.DAT"_s, "LastPath=/nodes/NODELIST.123\r\n");
     modVelmora::SaveSettings(); // all five, "0", after the line that was there
     setOptions(1);
     modVelmora::ShowHostStation = 0; // as the configuration dialog would leave it
     modVelmora::SaveSettings();
-    QCOMPARE(read(u"VMR.DAT"_s),
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s),
              QByteArray("LastPath=/nodes/NODELIST.123\r\nShowZoneStation=1\r\nShowRegionStation=1\r\n"
                         "ShowHostStation=0\r\nShowNodeStation=1\r\nLoadLastOnStartup=1\r\n"));
     setOptions(0);
@@ -233,7 +217,7 @@ void TestAppSettings::getLastPath_data()
     QTest::addColumn<QString>("lastPath"); // empty: the program's directory
 
     // clang-format off
-    QTest::newRow("no settings file") << QByteArray("<none>") << QString();
+    QTest::newRow("no settings file") << MissingFile << QString();
     QTest::newRow("no LastPath line") << QByteArray("ShowZoneStation=1\r\n") << QString();
     QTest::newRow("blank LastPath") << QByteArray("LastPath=   \r\n") << QString();
     QTest::newRow("stored with blanks") << QByteArray("LastPath=  /nodes/NODELIST.123 \r\n")
@@ -245,16 +229,16 @@ void TestAppSettings::getLastPath()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, lastPath);
-    if (content != "<none>")
-        write(u"VMR.DAT"_s, content);
-    QCOMPARE(modVelmora::GetLastPath(), lastPath.isEmpty() ? m_dir->path() : lastPath);
+    if (content != MissingFile)
+        m_dir.write(u"VMR.DAT"_s, content);
+    QCOMPARE(modVelmora::GetLastPath(), lastPath.isEmpty() ? m_dir.path() : lastPath);
 }
 
 void TestAppSettings::saveLastPath()
 {
     modVelmora::LoadSettings();
     modVelmora::SaveLastPath(u"  /nodes/NODELIST.123 "_s);
-    QCOMPARE(read(u"VMR.DAT"_s), Defaults + "LastPath=/nodes/NODELIST.123\r\n");
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), Defaults + "LastPath=/nodes/NODELIST.123\r\n");
     QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.123"_s);
 
     // A relative path means nothing at the next start, which may run elsewhere.
@@ -262,8 +246,8 @@ void TestAppSettings::saveLastPath()
     QCOMPARE(modVelmora::GetLastPath(), QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"NODELIST.130"_s)));
 
     modVelmora::SaveLastPath(QString());
-    QCOMPARE(read(u"VMR.DAT"_s), Defaults);
-    QCOMPARE(modVelmora::GetLastPath(), m_dir->path());
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), Defaults);
+    QCOMPARE(modVelmora::GetLastPath(), m_dir.path());
 }
 
 void TestAppSettings::findNewestMatchingFile_data()
@@ -309,14 +293,10 @@ void TestAppSettings::findNewestMatchingFile()
     QFETCH(QString, given);
     QFETCH(QString, newest);
 
-    const QDateTime now = QDateTime::currentDateTime();
     for (qsizetype i = 0; i < files.size(); ++i) {
-        write(files.at(i), "Zone,1\r\n");
-        QFile file(path(files.at(i)));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(now.addSecs(-60 * ages.at(i)), QFileDevice::FileModificationTime));
+        QVERIFY(setMinutesOld(m_dir.write(files.at(i), "Zone,1\r\n"), ages.at(i)));
     }
-    QVERIFY(QDir(m_dir->path()).mkdir(u"NODELIST.DIR"_s)); // newest of all, but no file
+    QVERIFY(m_dir.makeFolder(u"NODELIST.DIR"_s)); // newest of all, but no file
 
     const QString expected = newest.isEmpty() ? QString() : path(newest);
     QCOMPARE(modVelmora::FindNewestMatchingFile(path(given)), expected);
@@ -325,9 +305,9 @@ void TestAppSettings::findNewestMatchingFile()
 
 void TestAppSettings::findNewestKeepsTheSeparatorOfThePath()
 {
-    write(u"NODELIST.130"_s, "Zone,1\r\n");
+    m_dir.write(u"NODELIST.130"_s, "Zone,1\r\n");
     // The program's directory has no extension, so it matches nothing when no LastPath is stored.
-    QCOMPARE(modVelmora::FindNewestMatchingFile(m_dir->path()), QString());
+    QCOMPARE(modVelmora::FindNewestMatchingFile(m_dir.path()), QString());
 #ifdef Q_OS_WIN
     const QString native = QDir::toNativeSeparators(path(u"NODELIST.123"_s));
     QCOMPARE(modVelmora::FindNewestMatchingFile(native), QDir::toNativeSeparators(path(u"NODELIST.130"_s)));
@@ -347,10 +327,7 @@ void TestAppSettings::unwritableProgramDirectoryUsesTheConfigDirectory()
 
     QCOMPARE(modVelmora::settingsFilePath(), configFile);
     modVelmora::LoadSettings();
-    QFile file(configFile);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), Defaults);
-    file.close();
+    QCOMPARE(readFile(configFile), Defaults);
 
     modVelmora::SaveLastPath(u"/nodes/NODELIST.123"_s);
     QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.123"_s); // read where it was written
@@ -358,5 +335,5 @@ void TestAppSettings::unwritableProgramDirectoryUsesTheConfigDirectory()
     QVERIFY(QFile::remove(configFile));
 }
 
-QTEST_GUILESS_MAIN(TestAppSettings)
+VELMORA_TEST_GUILESS_MAIN(TestAppSettings)
 #include "tst_appsettings.moc"

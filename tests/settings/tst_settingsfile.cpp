@@ -1,42 +1,28 @@
 #include "SettingsFile.h"
 
 #include "AtomicFile.h"
+#include "TemporaryFolder.h"
+#include "TestCase.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
-#include <memory>
+#include <chrono>
+#include <thread>
 
 using namespace modCommonFunctions;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Marks a settings file that does not exist before the operation.
-const QByteArray Missing = "<missing>";
-
-bool runsAsRoot()
-{
-    // Permission bits do not stop the superuser: a file made read-only is still written.
-    QTemporaryDir probe;
-    QFile::setPermissions(probe.path(), QFile::ReadOwner | QFile::ExeOwner);
-    QFile file(probe.filePath(u"probe"_s));
-    const bool wrote = file.open(QIODevice::WriteOnly);
-    QFile::setPermissions(probe.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return wrote;
-}
-
-} // namespace
-
-class TestSettingsFile : public QObject
+class TestSettingsFile : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
-    void init();
 
     void readSetting_data();
     void readSetting();
@@ -77,38 +63,15 @@ private Q_SLOTS:
     void isYes();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
     QString settingsPath() const { return path(u"VMR.DAT"_s); }
-    void write(const QString &name, const QByteArray &bytes);
-    QByteArray read(const QString &name) const;
-    // The names in the temporary directory, sorted.
-    QStringList entries() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TemporaryFolder m_dir;
 };
 
-void TestSettingsFile::init()
+void TestSettingsFile::initTest()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-}
-
-void TestSettingsFile::write(const QString &name, const QByteArray &bytes)
-{
-    QFile file(path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray TestSettingsFile::read(const QString &name) const
-{
-    QFile file(path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : Missing;
-}
-
-QStringList TestSettingsFile::entries() const
-{
-    return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY(m_dir.renew());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -121,7 +84,7 @@ void TestSettingsFile::readSetting_data()
     QTest::addColumn<QString>("value");
 
     // clang-format off
-    QTest::newRow("missing file") << Missing << u"LastPath"_s << QString();
+    QTest::newRow("missing file") << MissingFile << u"LastPath"_s << QString();
     QTest::newRow("blanks and case around the key, value kept whole")
         << QByteArray(" lastpath = /nodes/NODELIST.123 \r\n") << u"LastPath"_s << u" /nodes/NODELIST.123 "_s;
     QTest::newRow("key given with blanks") << QByteArray("A=1\r\n") << u" A "_s << u"1"_s;
@@ -146,8 +109,8 @@ void TestSettingsFile::readSetting()
     QFETCH(QByteArray, content);
     QFETCH(QString, key);
     QFETCH(QString, value);
-    if (content != Missing)
-        write(u"VMR.DAT"_s, content);
+    if (content != MissingFile)
+        m_dir.write(u"VMR.DAT"_s, content);
     QCOMPARE(ReadSetting(key, settingsPath()), value);
     QCOMPARE(ReadSetting(key, u"  "_s + settingsPath() + u" "_s), value);
 }
@@ -162,10 +125,10 @@ void TestSettingsFile::writeSetting_data()
 
     // clang-format off
     QTest::newRow("first write creates the file")
-        << Missing << u"ShowZoneStation"_s << u"1"_s << QByteArray("ShowZoneStation=1\r\n") << true;
+        << MissingFile << u"ShowZoneStation"_s << u"1"_s << QByteArray("ShowZoneStation=1\r\n") << true;
     QTest::newRow("blank value into a missing file")
-        << Missing << u"LastPath"_s << QString() << QByteArray("LastPath=\r\n") << true;
-    QTest::newRow("key trimmed") << Missing << u"  A "_s << u"1"_s << QByteArray("A=1\r\n") << true;
+        << MissingFile << u"LastPath"_s << QString() << QByteArray("LastPath=\r\n") << true;
+    QTest::newRow("key trimmed") << MissingFile << u"  A "_s << u"1"_s << QByteArray("A=1\r\n") << true;
     QTest::newRow("replaced in place") << QByteArray("A=1\r\nB=2\r\nC=3\r\n") << u"B"_s << u"9"_s
                                        << QByteArray("A=1\r\nB=9\r\nC=3\r\n") << true;
     QTest::newRow("new key goes last") << QByteArray("A=1\r\nB=2\r\n") << u"C"_s << u"3"_s
@@ -217,12 +180,12 @@ void TestSettingsFile::writeSetting()
     QFETCH(QString, value);
     QFETCH(QByteArray, after);
     QFETCH(bool, result);
-    if (before != Missing)
-        write(u"VMR.DAT"_s, before);
+    if (before != MissingFile)
+        m_dir.write(u"VMR.DAT"_s, before);
 
     QCOMPARE(WriteSetting(key, value, settingsPath()), result);
-    QCOMPARE(read(u"VMR.DAT"_s), after);
-    QCOMPARE(entries(), QStringList{u"VMR.DAT"_s}); // neither temporary file nor lock left
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), after);
+    QCOMPARE(m_dir.entries(), QStringList{u"VMR.DAT"_s}); // neither temporary file nor lock left
 }
 
 void TestSettingsFile::keyWrittenTwiceKeepsItsPlace()
@@ -230,7 +193,7 @@ void TestSettingsFile::keyWrittenTwiceKeepsItsPlace()
     QVERIFY(WriteSetting(u"A"_s, u"1"_s, settingsPath()));
     QVERIFY(WriteSetting(u"B"_s, u"1"_s, settingsPath()));
     QVERIFY(WriteSetting(u"A"_s, u"0"_s, settingsPath()));
-    QCOMPARE(read(u"VMR.DAT"_s), QByteArray("A=0\r\nB=1\r\n"));
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=0\r\nB=1\r\n"));
     QCOMPARE(ReadSetting(u"A"_s, settingsPath()), u"0"_s);
 }
 
@@ -238,7 +201,7 @@ void TestSettingsFile::writeSettingRefusesEmptyKeyOrPath()
 {
     QVERIFY(!WriteSetting(u"  "_s, u"1"_s, settingsPath()));
     QVERIFY(!WriteSetting(u"A"_s, u"1"_s, u" "_s));
-    QVERIFY(entries().isEmpty());
+    QVERIFY(m_dir.entries().isEmpty());
 }
 
 void TestSettingsFile::writeSettingRefusesWhatDoesNotFitOneLine_data()
@@ -260,24 +223,24 @@ void TestSettingsFile::writeSettingRefusesWhatDoesNotFitOneLine()
     QFETCH(QString, key);
     QFETCH(QString, value);
     const QByteArray old = "A=1\r\nB=2\r\n";
-    write(u"VMR.DAT"_s, old);
+    m_dir.write(u"VMR.DAT"_s, old);
     QVERIFY(!WriteSetting(key, value, settingsPath()));
-    QCOMPARE(read(u"VMR.DAT"_s), old);
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), old);
     QCOMPARE(ReadSetting(u"B"_s, settingsPath()), u"2"_s);
-    QCOMPARE(entries(), QStringList{u"VMR.DAT"_s});
+    QCOMPARE(m_dir.entries(), QStringList{u"VMR.DAT"_s});
 }
 
 void TestSettingsFile::markedFirstKeySurvivesARewrite()
 {
     // A byte-order mark and then a U+FEFF of the first key's own, as a careless editor may leave.
-    write(u"VMR.DAT"_s,
-          "\xEF\xBB\xBF\xEF\xBB\xBF"
-          "A=1\r\nB=2\r\n");
+    m_dir.write(u"VMR.DAT"_s,
+                "\xEF\xBB\xBF\xEF\xBB\xBF"
+                "A=1\r\nB=2\r\n");
     const QString markedKey = QChar(0xFEFF) + u"A"_s;
     QCOMPARE(ReadSetting(markedKey, settingsPath()), u"1"_s);
     QVERIFY(WriteSetting(u"B"_s, u"3"_s, settingsPath()));
     QCOMPARE(ReadSetting(markedKey, settingsPath()), u"1"_s);
-    QCOMPARE(read(u"VMR.DAT"_s),
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s),
              QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
                         "A=1\r\nB=3\r\n"));
 }
@@ -297,7 +260,7 @@ void TestSettingsFile::valueWrittenIsReadBack_data()
 void TestSettingsFile::valueWrittenIsReadBack()
 {
     QFETCH(QString, value);
-    write(u"VMR.DAT"_s, "First=1\r\nLast=2\r\n");
+    m_dir.write(u"VMR.DAT"_s, "First=1\r\nLast=2\r\n");
     QVERIFY(WriteSetting(u"Middle"_s, value, settingsPath()));
     QVERIFY(WriteSetting(u"First"_s, value, settingsPath()));
     QCOMPARE(ReadSetting(u"Middle"_s, settingsPath()), value);
@@ -322,10 +285,10 @@ void TestSettingsFile::failedReplacementKeepsOldContent()
 {
     QFETCH(QString, obstacle);
     const QByteArray old = "A=1\r\nB=2\r\n";
-    write(u"VMR.DAT"_s, old);
+    m_dir.write(u"VMR.DAT"_s, old);
     QStringList expectedEntries{u"VMR.DAT"_s};
     if (obstacle == u"temporary is a directory") {
-        QVERIFY(QDir(m_dir->path()).mkdir(u"VMR.DAT.TMP"_s));
+        QVERIFY(m_dir.makeFolder(u"VMR.DAT.TMP"_s));
         expectedEntries.append(u"VMR.DAT.TMP"_s);
     } else {
         if (runsAsRoot())
@@ -333,42 +296,42 @@ void TestSettingsFile::failedReplacementKeepsOldContent()
         if (obstacle == u"read-only file")
             QVERIFY(QFile::setPermissions(settingsPath(), QFile::ReadOwner));
         else
-            QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+            QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     }
 
     const bool written = WriteSetting(u"A"_s, u"9"_s, settingsPath());
-    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QVERIFY(!written);
-    QCOMPARE(read(u"VMR.DAT"_s), old);
-    QCOMPARE(entries(), expectedEntries);
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), old);
+    QCOMPARE(m_dir.entries(), expectedEntries);
     QVERIFY(QFileInfo(path(u"VMR.DAT.TMP"_s)).isDir() == (obstacle == u"temporary is a directory"));
 }
 
 void TestSettingsFile::unreadableFileIsNotRewritten()
 {
     // Writing into a settings file that is a directory cannot succeed; the directory stays.
-    QVERIFY(QDir(m_dir->path()).mkdir(u"VMR.DAT"_s));
+    QVERIFY(m_dir.makeFolder(u"VMR.DAT"_s));
     QVERIFY(!WriteSetting(u"A"_s, u"1"_s, settingsPath()));
     QCOMPARE(ReadSetting(u"A"_s, settingsPath()), QString());
     QVERIFY(QFileInfo(settingsPath()).isDir());
-    QCOMPARE(entries(), QStringList{u"VMR.DAT"_s});
+    QCOMPARE(m_dir.entries(), QStringList{u"VMR.DAT"_s});
 
     // A file that cannot be read must not be replaced by the one line being written.
     const QString locked = path(u"LOCKED.DAT"_s);
-    write(u"LOCKED.DAT"_s, "A=1\r\nB=2\r\n");
+    m_dir.write(u"LOCKED.DAT"_s, "A=1\r\nB=2\r\n");
     QVERIFY(QFile::setPermissions(locked, QFile::WriteOwner));
     QFile probe(locked);
     if (probe.open(QIODevice::ReadOnly))
         QSKIP("Running as root: a file without read permission is still read");
     QVERIFY(!WriteSetting(u"A"_s, u"9"_s, locked));
     QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner));
-    QCOMPARE(read(u"LOCKED.DAT"_s), QByteArray("A=1\r\nB=2\r\n"));
+    QCOMPARE(m_dir.read(u"LOCKED.DAT"_s), QByteArray("A=1\r\nB=2\r\n"));
 }
 
 void TestSettingsFile::hugeFileIsLeftAlone()
 {
-    write(u"VMR.DAT"_s, "A=1\r\n");
+    m_dir.write(u"VMR.DAT"_s, "A=1\r\n");
     const qint64 hugeSize = 64 * 1024 * 1024;
     QVERIFY(QFile::resize(settingsPath(), hugeSize));
     QCOMPARE(ReadSetting(u"A"_s, settingsPath()), QString());
@@ -381,15 +344,26 @@ void TestSettingsFile::hugeFileIsLeftAlone()
 
 void TestSettingsFile::writeWaitsForAnotherWriter()
 {
-    write(u"VMR.DAT"_s, "A=1\r\n");
+    const auto restoreTheWait = qScopeGuard([] { setSettingsLockWait(std::chrono::seconds(3)); });
+    m_dir.write(u"VMR.DAT"_s, "A=1\r\n");
     QLockFile otherWriter(settingsPath() + u".lock"_s);
     QVERIFY(otherWriter.lock());
-    QVERIFY(!WriteSetting(u"A"_s, u"2"_s, settingsPath()));
-    QCOMPARE(read(u"VMR.DAT"_s), QByteArray("A=1\r\n"));
 
-    otherWriter.unlock();
-    QVERIFY(WriteSetting(u"A"_s, u"2"_s, settingsPath()));
-    QCOMPARE(read(u"VMR.DAT"_s), QByteArray("A=2\r\n"));
+    // A writer that keeps the file beyond the wait: the write gives up and changes nothing.
+    setSettingsLockWait(std::chrono::milliseconds(20));
+    QVERIFY(!WriteSetting(u"A"_s, u"2"_s, settingsPath()));
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=1\r\n"));
+
+    // One that is done within the wait: the write follows it.
+    setSettingsLockWait(std::chrono::seconds(30));
+    std::thread otherWriterEnds([&otherWriter] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        otherWriter.unlock();
+    });
+    const bool written = WriteSetting(u"A"_s, u"3"_s, settingsPath());
+    otherWriterEnds.join();
+    QVERIFY(written);
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=3\r\n"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -402,7 +376,7 @@ void TestSettingsFile::readFileLines_data()
     QTest::addColumn<QStringList>("table");
 
     // clang-format off
-    QTest::newRow("missing") << Missing << false << QStringList{QString()};
+    QTest::newRow("missing") << MissingFile << false << QStringList{QString()};
     QTest::newRow("empty") << QByteArray() << true << QStringList{QString(), QString()};
     QTest::newRow("ends with CR LF") << QByteArray("A\r\nB\r\n") << true << QStringList{{}, u"A"_s, u"B"_s, {}};
     QTest::newRow("no final CR LF") << QByteArray("A\r\nB") << true << QStringList{{}, u"A"_s, u"B"_s};
@@ -416,8 +390,8 @@ void TestSettingsFile::readFileLines()
     QFETCH(QByteArray, content);
     QFETCH(bool, result);
     QFETCH(QStringList, table);
-    if (content != Missing)
-        write(u"lines.txt"_s, content);
+    if (content != MissingFile)
+        m_dir.write(u"lines.txt"_s, content);
     TextTable lines{u"stale"_s, u"stale"_s};
     QCOMPARE(ReadFileLines(path(u"lines.txt"_s), lines), result);
     QCOMPARE(lines, table);
@@ -486,49 +460,49 @@ void TestSettingsFile::strip()
 
 void TestSettingsFile::copyFiles()
 {
-    write(u"a.txt"_s, "new");
-    write(u"b.txt"_s, "old content");
+    m_dir.write(u"a.txt"_s, "new");
+    m_dir.write(u"b.txt"_s, "old content");
     QVERIFY(CopyFiles(path(u"a.txt"_s), u" "_s + path(u"b.txt"_s) + u" "_s, false));
-    QCOMPARE(read(u"b.txt"_s), QByteArray("new"));
-    QCOMPARE(read(u"a.txt"_s), QByteArray("new"));
+    QCOMPARE(m_dir.read(u"b.txt"_s), QByteArray("new"));
+    QCOMPARE(m_dir.read(u"a.txt"_s), QByteArray("new"));
 
     QVERIFY(MoveFiles(path(u"a.txt"_s), path(u"c.txt"_s)));
-    QCOMPARE(read(u"c.txt"_s), QByteArray("new"));
-    QCOMPARE(entries(), (QStringList{u"b.txt"_s, u"c.txt"_s}));
+    QCOMPARE(m_dir.read(u"c.txt"_s), QByteArray("new"));
+    QCOMPARE(m_dir.entries(), (QStringList{u"b.txt"_s, u"c.txt"_s}));
 
     QVERIFY(!CopyFiles(path(u"gone.txt"_s), path(u"d.txt"_s), true));
-    QCOMPARE(entries(), (QStringList{u"b.txt"_s, u"c.txt"_s}));
+    QCOMPARE(m_dir.entries(), (QStringList{u"b.txt"_s, u"c.txt"_s}));
 }
 
 void TestSettingsFile::copyIntoDirectoryKeepsTheName()
 {
-    write(u"a.txt"_s, "content");
-    QVERIFY(QDir(m_dir->path()).mkdir(u"sub"_s));
+    m_dir.write(u"a.txt"_s, "content");
+    QVERIFY(m_dir.makeFolder(u"sub"_s));
     QVERIFY(CopyFiles(path(u"a.txt"_s), path(u"sub"_s), false));
-    QCOMPARE(read(u"sub/a.txt"_s), QByteArray("content"));
+    QCOMPARE(m_dir.read(u"sub/a.txt"_s), QByteArray("content"));
 }
 
 void TestSettingsFile::failedMoveKeepsTheSource()
 {
-    write(u"a.txt"_s, "only copy");
+    m_dir.write(u"a.txt"_s, "only copy");
     QVERIFY(!MoveFiles(path(u"a.txt"_s), path(u"no such folder/a.txt"_s)));
-    QCOMPARE(read(u"a.txt"_s), QByteArray("only copy"));
+    QCOMPARE(m_dir.read(u"a.txt"_s), QByteArray("only copy"));
 }
 
 void TestSettingsFile::moveOntoItselfKeepsTheFile()
 {
-    write(u"a.txt"_s, "only copy");
+    m_dir.write(u"a.txt"_s, "only copy");
     QVERIFY(MoveFiles(path(u"a.txt"_s), path(u"a.txt"_s)));
-    QVERIFY(MoveFiles(path(u"a.txt"_s), m_dir->path()));
-    QCOMPARE(read(u"a.txt"_s), QByteArray("only copy"));
-    QCOMPARE(entries(), QStringList{u"a.txt"_s});
+    QVERIFY(MoveFiles(path(u"a.txt"_s), m_dir.path()));
+    QCOMPARE(m_dir.read(u"a.txt"_s), QByteArray("only copy"));
+    QCOMPARE(m_dir.entries(), QStringList{u"a.txt"_s});
 }
 
 void TestSettingsFile::deleteFile()
 {
-    write(u"a.txt"_s, "x");
+    m_dir.write(u"a.txt"_s, "x");
     QVERIFY(DeleteFile(u" "_s + path(u"a.txt"_s)));
-    QVERIFY(entries().isEmpty());
+    QVERIFY(m_dir.entries().isEmpty());
     QVERIFY(DeleteFile(path(u"a.txt"_s)));
     QVERIFY(DeleteFile(QString()));
 }
@@ -577,9 +551,9 @@ void TestSettingsFile::listDirectory()
     QFETCH(QStringList, names);
     for (const QString &name : {u"NODELIST.120"_s, u"NODELIST.127"_s, u"NODELIST.TXT"_s, u"NODELIST"_s,
                                 u"nodelist.130"_s, u".hidden"_s, u"list[1].123"_s, u"list1.123"_s})
-        write(name, "x");
-    QVERIFY(QDir(m_dir->path()).mkdir(u"NODELIST.DIR"_s));
-    QVERIFY(QDir(m_dir->path()).mkdir(u".cache"_s));
+        m_dir.write(name, "x");
+    QVERIFY(m_dir.makeFolder(u"NODELIST.DIR"_s));
+    QVERIFY(m_dir.makeFolder(u".cache"_s));
 
     TextTable table{u"stale"_s};
     QVERIFY(ListDirectory(u" "_s + path(directory), pattern, table, includeHidden, directoriesOnly));
@@ -654,5 +628,5 @@ void TestSettingsFile::isYes()
     QCOMPARE(BoolToByte(IsYes(text)), quint8(yes ? 1 : 0));
 }
 
-QTEST_GUILESS_MAIN(TestSettingsFile)
+VELMORA_TEST_GUILESS_MAIN(TestSettingsFile)
 #include "tst_settingsfile.moc"

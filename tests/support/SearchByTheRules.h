@@ -17,37 +17,29 @@
 namespace SearchByTheRules {
 
 using namespace modCommonFunctions;
+using namespace Qt::StringLiterals;
 using Result = SearchOutcome::Result;
 
 inline std::optional<qint32> numberOf(const QString &text)
 {
-    bool ok = false;
-    const qint32 number = roundToInt32(LeadingNumber(text), &ok);
-    return ok ? std::optional<qint32>(number) : std::nullopt;
+    return roundToInt32(LeadingNumber(text));
 }
 
 // The first record line from `start` on that matches a text query; 0 when none does.
 inline qsizetype textMatch(const LineTable &lines, const QString &query, const QString &normalizedQuery, qsizetype start)
 {
-    static const QStringList fieldNames{QString(),
-                                        QString(),
-                                        QString(),
-                                        QStringLiteral("station"),
-                                        QStringLiteral("location"),
-                                        QStringLiteral("sysop"),
-                                        QStringLiteral("phone"),
-                                        QStringLiteral("speed")};
-    const TextTable nameAndText = SplitToTable(QStringLiteral(":"), trimBlanks(query).toLower(), 2, 2);
+    static const QStringList fieldNames{QString(),     QString(),  QString(),  u"station"_s,
+                                        u"location"_s, u"sysop"_s, u"phone"_s, u"speed"_s};
+    const TextTable nameAndText = SplitToTable(u":"_s, trimBlanks(query).toLower(), 2, 2);
     const qsizetype named = nameAndText.at(1).isEmpty() ? -1 : fieldNames.indexOf(nameAndText.at(1));
     const int field = named < 0 ? 0 : int(named);
-    const QString needle = ReplaceText(trimBlanks(field == 0 ? normalizedQuery : nameAndText.at(2)),
-                                       QStringLiteral(" "), QStringLiteral("_"));
+    const QString needle = ReplaceText(trimBlanks(field == 0 ? normalizedQuery : nameAndText.at(2)), u" "_s, u"_"_s);
 
     for (qsizetype k = std::max<qsizetype>(start, 1); k <= lines.upperBound(); ++k) {
         const QString line = trimBlanks(lines.text(k)).toLower();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
-        const TextTable fields = SplitToTable(QStringLiteral(","), line, 0, 8);
+        const TextTable fields = SplitToTable(u","_s, line, 0, 8);
         for (int f = 1; f <= 8; ++f) {
             const bool contains = needle.isEmpty() ? !fields.at(f).isEmpty() : fields.at(f).contains(needle);
             if ((field == 0 || field == f) && contains)
@@ -61,16 +53,15 @@ inline qsizetype textMatch(const LineTable &lines, const QString &query, const Q
 // one sought; 0 when there is none, nothing when a number does not fit in 32 bits.
 inline std::optional<qsizetype> addressMatch(const LineTable &lines, const QString &normalizedQuery, qsizetype start)
 {
-    const TextTable zoneAndRest = SplitToTable(QStringLiteral(":"), normalizedQuery, 2, 2);
-    const TextTable netAndNode = SplitToTable(QStringLiteral("/"), zoneAndRest.at(2), 2, 2);
+    const TextTable zoneAndRest = SplitToTable(u":"_s, normalizedQuery, 2, 2);
+    const TextTable netAndNode = SplitToTable(u"/"_s, zoneAndRest.at(2), 2, 2);
     const std::optional<qint32> soughtZone = numberOf(zoneAndRest.at(1));
     const std::optional<qint32> soughtNet = numberOf(netAndNode.at(1));
     const std::optional<qint32> soughtNode = numberOf(netAndNode.at(2));
     if (!soughtZone || !soughtNet || !soughtNode)
         return std::nullopt;
 
-    static const QStringList nodeKeywords{QStringLiteral("HUB"), QStringLiteral("PVT"), QStringLiteral("HOLD"),
-                                          QStringLiteral("DOWN"), QString()};
+    static const QStringList nodeKeywords{u"HUB"_s, u"PVT"_s, u"HOLD"_s, u"DOWN"_s, QString()};
     qint32 zone = 0;
     qint32 net = 0;
     qint32 node = 0;
@@ -78,7 +69,7 @@ inline std::optional<qsizetype> addressMatch(const LineTable &lines, const QStri
         const QString line = trimBlanks(lines.text(k)).toUpper();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
-        const TextTable fields = SplitToTable(QStringLiteral(","), line, 0, 8);
+        const TextTable fields = SplitToTable(u","_s, line, 0, 8);
         const QString keyword = trimBlanks(fields.at(1));
         const bool isZone = keyword == u"ZONE";
         const bool isNet = keyword == u"REGION" || keyword == u"HOST";
@@ -120,7 +111,7 @@ inline Expected expectedOutcome(const NodeTree &tree, const QString &query, bool
             return {Result::Quiet, 0};
         start = tree.line(selectedItem) + 1;
     }
-    const QString normalizedQuery = ReplaceText(trimBlanks(query), QStringLiteral(" "), QStringLiteral("_")).toLower();
+    const QString normalizedQuery = ReplaceText(trimBlanks(query), u" "_s, u"_"_s).toLower();
     const std::optional<qsizetype> match = normalizedQuery.contains(u'/') && normalizedQuery.contains(u':')
         ? addressMatch(tree.lines(), normalizedQuery, start)
         : textMatch(tree.lines(), query, normalizedQuery, start);

@@ -1,10 +1,13 @@
+#include "MainWindowFixture.h"
+#include "MessageBoxRecorder.h"
+#include "ModalDriver.h"
 #include "NodeTreeModel.h"
+#include "TestCase.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,19 +15,45 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
 using namespace modCommonFunctions;
+using namespace Qt::StringLiterals;
 
-class TestMainWindow : public QObject
+namespace {
+
+// The seven rows of the Node Information frame: a caption and the label of the value, which
+// shows its design-time text until startup empties it.
+struct DetailRow
+{
+    const char *captionName;
+    const char *caption;
+    const char *valueName;
+    const char *designText;
+};
+
+constexpr DetailRow DetailRows[] = {
+    {"lblAddress", "Address:", "FidoAddress", "Fido Address"},
+    {"lblStation", "Station:", "FidoStation", "Fido Station"},
+    {"lblSysop", "SysOp:", "FidoSysop", "Fido SysOp"},
+    {"lblLocation", "Location:", "FidoLocation", "Fido Location"},
+    {"lblPhone", "Phone:", "FidoPhone", "Fido Phone"},
+    {"lblSpeed", "Speed:", "FidoSpeed", "Fido Speed"},
+    {"lblFlags", "Flags:", "FidoFlags", "Fido Flags"},
+};
+
+} // namespace
+
+class TestMainWindow : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
-    void init();
     void cleanup();
     void controlsAsDesigned();
     void menusAsDesigned();
@@ -36,167 +65,124 @@ private Q_SLOTS:
     void reloadReplacesTheTree();
     void versionSwitchShowsTheVersionAndEnds_data();
     void versionSwitchShowsTheVersionAndEnds();
+    void versionBoxIsAMessageBox();
     void closeIsRefusedWhileBusy();
 
 private:
-    QString writeFile(const QString &name, const QByteArray &bytes);
-    template <typename T>
-    T *child(const char *name) const
-    {
-        T *found = m_window->findChild<T *>(QLatin1StringView(name));
-        if (!found)
-            qWarning("no child %s", name);
-        return found;
-    }
-    QString frameCaption() const { return child<QGroupBox>("fraNodelist")->title(); }
+    QString frameCaption() const { return m_main.child<QGroupBox>("fraNodelist")->title(); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<frmMain> m_window;
+    MainWindowFixture m_main;
 };
 
-void TestMainWindow::init()
+void TestMainWindow::initTest()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("program")));
-    modVelmora::setProgramDirectory(m_dir->filePath(QStringLiteral("program")));
-    setCommandLine({});
-    m_window = std::make_unique<frmMain>();
+    QVERIFY(m_main.start(MainWindowFixture::Show::Not));
 }
 
 void TestMainWindow::cleanup()
 {
-    m_window.reset();
-    modVelmora::setProgramDirectory(QString());
-}
-
-QString TestMainWindow::writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile file(m_dir->filePath(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(bytes);
-    return file.fileName();
+    m_main.stop();
 }
 
 void TestMainWindow::controlsAsDesigned()
 {
-    QCOMPARE(m_window->objectName(), QStringLiteral("frmMain"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Velmora"));
-    QVERIFY(!m_window->windowIcon().isNull());
-    QCOMPARE(child<QGroupBox>("fraNodelist")->title(), QStringLiteral("Nodelist Tree"));
-    QCOMPARE(child<QGroupBox>("fraSearch")->title(), QStringLiteral("Node Search"));
-    QCOMPARE(child<QGroupBox>("fraNode")->title(), QStringLiteral("Node Information"));
-    QVERIFY(child<QGroupBox>("fraNode")->font().bold());
+    QCOMPARE(m_main->objectName(), u"frmMain"_s);
+    QCOMPARE(m_main->windowTitle(), u"Velmora"_s);
+    QVERIFY(!m_main->windowIcon().isNull());
+    QCOMPARE(m_main.child<QGroupBox>("fraNodelist")->title(), u"Nodelist Tree"_s);
+    QCOMPARE(m_main.child<QGroupBox>("fraSearch")->title(), u"Node Search"_s);
+    QCOMPARE(m_main.child<QGroupBox>("fraNode")->title(), u"Node Information"_s);
+    QVERIFY(m_main.child<QGroupBox>("fraNode")->font().bold());
 
-    auto *search = child<QLineEdit>("AddressSearch");
+    auto *search = m_main.child<QLineEdit>("AddressSearch");
     QVERIFY(!search->isEnabled());
-    QCOMPARE(search->toolTip(), QStringLiteral("Search by keyword, address or a specific field."));
-    auto *button = child<QPushButton>("cmdSearch");
-    QCOMPARE(button->text(), QStringLiteral("Search"));
+    QCOMPARE(search->toolTip(), u"Search by keyword, address or a specific field."_s);
+    auto *button = m_main.child<QPushButton>("cmdSearch");
+    QCOMPARE(button->text(), u"Search"_s);
     QVERIFY(!button->isEnabled());
     QVERIFY(!button->isDefault());
-    QCOMPARE(button->toolTip(), QStringLiteral("Click to begin or continue a search."));
+    QCOMPARE(button->toolTip(), u"Click to begin or continue a search."_s);
 
-    const QList<std::pair<const char *, QString>> captions = {{"lblAddress", "Address:"}, {"lblStation", "Station:"},
-                                                              {"lblSysop", "SysOp:"},     {"lblLocation", "Location:"},
-                                                              {"lblPhone", "Phone:"},     {"lblSpeed", "Speed:"},
-                                                              {"lblFlags", "Flags:"}};
-    for (const auto &[name, caption] : captions) {
-        QLabel *label = child<QLabel>(name);
-        QCOMPARE(label->text(), caption);
-        QVERIFY(label->alignment() & Qt::AlignRight);
-        QVERIFY(!label->font().bold());
-    }
-    const QList<std::pair<const char *, QString>> values = {{"FidoAddress", "Fido Address"},
-                                                            {"FidoStation", "Fido Station"},
-                                                            {"FidoSysop", "Fido SysOp"},
-                                                            {"FidoLocation", "Fido Location"},
-                                                            {"FidoPhone", "Fido Phone"},
-                                                            {"FidoSpeed", "Fido Speed"},
-                                                            {"FidoFlags", "Fido Flags"}};
-    for (const auto &[name, caption] : values) {
-        QLabel *label = child<QLabel>(name);
-        QCOMPARE(label->text(), caption);
-        QCOMPARE(label->textFormat(), Qt::PlainText);
-        QVERIFY(label->font().bold());
+    for (const DetailRow &row : DetailRows) {
+        QLabel *caption = m_main.child<QLabel>(row.captionName);
+        QCOMPARE(caption->text(), QLatin1StringView(row.caption));
+        QVERIFY(caption->alignment() & Qt::AlignRight);
+        QVERIFY(!caption->font().bold());
+        QLabel *value = m_main.child<QLabel>(row.valueName);
+        QCOMPARE(value->text(), QLatin1StringView(row.designText));
+        QCOMPARE(value->textFormat(), Qt::PlainText);
+        QVERIFY(value->font().bold());
     }
 
     // Startup empties the value labels before anything is seen.
-    QVERIFY(m_window->Form_Load());
-    for (const auto &[name, caption] : values)
-        QCOMPARE(child<QLabel>(name)->text(), QString());
+    QVERIFY(m_main->Form_Load());
+    for (const DetailRow &row : DetailRows)
+        QCOMPARE(m_main.child<QLabel>(row.valueName)->text(), QString());
 }
 
 void TestMainWindow::menusAsDesigned()
 {
-    const QList<std::pair<const char *, QString>> menus = {{"mnuFile", "&File"},
-                                                           {"mnuSettings", "&Settings"},
-                                                           {"mnuHelp", "&Help"}};
+    const QList<std::pair<const char *, QString>> menus = {{"mnuFile", u"&File"_s},
+                                                           {"mnuSettings", u"&Settings"_s},
+                                                           {"mnuHelp", u"&Help"_s}};
     QStringList titles;
-    for (QAction *action : m_window->menuBar()->actions())
+    for (QAction *action : m_main->menuBar()->actions())
         titles.append(action->text());
-    QCOMPARE(titles, (QStringList{"&File", "&Settings", "&Help"}));
+    QCOMPARE(titles, (QStringList{u"&File"_s, u"&Settings"_s, u"&Help"_s}));
     for (const auto &[name, title] : menus)
-        QCOMPARE(child<QMenu>(name)->title(), title);
+        QCOMPARE(m_main.child<QMenu>(name)->title(), title);
 
     const QList<std::pair<const char *, QStringList>> items
-        = {{"mnuFile", {"mnuFileOpen &Open...", "mnuFileClose &Close", "mnuFileSeperator ", "mnuFileExit E&xit"}},
-           {"mnuSettings", {"mnuSettingsConfig &Configuration..."}},
-           {"mnuHelp", {"mnuHelpDonate &Donate", "mnuHelpAbout &About VMR"}}};
+        = {{"mnuFile",
+            {u"mnuFileOpen &Open..."_s, u"mnuFileClose &Close"_s, u"mnuFileSeperator "_s, u"mnuFileExit E&xit"_s}},
+           {"mnuSettings", {u"mnuSettingsConfig &Configuration..."_s}},
+           {"mnuHelp", {u"mnuHelpDonate &Donate"_s, u"mnuHelpAbout &About VMR"_s}}};
     for (const auto &[menu, expected] : items) {
         QStringList shown;
-        for (QAction *action : child<QMenu>(menu)->actions()) {
+        for (QAction *action : m_main.child<QMenu>(menu)->actions()) {
             shown.append(action->objectName() + u' ' + action->text());
             QVERIFY(action->isEnabled());
         }
         QCOMPARE(shown, expected);
     }
-    QVERIFY(child<QAction>("mnuFileSeperator")->isSeparator());
+    QVERIFY(m_main.child<QAction>("mnuFileSeperator")->isSeparator());
 }
 
 void TestMainWindow::accessibility()
 {
-    QCOMPARE(child<QTreeView>("Nodetree")->accessibleName(), QStringLiteral("Nodelist Tree"));
-    QCOMPARE(child<QLineEdit>("AddressSearch")->accessibleName(), QStringLiteral("Node Search"));
-    const QList<std::pair<const char *, const char *>> pairs = {{"lblAddress", "FidoAddress"},
-                                                                {"lblStation", "FidoStation"},
-                                                                {"lblSysop", "FidoSysop"},
-                                                                {"lblLocation", "FidoLocation"},
-                                                                {"lblPhone", "FidoPhone"},
-                                                                {"lblSpeed", "FidoSpeed"},
-                                                                {"lblFlags", "FidoFlags"}};
-    for (const auto &[caption, value] : pairs) {
-        QCOMPARE(child<QLabel>(caption)->buddy(), child<QLabel>(value));
+    QCOMPARE(m_main.child<QTreeView>("Nodetree")->accessibleName(), u"Nodelist Tree"_s);
+    QCOMPARE(m_main.child<QLineEdit>("AddressSearch")->accessibleName(), u"Node Search"_s);
+    for (const DetailRow &row : DetailRows) {
+        QCOMPARE(m_main.child<QLabel>(row.captionName)->buddy(), m_main.child<QLabel>(row.valueName));
         // A name of its own would hide the label's text from assistive tools.
-        QCOMPARE(child<QLabel>(value)->accessibleName(), QString());
+        QCOMPARE(m_main.child<QLabel>(row.valueName)->accessibleName(), QString());
     }
 }
 
 void TestMainWindow::startupLoadsTheCommandLineFile()
 {
     const QString path
-        = writeFile(QStringLiteral("NODELIST.001"),
-                    "Zone,1,North\r\n,1,A\r\nHost,100,Net\r\n,2,B\r\nZone,2,South\r\nHost,200\r\n,3\r\n");
+        = m_main.folder().write(u"NODELIST.001"_s,
+                                "Zone,1,North\r\n,1,A\r\nHost,100,Net\r\n,2,B\r\nZone,2,South\r\nHost,200\r\n,3\r\n");
     setCommandLine({path});
-    QVERIFY(m_window->Form_Load());
-    QVERIFY(m_window->isVisible());
-    QVERIFY(!m_window->isBusy());
-    QCOMPARE(m_window->currentPath(), path);
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Velmora - NODELIST.001"));
-    QCOMPARE(frameCaption(), QStringLiteral("Nodelist Tree (NODELIST.001)"));
-    QCOMPARE(m_window->nodeTree().count(), 7);
-    QCOMPARE(m_window->lines().upperBound(), 8);
-    QVERIFY(child<QLineEdit>("AddressSearch")->isEnabled());
-    QVERIFY(child<QPushButton>("cmdSearch")->isEnabled());
-    QVERIFY(!m_window->continueSearch());
+    QVERIFY(m_main->Form_Load());
+    QVERIFY(m_main->isVisible());
+    QVERIFY(!m_main->isBusy());
+    QCOMPARE(m_main->currentPath(), path);
+    QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.001"_s);
+    QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.001)"_s);
+    QCOMPARE(m_main->nodeTree().count(), 7);
+    QCOMPARE(m_main->lines().upperBound(), 8);
+    QVERIFY(m_main.child<QLineEdit>("AddressSearch")->isEnabled());
+    QVERIFY(m_main.child<QPushButton>("cmdSearch")->isEnabled());
+    QVERIFY(!m_main->continueSearch());
 
     // Item 1 selected and expanded; every other item collapsed.
-    auto *tree = child<QTreeView>("Nodetree");
+    auto *tree = m_main.child<QTreeView>("Nodetree");
     auto *model = static_cast<NodeTreeModel *>(tree->model());
-    QCOMPARE(m_window->selectedItem(), 0);
+    QCOMPARE(m_main->selectedItem(), 0);
     QCOMPARE(tree->currentIndex(), model->indexOfItem(0));
-    for (qsizetype item = 0; item < m_window->nodeTree().count(); ++item)
+    for (qsizetype item = 0; item < m_main->nodeTree().count(); ++item)
         QCOMPARE(tree->isExpanded(model->indexOfItem(item)), item == 0);
     QVERIFY(tree->isEnabled());
     QVERIFY(tree->isVisible());
@@ -204,11 +190,11 @@ void TestMainWindow::startupLoadsTheCommandLineFile()
 
 void TestMainWindow::startupTakesAQuotedPath()
 {
-    const QString path = writeFile(QStringLiteral("my nodes.txt"), "Zone,1\r\n");
+    const QString path = m_main.folder().write(u"my nodes.txt"_s, "Zone,1\r\n");
     setCommandLine({u'"' + path + u'"'});
-    QVERIFY(m_window->Form_Load());
-    QCOMPARE(m_window->currentPath(), path);
-    QCOMPARE(m_window->nodeTree().count(), 1);
+    QVERIFY(m_main->Form_Load());
+    QCOMPARE(m_main->currentPath(), path);
+    QCOMPARE(m_main->nodeTree().count(), 1);
 }
 
 void TestMainWindow::loadStates_data()
@@ -238,61 +224,61 @@ void TestMainWindow::loadStates()
     QFETCH(bool, searchEnabled);
     QFETCH(qsizetype, lineBound);
 
-    QString path = m_dir->filePath(QStringLiteral("missing.txt"));
+    QString path = m_main.folder().filePath(u"missing.txt"_s);
     if (kind == u"directory")
-        path = m_dir->path();
+        path = m_main.folder().path();
     else if (kind == u"empty")
-        path = writeFile(QStringLiteral("empty.txt"), {});
+        path = m_main.folder().write(u"empty.txt"_s, {});
     else if (kind == u"comments")
-        path = writeFile(QStringLiteral("comments.txt"), ";A one\r\n;S two\r\n");
+        path = m_main.folder().write(u"comments.txt"_s, ";A one\r\n;S two\r\n");
     else if (kind == u"binary")
-        path = writeFile(QStringLiteral("binary.bin"), QByteArray("\x00\xFF\x01\x0A\x7F", 5));
+        path = m_main.folder().write(u"binary.bin"_s, QByteArray("\x00\xFF\x01\x0A\x7F", 5));
     else if (kind == u"records")
-        path = writeFile(QStringLiteral("list.txt"), "Zone,1\r\n,2,Node");
+        path = m_main.folder().write(u"list.txt"_s, "Zone,1\r\n,2,Node");
 
-    QVERIFY(m_window->Form_Load());
+    QVERIFY(m_main->Form_Load());
     // A nodelist on display first, so that every load is seen to replace it.
-    m_window->setCurrentPath(writeFile(QStringLiteral("before.txt"), "Zone,9,Before\r\n"));
-    m_window->LoadNodelist();
-    QCOMPARE(m_window->nodeTree().count(), 1);
+    m_main->setCurrentPath(m_main.folder().write(u"before.txt"_s, "Zone,9,Before\r\n"));
+    m_main->LoadNodelist();
+    QCOMPARE(m_main->nodeTree().count(), 1);
 
-    m_window->setCurrentPath(path);
-    m_window->LoadNodelist();
-    QCOMPARE(m_window->windowTitle(), windowCaption);
+    m_main->setCurrentPath(path);
+    m_main->LoadNodelist();
+    QCOMPARE(m_main->windowTitle(), windowCaption);
     QCOMPARE(this->frameCaption(), frameCaption);
-    QCOMPARE(child<QLineEdit>("AddressSearch")->isEnabled(), searchEnabled);
-    QCOMPARE(child<QPushButton>("cmdSearch")->isEnabled(), searchEnabled);
-    QCOMPARE(m_window->lines().upperBound(), lineBound);
-    QCOMPARE(m_window->nodeTree().count() > 0, searchEnabled);
-    QVERIFY(!m_window->isBusy());
+    QCOMPARE(m_main.child<QLineEdit>("AddressSearch")->isEnabled(), searchEnabled);
+    QCOMPARE(m_main.child<QPushButton>("cmdSearch")->isEnabled(), searchEnabled);
+    QCOMPARE(m_main->lines().upperBound(), lineBound);
+    QCOMPARE(m_main->nodeTree().count() > 0, searchEnabled);
+    QVERIFY(!m_main->isBusy());
     for (const char *item : {"mnuFileOpen", "mnuFileClose", "mnuFileExit"})
-        QVERIFY(child<QAction>(item)->isEnabled());
+        QVERIFY(m_main.child<QAction>(item)->isEnabled());
     if (!searchEnabled)
-        QCOMPARE(child<QLabel>("FidoAddress")->text(), QString());
+        QCOMPARE(m_main.child<QLabel>("FidoAddress")->text(), QString());
     // Every load records its path, found or not.
     QCOMPARE(modVelmora::GetLastPath(), QFileInfo(path).absoluteFilePath());
 }
 
 void TestMainWindow::reloadReplacesTheTree()
 {
-    const QString path = writeFile(QStringLiteral("list.txt"), "Zone,1\r\n,1\r\n");
-    QVERIFY(m_window->Form_Load());
-    m_window->setCurrentPath(path);
-    m_window->LoadNodelist();
-    QCOMPARE(m_window->nodeTree().count(), 2);
-    writeFile(QStringLiteral("list.txt"), "Zone,1\r\n,1\r\n,2\r\n");
-    m_window->LoadNodelist();
-    QCOMPARE(m_window->nodeTree().count(), 3);
+    const QString path = m_main.folder().write(u"list.txt"_s, "Zone,1\r\n,1\r\n");
+    QVERIFY(m_main->Form_Load());
+    m_main->setCurrentPath(path);
+    m_main->LoadNodelist();
+    QCOMPARE(m_main->nodeTree().count(), 2);
+    m_main.folder().write(u"list.txt"_s, "Zone,1\r\n,1\r\n,2\r\n");
+    m_main->LoadNodelist();
+    QCOMPARE(m_main->nodeTree().count(), 3);
 }
 
 void TestMainWindow::versionSwitchShowsTheVersionAndEnds_data()
 {
     QTest::addColumn<QStringList>("arguments");
     // clang-format off
-    QTest::newRow("/VER") << QStringList{"/VER"};
-    QTest::newRow("/version") << QStringList{"/version"};
-    QTest::newRow("/VeRsIoN") << QStringList{"/VeRsIoN"};
-    QTest::newRow("after a path") << QStringList{"NODELIST.001", "/ver"};
+    QTest::newRow("/VER") << QStringList{u"/VER"_s};
+    QTest::newRow("/version") << QStringList{u"/version"_s};
+    QTest::newRow("/VeRsIoN") << QStringList{u"/VeRsIoN"_s};
+    QTest::newRow("after a path") << QStringList{u"NODELIST.001"_s, u"/ver"_s};
     // clang-format on
 }
 
@@ -300,48 +286,66 @@ void TestMainWindow::versionSwitchShowsTheVersionAndEnds()
 {
     QFETCH(QStringList, arguments);
     setCommandLine(arguments);
-    QString text, title;
-    QMessageBox::Icon icon = QMessageBox::Information;
-    QTimer::singleShot(0, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        text = box->text();
-        title = box->windowTitle();
-        icon = box->icon();
-        box->button(QMessageBox::Ok)->click();
-    });
-    QVERIFY(!m_window->Form_Load());
-    QCOMPARE(text, QStringLiteral("1.4.100101"));
-    QCOMPARE(title, QStringLiteral("Velmora"));
-    QCOMPARE(icon, QMessageBox::NoIcon);
-    QVERIFY(!m_window->isVisible());
+    MessageBoxRecorder boxes;
+    QVERIFY(!m_main->Form_Load());
+
+    QCOMPARE(boxes.shown().size(), 1);
+    const MessageBoxRecorder::Shown &box = boxes.shown().constFirst();
+    QCOMPARE(box.owner, nullptr);
+    QCOMPARE(box.request.objectName, u"versionBox"_s);
+    QCOMPARE(box.request.title, u"Velmora"_s);
+    QCOMPARE(box.request.text, u"1.4.100101"_s);
+    QCOMPARE(box.request.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.request.buttons, QMessageBox::Ok);
+    QVERIFY(!m_main->isVisible());
     // Nothing else of startup ran: no settings were read or written.
     QVERIFY(!QFile::exists(modVelmora::settingsFilePath()));
 }
 
+// The version box itself, with the seam out of the way.
+void TestMainWindow::versionBoxIsAMessageBox()
+{
+    setCommandLine({u"/VER"_s});
+    bool started = true;
+    QVERIFY(driveModal<QMessageBox>([&] { started = m_main->Form_Load(); },
+                                    [](QMessageBox *box) {
+                                        QCOMPARE(box->objectName(), u"versionBox"_s);
+                                        QCOMPARE(box->windowTitle(), u"Velmora"_s);
+                                        QCOMPARE(box->text(), u"1.4.100101"_s);
+                                        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+                                        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+                                        QCOMPARE(box->parentWidget(), nullptr);
+                                        QVERIFY(box->isModal());
+                                        box->button(QMessageBox::Ok)->click();
+                                        QVERIFY(!box->isVisible());
+                                    }));
+    QVERIFY(!started);
+    QVERIFY(!m_main->isVisible());
+}
+
 void TestMainWindow::closeIsRefusedWhileBusy()
 {
-    const QString path = writeFile(QStringLiteral("list.txt"), "Zone,1\r\n");
-    QVERIFY(m_window->Form_Load());
+    const QString path = m_main.folder().write(u"list.txt"_s, "Zone,1\r\n");
+    QVERIFY(m_main->Form_Load());
     bool busyAtClose = false;
     bool visibleAfterClose = false;
     // The load lets pending events run: a close request arrives while it is busy.
     QTimer::singleShot(0, this, [&] {
-        busyAtClose = m_window->isBusy();
-        m_window->close();
-        visibleAfterClose = m_window->isVisible();
+        busyAtClose = m_main->isBusy();
+        m_main->close();
+        visibleAfterClose = m_main->isVisible();
     });
-    m_window->setCurrentPath(path);
-    m_window->LoadNodelist();
+    m_main->setCurrentPath(path);
+    m_main->LoadNodelist();
     QVERIFY(busyAtClose);
     QVERIFY(visibleAfterClose);
-    QVERIFY(m_window->isVisible());
+    QVERIFY(m_main->isVisible());
 
     // Once the load has ended the window closes and the options are saved.
-    QVERIFY(m_window->close());
-    QVERIFY(!m_window->isVisible());
+    QVERIFY(m_main->close());
+    QVERIFY(!m_main->isVisible());
     QVERIFY(QFile::exists(modVelmora::settingsFilePath()));
 }
 
-QTEST_MAIN(TestMainWindow)
+VELMORA_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -1,19 +1,25 @@
 #include "NodeTreeModel.h"
 #include "NodeTreeView.h"
 #include "NodelistLoader.h"
+#include "NodelistSamples.h"
+#include "TestCase.h"
 
 #include <QTest>
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // The tree's view: the * key expands the branches below an item and no leaf, and the view never
 // ends up with no item selected while it shows items.
-class TestNodeTreeView : public QObject
+class TestNodeTreeView : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
-    void init();
     void cleanup();
     void asteriskExpandsBranchesOnly();
     void selectionNeverBecomesEmpty_data();
@@ -44,9 +50,9 @@ const QByteArray List = "Zone,1,Z\r\n"          // 1
 
 } // namespace
 
-void TestNodeTreeView::init()
+void TestNodeTreeView::initTest()
 {
-    m_tree = buildNodeTree(std::make_shared<const LineTable>(LineTable::fromFileBytes(List)), StationOptions());
+    m_tree = treeOf(List);
     m_model = std::make_unique<NodeTreeModel>();
     m_model->setTree(&m_tree);
     m_view = std::make_unique<NodeTreeView>();
@@ -114,5 +120,5 @@ void TestNodeTreeView::emptyViewSelectsNothing()
     QVERIFY(!m_view->selectionModel()->hasSelection());
 }
 
-QTEST_MAIN(TestNodeTreeView)
+VELMORA_TEST_MAIN(TestNodeTreeView)
 #include "tst_nodetreeview.moc"

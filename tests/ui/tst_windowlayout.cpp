@@ -1,9 +1,11 @@
+#include "MainWindowFixture.h"
+#include "TestCase.h"
 #include "WindowLayout.h"
 #include "frmMain.h"
 
-#include <QApplication>
-#include <QLabel>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -52,7 +54,7 @@ char *toString(const TwipsRect &rect)
 }
 } // namespace QTest
 
-class TestWindowLayout : public QObject
+class TestWindowLayout : public TestCase
 {
     Q_OBJECT
 
@@ -150,20 +152,19 @@ private Q_SLOTS:
         QFETCH(QString, control);
         QFETCH(QRect, geometry);
 
-        frmMain window;
-        if (window.logicalDpiX() != 96 || window.logicalDpiY() != 96)
+        MainWindowFixture window;
+        QVERIFY(window.start(MainWindowFixture::Show::Not));
+        if (window->logicalDpiX() != 96 || window->logicalDpiY() != 96)
             QSKIP("The pixel values are those of 96 DPI");
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QWidget *innerArea = window.centralWidget();
-        window.resize(inner.width(), inner.height() + window.height() - innerArea->height());
+        QVERIFY(window.show(MainWindowFixture::Show::Exposed));
+        QWidget *innerArea = window->centralWidget();
+        window->resize(inner.width(), inner.height() + window->height() - innerArea->height());
         QCOMPARE(innerArea->size(), inner);
 
-        const auto *widget = window.findChild<QWidget *>(control);
-        QVERIFY(widget);
+        const auto *widget = window.child<QWidget>(control.toLatin1().constData());
         QCOMPARE(widget->geometry(), geometry);
     }
 };
 
-QTEST_MAIN(TestWindowLayout)
+VELMORA_TEST_MAIN(TestWindowLayout)
 #include "tst_windowlayout.moc"

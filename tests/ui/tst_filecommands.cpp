@@ -1,6 +1,9 @@
+#include "MainWindowFixture.h"
 #include "ModalDriver.h"
-#include "NodelistFixture.h"
+#include "NodelistSamples.h"
 #include "Platform.h"
+#include "TemporaryFolder.h"
+#include "TestCase.h"
 #include "frmMain.h"
 #include "modVelmora.h"
 
@@ -12,28 +15,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
-#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
-class TestFileCommands : public QObject
+class TestFileCommands : public TestCase
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void init()
+protected:
+    void initTest() override
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        modVelmora::setProgramDirectory(m_dir->path());
+        QVERIFY(m_main.start());
         modVelmora::LoadSettings();
-        m_nodelist = m_dir->filePath(QStringLiteral("NODELIST.123"));
-        QVERIFY(writeFile(m_nodelist, SmallNodelist));
+        m_nodelist = m_main.folder().write(u"NODELIST.123"_s, SmallNodelist);
 
         m_request.reset();
         m_answer.clear();
@@ -41,68 +39,65 @@ private Q_SLOTS:
             m_request = request;
             return m_answer;
         });
-
-        m_window = std::make_unique<frmMain>();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
+
+private Q_SLOTS:
     void cleanup()
     {
-        m_window.reset();
+        m_main.stop();
         Platform::setOpenFileDialog({});
-        modVelmora::setProgramDirectory({});
     }
 
     void openLoadsTheChosenFile()
     {
         m_answer = u"  "_s + m_nodelist + u" "_s; // blanks at both ends are removed
-        trigger("mnuFileOpen");
+        m_main.trigger("mnuFileOpen");
 
         QVERIFY(m_request);
         QCOMPARE(m_request->title, u"Select Nodelist"_s);
-        QCOMPARE(m_request->initialDirectory, m_dir->path()); // no nodelist stored yet
-        QCOMPARE(m_window->currentPath(), m_nodelist);
-        QCOMPARE(m_window->windowTitle(), u"Velmora - NODELIST.123"_s);
-        QCOMPARE(m_window->nodeTree().text(0), u"Zone 1 - Zone One"_s);
-        QVERIFY(!label("FidoAddress").isEmpty());
-        QVERIFY(m_window->findChild<QLineEdit *>(u"AddressSearch"_s)->isEnabled());
+        QCOMPARE(m_request->initialDirectory, m_main.folder().path()); // no nodelist stored yet
+        QCOMPARE(m_main->currentPath(), m_nodelist);
+        QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.123"_s);
+        QCOMPARE(m_main->nodeTree().text(0), u"Zone 1 - Zone One"_s);
+        QVERIFY(!m_main.child<QLabel>("FidoAddress")->text().isEmpty());
+        QVERIFY(m_main.child<QLineEdit>("AddressSearch")->isEnabled());
         QCOMPARE(modVelmora::GetLastPath(), m_nodelist);
     }
 
     void openStartsWhereTheLastNodelistWas()
     {
-        loadNodelist();
+        QVERIFY(m_main.load(m_nodelist));
         m_answer = m_nodelist;
-        trigger("mnuFileOpen");
+        m_main.trigger("mnuFileOpen");
         QVERIFY(m_request);
         QCOMPARE(m_request->initialDirectory, m_nodelist); // the file itself: the dialog opens beside it
     }
 
     void openingTheShownFileReadsItAgain()
     {
-        loadNodelist();
+        QVERIFY(m_main.load(m_nodelist));
         QVERIFY(writeFile(m_nodelist, SmallNodelist + ",4,Node_Four,Town_D,Dan,1-555-0004,9600,CM\r\n"));
         m_answer = m_nodelist;
-        trigger("mnuFileOpen");
-        QCOMPARE(m_window->nodeTree().text(m_window->nodeTree().count() - 1), u"4 - Node Four"_s);
+        m_main.trigger("mnuFileOpen");
+        QCOMPARE(m_main->nodeTree().text(m_main->nodeTree().count() - 1), u"4 - Node Four"_s);
     }
 
     void cancelChangesNothing()
     {
-        loadNodelist();
-        const auto *tree = m_window->findChild<QTreeView *>(u"Nodetree"_s);
+        QVERIFY(m_main.load(m_nodelist));
+        const auto *tree = m_main.child<QTreeView>("Nodetree");
         const QModelIndex zone = tree->model()->index(0, 0);
         tree->selectionModel()->setCurrentIndex(tree->model()->index(1, 0, zone), QItemSelectionModel::ClearAndSelect);
-        const qsizetype selected = m_window->selectedItem();
+        const qsizetype selected = m_main->selectedItem();
         QSignalSpy resets(tree->model(), &QAbstractItemModel::modelReset);
 
         m_answer.clear();
-        trigger("mnuFileOpen");
+        m_main.trigger("mnuFileOpen");
 
         QVERIFY(m_request);
         QCOMPARE(resets.count(), 0);
-        QCOMPARE(m_window->selectedItem(), selected);
-        QCOMPARE(m_window->currentPath(), m_nodelist);
+        QCOMPARE(m_main->selectedItem(), selected);
+        QCOMPARE(m_main->currentPath(), m_nodelist);
         QCOMPARE(modVelmora::GetLastPath(), m_nodelist);
     }
 
@@ -118,30 +113,30 @@ private Q_SLOTS:
     {
         QFETCH(bool, nodelistShown);
         if (nodelistShown)
-            loadNodelist();
+            QVERIFY(m_main.load(m_nodelist));
         else
             modVelmora::SaveLastPath(m_nodelist);
 
-        trigger("mnuFileClose");
+        m_main.trigger("mnuFileClose");
 
-        QVERIFY(m_window->nodeTree().isEmpty());
-        QCOMPARE(m_window->findChild<QTreeView *>(u"Nodetree"_s)->model()->rowCount(), 0);
-        QCOMPARE(m_window->windowTitle(), u"Velmora"_s);
-        QCOMPARE(m_window->findChild<QGroupBox *>(u"fraNodelist"_s)->title(), u"Nodelist Tree"_s);
-        QCOMPARE(label("FidoAddress"), QString());
-        QCOMPARE(label("FidoFlags"), QString());
-        QCOMPARE(m_window->lines().upperBound(), 0);
-        QVERIFY(!m_window->findChild<QLineEdit *>(u"AddressSearch"_s)->isEnabled());
-        QVERIFY(!m_window->findChild<QPushButton *>(u"cmdSearch"_s)->isEnabled());
-        QCOMPARE(m_window->currentPath(), QString());
+        QVERIFY(m_main->nodeTree().isEmpty());
+        QCOMPARE(m_main.child<QTreeView>("Nodetree")->model()->rowCount(), 0);
+        QCOMPARE(m_main->windowTitle(), u"Velmora"_s);
+        QCOMPARE(m_main.child<QGroupBox>("fraNodelist")->title(), u"Nodelist Tree"_s);
+        QCOMPARE(m_main.child<QLabel>("FidoAddress")->text(), QString());
+        QCOMPARE(m_main.child<QLabel>("FidoFlags")->text(), QString());
+        QCOMPARE(m_main->lines().upperBound(), 0);
+        QVERIFY(!m_main.child<QLineEdit>("AddressSearch")->isEnabled());
+        QVERIFY(!m_main.child<QPushButton>("cmdSearch")->isEnabled());
+        QCOMPARE(m_main->currentPath(), QString());
         QCOMPARE(modVelmora::GetLastPath(), modVelmora::programDirectory());
     }
 
     void exitClosesTheWindowAndSavesTheOptions()
     {
         modVelmora::ShowNodeStation = 0;
-        trigger("mnuFileExit");
-        QVERIFY(!m_window->isVisible());
+        m_main.trigger("mnuFileExit");
+        QVERIFY(!m_main->isVisible());
 
         modVelmora::ShowNodeStation = 1;
         modVelmora::LoadSettings();
@@ -155,35 +150,35 @@ private Q_SLOTS:
         QStringList enabledDuringLoad;
         // Runs while the load lets pending events through.
         QTimer::singleShot(0, [&] {
-            busy = m_window->isBusy();
+            busy = m_main->isBusy();
             for (const char *name : guarded) {
-                if (action(name)->isEnabled())
+                if (m_main.child<QAction>(name)->isEnabled())
                     enabledDuringLoad += QLatin1StringView(name);
             }
         });
-        loadNodelist();
+        QVERIFY(m_main.load(m_nodelist));
 
         QCOMPARE(busy, std::optional<bool>(true));
         QCOMPARE(enabledDuringLoad, QStringList());
         for (const char *name : guarded)
-            QVERIFY2(action(name)->isEnabled(), name);
+            QVERIFY2(m_main.child<QAction>(name)->isEnabled(), name);
     }
 
     // The real dialog, with the seam out of the way.
     void realDialogOffersEveryFile()
     {
         Platform::setOpenFileDialog({});
-        const QString withoutExtension = m_dir->filePath(u"NODELIST"_s);
+        const QString withoutExtension = m_main.folder().filePath(u"NODELIST"_s);
         QVERIFY(writeFile(withoutExtension, SmallNodelist));
 
         QString chosen;
         const bool cameUp = driveModal<QFileDialog>(
             [&] {
-                chosen = Platform::getOpenFileName(m_window.get(), {u"Select Nodelist"_s, m_nodelist});
+                chosen = Platform::getOpenFileName(m_main.window(), {u"Select Nodelist"_s, m_nodelist});
             },
             [&](QFileDialog *dialog) {
                 QCOMPARE(dialog->windowTitle(), u"Select Nodelist"_s);
-                QCOMPARE(QDir(dialog->directory()), QDir(m_dir->path()));
+                QCOMPARE(QDir(dialog->directory()), QDir(m_main.folder().path()));
                 QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
                 QCOMPARE(dialog->nameFilters().size(), 1);
                 QVERIFY(dialog->nameFilters().constFirst().startsWith(u"All Files (*.*)"_s));
@@ -195,7 +190,7 @@ private Q_SLOTS:
 
         const bool cameUpAgain = driveModal<QFileDialog>(
             [&] {
-                chosen = Platform::getOpenFileName(m_window.get(), {u"Select Nodelist"_s, m_dir->path()});
+                chosen = Platform::getOpenFileName(m_main.window(), {u"Select Nodelist"_s, m_main.folder().path()});
             },
             [](QFileDialog *dialog) { dialog->reject(); });
         QVERIFY(cameUpAgain);
@@ -203,27 +198,11 @@ private Q_SLOTS:
     }
 
 private:
-    QAction *action(const char *name) const
-    {
-        auto *found = m_window->findChild<QAction *>(QLatin1StringView(name));
-        Q_ASSERT(found);
-        return found;
-    }
-    void trigger(const char *name) const { action(name)->trigger(); }
-    QString label(const char *name) const { return m_window->findChild<QLabel *>(QLatin1StringView(name))->text(); }
-    void loadNodelist()
-    {
-        m_window->setCurrentPath(m_nodelist);
-        m_window->LoadNodelist();
-        QVERIFY(!m_window->nodeTree().isEmpty());
-    }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<frmMain> m_window;
+    MainWindowFixture m_main;
     QString m_nodelist;
     QString m_answer;
     std::optional<Platform::OpenFileRequest> m_request;
 };
 
-QTEST_MAIN(TestFileCommands)
+VELMORA_TEST_MAIN(TestFileCommands)
 #include "tst_filecommands.moc"

@@ -1,10 +1,13 @@
 #include "NodeDetails.h"
-#include "SearchFixtures.h"
+#include "NodelistSamples.h"
+#include "TestCase.h"
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // The seven texts the Node Information frame shows for a tree item.
-class TestNodeDetails : public QObject
+class TestNodeDetails : public TestCase
 {
     Q_OBJECT
 
@@ -45,7 +48,7 @@ const QByteArray NoNumbers = "Zone,,No_Number\r\n"
 QString addressOf(const NodeTree &tree, const QString &key)
 {
     const std::optional<NodeDetails> details = deriveNodeDetails(tree, tree.itemOfKey(key));
-    return details ? details->address : QStringLiteral("(none)");
+    return details ? details->address : u"(none)"_s;
 }
 
 } // namespace
@@ -131,23 +134,23 @@ void TestNodeDetails::fields_data()
     // clang-format off
     QTest::newRow("every field")
         << QByteArray(",5,Zone_Five,Ghent,John_Smith,32-9-555-0101,2400,CM,XA")
-        << QStringList{"Zone Five", "John Smith", "Ghent", "32-9-555-0101", "2400", "CM, XA"};
+        << QStringList{u"Zone Five"_s, u"John Smith"_s, u"Ghent"_s, u"32-9-555-0101"_s, u"2400"_s, u"CM, XA"_s};
     QTest::newRow("flags lose their blanks and get one after each comma")
         << QByteArray(",5,S,L,Y,P,9600,CM,XA, V34,IBN")
-        << QStringList{"S", "Y", "L", "P", "9600", "CM, XA, V34, IBN"};
+        << QStringList{u"S"_s, u"Y"_s, u"L"_s, u"P"_s, u"9600"_s, u"CM, XA, V34, IBN"_s};
     QTest::newRow("a trailing comma stays") << QByteArray(",5,S,L,Y,P,9600,CM,XA,")
-                                            << QStringList{"S", "Y", "L", "P", "9600", "CM, XA,"};
+                                            << QStringList{u"S"_s, u"Y"_s, u"L"_s, u"P"_s, u"9600"_s, u"CM, XA,"_s};
     QTest::newRow("underscores in flags show as blanks") << QByteArray(",5,S,L,Y,P,9600,CM,U_ENC")
-                                                         << QStringList{"S", "Y", "L", "P", "9600", "CM, U ENC"};
+                                                         << QStringList{u"S"_s, u"Y"_s, u"L"_s, u"P"_s, u"9600"_s, u"CM, U ENC"_s};
     QTest::newRow("ampersands show once") << QByteArray(",14,Joe's_&_Co,A&B,Joe_&_Sons,0,300,X&Y")
-                                          << QStringList{"Joe's & Co", "Joe & Sons", "A&B", "0", "300", "X&Y"};
-    QTest::newRow("nothing after the number") << QByteArray("Down,9") << QStringList{"", "", "", "", "", ""};
+                                          << QStringList{u"Joe's & Co"_s, u"Joe & Sons"_s, u"A&B"_s, u"0"_s, u"300"_s, u"X&Y"_s};
+    QTest::newRow("nothing after the number") << QByteArray("Down,9") << QStringList{u""_s, u""_s, u""_s, u""_s, u""_s, u""_s};
     QTest::newRow("blanks and underscores at the ends are dropped")
         << QByteArray(" , 5 ,  _My_Station_ , City ,  Sys Op ,1 , 300 ,  ")
-        << QStringList{"My Station", "Sys Op", "City", "1", "300", ""};
+        << QStringList{u"My Station"_s, u"Sys Op"_s, u"City"_s, u"1"_s, u"300"_s, u""_s};
     QTest::newRow("letter case stays") << QByteArray(",5,sTaTiOn,lOcAtIoN,sYsOp,P,sPeEd,cm")
-                                       << QStringList{"sTaTiOn", "sYsOp", "lOcAtIoN", "P", "sPeEd", "cm"};
-    QTest::newRow("tabs stay") << QByteArray(",5,A\tB,L,Y,P,300,") << QStringList{"A\tB", "Y", "L", "P", "300", ""};
+                                       << QStringList{u"sTaTiOn"_s, u"sYsOp"_s, u"lOcAtIoN"_s, u"P"_s, u"sPeEd"_s, u"cm"_s};
+    QTest::newRow("tabs stay") << QByteArray(",5,A\tB,L,Y,P,300,") << QStringList{u"A\tB"_s, u"Y"_s, u"L"_s, u"P"_s, u"300"_s, u""_s};
     // clang-format on
 }
 
@@ -156,7 +159,7 @@ void TestNodeDetails::fields()
     QFETCH(QByteArray, record);
     QFETCH(QStringList, expected);
     const NodeTree tree = treeOf("Zone,2\r\n" + record);
-    const std::optional<NodeDetails> details = deriveNodeDetails(tree, tree.itemOfKey(QStringLiteral("K2")));
+    const std::optional<NodeDetails> details = deriveNodeDetails(tree, tree.itemOfKey(u"K2"_s));
     QVERIFY(details);
     const QStringList shown{details->station, details->sysop, details->location,
                             details->phone,   details->speed, details->flags};
@@ -166,17 +169,17 @@ void TestNodeDetails::fields()
 void TestNodeDetails::encodings()
 {
     // A list that is valid UTF-8 reads as UTF-8, any other as Windows-1252.
-    const QString expected = QStringLiteral("M\u00fcller \u20ac");
+    const QString expected = u"M\u00fcller \u20ac"_s;
     for (const QByteArray &station : {QByteArray("M\xc3\xbcller_\xe2\x82\xac"), QByteArray("M\xfcller_\x80")}) {
         const NodeTree tree = treeOf("Zone,2\r\n,5," + station + ",L,Y");
         const std::optional<NodeDetails> details = deriveNodeDetails(tree, 1);
         QVERIFY(details);
         QCOMPARE(details->station, expected);
-        QCOMPARE(details->address, QStringLiteral("2:2/5"));
+        QCOMPARE(details->address, u"2:2/5"_s);
     }
     // A keyword that reads HOST only once put in upper case, with the dotless i of Turkish.
     const NodeTree tree = treeOf("Zone,2\r\nReg\xc4\xb1on,30\r\n");
-    QCOMPARE(addressOf(tree, QStringLiteral("K2")), QStringLiteral("2:30/0  (Reg\u0131on)"));
+    QCOMPARE(addressOf(tree, u"K2"_s), u"2:30/0  (Reg\u0131on)"_s);
 }
 
 void TestNodeDetails::itemOutsideTheTree()
@@ -187,5 +190,5 @@ void TestNodeDetails::itemOutsideTheTree()
     QVERIFY(!deriveNodeDetails(NodeTree(), 0));
 }
 
-QTEST_GUILESS_MAIN(TestNodeDetails)
+VELMORA_TEST_GUILESS_MAIN(TestNodeDetails)
 #include "tst_nodedetails.moc"

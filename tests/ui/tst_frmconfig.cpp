@@ -1,20 +1,22 @@
+#include "DialogFrame.h"
+#include "MainWindowFixture.h"
 #include "ModalDriver.h"
-#include "NodelistFixture.h"
+#include "NodelistSamples.h"
+#include "RequireChild.h"
+#include "TemporaryFolder.h"
+#include "TestCase.h"
 #include "frmConfig.h"
 #include "frmMain.h"
 #include "modVelmora.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
 #include <array>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -48,12 +50,6 @@ Options savedOptions()
     return saved;
 }
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const char *const CheckBoxNames[5] = {"cnfShowZoneStation", "cnfShowRegionStation", "cnfShowHostStation",
                                       "cnfShowNodeStation", "cnfLoadLastOnStartup"};
 
@@ -61,42 +57,29 @@ const char *const CheckBoxNames[5] = {"cnfShowZoneStation", "cnfShowRegionStatio
 
 Q_DECLARE_METATYPE(Options)
 
-class TestConfigDialog : public QObject
+class TestConfigDialog : public TestCase
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void init()
+protected:
+    void initTest() override
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        modVelmora::setProgramDirectory(m_dir->path());
+        QVERIFY(m_main.start());
         setOptions(StartOptions);
         modVelmora::SaveSettings();
         QCOMPARE(savedOptions(), StartOptions);
-        m_nodelist = m_dir->filePath(u"NODELIST.123"_s);
-        QVERIFY(writeFile(m_nodelist, SmallNodelist));
+        m_nodelist = m_main.folder().write(u"NODELIST.123"_s, SmallNodelist);
+    }
 
-        m_window = std::make_unique<frmMain>();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        modVelmora::setProgramDirectory({});
-    }
+private Q_SLOTS:
+    void cleanup() { m_main.stop(); }
 
     void dialogAsDesigned()
     {
         const bool cameUp = runConfiguration([this](QDialog *dialog) {
-            QCOMPARE(dialog->objectName(), u"frmConfig"_s);
-            QCOMPARE(dialog->windowTitle(), u"VMR Configuration"_s);
-            QCOMPARE(dialog->parentWidget(), m_window.get());
-            QVERIFY(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-            QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
-            QCOMPARE(dialog->findChild<QGroupBox *>(u"fraOptions"_s)->title(), u"Show Station Names"_s);
-            QCOMPARE(dialog->findChild<QGroupBox *>(u"fraMiscellaneous"_s)->title(), u"Miscellaneous"_s);
+            verifyDialogFrame(dialog, u"frmConfig"_s, u"VMR Configuration"_s, m_main.window());
+            QCOMPARE(requireChild<QGroupBox>(dialog, "fraOptions")->title(), u"Show Station Names"_s);
+            QCOMPARE(requireChild<QGroupBox>(dialog, "fraMiscellaneous")->title(), u"Miscellaneous"_s);
 
             const struct
             {
@@ -113,32 +96,31 @@ private Q_SLOTS:
                  "If enabled, the last loaded nodelist will be automatically loaded on startup."},
             };
             for (const auto &expected : boxes) {
-                const auto *box = dialog->findChild<QCheckBox *>(QLatin1StringView(expected.name));
-                QVERIFY2(box, expected.name);
+                const auto *box = requireChild<QCheckBox>(dialog, expected.name);
                 QCOMPARE(box->text(), QLatin1StringView(expected.caption));
                 QCOMPARE(box->toolTip(), QLatin1StringView(expected.toolTip));
             }
-            QCOMPARE(button(dialog, "cmdOK")->text(), u"OK"_s);
-            QVERIFY(button(dialog, "cmdOK")->isDefault());
-            QCOMPARE(button(dialog, "cmdCancel")->text(), u"Cancel"_s);
-            QVERIFY(!button(dialog, "cmdCancel")->isDefault());
+            QCOMPARE(requireChild<QPushButton>(dialog, "cmdOK")->text(), u"OK"_s);
+            QVERIFY(requireChild<QPushButton>(dialog, "cmdOK")->isDefault());
+            QCOMPARE(requireChild<QPushButton>(dialog, "cmdCancel")->text(), u"Cancel"_s);
+            QVERIFY(!requireChild<QPushButton>(dialog, "cmdCancel")->isDefault());
 
             if (dialog->logicalDpiX() == 96 && dialog->logicalDpiY() == 96) { // 15 twips a pixel
                 // Widths may grow where a face wider than Tahoma stands in for it; nothing else moves.
                 QCOMPARE(dialog->height(), 185);
                 QVERIFY(dialog->width() >= 177);
-                const auto *options = dialog->findChild<QGroupBox *>(u"fraOptions"_s);
-                const auto *miscellaneous = dialog->findChild<QGroupBox *>(u"fraMiscellaneous"_s);
+                const auto *options = requireChild<QGroupBox>(dialog, "fraOptions");
+                const auto *miscellaneous = requireChild<QGroupBox>(dialog, "fraMiscellaneous");
                 QCOMPARE(options->geometry(), QRect(8, 8, dialog->width() - 16, 89));
                 QCOMPARE(miscellaneous->geometry(), QRect(8, 104, dialog->width() - 16, 41));
-                QCOMPARE(checkBox(dialog, "cnfShowHostStation")->pos(), QPoint(8, 48));
-                QCOMPARE(checkBox(dialog, "cnfLoadLastOnStartup")->pos(), QPoint(8, 16));
-                QCOMPARE(button(dialog, "cmdOK")->geometry(), QRect(16, 152, 73, 25));
-                QCOMPARE(button(dialog, "cmdCancel")->geometry(), QRect(96, 152, 73, 25));
+                QCOMPARE(requireChild<QCheckBox>(dialog, "cnfShowHostStation")->pos(), QPoint(8, 48));
+                QCOMPARE(requireChild<QCheckBox>(dialog, "cnfLoadLastOnStartup")->pos(), QPoint(8, 16));
+                QCOMPARE(requireChild<QPushButton>(dialog, "cmdOK")->geometry(), QRect(16, 152, 73, 25));
+                QCOMPARE(requireChild<QPushButton>(dialog, "cmdCancel")->geometry(), QRect(96, 152, 73, 25));
             }
             // Every caption can be read in full, inside its frame.
             for (const char *name : CheckBoxNames) {
-                const QCheckBox *box = checkBox(dialog, name);
+                const QCheckBox *box = requireChild<QCheckBox>(dialog, name);
                 QVERIFY2(box->width() >= box->sizeHint().width(), name);
                 QVERIFY2(box->geometry().right() < box->parentWidget()->width(), name);
             }
@@ -158,10 +140,11 @@ private Q_SLOTS:
     {
         QFETCH(Options, options);
         setOptions(options);
-        runConfiguration([&](QDialog *dialog) {
+        QVERIFY(runConfiguration([&](QDialog *dialog) {
             for (std::size_t i = 0; i < 5; ++i)
-                QVERIFY2(checkBox(dialog, CheckBoxNames[i])->isChecked() == (options[i] == 1), CheckBoxNames[i]);
-        });
+                QVERIFY2(requireChild<QCheckBox>(dialog, CheckBoxNames[i])->isChecked() == (options[i] == 1),
+                         CheckBoxNames[i]);
+        }));
     }
 
     void okStoresAndSaves_data()
@@ -199,26 +182,26 @@ private Q_SLOTS:
         QFETCH(bool, rebuilt);
 
         if (currentPath == u"open"_s) {
-            loadNodelist();
+            QVERIFY(m_main.load(m_nodelist));
             // A node added on disk shows only when the nodelist is read again.
             QVERIFY(writeFile(m_nodelist, SmallNodelist + ",4,Node_Four,Town_D,Dan,1-555-0004,9600,CM\r\n"));
         } else {
-            m_window->setCurrentPath(currentPath);
+            m_main->setCurrentPath(currentPath);
         }
-        const qsizetype itemsBefore = m_window->nodeTree().count();
-        QSignalSpy resets(m_window->findChild<QTreeView *>(u"Nodetree"_s)->model(), &QAbstractItemModel::modelReset);
+        const qsizetype itemsBefore = m_main->nodeTree().count();
+        QSignalSpy resets(m_main.child<QTreeView>("Nodetree")->model(), &QAbstractItemModel::modelReset);
         QFile::remove(modVelmora::settingsFilePath()); // so that the save can be seen
 
         QString markerAtClose = u"unset"_s;
-        runConfiguration([&](QDialog *dialog) {
+        QVERIFY(runConfiguration([&](QDialog *dialog) {
             for (const QString &name : std::as_const(clicks))
-                checkBox(dialog, name.toLatin1().constData())->click();
+                requireChild<QCheckBox>(dialog, name.toLatin1().constData())->click();
             if (confirmWithEnter)
                 QTest::keyClick(dialog, Qt::Key_Return);
             else
-                button(dialog, "cmdOK")->click();
+                requireChild<QPushButton>(dialog, "cmdOK")->click();
             markerAtClose = DisplayOptionsChanged;
-        });
+        }));
 
         QCOMPARE(currentOptions(), options);
         QCOMPARE(savedOptions(), options);
@@ -227,25 +210,25 @@ private Q_SLOTS:
         QCOMPARE(DisplayOptionsChanged, QString()); // emptied again after the command
         if (rebuilt) {
             QVERIFY(resets.count() > 0);
-            QCOMPARE(m_window->nodeTree().count(), itemsBefore + 1);
-            QCOMPARE(m_window->nodeTree().options().node, options[3] == 1);
-            QCOMPARE(m_window->nodeTree().options().zone, options[0] == 1);
+            QCOMPARE(m_main->nodeTree().count(), itemsBefore + 1);
+            QCOMPARE(m_main->nodeTree().options().node, options[3] == 1);
+            QCOMPARE(m_main->nodeTree().options().zone, options[0] == 1);
         } else {
             QCOMPARE(resets.count(), 0);
-            QCOMPARE(m_window->nodeTree().count(), itemsBefore);
+            QCOMPARE(m_main->nodeTree().count(), itemsBefore);
         }
     }
 
     void stationNamesShowAfterTheRebuild()
     {
-        loadNodelist();
-        QCOMPARE(m_window->nodeTree().text(1), u"1"_s);
-        runConfiguration([](QDialog *dialog) {
-            checkBox(dialog, "cnfShowNodeStation")->click();
-            button(dialog, "cmdOK")->click();
-        });
-        QCOMPARE(m_window->nodeTree().text(1), u"1 - Node One"_s);
-        QCOMPARE(m_window->selectedItem(), 0); // built from the top: the first item is selected again
+        QVERIFY(m_main.load(m_nodelist));
+        QCOMPARE(m_main->nodeTree().text(1), u"1"_s);
+        QVERIFY(runConfiguration([](QDialog *dialog) {
+            requireChild<QCheckBox>(dialog, "cnfShowNodeStation")->click();
+            requireChild<QPushButton>(dialog, "cmdOK")->click();
+        }));
+        QCOMPARE(m_main->nodeTree().text(1), u"1 - Node One"_s);
+        QCOMPARE(m_main->selectedItem(), 0); // built from the top: the first item is selected again
     }
 
     void leavingWithoutOkChangesNothing_data()
@@ -260,16 +243,16 @@ private Q_SLOTS:
     void leavingWithoutOkChangesNothing()
     {
         QFETCH(QString, way);
-        loadNodelist();
-        QSignalSpy resets(m_window->findChild<QTreeView *>(u"Nodetree"_s)->model(), &QAbstractItemModel::modelReset);
-        const QByteArray settingsBefore = contentOf(modVelmora::settingsFilePath());
+        QVERIFY(m_main.load(m_nodelist));
+        QSignalSpy resets(m_main.child<QTreeView>("Nodetree")->model(), &QAbstractItemModel::modelReset);
+        const QByteArray settingsBefore = readFile(modVelmora::settingsFilePath());
         QVERIFY(!settingsBefore.isEmpty());
 
         const bool cameUp = runConfiguration([&](QDialog *dialog) {
             for (const char *name : CheckBoxNames)
-                checkBox(dialog, name)->click();
+                requireChild<QCheckBox>(dialog, name)->click();
             if (way == u"Cancel"_s)
-                button(dialog, "cmdCancel")->click();
+                requireChild<QPushButton>(dialog, "cmdCancel")->click();
             else if (way == u"Escape"_s)
                 QTest::keyClick(dialog, Qt::Key_Escape);
             else
@@ -279,45 +262,30 @@ private Q_SLOTS:
 
         QVERIFY(cameUp);
         QCOMPARE(currentOptions(), StartOptions);
-        QCOMPARE(contentOf(modVelmora::settingsFilePath()), settingsBefore);
+        QCOMPARE(readFile(modVelmora::settingsFilePath()), settingsBefore);
         QCOMPARE(DisplayOptionsChanged, QString());
         QCOMPARE(resets.count(), 0);
     }
 
     void theDialogIsGoneAfterwards()
     {
-        runConfiguration([](QDialog *dialog) { button(dialog, "cmdOK")->click(); });
+        QVERIFY(runConfiguration([](QDialog *dialog) { requireChild<QPushButton>(dialog, "cmdOK")->click(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!m_window->findChild<frmConfig *>());
+        QVERIFY(!m_main->findChild<frmConfig *>());
     }
 
 private:
     static constexpr Options StartOptions = {1, 1, 1, 0, 0};
 
-    bool runConfiguration(const std::function<void(QDialog *)> &drive)
+    [[nodiscard]] bool runConfiguration(const std::function<void(QDialog *)> &drive)
     {
-        return driveModal<frmConfig>([this] { m_window->findChild<QAction *>(u"mnuSettingsConfig"_s)->trigger(); },
+        return driveModal<frmConfig>([this] { m_main.trigger("mnuSettingsConfig"); },
                                      [&](frmConfig *dialog) { drive(dialog); });
     }
-    static QCheckBox *checkBox(QDialog *dialog, const char *name)
-    {
-        return dialog->findChild<QCheckBox *>(QLatin1StringView(name));
-    }
-    static QPushButton *button(QDialog *dialog, const char *name)
-    {
-        return dialog->findChild<QPushButton *>(QLatin1StringView(name));
-    }
-    void loadNodelist()
-    {
-        m_window->setCurrentPath(m_nodelist);
-        m_window->LoadNodelist();
-        QVERIFY(!m_window->nodeTree().isEmpty());
-    }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<frmMain> m_window;
+    MainWindowFixture m_main;
     QString m_nodelist;
 };
 
-QTEST_MAIN(TestConfigDialog)
+VELMORA_TEST_MAIN(TestConfigDialog)
 #include "tst_frmconfig.moc"

@@ -1,14 +1,10 @@
+#include "MainWindowFixture.h"
+#include "TestCase.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -26,43 +22,32 @@ QByteArray nodelistWithNodes(int nodes)
 } // namespace
 
 // Start-up with "Load Last File on Startup" on and off, driving the real main window.
-class TestStartup : public QObject
+class TestStartup : public TestCase
 {
     Q_OBJECT
 
+protected:
+    void initTest() override;
+
 private Q_SLOTS:
-    void init();
     void cleanup();
     void lastNodelistAtStartup_data();
     void lastNodelistAtStartup();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    void writeNodelist(const QString &name, int nodes, int minutesOld);
+    QString path(const QString &name) const { return m_main.folder().filePath(name); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    MainWindowFixture m_main;
 };
 
-void TestStartup::init()
+void TestStartup::initTest()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    modVelmora::setProgramDirectory(m_dir->path());
-    modCommonFunctions::setCommandLine({});
+    QVERIFY(m_main.start(MainWindowFixture::Show::Not));
 }
 
 void TestStartup::cleanup()
 {
-    modVelmora::setProgramDirectory({});
-}
-
-void TestStartup::writeNodelist(const QString &name, int nodes, int minutesOld)
-{
-    QFile file(path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write(nodelistWithNodes(nodes)) > 0);
-    QVERIFY(file.flush()); // a later write would take the time back to now
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesOld), QFileDevice::FileModificationTime));
+    m_main.stop();
 }
 
 void TestStartup::lastNodelistAtStartup_data()
@@ -94,26 +79,25 @@ void TestStartup::lastNodelistAtStartup()
     QFETCH(QStringList, present);
     QFETCH(QString, opened);
 
-    for (qsizetype i = 0; i < present.size(); ++i)
-        writeNodelist(present.at(i), int(i) + 1, int(present.size() - i) * 10);
+    for (qsizetype i = 0; i < present.size(); ++i) {
+        QVERIFY(writeFile(path(present.at(i)), nodelistWithNodes(int(i) + 1)));
+        QVERIFY(setMinutesOld(path(present.at(i)), int(present.size() - i) * 10));
+    }
     QByteArray settings = "ShowZoneStation=1\r\nShowRegionStation=1\r\nShowHostStation=1\r\n"
                           "ShowNodeStation=1\r\nLoadLastOnStartup="
         + loadLast.toUtf8() + "\r\n";
     if (!lastPath.isEmpty())
         settings += "LastPath=" + path(lastPath).toUtf8() + "\r\n";
-    QFile settingsFile(modVelmora::settingsFilePath());
-    QVERIFY(settingsFile.open(QIODevice::WriteOnly));
-    settingsFile.write(settings);
-    settingsFile.close();
+    QVERIFY(writeFile(modVelmora::settingsFilePath(), settings));
 
-    frmMain window;
+    frmMain &window = *m_main.window();
     QVERIFY(window.Form_Load());
     QVERIFY(!window.isBusy());
 
     if (opened.isEmpty()) {
         QCOMPARE(window.windowTitle(), u"Velmora"_s);
         QCOMPARE(window.nodeTree().count(), 0);
-        QCOMPARE(modVelmora::GetLastPath(), lastPath.isEmpty() ? m_dir->path() : path(lastPath));
+        QCOMPARE(modVelmora::GetLastPath(), lastPath.isEmpty() ? m_main.folder().path() : path(lastPath));
         return;
     }
     QCOMPARE(window.windowTitle(), u"Velmora - "_s + opened);
@@ -122,5 +106,5 @@ void TestStartup::lastNodelistAtStartup()
     QCOMPARE(modVelmora::GetLastPath(), path(opened)); // what opened is the next start's nodelist
 }
 
-QTEST_MAIN(TestStartup)
+VELMORA_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

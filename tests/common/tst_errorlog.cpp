@@ -1,38 +1,34 @@
 #include "ErrorLog.h"
 
+#include "TemporaryFolder.h"
+#include "TestCase.h"
+
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace modCommonFunctions;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 const QDateTime MondayAfternoon(QDate(2010, 1, 4), QTime(13, 5, 9));
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
-class TestErrorLog : public QObject
+class TestErrorLog : public TestCase
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void init()
+protected:
+    void initTest() override
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        QVERIFY(m_dir.isValid());
+        QVERIFY(m_dir.renew());
         QVERIFY(QDir::setCurrent(m_dir.path()));
-        QFile::remove(logPath());
         setErrorLogClock([] { return MondayAfternoon; });
     }
+
+private Q_SLOTS:
     void cleanup()
     {
         setErrorLogClock({});
@@ -74,7 +70,7 @@ private Q_SLOTS:
         QFETCH(QString, afterDate);
 
         QVERIFY(LogError(procedureName, version, objectName, description, logPath()));
-        QCOMPARE(contentOf(logPath()), QStringLiteral("Mon 2010-01-04 13:05:09 %1\r\n").arg(afterDate).toUtf8());
+        QCOMPARE(readFile(logPath()), u"Mon 2010-01-04 13:05:09 %1\r\n"_s.arg(afterDate).toUtf8());
     }
 
     void datesTheLine_data()
@@ -96,31 +92,26 @@ private Q_SLOTS:
         QFETCH(QString, expected);
 
         setErrorLogClock([moment] { return moment; });
-        QVERIFY(LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logPath()));
-        QCOMPARE(QString::fromUtf8(contentOf(logPath())).left(expected.size() + 1), expected + u' ');
+        QVERIFY(LogError(u"P"_s, u"1"_s, u"O"_s, u"D"_s, logPath()));
+        QCOMPARE(QString::fromUtf8(readFile(logPath())).left(expected.size() + 1), expected + u' ');
     }
 
     void weekdayInEnglishWhateverTheLocale()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QVERIFY(LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logPath()));
-        QVERIFY(contentOf(logPath()).startsWith("Mon 2010-01-04 13:05:09 "));
+        QVERIFY(LogError(u"P"_s, u"1"_s, u"O"_s, u"D"_s, logPath()));
+        QVERIFY(readFile(logPath()).startsWith("Mon 2010-01-04 13:05:09 "));
     }
 
     void appendsAfterWhatIsThere()
     {
-        QFile existing(logPath());
-        QVERIFY(existing.open(QIODevice::WriteOnly));
-        existing.write("earlier line\r\n");
-        existing.close();
+        QVERIFY(writeFile(logPath(), "earlier line\r\n"));
 
-        QVERIFY(LogError(QStringLiteral("First"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("one"),
-                         logPath()));
+        QVERIFY(LogError(u"First"_s, u"1"_s, u"O"_s, u"one"_s, logPath()));
         setErrorLogClock([] { return MondayAfternoon.addSecs(61); });
-        QVERIFY(LogError(QStringLiteral("Second"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("two"),
-                         logPath()));
+        QVERIFY(LogError(u"Second"_s, u"1"_s, u"O"_s, u"two"_s, logPath()));
 
-        QCOMPARE(contentOf(logPath()),
+        QCOMPARE(readFile(logPath()),
                  QByteArray("earlier line\r\n"
                             "Mon 2010-01-04 13:05:09 tst_errorlog v1  O First - one\r\n"
                             "Mon 2010-01-04 13:06:10 tst_errorlog v1  O Second - two\r\n"));
@@ -138,34 +129,31 @@ private Q_SLOTS:
     void blankLogNameMeansTheDefaultInTheCurrentDirectory()
     {
         QFETCH(QString, logFileName);
-        QVERIFY(
-            LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"), logFileName));
-        QCOMPARE(contentOf(m_dir.filePath(QStringLiteral("QX7ERROR.LOG"))),
+        QVERIFY(LogError(u"P"_s, u"1"_s, u"O"_s, u"D"_s, logFileName));
+        QCOMPARE(readFile(m_dir.filePath(u"QX7ERROR.LOG"_s)),
                  QByteArray("Mon 2010-01-04 13:05:09 tst_errorlog v1  O P - D\r\n"));
-        QFile::remove(m_dir.filePath(QStringLiteral("QX7ERROR.LOG")));
+        QFile::remove(m_dir.filePath(u"QX7ERROR.LOG"_s));
     }
 
     void logThatCannotBeWritten()
     {
         // Both hold for root as well: no file can be made in a missing directory, and a directory
         // cannot be opened as a file.
-        const QString inMissingDirectory = m_dir.filePath(QStringLiteral("missing/QX7ERROR.LOG"));
-        QVERIFY(!LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"),
-                          inMissingDirectory));
+        const QString inMissingDirectory = m_dir.filePath(u"missing/QX7ERROR.LOG"_s);
+        QVERIFY(!LogError(u"P"_s, u"1"_s, u"O"_s, u"D"_s, inMissingDirectory));
         QVERIFY(!QFile::exists(inMissingDirectory));
 
-        const QString directoryInTheWay = m_dir.filePath(QStringLiteral("taken.log"));
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("taken.log")));
-        QVERIFY(!LogError(QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("O"), QStringLiteral("D"),
-                          directoryInTheWay));
+        const QString directoryInTheWay = m_dir.filePath(u"taken.log"_s);
+        QVERIFY(m_dir.makeFolder(u"taken.log"_s));
+        QVERIFY(!LogError(u"P"_s, u"1"_s, u"O"_s, u"D"_s, directoryInTheWay));
         QVERIFY(QFileInfo(directoryInTheWay).isDir());
     }
 
 private:
-    QString logPath() const { return m_dir.filePath(QStringLiteral("error.log")); }
+    QString logPath() const { return m_dir.filePath(u"error.log"_s); }
 
-    QTemporaryDir m_dir;
+    TemporaryFolder m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestErrorLog)
+VELMORA_TEST_GUILESS_MAIN(TestErrorLog)
 #include "tst_errorlog.moc"

@@ -1,12 +1,15 @@
 #include "NodeSearch.h"
+#include "NodelistSamples.h"
 #include "SearchByTheRules.h"
-#include "SearchFixtures.h"
+#include "TestCase.h"
 #include "modCommonFunctions.h"
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // One press of Search and a row of presses, as a user makes them without clicking in between.
-class TestNodeSearch : public QObject
+class TestNodeSearch : public TestCase
 {
     Q_OBJECT
 
@@ -32,13 +35,13 @@ QString describe(const NodeTree &tree, const SearchOutcome &outcome)
     case Result::Found:
         return tree.key(outcome.item);
     case Result::FoundNoItem:
-        return u'K' + QString::number(outcome.line) + QStringLiteral(" (no item)");
+        return u'K' + QString::number(outcome.line) + u" (no item)"_s;
     case Result::NoMatch:
-        return QStringLiteral("no more");
+        return u"no more"_s;
     case Result::Quiet:
-        return QStringLiteral("quiet");
+        return u"quiet"_s;
     case Result::NoItems:
-        return QStringLiteral("no items");
+        return u"no items"_s;
     }
     return {};
 }
@@ -80,76 +83,76 @@ void TestNodeSearch::presses_data()
     QTest::addColumn<QStringList>("expected");
 
     // clang-format off
-    const QStringList noMore{"no more", "no more"};
+    const QStringList noMore{u"no more"_s, u"no more"_s};
     const auto then = [&noMore](const QStringList &found) { return found + noMore; };
 
     // Addresses
-    QTest::newRow("zone") << SampleList << "2:2/0" << then({"K2"});
-    QTest::newRow("node directly after the zone") << SampleList << "2:2/5" << then({"K3"});
-    QTest::newRow("host") << SampleList << "2:250/0" << then({"K4"});
-    QTest::newRow("node of a host") << SampleList << "2:250/13" << then({"K5"});
-    QTest::newRow("region") << SampleList << "2:24/0" << then({"K8"});
-    QTest::newRow("node of a region") << SampleList << "2:24/7" << then({"K9"});
-    QTest::newRow("node of a host in a region") << SampleList << "2:240/13" << then({"K11"});
-    QTest::newRow("node on the last line, no line break") << SampleList << "1:250/13" << then({"K15"});
-    QTest::newRow("address in another zone") << SampleList << "1:1/0" << then({"K13"});
+    QTest::newRow("zone") << SampleList << "2:2/0" << then({u"K2"_s});
+    QTest::newRow("node directly after the zone") << SampleList << "2:2/5" << then({u"K3"_s});
+    QTest::newRow("host") << SampleList << "2:250/0" << then({u"K4"_s});
+    QTest::newRow("node of a host") << SampleList << "2:250/13" << then({u"K5"_s});
+    QTest::newRow("region") << SampleList << "2:24/0" << then({u"K8"_s});
+    QTest::newRow("node of a region") << SampleList << "2:24/7" << then({u"K9"_s});
+    QTest::newRow("node of a host in a region") << SampleList << "2:240/13" << then({u"K11"_s});
+    QTest::newRow("node on the last line, no line break") << SampleList << "1:250/13" << then({u"K15"_s});
+    QTest::newRow("address in another zone") << SampleList << "1:1/0" << then({u"K13"_s});
     QTest::newRow("no such address") << SampleList << "2:250/99" << noMore;
     QTest::newRow("the record after a match keeps its address")
-        << SampleList << "2:250/14" << QStringList{"K6", "K7 (no item)", "K7 (no item)"};
-    QTest::newRow("blanks around are dropped") << SampleList << "  2:250/13  " << then({"K5"});
+        << SampleList << "2:250/14" << QStringList{u"K6"_s, u"K7 (no item)"_s, u"K7 (no item)"_s};
+    QTest::newRow("blanks around are dropped") << SampleList << "  2:250/13  " << then({u"K5"_s});
     QTest::newRow("a blank inside reads as 0") << SampleList << "2: 250/13" << noMore;
     QTest::newRow("slash before colon") << QByteArray("Zone,2\r\n,2\r\n") << "/2:2" << noMore;
     QTest::newRow("a field search with / is an address") << SampleList << "location:a/b" << noMore;
     QTest::newRow("malformed reads 0:0/0") << SampleList << "abc:def/ghi" << noMore;
     QTest::newRow("0:0/0 before the first zone") << QByteArray(";x\r\nPoint,1\r\nZone,2\r\n")
-                                                 << "abc:def/ghi" << QStringList{"K2 (no item)", "no more", "no more"};
+                                                 << "abc:def/ghi" << QStringList{u"K2 (no item)"_s, u"no more"_s, u"no more"_s};
     QTest::newRow("zone 0 before the first zone") << QByteArray("Host,5020\r\n,1\r\nZone,2\r\n,1\r\n")
-                                                  << "0:5020/1" << then({"K2"});
+                                                  << "0:5020/1" << then({u"K2"_s});
     QTest::newRow("numbers read as the file writes them") << QByteArray("Zone,2\r\nHost, 2 5 \r\n,&H0D\r\n")
-                                                          << "2:25/13" << then({"K3"});
-    QTest::newRow("zone number beyond 32 bits") << SampleList << "99999999999:2/0" << QStringList{"quiet", "quiet"};
-    QTest::newRow("net number beyond 32 bits") << SampleList << "2:99999999999/0" << QStringList{"quiet", "quiet"};
-    QTest::newRow("node number beyond 32 bits") << SampleList << "2:2/2147483648" << QStringList{"quiet", "quiet"};
+                                                          << "2:25/13" << then({u"K3"_s});
+    QTest::newRow("zone number beyond 32 bits") << SampleList << "99999999999:2/0" << QStringList{u"quiet"_s, u"quiet"_s};
+    QTest::newRow("net number beyond 32 bits") << SampleList << "2:99999999999/0" << QStringList{u"quiet"_s, u"quiet"_s};
+    QTest::newRow("node number beyond 32 bits") << SampleList << "2:2/2147483648" << QStringList{u"quiet"_s, u"quiet"_s};
     QTest::newRow("largest node number") << SampleList << "2:2/2147483647" << noMore;
     QTest::newRow("found before a record number beyond 32 bits")
-        << HugeNumberList << "2:250/13" << QStringList{"K3", "quiet", "quiet"};
+        << HugeNumberList << "2:250/13" << QStringList{u"K3"_s, u"quiet"_s, u"quiet"_s};
     QTest::newRow("record number beyond 32 bits on the way") << HugeNumberList << "2:250/15"
-                                                             << QStringList{"quiet", "quiet"};
+                                                             << QStringList{u"quiet"_s, u"quiet"_s};
 
     // Any field
     QTest::newRow("keyword in any field, one after the other")
-        << SampleList << "smith" << then({"K3", "K6", "K9"});
-    QTest::newRow("upper case query") << SampleList << "SMITH" << then({"K3", "K6", "K9"});
-    QTest::newRow("blanks match underscores") << SampleList << "  John Smith " << then({"K3"});
+        << SampleList << "smith" << then({u"K3"_s, u"K6"_s, u"K9"_s});
+    QTest::newRow("upper case query") << SampleList << "SMITH" << then({u"K3"_s, u"K6"_s, u"K9"_s});
+    QTest::newRow("blanks match underscores") << SampleList << "  John Smith " << then({u"K3"_s});
     QTest::newRow("every blank counts") << SampleList << "john  smith" << noMore;
-    QTest::newRow("first flag is searched") << SampleList << "xa" << then({"K4"});
+    QTest::newRow("first flag is searched") << SampleList << "xa" << then({u"K4"_s});
     QTest::newRow("later flags are not") << SampleList << "v34" << noMore;
     QTest::newRow("nor the last of many") << SampleList << "smithflag" << noMore;
     QTest::newRow("comma in the needle never matches") << SampleList << "xa,v34" << noMore;
-    QTest::newRow("keyword field") << SampleList << "region" << then({"K8"});
+    QTest::newRow("keyword field") << SampleList << "region" << then({u"K8"_s});
     QTest::newRow("match on a record without item") << SampleList << "pat_point"
-                                                    << QStringList{"K7 (no item)", "K7 (no item)"};
-    QTest::newRow("record on the last line, no line break") << SampleList << "cy lee" << then({"K15"});
+                                                    << QStringList{u"K7 (no item)"_s, u"K7 (no item)"_s};
+    QTest::newRow("record on the last line, no line break") << SampleList << "cy lee" << then({u"K15"_s});
     QTest::newRow("comments are not searched") << SampleList << "sample" << noMore;
     QTest::newRow("empty query steps through the records")
         << QByteArray("Zone,2\r\n;c\r\n\r\n  \r\n,,,,,,,,x\r\n,1\r\n,,,\r\n")
-        << "  " << QStringList{"K1", "K6", "no more", "no more"};
+        << "  " << QStringList{u"K1"_s, u"K6"_s, u"no more"_s, u"no more"_s};
 
     // One field
-    QTest::newRow("sysop") << SampleList << "sysop:smith" << then({"K3", "K6", "K9"});
-    QTest::newRow("field name in upper case") << SampleList << "SYSOP:Smith" << then({"K3", "K6", "K9"});
-    QTest::newRow("blanks around the needle") << SampleList << "sysop: john smith " << then({"K3"});
-    QTest::newRow("station") << SampleList << "station:lyon" << then({"K4", "K5"});
-    QTest::newRow("location") << SampleList << "location:villeurbanne" << then({"K6"});
-    QTest::newRow("phone") << SampleList << "phone:unpublished" << then({"K6"});
-    QTest::newRow("speed") << SampleList << "speed:300" << QStringList{"K6", "K7 (no item)", "K7 (no item)"};
+    QTest::newRow("sysop") << SampleList << "sysop:smith" << then({u"K3"_s, u"K6"_s, u"K9"_s});
+    QTest::newRow("field name in upper case") << SampleList << "SYSOP:Smith" << then({u"K3"_s, u"K6"_s, u"K9"_s});
+    QTest::newRow("blanks around the needle") << SampleList << "sysop: john smith " << then({u"K3"_s});
+    QTest::newRow("station") << SampleList << "station:lyon" << then({u"K4"_s, u"K5"_s});
+    QTest::newRow("location") << SampleList << "location:villeurbanne" << then({u"K6"_s});
+    QTest::newRow("phone") << SampleList << "phone:unpublished" << then({u"K6"_s});
+    QTest::newRow("speed") << SampleList << "speed:300" << QStringList{u"K6"_s, u"K7 (no item)"_s, u"K7 (no item)"_s};
     QTest::newRow("only the named field") << SampleList << "station:smith" << noMore;
     QTest::newRow("field name alone: empty needle") << QByteArray("Zone,2\r\n,1,S,L,Y\r\n,2,S,L,Y,P\r\n")
-                                                    << "phone" << then({"K3"});
+                                                    << "phone" << then({u"K3"_s});
     QTest::newRow("blank before the colon: any field") << SampleList << "sysop :smith" << noMore;
     QTest::newRow("no field name for flags") << SampleList << "flags:cm" << noMore;
     QTest::newRow("no field name for the number") << QByteArray("Zone,2\r\n,5,number:5\r\n")
-                                                  << "number:5" << then({"K2"});
+                                                  << "number:5" << then({u"K2"_s});
     // clang-format on
 }
 
@@ -194,15 +197,15 @@ void TestNodeSearch::emptyTreeDoesNothing()
     for (const QByteArray &list : {QByteArray(), QByteArray(";only a comment\r\nPoint,1\r\n")}) {
         const NodeTree tree = treeOf(list);
         QCOMPARE(searchNext(tree, QString(), false, NodeTree::NoItem).result, Result::NoItems);
-        QCOMPARE(searchNext(tree, QStringLiteral("1:1/1"), true, NodeTree::NoItem).result, Result::NoItems);
+        QCOMPARE(searchNext(tree, u"1:1/1"_s, true, NodeTree::NoItem).result, Result::NoItems);
     }
 }
 
 void TestNodeSearch::continuingWithoutSelectionEndsQuietly()
 {
     const NodeTree tree = treeOf(SampleList);
-    QCOMPARE(searchNext(tree, QStringLiteral("smith"), true, NodeTree::NoItem).result, Result::Quiet);
-    QCOMPARE(searchNext(tree, QStringLiteral("smith"), false, NodeTree::NoItem).result, Result::Found);
+    QCOMPARE(searchNext(tree, u"smith"_s, true, NodeTree::NoItem).result, Result::Quiet);
+    QCOMPARE(searchNext(tree, u"smith"_s, false, NodeTree::NoItem).result, Result::Found);
 }
 
 void TestNodeSearch::nonAsciiLines_data()
@@ -217,26 +220,26 @@ void TestNodeSearch::nonAsciiLines_data()
                             ",2,\xe2\x84\xaa" "elvin_BBS,Bern,Ada,41,9600,\r\n"       // Kelvin sign
                             "Reg\xc4\xb1on,30,D\xc3\xb6rfli\r\n"                      // dotless i
                             ",3,Plain,Bern,Max_Muller,41,9600,\xc3\x9cNO\r\n";
-    QTest::newRow("non-ASCII needle, either case") << utf8 << QStringLiteral("M\u00dcLLER")
-                                                   << QStringList{"K2", "no more", "no more"};
-    QTest::newRow("non-ASCII field search") << utf8 << QStringLiteral("location:z\u00fcrich")
-                                            << QStringList{"K2", "no more", "no more"};
-    QTest::newRow("ASCII needle in a non-ASCII line") << utf8 << "hans" << QStringList{"K2", "no more", "no more"};
+    QTest::newRow("non-ASCII needle, either case") << utf8 << u"M\u00dcLLER"_s
+                                                   << QStringList{u"K2"_s, u"no more"_s, u"no more"_s};
+    QTest::newRow("non-ASCII field search") << utf8 << u"location:z\u00fcrich"_s
+                                            << QStringList{u"K2"_s, u"no more"_s, u"no more"_s};
+    QTest::newRow("ASCII needle in a non-ASCII line") << utf8 << "hans" << QStringList{u"K2"_s, u"no more"_s, u"no more"_s};
     QTest::newRow("a sign that lower-cases to an ASCII letter") << utf8 << "kelvin"
-                                                                << QStringList{"K3", "no more", "no more"};
-    QTest::newRow("first flag of a non-ASCII line") << utf8 << QStringLiteral("\u00fcno")
-                                                    << QStringList{"K5", "no more", "no more"};
+                                                                << QStringList{u"K3"_s, u"no more"_s, u"no more"_s};
+    QTest::newRow("first flag of a non-ASCII line") << utf8 << u"\u00fcno"_s
+                                                    << QStringList{u"K5"_s, u"no more"_s, u"no more"_s};
     QTest::newRow("later flags of a non-ASCII line are not searched")
-        << utf8 << QStringLiteral("\u00fcber") << QStringList{"no more", "no more"};
-    QTest::newRow("keyword that upper-cases to REGION") << utf8 << "2:30/0" << QStringList{"K4", "no more", "no more"};
-    QTest::newRow("node after it") << utf8 << "2:30/3" << QStringList{"K5", "no more", "no more"};
+        << utf8 << u"\u00fcber"_s << QStringList{u"no more"_s, u"no more"_s};
+    QTest::newRow("keyword that upper-cases to REGION") << utf8 << "2:30/0" << QStringList{u"K4"_s, u"no more"_s, u"no more"_s};
+    QTest::newRow("node after it") << utf8 << "2:30/3" << QStringList{u"K5"_s, u"no more"_s, u"no more"_s};
 
     const QByteArray windows1252 = "Zone,2,Europe\r\n,1,M\xfcller_Box,Z\xfcrich,Hans\r\n,2,Caf\xe9,Paris,Ana\r\n";
-    QTest::newRow("Windows-1252 list") << windows1252 << QStringLiteral("CAF\u00c9")
-                                       << QStringList{"K3", "no more", "no more"};
-    QTest::newRow("Windows-1252 field search") << windows1252 << QStringLiteral("station:m\u00fcller")
-                                               << QStringList{"K2", "no more", "no more"};
-    QTest::newRow("Windows-1252 address") << windows1252 << "2:2/2" << QStringList{"K3", "no more", "no more"};
+    QTest::newRow("Windows-1252 list") << windows1252 << u"CAF\u00c9"_s
+                                       << QStringList{u"K3"_s, u"no more"_s, u"no more"_s};
+    QTest::newRow("Windows-1252 field search") << windows1252 << u"station:m\u00fcller"_s
+                                               << QStringList{u"K2"_s, u"no more"_s, u"no more"_s};
+    QTest::newRow("Windows-1252 address") << windows1252 << "2:2/2" << QStringList{u"K3"_s, u"no more"_s, u"no more"_s};
     // clang-format on
 }
 
@@ -288,42 +291,43 @@ QByteArray variedLines()
 void TestNodeSearch::agreesWithTheDefinition()
 {
     const NodeTree tree = treeOf(variedLines());
-    const QStringList queries{"smith",
-                              "SMITH",
-                              "s",
-                              "h",
-                              "sm",
-                              "th",
-                              "xs",
-                              "hx",
-                              "xxxxxxxxs",
-                              "smithx",
-                              "x,s",
-                              "a b",
-                              "c&d",
-                              "x",
-                              "mo",
-                              "",
-                              "7",
-                              "hub",
-                              QStringLiteral("\u00e4rger"),
-                              "k",
-                              QStringLiteral("smi\u00e9th"),
-                              "station:",
-                              "station:a b",
-                              "station:smith",
-                              "sysop:smith",
-                              "location:k",
-                              "location:smith",
-                              "speed:2",
-                              "phone:1",
-                              "phone:x",
-                              "last",
-                              ",",
-                              "10,last",
-                              "hub,7"};
-    const QStringList addresses{"2:250/13", "3:25/0", "3:7/0",    "3:7/31", "3:7/10", "3:7/9",
-                                "3:7/0",    "0:0/0",  "1:250/13", "3:7/19", "3:7/2",  "3:7/99999999999"};
+    const QStringList queries{u"smith"_s,
+                              u"SMITH"_s,
+                              u"s"_s,
+                              u"h"_s,
+                              u"sm"_s,
+                              u"th"_s,
+                              u"xs"_s,
+                              u"hx"_s,
+                              u"xxxxxxxxs"_s,
+                              u"smithx"_s,
+                              u"x,s"_s,
+                              u"a b"_s,
+                              u"c&d"_s,
+                              u"x"_s,
+                              u"mo"_s,
+                              u""_s,
+                              u"7"_s,
+                              u"hub"_s,
+                              u"\u00e4rger"_s,
+                              u"k"_s,
+                              u"smi\u00e9th"_s,
+                              u"station:"_s,
+                              u"station:a b"_s,
+                              u"station:smith"_s,
+                              u"sysop:smith"_s,
+                              u"location:k"_s,
+                              u"location:smith"_s,
+                              u"speed:2"_s,
+                              u"phone:1"_s,
+                              u"phone:x"_s,
+                              u"last"_s,
+                              u","_s,
+                              u"10,last"_s,
+                              u"hub,7"_s};
+    const QStringList addresses{u"2:250/13"_s, u"3:25/0"_s, u"3:7/0"_s, u"3:7/31"_s,
+                                u"3:7/10"_s,   u"3:7/9"_s,  u"3:7/0"_s, u"0:0/0"_s,
+                                u"1:250/13"_s, u"3:7/19"_s, u"3:7/2"_s, u"3:7/99999999999"_s};
     for (const QString &query : queries + addresses) {
         const qsizetype step = addresses.contains(query) ? 7 : 1;
         for (qsizetype selected = 0; selected < tree.count(); selected += step) {
@@ -331,10 +335,10 @@ void TestNodeSearch::agreesWithTheDefinition()
             const SearchByTheRules::Expected expected = SearchByTheRules::expectedOutcome(tree, query, true, selected);
             const bool foundALine = outcome.result == Result::Found || outcome.result == Result::FoundNoItem;
             QVERIFY2(outcome.result == expected.result && (!foundALine || outcome.line == expected.line),
-                     qPrintable(query + QStringLiteral(" after ") + tree.key(selected)));
+                     qPrintable(query + u" after "_s + tree.key(selected)));
         }
     }
 }
 
-QTEST_GUILESS_MAIN(TestNodeSearch)
+VELMORA_TEST_GUILESS_MAIN(TestNodeSearch)
 #include "tst_nodesearch.moc"

@@ -1,14 +1,17 @@
+#include "TestCase.h"
 #include "modCommonFunctions.h"
 
 #include <QTest>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace modCommonFunctions;
+using namespace Qt::StringLiterals;
 
 // The number readers that the details and the search share.
-class TestNumbers : public QObject
+class TestNumbers : public TestCase
 {
     Q_OBJECT
 
@@ -54,15 +57,20 @@ void TestNumbers::leadingNumber_data()
     QTest::newRow("exponent with sign") << "25E-1" << 2.5;
     QTest::newRow("D exponent") << "2d1" << 20.0;
     QTest::newRow("exponent without digits") << "7e" << 7.0;
+    QTest::newRow("exponent sign without digits") << "7e-" << 7.0;
+    QTest::newRow("exponent of a fraction") << ".5e1" << 5.0;
+    QTest::newRow("leading zeros") << "007.50" << 7.5;
     QTest::newRow("hexadecimal") << "&H1F" << 31.0;
     QTest::newRow("hexadecimal lower case") << "&hff" << 255.0;
     QTest::newRow("octal") << "&O17" << 15.0;
     QTest::newRow("octal stops at 8") << "&o78" << 7.0;
+    QTest::newRow("blanks inside a hexadecimal number") << "& h 1 f" << 31.0;
+    QTest::newRow("sign before an ampersand") << "-&H10" << 0.0;
     QTest::newRow("ampersand alone") << "&" << 0.0;
     QTest::newRow("ampersand and another letter") << "&X1" << 0.0;
     QTest::newRow("eleven digits") << "12345678901" << 12345678901.0;
-    QTest::newRow("non-ASCII digit is no digit") << QStringLiteral("\u0663") << 0.0;
-    QTest::newRow("non-ASCII letter ends it") << QStringLiteral("5\u00e9") << 5.0;
+    QTest::newRow("non-ASCII digit is no digit") << u"\u0663"_s << 0.0;
+    QTest::newRow("non-ASCII letter ends it") << u"5\u00e9"_s << 5.0;
     // clang-format on
 }
 
@@ -76,9 +84,13 @@ void TestNumbers::leadingNumber()
 
 void TestNumbers::leadingNumberOutOfDoubleRange()
 {
-    QVERIFY(std::isinf(LeadingNumber(QStringLiteral("1e400"))));
-    QVERIFY(std::isinf(LeadingNumber(QStringLiteral("-1e400"))));
-    QCOMPARE(LeadingNumber(QStringLiteral("1e-400")), 0.0);
+    QVERIFY(std::isinf(LeadingNumber(u"1e400"_s)));
+    QVERIFY(std::isinf(LeadingNumber(u"-1e400"_s)));
+    QCOMPARE(LeadingNumber(u"1e-400"_s), 0.0);
+    QVERIFY(std::isinf(LeadingNumber(u"1e99999999999"_s)));
+    QVERIFY(std::isinf(LeadingNumber(u"0.001e400"_s)));
+    QCOMPARE(LeadingNumber(u"0.000001e-400"_s), 0.0);
+    QCOMPARE(LeadingNumber(u"0e99999"_s), 0.0);
 }
 
 void TestNumbers::roundToInt32_data()
@@ -115,10 +127,9 @@ void TestNumbers::roundToInt32()
     QFETCH(double, value);
     QFETCH(bool, fits);
     QFETCH(int, expected);
-    bool ok = !fits;
-    QCOMPARE(modCommonFunctions::roundToInt32(value, &ok), expected);
-    QCOMPARE(ok, fits);
-    QCOMPARE(modCommonFunctions::roundToInt32(value, nullptr), expected);
+    const std::optional<qint32> rounded = modCommonFunctions::roundToInt32(value);
+    QCOMPARE(rounded.has_value(), fits);
+    QCOMPARE(rounded.value_or(0), expected);
 }
 
 void TestNumbers::numberAtSpace_data()
@@ -167,7 +178,7 @@ void TestNumbers::properCase_data()
     QTest::newRow("every word") << "hold DOWN" << "Hold Down";
     QTest::newRow("blanks kept") << " hub  x " << " Hub  X ";
     QTest::newRow("only blanks separate words") << "o'neil-SMITH" << "O'neil-smith";
-    QTest::newRow("non-ASCII letters") << QStringLiteral("\u00c9COLE \u00e9t\u00c9") << QStringLiteral("\u00c9cole \u00c9t\u00e9");
+    QTest::newRow("non-ASCII letters") << u"\u00c9COLE \u00e9t\u00c9"_s << u"\u00c9cole \u00c9t\u00e9"_s;
     // clang-format on
 }
 
@@ -178,5 +189,5 @@ void TestNumbers::properCase()
     QCOMPARE(modCommonFunctions::properCase(text), expected);
 }
 
-QTEST_GUILESS_MAIN(TestNumbers)
+VELMORA_TEST_GUILESS_MAIN(TestNumbers)
 #include "tst_numbers.moc"

@@ -1,0 +1,199 @@
+#include "FileFunctions.h"
+
+#include "TextCodec.h"
+#include "TextFunctions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+
+namespace modCommonFunctions {
+
+namespace {
+
+bool isPathSeparator(QChar c)
+{
+#ifdef Q_OS_WIN
+    return c == u'\\' || c == u'/';
+#else
+    return c == u'/';
+#endif
+}
+
+// The first entry that a wildcard pattern matches, with the given kinds of entry.
+bool patternMatchesAny(const QString &pattern, QDir::Filters filters)
+{
+    const qsizetype separator = lastPathSeparator(pattern);
+    const QString directory = separator < 0 ? QStringLiteral(".") : pattern.first(separator + 1);
+    const QString namePattern = pattern.sliced(separator + 1);
+    if (HasWildcards(directory) || namePattern.isEmpty())
+        return false;
+    const QDir dir(directory);
+    const QStringList names = dir.entryList({namePattern}, filters | QDir::NoDotAndDotDot);
+    return !names.isEmpty();
+}
+
+QByteArray encodeWithLineEnd(const QString &text, bool noLineEnd)
+{
+    QByteArray bytes = TextCodec::encode(text);
+    if (!noLineEnd)
+        bytes += "\r\n";
+    return bytes;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode)
+{
+    QFile file(path);
+    if (!file.open(mode | QIODevice::WriteOnly))
+        return false;
+    if (!bytes.isEmpty() && file.write(bytes) != bytes.size())
+        return false;
+    if (!file.flush())
+        return false;
+    file.close();
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+qsizetype lastPathSeparator(const QString &path)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        if (isPathSeparator(path.at(i)))
+            return i;
+    }
+    return -1;
+}
+
+bool HasWildcards(const QString &text)
+{
+    return text.contains(u'*') || text.contains(u'?');
+}
+
+bool FileExists(const QString &path, bool listingTest)
+{
+    const QString trimmed = trimBlanks(path);
+    if (trimmed.isEmpty())
+        return false;
+    if (!HasWildcards(trimmed) && !listingTest) {
+        const QFileInfo info(trimmed);
+        return info.exists() && !info.isDir();
+    }
+    return patternMatchesAny(trimmed, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+bool DirExists(const QString &path, bool listingTest)
+{
+    Q_UNUSED(listingTest); // the listing test asks the same of a path without wildcards
+    const QString trimmed = trimBlanks(path);
+    if (trimmed.isEmpty() || HasWildcards(trimmed))
+        return false;
+    return QFileInfo(trimmed).isDir();
+}
+
+qint64 FileLength(const QString &path)
+{
+    const QString trimmed = trimBlanks(path);
+    if (!FileExists(trimmed))
+        return 0;
+    return QFileInfo(trimmed).size();
+}
+
+QString FileNameOf(const QString &path, bool withoutExtension)
+{
+    const QString trimmed = trimBlanks(path);
+    const QString name = trimmed.sliced(lastPathSeparator(trimmed) + 1);
+    if (!withoutExtension)
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot <= 0 ? QString() : name.first(dot);
+}
+
+QByteArray readWholeFileBytes(const QString &path)
+{
+    const QString trimmed = trimBlanks(path);
+    // Only regular files are read: a pipe or a device could block or never end.
+    if (!FileExists(trimmed) || !QFileInfo(trimmed).isFile())
+        return {};
+    QFile file(trimmed);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    const qint64 size = file.size();
+    if (size <= 0 || size >= std::numeric_limits<qsizetype>::max())
+        return {};
+    QByteArray bytes(size, Qt::Uninitialized);
+    const qint64 read = file.read(bytes.data(), size);
+    if (read < 0)
+        return {};
+    bytes.truncate(read); // the file may have shrunk since its size was taken
+    return bytes;
+}
+
+QString ReadWholeFile(const QString &path, bool binaryMode, qint64 start, qint64 length)
+{
+    const QString trimmed = trimBlanks(path);
+    if (!FileExists(trimmed))
+        return {};
+    const qint64 size = FileLength(trimmed);
+    start = std::max<qint64>(start, 1);
+    if (start > size || length == 0)
+        return {};
+    if (length > size)
+        length = -1;
+
+    const QByteArray bytes = readWholeFileBytes(trimmed);
+    if (binaryMode) {
+        const qint64 available = std::max<qint64>(0, bytes.size() - (start - 1));
+        const qint64 count = length < 0 ? available : std::min(length, available);
+        return TextCodec::decodeFile(QByteArrayView(bytes).sliced(start - 1, count));
+    }
+
+    // Line mode: a line ends at CR LF or at a lone CR; a lone LF stays inside the line.
+    const QString content = TextCodec::decodeFile(bytes);
+    QString text;
+    text.reserve(content.size() + 2);
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        if (content.at(i) != u'\r')
+            continue;
+        text += QStringView(content).sliced(lineStart, i - lineStart);
+        text += CrLf;
+        if (i + 1 < content.size() && content.at(i + 1) == u'\n')
+            ++i;
+        lineStart = i + 1;
+    }
+    if (lineStart < content.size()) {
+        text += QStringView(content).sliced(lineStart);
+        text += CrLf;
+    }
+    while (text.endsWith(Blank) || text.endsWith(CrLf))
+        text.chop(text.endsWith(Blank) ? 1 : 2);
+    if (start > 1 || length > 0) {
+        const qint64 count = length < 0 ? text.size() - start + 1 : length;
+        text = text.mid(start - 1, count);
+    }
+    return text;
+}
+
+bool WriteTextFile(const QString &path, const QString &content)
+{
+    const QString trimmed = trimBlanks(path);
+    if (trimmed.isEmpty())
+        return false;
+    const QByteArray bytes = content.isEmpty() ? QByteArray() : encodeWithLineEnd(content, false);
+    return writeBytes(trimmed, bytes, QIODevice::Truncate);
+}
+
+bool WriteText(const QString &path, const QString &text, bool noLineEnd, bool append, bool binaryMode)
+{
+    Q_UNUSED(binaryMode); // both modes write the same bytes here: the text and its line end
+    const QString trimmed = trimBlanks(path);
+    if (trimmed.isEmpty())
+        return false;
+    return writeBytes(trimmed, encodeWithLineEnd(text, noLineEnd), append ? QIODevice::Append : QIODevice::Truncate);
+}
+
+} // namespace modCommonFunctions

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The file functions of modCommonFunctions: whether files and directories exist, their names and
+// lengths, and reading and writing whole files. Paths are trimmed of blanks first.
+namespace modCommonFunctions {
+
+// True when the text holds "*" or "?".
+bool HasWildcards(const QString &text);
+
+// True when the path names an existing file; a directory is no file. A wildcard pattern answers
+// true when it matches at least one file.
+bool FileExists(const QString &path, bool listingTest = false);
+
+// True when the path names an existing directory; a path with wildcards always answers false.
+bool DirExists(const QString &path, bool listingTest = false);
+
+// The file's length in bytes, 0 when it is no existing file.
+qint64 FileLength(const QString &path);
+
+// The position of the last path separator ("/", and "\" as well on Windows), or -1.
+qsizetype lastPathSeparator(const QString &path);
+
+// What follows the last path separator ("/", and "\" as well on Windows). withoutExtension keeps
+// what comes before the name's last "."; a name without a dot, or whose only dot is its first
+// character, then gives an empty text.
+QString FileNameOf(const QString &path, bool withoutExtension = false);
+
+// The whole file's bytes in a single read; empty when the file is missing or cannot be read.
+QByteArray readWholeFileBytes(const QString &path);
+
+// Reads a file as text. Binary mode reads `length` bytes from the 1-based byte position `start`
+// (a length below 0 reads to the end) and decodes them; line mode reads the lines, each followed
+// by CR LF, drops trailing blanks and CR LF pairs, and then cuts characters from `start`.
+// Missing files and failures give an empty text.
+QString ReadWholeFile(const QString &path, bool binaryMode = true, qint64 start = 1, qint64 length = -1);
+
+// Creates or empties the file and writes content followed by CR LF when content is not empty.
+bool WriteTextFile(const QString &path, const QString &content);
+
+// Writes text, followed by CR LF unless noLineEnd, replacing the file or appending to it.
+bool WriteText(const QString &path, const QString &text, bool noLineEnd = false, bool append = false,
+               bool binaryMode = true);
+
+} // namespace modCommonFunctions

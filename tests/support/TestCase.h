@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <type_traits>
+
+// The base of every test class. Its init() runs before each test function and makes every
+// warning the function does not announce with QTest::ignoreMessage() fail it; then it calls the
+// class's own initTest(). A class that declared an init() of its own would hide this one:
+// VELMORA_TEST_MAIN refuses to build it.
+class TestCase : public QObject
+{
+    Q_OBJECT
+
+public Q_SLOTS:
+    void init()
+    {
+        using namespace Qt::StringLiterals;
+        // The one harmless line: the offscreen platform, on which the window tests run, has no
+        // window system to pass size hints to, and says so for every window it shows.
+        static const QRegularExpression strayWarning(
+            u"\\A(?!This plugin does not support propagateSizeHints\\(\\)\\z)"_s);
+        QTest::failOnWarning(strayWarning);
+        initTest();
+    }
+
+protected:
+    // What the class does before each of its test functions.
+    virtual void initTest() {}
+};
+
+// True when T is a test class whose init() is TestCase's.
+template <typename T>
+constexpr bool runsTheSharedInit()
+{
+    if constexpr (std::is_base_of_v<TestCase, T>)
+        return requires
+        {
+            requires std::is_same_v<decltype(&T::init), void (TestCase::*)()>;
+        };
+    return false;
+}
+
+// QTEST_MAIN and QTEST_GUILESS_MAIN for classes that run TestCase's init().
+#define VELMORA_TEST_MAIN(TestClass)                                                                                   \
+    static_assert(runsTheSharedInit<TestClass>(), #TestClass " must derive from TestCase and leave init() to it");     \
+    QTEST_MAIN(TestClass)
+#define VELMORA_TEST_GUILESS_MAIN(TestClass)                                                                           \
+    static_assert(runsTheSharedInit<TestClass>(), #TestClass " must derive from TestCase and leave init() to it");     \
+    QTEST_GUILESS_MAIN(TestClass)
