@@ -4,7 +4,7 @@
 // expanding and collapsing a whole zone, and a press of Search in the window.
 //
 // Every benchmark runs several repetitions and reports each of them and their median. Loads show
-// the station names of every level, as the program does by default.
+// the station names of every level: the options a window starts with, as after a first start.
 
 #include "BenchFiles.h"
 #include "NodeTreeModel.h"
@@ -42,14 +42,6 @@ double peakResidentMiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
-void showAllStations()
-{
-    modVelmora::ShowZoneStation = 1;
-    modVelmora::ShowRegionStation = 1;
-    modVelmora::ShowHostStation = 1;
-    modVelmora::ShowNodeStation = 1;
 }
 
 // What no load can beat by much: the file read into a fresh buffer, its lines found with memchr,
@@ -296,7 +288,6 @@ int main(int argc, char **argv)
     // Loads record the last path: keep that away from the build directory.
     QTemporaryDir settingsDir;
     modVelmora::setProgramDirectory(settingsDir.path());
-    showAllStations();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -200,7 +200,7 @@ bool frmMain::Form_Load()
 
     CurrentPath.clear();
     emptyDetailLabels();
-    modVelmora::LoadSettings();
+    m_options = modVelmora::LoadSettings();
 
     // Centred on the screen the first time it is shown.
     resize(FormDesign::pixelsX(this, DesignInnerWidth),
@@ -213,7 +213,7 @@ bool frmMain::Form_Load()
     if (FileExists(pathGiven)) {
         CurrentPath = pathGiven;
         LoadNodelist();
-    } else if (modVelmora::LoadLastOnStartup == 1) {
+    } else if (m_options.LoadLastOnStartup) {
         CurrentPath = modVelmora::GetLastPath();
         if (FileExists(CurrentPath)) {
             LoadNodelist();
@@ -233,7 +233,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    modVelmora::SaveSettings();
+    modVelmora::SaveSettings(m_options);
     event->accept();
 
     // Unload: every other window of the program goes first, then the program ends.
@@ -250,8 +250,8 @@ void frmMain::closeEvent(QCloseEvent *event)
 
 StationOptions frmMain::stationOptions() const
 {
-    return {modVelmora::ShowZoneStation != 0, modVelmora::ShowRegionStation != 0, modVelmora::ShowHostStation != 0,
-            modVelmora::ShowNodeStation != 0};
+    return {m_options.ShowZoneStation, m_options.ShowRegionStation, m_options.ShowHostStation,
+            m_options.ShowNodeStation};
 }
 
 void frmMain::LoadNodelist()
@@ -480,15 +480,12 @@ void frmMain::mnuFileExit_Click()
 
 void frmMain::mnuSettingsConfig_Click()
 {
-    DisplayOptionsChanged.clear();
-    {
-        frmConfig dialog(this);
-        dialog.exec();
-    }
+    frmConfig dialog(this, m_options);
+    dialog.exec();
+    m_options = dialog.options();
     // The tree is rebuilt from the file, so the new station names show at once.
-    if (!trimLeadingBlanks(CurrentPath).isEmpty() && !DisplayOptionsChanged.isEmpty())
+    if (!trimLeadingBlanks(CurrentPath).isEmpty() && dialog.DisplayOptionsChanged())
         LoadNodelist();
-    DisplayOptionsChanged.clear();
 }
 
 void frmMain::mnuHelpDonate_Click()

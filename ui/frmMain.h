@@ -3,6 +3,7 @@
 #include "LineTable.h"
 #include "NodeTree.h"
 #include "WindowLayout.h"
+#include "modVelmora.h"
 
 #include <QMainWindow>
 
@@ -52,6 +53,7 @@ public:
     // The tree item the view has selected, or NodeTree::NoItem.
     qsizetype selectedItem() const;
     const MainWindowPlacement &placement() const { return m_placement; }
+    const modVelmora::AppOptions &options() const { return m_options; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,6 +83,7 @@ private:
     void setBusyPointer(bool busy);
     StationOptions stationOptions() const;
 
+    modVelmora::AppOptions m_options;
     QString CurrentPath;
     bool Busy = false;
     bool ContinueSearch = false;
