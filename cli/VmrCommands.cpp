@@ -2,8 +2,8 @@
 
 #include "AppInfo.h"
 #include "NodeDetails.h"
-#include "NodeSearch.h"
 #include "NodelistLoader.h"
+#include "SearchSession.h"
 
 #include <QTextStream>
 
@@ -124,16 +124,13 @@ int runFind(const Invocation &invocation, QTextStream &out, QTextStream &err)
     if (!tree)
         return 1;
     const QString &query = invocation.operands.at(1);
-    qsizetype selected = 0;
-    bool continueSearch = false;
+    SearchSession session(&*tree);
     for (bool searching = !tree->isEmpty(); searching;) {
-        const SearchOutcome outcome = searchNext(*tree, query, continueSearch, selected);
-        continueSearch = true;
+        const SearchOutcome outcome = session.press(query);
         switch (outcome.result) {
         case SearchOutcome::Result::Found: {
-            selected = outcome.item;
-            const std::optional<NodeDetails> details = deriveNodeDetails(*tree, selected);
-            out << tree->key(selected) << '\t' << (details ? details->address : QString()) << '\n';
+            const std::optional<NodeDetails> details = deriveNodeDetails(*tree, outcome.item);
+            out << tree->key(outcome.item) << '\t' << (details ? details->address : QString()) << '\n';
             break;
         }
         case SearchOutcome::Result::FoundNoItem:

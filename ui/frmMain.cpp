@@ -5,11 +5,11 @@
 #include "ErrorLog.h"
 #include "FormDesign.h"
 #include "NodeDetails.h"
-#include "NodeSearch.h"
 #include "NodeTreeModel.h"
 #include "NodeTreeView.h"
 #include "NodelistLoader.h"
 #include "Platform.h"
+#include "SearchSession.h"
 #include "frmAbout.h"
 #include "frmConfig.h"
 #include "modCommonFunctions.h"
@@ -111,6 +111,9 @@ void frmMain::createControls()
     connect(Nodetree, &QTreeView::clicked, this,
             [this](const QModelIndex &index) { ShowNodeDetails(m_model->itemOfIndex(index)); });
     // Moving through the tree with the keyboard shows each entry as a click would.
+    // A search that continues goes on after whatever item is selected at that moment.
+    connect(Nodetree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { m_search.setSelectedItem(selectedItem()); });
     connect(Nodetree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (current.isValid())
             ShowNodeDetails(m_model->itemOfIndex(current));
@@ -284,7 +287,7 @@ void frmMain::LoadNodelist()
     if (!tree) {
         // Memory ran out: nothing of the list stays, and the window goes on without it.
         Busy = false;
-        ContinueSearch = false;
+        m_search.restart();
         Nodetree->setEnabled(true);
         setFileItemsEnabled(true);
         setBusyPointer(false);
@@ -292,12 +295,13 @@ void frmMain::LoadNodelist()
     }
     m_tree = std::move(*tree);
     m_model->setTree(&m_tree);
+    m_search.setTree(&m_tree);
 
     // A frame caption reads "&" as the mark of an access key: the name shows as it is written.
     fraNodelist->setTitle(FrameCaption + QStringLiteral(" (")
                           + ReplaceText(fileName, QStringLiteral("&"), QStringLiteral("&&")) + u')');
     Busy = false;
-    ContinueSearch = false;
+    m_search.restart();
     Nodetree->setEnabled(true);
     setFileItemsEnabled(true);
     setBusyPointer(false);
@@ -325,6 +329,7 @@ void frmMain::ClearNodelistTree()
     repaint();
 
     m_model->setTree(nullptr);
+    m_search.setTree(nullptr);
     // Handing a large list's memory back to the system takes milliseconds: it is done once the
     // window is empty, when events next run (a load lets them run before it reads the new file).
     auto oldTree = std::make_shared<NodeTree>(std::exchange(m_tree, NodeTree()));
@@ -384,10 +389,7 @@ void frmMain::selectItem(qsizetype item)
 
 void frmMain::cmdSearch_Click()
 {
-    const SearchOutcome outcome = searchNext(m_tree, AddressSearch->text(), ContinueSearch, selectedItem());
-    if (outcome.result == SearchOutcome::Result::NoItems)
-        return;
-    ContinueSearch = true;
+    const SearchOutcome outcome = m_search.press(AddressSearch->text());
     switch (outcome.result) {
     case SearchOutcome::Result::Found:
         selectItem(outcome.item);
@@ -407,13 +409,13 @@ void frmMain::cmdSearch_Click()
 
 void frmMain::Nodetree_Click()
 {
-    ContinueSearch = false;
+    m_search.restart();
     cmdSearch->setDefault(false);
 }
 
 void frmMain::AddressSearch_Click()
 {
-    ContinueSearch = false;
+    m_search.restart();
     cmdSearch->setDefault(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "LineTable.h"
 #include "NodeTree.h"
+#include "SearchSession.h"
 #include "WindowLayout.h"
 #include "modVelmora.h"
 
@@ -20,8 +21,8 @@ class NodeTreeView;
 struct NodeDetails;
 
 // The main window: the nodelist tree, the search box and the details of the entry shown. It owns
-// the state of a run: the tree of the nodelist with its line table, the path of the nodelist, and the Busy and ContinueSearch
-// flags.
+// the state of a run: the tree of the nodelist with its line table, the path of the nodelist, the
+// Busy flag and the search session with its ContinueSearch.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
@@ -47,7 +48,7 @@ public:
     QString currentPath() const { return CurrentPath; }
     void setCurrentPath(const QString &path) { CurrentPath = path; }
     bool isBusy() const { return Busy; }
-    bool continueSearch() const { return ContinueSearch; }
+    bool continueSearch() const { return m_search.ContinueSearch(); }
     const LineTable &lines() const { return m_tree.lines(); }
     const NodeTree &nodeTree() const { return m_tree; }
     // The tree item the view has selected, or NodeTree::NoItem.
@@ -86,7 +87,7 @@ private:
     modVelmora::AppOptions m_options;
     QString CurrentPath;
     bool Busy = false;
-    bool ContinueSearch = false;
+    SearchSession m_search;
     NodeTree m_tree;
     NodeTreeModel *m_model = nullptr;
     MainWindowPlacement m_placement;

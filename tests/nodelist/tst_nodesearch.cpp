@@ -1,6 +1,7 @@
 #include "NodeSearch.h"
 #include "NodelistSamples.h"
 #include "SearchByTheRules.h"
+#include "SearchSession.h"
 #include "TestCase.h"
 #include "modCommonFunctions.h"
 
@@ -51,15 +52,11 @@ QString describe(const NodeTree &tree, const SearchOutcome &outcome)
 QStringList pressUntilTheEnd(const NodeTree &tree, const QString &query)
 {
     QStringList seen;
-    qsizetype selected = 0;
-    bool continueSearch = false;
+    SearchSession session(&tree);
     for (int press = 0; press < 100; ++press) {
-        const SearchOutcome outcome = searchNext(tree, query, continueSearch, selected);
-        continueSearch = true;
+        const SearchOutcome outcome = session.press(query);
         seen.append(describe(tree, outcome));
-        if (outcome.result == Result::Found)
-            selected = outcome.item;
-        else if (seen.size() >= 2 && seen.constLast() == seen.at(seen.size() - 2))
+        if (outcome.result != Result::Found && seen.size() >= 2 && seen.constLast() == seen.at(seen.size() - 2))
             break;
     }
     return seen;
