@@ -45,7 +45,10 @@ void checkLineTable(const LineTable &lines, QByteArrayView file)
         FUZZ_CHECK(lines.text(k).size() <= line.size());
         lineBytes += line.size();
     }
-    FUZZ_CHECK(lineBytes + lineEndBytes + byteOrderMark == file.size());
+    qsizetype endOfFileMarks = 0;
+    while (endOfFileMarks < file.size() && file[file.size() - 1 - endOfFileMarks] == '\x1A')
+        ++endOfFileMarks;
+    FUZZ_CHECK(lineBytes + lineEndBytes + byteOrderMark + endOfFileMarks == file.size());
 
     // The same lines as the program's text functions give.
     const modCommonFunctions::TextTable split = linesByTheTextFunctions(file);

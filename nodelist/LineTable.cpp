@@ -1,5 +1,7 @@
 #include "LineTable.h"
 
+#include <algorithm>
+
 LineTable LineTable::fromContent(FileContent content)
 {
     return fromContent(std::move(content), [](const LineTable &, qsizetype, QByteArrayView) {});
@@ -33,7 +35,7 @@ QByteArrayView LineTable::bytes(qsizetype index) const
         return {};
     const qsizetype start = m_lineStarts[size_t(index - 1)];
     if (index == upperBound())
-        return m_content.bytes().sliced(start);
+        return m_content.bytes().sliced(start, std::max<qsizetype>(m_end - start, 0));
     return lineBetween(start, m_lineStarts[size_t(index)]);
 }
 

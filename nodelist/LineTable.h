@@ -14,8 +14,9 @@
 
 // The line table of a nodelist: element 0 is always empty and element k is line k of the file,
 // unchanged, without its line end. CR LF, a lone CR and a lone LF each end a line, so an LF
-// followed by a CR ends two; a file that ends with a line end has a last, empty line. A file of no
-// bytes gives the elements 0 and 1, both empty; with no nodelist there is only element 0.
+// followed by a CR ends two; a file that ends with a line end has a last, empty line. The DOS
+// end-of-file marks (0x1A) that a file ends with are no part of its last line. A file of no bytes
+// gives the elements 0 and 1, both empty; with no nodelist there is only element 0.
 //
 // The file's content is kept whole with the start of every line; a line is decoded only when its
 // text is asked for.
@@ -58,6 +59,7 @@ private:
     qsizetype firstLineStart() const;
 
     FileContent m_content;
+    qsizetype m_end = 0;                                   // the content without its end-of-file marks
     std::vector<quint32> m_lineStarts;                     // start of line k at [k - 1]
     mutable std::optional<TextCodec::Encoding> m_encoding; // found when first needed
 };
@@ -70,6 +72,9 @@ LineTable LineTable::fromContent(FileContent content, OnLine &&onLine)
         content = FileContent();
     table.m_content = std::move(content);
     const QByteArrayView all = table.m_content.bytes();
+    table.m_end = all.size();
+    while (table.m_end > 0 && all[table.m_end - 1] == '\x1A')
+        --table.m_end;
     const qsizetype first = table.firstLineStart();
 
     table.m_lineStarts.reserve(size_t(all.size() / 64 + 2));

@@ -3,12 +3,13 @@
 #include <QByteArrayView>
 #include <QStringView>
 
+#include <algorithm>
 #include <type_traits>
 
 // The fields of one nodelist line, read in place: nothing is copied.
 //
-// A line is a record when, with blanks removed at both ends, it is not empty and does not begin
-// with ";". Its fields split at every ",": 1 keyword, 2 number, 3 station, 4 location, 5 sysop,
+// A line is a record when, with blanks removed at both ends, it is not empty, does not begin with
+// ";" and is not made of end-of-file marks (0x1A) alone. Its fields split at every ",": 1 keyword, 2 number, 3 station, 4 location, 5 sysop,
 // 6 phone, 7 speed, 8 and on flags. Fields are counted from 1, in the trimmed line; a field the
 // line lacks is empty. A blank is the space character only.
 //
@@ -25,7 +26,13 @@ public:
     // The line without its blanks at both ends.
     View trimmed() const { return m_trimmed; }
 
-    bool isRecord() const { return !m_trimmed.isEmpty() && m_trimmed.front() != Char(';'); }
+    // Not empty, no comment, and not made of end-of-file marks (0x1A) alone: lists written by DOS
+    // programs end with one, and joined files can hold one on a line of its own.
+    bool isRecord() const
+    {
+        return !m_trimmed.isEmpty() && m_trimmed.front() != Char(';')
+            && std::any_of(m_trimmed.begin(), m_trimmed.end(), [](auto c) { return c != Char(0x1A); });
+    }
 
     // Field `number` as it stands, blanks included; empty when the line has fewer fields.
     View field(int number) const

@@ -54,6 +54,12 @@ void TestLineTable::lines_data()
     QTest::newRow("NUL bytes come through") << QByteArray("a\0b\nc", 5) << QStringList{u""_s, QString::fromUtf8("a\0b", 3), u"c"_s};
     QTest::newRow("UTF-8 mark is no part of line 1") << QByteArray("\xEF\xBB\xBFZone,1\r\n,1")
                                                      << QStringList{u""_s, u"Zone,1"_s, u",1"_s};
+    QTest::newRow("end-of-file mark on a line of its own") << QByteArray("Zone,1\r\n\x1A")
+                                                           << QStringList{u""_s, u"Zone,1"_s, u""_s};
+    QTest::newRow("end-of-file marks ending the last line") << QByteArray("Zone,1\r\n,2\x1A\x1A")
+                                                            << QStringList{u""_s, u"Zone,1"_s, u",2"_s};
+    QTest::newRow("end-of-file mark inside the file stays") << QByteArray("a\x1A\r\nb")
+                                                            << QStringList{u""_s, u"a\x1A"_s, u"b"_s};
     // Not valid UTF-8 as a whole, so read as Windows-1252: the mark is still no part of line 1.
     QTest::newRow("UTF-8 mark before Windows-1252 text") << QByteArray("\xEF\xBB\xBFZone,1\r\n,1,M\xFCnchen")
                                                          << QStringList{u""_s, u"Zone,1"_s, QString::fromUtf8(",1,M\xC3\xBCnchen")};
@@ -139,6 +145,8 @@ void TestLineTable::agreesWithTheTextFunctions_data()
     QTest::newRow("byte-order mark inside the file") << QByteArray("\xEF\xBB\xBF;A\r\n\xEF\xBB\xBF;B");
     QTest::newRow("byte-order mark in a Windows-1252 file") << QByteArray("\xEF\xBB\xBFM\xFCnchen\r\n,1");
     QTest::newRow("UTF-8 lines") << QByteArray("Zone,2,M\xC3\xBCnchen\r,3,\xE2\x82\xAC\n");
+    QTest::newRow("end-of-file mark") << QByteArray("Zone,1\r\n,2\r\n\x1A");
+    QTest::newRow("end-of-file marks inside and at the end") << QByteArray("\x1A\r\n,2\x1A\x1A");
     QTest::newRow("Windows-1252 lines") << QByteArray("Zone,2,M\xFCnchen\n,3,\x80\r\n\x81\x8D");
     QTest::newRow("cut UTF-8 at the end") << QByteArray("Zone,2\r\n\xE2\x82");
     // clang-format on

@@ -19,15 +19,18 @@ inline NodeTree treeOf(const QByteArray &bytes, StationOptions options = {})
 
 // The lines the program's text functions give for a nodelist file's bytes (element 0 empty): the
 // whole file decoded, every line end turned into CR LF, the text split at CR LF. The line table
-// must give the same, with one difference the text functions do not know of: a nodelist's line 1
+// must give the same, but for two things the text functions do not know of: a nodelist's line 1
 // never holds a leading UTF-8 byte-order mark, not even in a file read as Windows-1252, where
-// decoding the whole file keeps the mark's bytes as three characters.
+// decoding the whole file keeps the mark's bytes as three characters; and the end-of-file marks
+// (0x1A) a file ends with are no part of its last line.
 inline modCommonFunctions::TextTable linesByTheTextFunctions(QByteArrayView bytes)
 {
     using namespace modCommonFunctions;
     TextTable lines = SplitToTable(CrLf, NormalizeLineEnds(TextCodec::decodeFile(bytes)), 0, 0);
     if (TextCodec::utf8BomLength(bytes) > 0 && TextCodec::detect(bytes) == TextCodec::Encoding::Windows1252)
         lines[1].remove(0, TextCodec::utf8BomLength(bytes));
+    while (lines.constLast().endsWith(QChar(0x1A)))
+        lines.last().chop(1);
     return lines;
 }
 
