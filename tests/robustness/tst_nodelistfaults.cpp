@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +49,9 @@ private Q_SLOTS:
     void fileChangesWhileShown_data();
     void fileChangesWhileShown();
     void hugeNodelist();
+    void memoryRunsOutDuringTheLoad_data();
+    void memoryRunsOutDuringTheLoad();
+    void fileBeyondAnyNodelistIsNotRead();
     void hugeLine_data();
     void hugeLine();
 
@@ -271,6 +275,65 @@ void TestNodelistFaults::hugeNodelist()
     QCOMPARE(label("FidoAddress"), u"1:1/0  (Zone)"_s);
     QCOMPARE(label("FidoStation"), u"Zone One"_s);
     QVERIFY(searchEnabled());
+}
+
+void TestNodelistFaults::memoryRunsOutDuringTheLoad_data()
+{
+    QTest::addColumn<int>("marginMiB");
+    QTest::addColumn<QString>("frameCaption");
+    // clang-format off
+    // The list is 192 MiB: it cannot even be mapped, and reads as a file that cannot be read.
+    QTest::newRow("no room for the file") << 64 << "Nodelist Tree (NODELIST.192)";
+    // Mapped, but its 64 million records need more than a gigabyte of tree and line table: the
+    // load ends through its failure path, which leaves the frame's caption as it was.
+    QTest::newRow("no room for the tree") << 400 << "Nodelist Tree (Loading...)";
+    // clang-format on
+}
+
+// The window goes on without the list, its controls back as after any load: no abort, no half
+// tree.
+void TestNodelistFaults::memoryRunsOutDuringTheLoad()
+{
+#ifdef VELMORA_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#endif
+#ifdef LOAD_UNDER_LIMIT
+    QFETCH(int, marginMiB);
+    QFETCH(QString, frameCaption);
+    const QString list = path(u"NODELIST.192"_s);
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray block = QByteArray("Zone,1\r\n") + QByteArray(",1\n").repeated(1024 * 1024 / 3);
+    for (int i = 0; i < 192; ++i)
+        QCOMPARE(file.write(block), block.size());
+    file.close();
+    QProcess process;
+    process.start(QString::fromUtf8(LOAD_UNDER_LIMIT), {list, QString::number(marginMiB)});
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+             u"busy 0\nitems 0\nopen enabled 1\ntree enabled 1\ncaption "_s + frameCaption + u'\n');
+    QFile::remove(list);
+#else
+    QSKIP("the address space is limited with Linux's setrlimit here");
+#endif
+}
+
+// A file far beyond any nodelist is not read at all: the window shows the list loaded with no
+// items at once, however large the file claims to be.
+void TestNodelistFaults::fileBeyondAnyNodelistIsNotRead()
+{
+    QFile huge(path(u"NODELIST.999"_s));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    if (!huge.resize(qint64(40) << 30))
+        QSKIP("this file system cannot hold a sparse file of 40 GiB");
+    huge.close();
+    loadInWindow(huge.fileName());
+    QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.999)"_s);
+    QCOMPARE(m_main->nodeTree().count(), 0);
+    QVERIFY(!searchEnabled());
+    QFile::remove(huge.fileName());
 }
 
 void TestNodelistFaults::hugeLine_data()
