@@ -149,8 +149,13 @@ QByteArray encode(const QString &text)
     // A text that begins with U+FEFF gets a byte-order mark in front of it: reading the file back
     // drops the mark and keeps the character, so the text reads back as it was written.
     QByteArray bytes = text.startsWith(QChar(0xFEFF)) ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    bytes += text.toUtf8();
+    bytes += encodeText(text);
     return bytes;
+}
+
+QByteArray encodeText(QStringView text)
+{
+    return text.toUtf8();
 }
 
 } // namespace TextCodec

@@ -30,7 +30,11 @@ QString decode(QByteArrayView bytes, Encoding encoding);
 // Decodes a whole file's bytes: detects the encoding and drops a UTF-8 byte-order mark.
 QString decodeFile(QByteArrayView bytes);
 
-// The bytes the program writes for a text.
+// The bytes the program writes for a whole file of text: a text that begins with U+FEFF gets a
+// byte-order mark in front, so that it reads back as it was written.
 QByteArray encode(const QString &text);
+
+// The bytes of a text written inside a file or a stream: UTF-8, no byte-order mark.
+QByteArray encodeText(QStringView text);
 
 } // namespace TextCodec
