@@ -68,7 +68,7 @@ int runTree(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
     const std::optional<NodeTree> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
     if (!tree)
         return 1;
-    QByteArray text;
+    std::string text;
     for (qsizetype item = 0; item < tree->count() && !out.failed(); ++item) {
         text.clear();
         tree->appendText(item, text);

@@ -5,6 +5,8 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace {
 
@@ -14,12 +16,21 @@ constexpr char HexDigits[] = "0123456789abcdef";
 
 // Bytes that start something to escape: controls, DEL and "\" themselves; 0xC2 leads the C1
 // controls and 0xE2 the separators and bidirectional controls.
+constexpr std::array<bool, 256> MayNeedEscape = [] {
+    std::array<bool, 256> table{};
+    for (int byte = 0; byte < 0x20; ++byte)
+        table[size_t(byte)] = true;
+    for (const int byte : {0x7F, int('\\'), 0xC2, 0xE2})
+        table[size_t(byte)] = true;
+    return table;
+}();
+
 bool mayNeedEscape(unsigned char byte)
 {
-    return byte < 0x20 || byte == 0x7F || byte == '\\' || byte == 0xC2 || byte == 0xE2;
+    return MayNeedEscape[byte];
 }
 
-void appendHexEscape(QByteArray &out, char letter, unsigned codePoint, int digits)
+void appendHexEscape(std::string &out, char letter, unsigned codePoint, int digits)
 {
     out += '\\';
     out += letter;
@@ -45,13 +56,35 @@ bool isSeparatorOrDirectionControl(unsigned codePoint)
         || (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
 }
 
+// Whether any byte is a control, DEL, "\" or not ASCII: eight bytes at a time, since nearly every
+// value is plain ASCII text.
+bool anyByteToLookAt(QByteArrayView utf8)
+{
+    constexpr quint64 EveryByte = 0x0101010101010101ULL;
+    constexpr quint64 HighBits = 0x8080808080808080ULL;
+    // For words of bytes below 0x80: whether any byte is below `n` (n at most 0x80).
+    const auto anyBelow = [](quint64 word, unsigned n) { return ((word - EveryByte * n) & ~word & HighBits) != 0; };
+    const auto anyEqual = [&anyBelow](quint64 word, unsigned char byte) {
+        return anyBelow(word ^ (EveryByte * byte), 1);
+    };
+    qsizetype at = 0;
+    for (; at + 8 <= utf8.size(); at += 8) {
+        quint64 word;
+        std::memcpy(&word, utf8.data() + at, sizeof word);
+        if ((word & HighBits) != 0 || anyBelow(word, 0x20) || anyEqual(word, 0x7F) || anyEqual(word, '\\'))
+            return true;
+    }
+    const auto *bytes = reinterpret_cast<const unsigned char *>(utf8.data());
+    return std::any_of(bytes + at, bytes + utf8.size(), mayNeedEscape);
+}
+
 } // namespace
 
-void appendEscaped(QByteArray &out, QByteArrayView utf8)
+void appendEscaped(std::string &out, QByteArrayView utf8)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(utf8.data());
-    if (std::none_of(bytes, bytes + utf8.size(), mayNeedEscape)) {
-        out += utf8;
+    if (!anyByteToLookAt(utf8)) {
+        out.append(utf8.data(), size_t(utf8.size()));
         return;
     }
     for (qsizetype at = 0; at < utf8.size(); ++at) {
@@ -76,7 +109,7 @@ void appendEscaped(QByteArray &out, QByteArrayView utf8)
 VmrOutput::VmrOutput(QIODevice &device)
     : m_device(device)
 {
-    m_buffer.reserve(BlockSize + 4096);
+    m_buffer.reserve(size_t(BlockSize) + 4096);
 }
 
 VmrOutput::~VmrOutput()
@@ -86,7 +119,7 @@ VmrOutput::~VmrOutput()
 
 VmrOutput &VmrOutput::operator<<(QByteArrayView text)
 {
-    m_buffer += text;
+    m_buffer.append(text.data(), size_t(text.size()));
     flushWhenFull();
     return *this;
 }
@@ -110,7 +143,7 @@ VmrOutput &VmrOutput::operator<<(qsizetype number)
     } while (rest != 0);
     if (number < 0)
         *--at = '-';
-    m_buffer.append(at, end - at);
+    m_buffer.append(at, size_t(end - at));
     flushWhenFull();
     return *this;
 }
@@ -128,15 +161,15 @@ void VmrOutput::value(const QString &text)
 
 void VmrOutput::flushWhenFull()
 {
-    if (m_buffer.size() >= BlockSize)
+    if (m_buffer.size() >= size_t(BlockSize))
         flush();
 }
 
 bool VmrOutput::flush()
 {
-    if (!m_failed && !m_buffer.isEmpty()) {
-        const qint64 written = m_device.write(m_buffer);
-        if (written != m_buffer.size()) {
+    if (!m_failed && !m_buffer.empty()) {
+        const qint64 written = m_device.write(m_buffer.data(), qint64(m_buffer.size()));
+        if (written != qint64(m_buffer.size())) {
             m_failed = true;
             m_errorString = m_device.errorString();
         }

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <string>
+
 class QIODevice;
 
 // What vmr writes: bytes gathered in a buffer and handed to the device in large blocks.
@@ -43,10 +45,10 @@ private:
     void flushWhenFull();
 
     QIODevice &m_device;
-    QByteArray m_buffer;
+    std::string m_buffer;
     bool m_failed = false;
     QString m_errorString;
 };
 
 // Appends a value, escaped as vmr writes values.
-void appendEscaped(QByteArray &out, QByteArrayView utf8);
+void appendEscaped(std::string &out, QByteArrayView utf8);

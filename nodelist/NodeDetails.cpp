@@ -3,7 +3,10 @@
 #include "NodelistRecord.h"
 #include "RecordFields.h"
 #include "TextCodec.h"
+
 #include "modCommonFunctions.h"
+#include <algorithm>
+#include <charconv>
 
 using namespace modCommonFunctions;
 
@@ -62,7 +65,7 @@ qint32 leadingNumber(QStringView text)
 
 qint32 leadingNumber(QByteArrayView asciiText)
 {
-    return roundToInt32(LeadingNumber(asciiText)).value_or(0);
+    return leadingInt32(asciiText).value_or(0);
 }
 
 // The kind of an item text and its numbers: "Zone 2 - Europe" and "Host 250" have 2 and 250
@@ -93,25 +96,34 @@ struct Address
 // stand at the top of the tree, and the address search counts them in zone 0). A zone reads
 // Z:Z/0, a region or host Z:N/0, a node directly under its zone Z:Z/n and any other node Z:N/n,
 // where N is the number of the nearest region or host above it.
-Address addressOfParts(QList<AddressPart> parts)
+Address addressOfParts(const AddressPart *path, qsizetype count)
 {
-    if (parts.isEmpty() || !parts.constFirst().zone)
-        parts.prepend(AddressPart{true, false, false, 0, 0});
-    const qint32 zone = parts.at(0).after;
-    switch (parts.size()) {
+    static constexpr AddressPart ZoneZero{true, false, false, 0, 0};
+    const bool underZoneZero = count == 0 || !path[0].zone;
+    const qsizetype size = count + (underZoneZero ? 1 : 0);
+    const auto part = [&](qsizetype at) -> const AddressPart & {
+        return underZoneZero ? (at == 0 ? ZoneZero : path[at - 1]) : path[at];
+    };
+    const qint32 zone = part(0).after;
+    switch (size) {
     case 1: // a zone
         return {zone, zone, 0};
     case 2: // a region or host under the zone, or a node directly under the zone
-        if (parts.at(1).host || parts.at(1).region)
-            return {zone, parts.at(1).after, 0};
-        return {zone, zone, parts.at(1).before};
+        if (part(1).host || part(1).region)
+            return {zone, part(1).after, 0};
+        return {zone, zone, part(1).before};
     case 3: // a host under a region, or a node under a region or under a host under the zone
-        if (parts.at(2).host)
-            return {zone, parts.at(2).after, 0};
-        return {zone, parts.at(1).after, parts.at(2).before};
+        if (part(2).host)
+            return {zone, part(2).after, 0};
+        return {zone, part(1).after, part(2).before};
     default: // a node under a host under a region
-        return {zone, parts.at(parts.size() - 2).after, parts.constLast().before};
+        return {zone, part(size - 2).after, part(size - 1).before};
     }
+}
+
+Address addressOfParts(const QList<AddressPart> &path)
+{
+    return addressOfParts(path.constData(), path.size());
 }
 
 QString addressText(const Address &address)
@@ -168,25 +180,19 @@ std::optional<NodeDetails> deriveNodeDetails(const NodeTree &tree, qsizetype ite
 
 namespace {
 
-// A field as a label shows it, appended: every "_" as a blank, no blanks at either end.
-void appendShownField(QByteArray &out, QByteArrayView field)
+void appendNumber(std::string &out, qint32 number)
 {
-    const auto isSpace = [](char c) { return c == ' ' || c == '_'; };
-    qsizetype first = 0;
-    qsizetype last = field.size();
-    while (first < last && isSpace(field[first]))
-        ++first;
-    while (last > first && isSpace(field[last - 1]))
-        --last;
-    for (qsizetype i = first; i < last; ++i)
-        out += field[i] == '_' ? ' ' : field[i];
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+    Q_UNUSED(error); // sixteen places hold every 32-bit number
+    out.append(digits, size_t(end - digits));
 }
 
 // All flags: the blanks of the file dropped, one blank after each comma, shown as a field.
-void appendShownFlags(QByteArray &out, QByteArrayView flags)
+void appendShownFlags(std::string &out, QByteArrayView flags)
 {
-    QByteArray spaced;
-    spaced.reserve(flags.size() * 2);
+    std::string spaced;
+    spaced.reserve(size_t(flags.size()) * 2);
     for (const char c : flags) {
         if (c == ' ')
             continue;
@@ -194,19 +200,7 @@ void appendShownFlags(QByteArray &out, QByteArrayView flags)
         if (c == ',')
             spaced += ' ';
     }
-    appendShownField(out, spaced);
-}
-
-QByteArray properCaseAscii(QByteArrayView text)
-{
-    QByteArray proper(text.size(), Qt::Uninitialized);
-    bool wordStart = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        proper[i] = wordStart ? asciiUpper(text[i])
-                              : (text[i] >= 'A' && text[i] <= 'Z' ? char(text[i] - 'A' + 'a') : text[i]);
-        wordStart = text[i] == ' ';
-    }
-    return proper;
+    appendShownField(out, QByteArrayView(spaced));
 }
 
 } // namespace
@@ -218,10 +212,24 @@ NodeDetailBytes::NodeDetailBytes(const NodeTree &tree)
 
 NodeDetailBytes::AddressPart NodeDetailBytes::partOf(qsizetype item)
 {
+    // A node's text begins with its number and a blank, or is its number alone: the number tells
+    // the part at once, unless it begins like the name of a kind ("HOST5"), which has the rest of
+    // the text read as well.
+    if (m_tree.recordClass(item) == RecordClass::Node) {
+        const QByteArrayView record = m_tree.lines().bytes(m_tree.line(item));
+        const QByteArrayView number = RecordFields::trimBlanks(RecordFields(record).field(2));
+        if (TextCodec::isAscii(number) && !isKind(number, QLatin1StringView("ZONE"))
+            && !isKind(number, QLatin1StringView("REGION")) && !isKind(number, QLatin1StringView("HOST"))) {
+            const qsizetype blank = number.indexOf(' ');
+            AddressPart part;
+            part.before = leadingNumber(blank < 0 ? number : number.first(blank));
+            return part;
+        }
+    }
     m_text.clear();
     m_tree.appendText(item, m_text);
-    return TextCodec::isAscii(m_text) ? addressPartOf(QByteArrayView(m_text))
-                                      : addressPartOf(QStringView(QString::fromUtf8(m_text)));
+    const QByteArrayView text(m_text);
+    return TextCodec::isAscii(text) ? addressPartOf(text) : addressPartOf(QStringView(QString::fromUtf8(text)));
 }
 
 std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
@@ -229,7 +237,7 @@ std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
     if (item < 0 || item >= m_tree.count())
         return std::nullopt;
     const QByteArrayView record = m_tree.lines().bytes(m_tree.line(item));
-    std::array<qsizetype, 8> ends{};
+    std::array<size_t, 8> ends{};
     m_bytes.clear();
     if (!TextCodec::isAscii(record)) {
         const std::optional<NodeDetails> details = deriveNodeDetails(m_tree, item);
@@ -237,26 +245,34 @@ std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
             return std::nullopt;
         const std::array<QString, 7> texts = details->texts();
         for (size_t i = 0; i < texts.size(); ++i) {
-            m_bytes += texts[i].toUtf8();
+            m_bytes += texts[i].toStdString();
             ends[i + 1] = m_bytes.size();
         }
     } else {
-        QList<AddressPart> path{partOf(item)};
-        for (qsizetype up = m_tree.parent(item); up != NodeTree::NoItem; up = m_tree.parent(up)) {
+        // Items are at most four deep: the path is gathered from the item upwards, then read top first.
+        std::array<AddressPart, 8> upwards;
+        qsizetype depth = 0;
+        upwards[size_t(depth++)] = partOf(item);
+        for (qsizetype up = m_tree.parent(item); up != NodeTree::NoItem && depth < qsizetype(upwards.size());
+             up = m_tree.parent(up)) {
             auto cached = m_ancestorParts.constFind(up);
             if (cached == m_ancestorParts.cend())
                 cached = m_ancestorParts.insert(up, partOf(up));
-            path.prepend(*cached);
+            upwards[size_t(depth++)] = *cached;
         }
-        const Address address = addressOfParts(path);
-        m_bytes += QByteArray::number(address.zone) + ':' + QByteArray::number(address.net) + '/'
-            + QByteArray::number(address.node);
+        std::reverse(upwards.begin(), upwards.begin() + depth);
+        const Address address = addressOfParts(upwards.data(), depth);
+        appendNumber(m_bytes, address.zone);
+        m_bytes += ':';
+        appendNumber(m_bytes, address.net);
+        m_bytes += '/';
+        appendNumber(m_bytes, address.node);
         const RecordFields fields(record);
-        const qsizetype beforeKeyword = m_bytes.size();
+        const size_t beforeKeyword = m_bytes.size();
         m_bytes += "  (";
-        appendShownField(m_bytes, properCaseAscii(fields.field(1)));
+        appendShownField(m_bytes, QByteArrayView(properCaseAscii(fields.field(1))));
         if (m_bytes.size() == beforeKeyword + 3)
-            m_bytes.truncate(beforeKeyword);
+            m_bytes.resize(beforeKeyword);
         else
             m_bytes += ')';
         ends[1] = m_bytes.size();
@@ -271,6 +287,6 @@ std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
     }
     std::array<QByteArrayView, 7> texts;
     for (size_t i = 0; i < texts.size(); ++i)
-        texts[i] = QByteArrayView(m_bytes).sliced(ends[i], ends[i + 1] - ends[i]);
+        texts[i] = QByteArrayView(m_bytes.data() + ends[i], qsizetype(ends[i + 1] - ends[i]));
     return texts;
 }

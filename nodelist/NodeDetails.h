@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 // The seven texts of the Node Information frame for one tree item, as the user reads them: every
 // "_" of the file shows as a blank and an ampersand shows as one ampersand.
@@ -64,6 +65,6 @@ private:
 
     const NodeTree &m_tree;
     QHash<qsizetype, AddressPart> m_ancestorParts;
-    QByteArray m_bytes;
-    QByteArray m_text;
+    std::string m_bytes;
+    std::string m_text;
 };

@@ -33,37 +33,11 @@ struct Address
     bool operator==(const Address &) const = default;
 };
 
-// The number an ASCII record field begins with; nothing when it does not fit in 32 bits.
-std::optional<qint32> asciiFieldNumber(QByteArrayView asciiText)
-{
-    // A field of plain digits, by far the most common, is read here at once.
-    qsizetype i = 0;
-    while (i < asciiText.size() && asciiText[i] == ' ')
-        ++i;
-    qint64 value = 0;
-    qsizetype digits = 0;
-    while (i < asciiText.size() && asciiText[i] >= '0' && asciiText[i] <= '9' && digits < 10) {
-        value = value * 10 + (asciiText[i] - '0');
-        ++i;
-        ++digits;
-    }
-    qsizetype end = i;
-    while (end < asciiText.size() && asciiText[end] == ' ')
-        ++end;
-    const bool ended = end == asciiText.size()
-        || (asciiText[end] != '\0' && std::strchr("0123456789.eEdD\t\n", asciiText[end]) == nullptr);
-    if (digits > 0 && ended)
-        return value <= std::numeric_limits<qint32>::max() ? std::optional<qint32>(qint32(value)) : std::nullopt;
-    if (digits == 0 && i == asciiText.size())
-        return 0;
-    return roundToInt32(LeadingNumber(asciiText));
-}
-
 // The number in field 2 of a record, read in upper case as the search reads its lines.
 std::optional<qint32> recordNumber(QByteArrayView field, const LineTable &lines)
 {
     if (TextCodec::isAscii(field))
-        return asciiFieldNumber(field);
+        return leadingInt32(field);
     return roundToInt32(LeadingNumber(lines.decode(field).toUpper()));
 }
 

@@ -55,14 +55,14 @@ QString NodeTree::text(qsizetype item) const
     // The text uses fields 1 to 3 only: what follows is never decoded, however long the line.
     const QByteArrayView head = RecordFields(record).upToField(3);
     if (TextCodec::isAscii(head)) {
-        QByteArray text;
+        std::string text;
         appendAsciiItemText(head, itemClass, m_options, text);
-        return QString::fromLatin1(text);
+        return QString::fromLatin1(text.data(), qsizetype(text.size()));
     }
     return itemText(m_lines->decode(head), itemClass, m_options);
 }
 
-void NodeTree::appendText(qsizetype item, QByteArray &utf8) const
+void NodeTree::appendText(qsizetype item, std::string &utf8) const
 {
     const QByteArrayView record = m_lines->bytes(line(item));
     const RecordClass itemClass = classifyRecord(record, *m_lines).value_or(RecordClass::Node);
@@ -70,7 +70,7 @@ void NodeTree::appendText(qsizetype item, QByteArray &utf8) const
     if (TextCodec::isAscii(head))
         appendAsciiItemText(head, itemClass, m_options, utf8);
     else
-        utf8 += itemText(m_lines->decode(head), itemClass, m_options).toUtf8();
+        utf8 += itemText(m_lines->decode(head), itemClass, m_options).toStdString();
 }
 
 int NodeTree::depth(qsizetype item) const

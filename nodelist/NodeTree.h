@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // The items of the nodelist tree, on flat arrays indexed by position in the order of adding.
@@ -40,7 +41,7 @@ public:
     QString key(qsizetype item) const;
     QString text(qsizetype item) const;
     // The item's text in UTF-8, appended to `utf8`.
-    void appendText(qsizetype item, QByteArray &utf8) const;
+    void appendText(qsizetype item, std::string &utf8) const;
 
     // The parent's position, NoItem for a top-level item.
     qsizetype parent(qsizetype item) const { return m_items[size_t(item)].parent; }

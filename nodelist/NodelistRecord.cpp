@@ -4,6 +4,8 @@
 #include "RecordFields.h"
 #include "modCommonFunctions.h"
 
+#include <algorithm>
+
 using namespace modCommonFunctions;
 
 bool StationOptions::showsStation(RecordClass recordClass) const
@@ -110,21 +112,34 @@ bool hasNonBlank(QByteArrayView field)
     return !RecordFields::trimBlanks(field).isEmpty();
 }
 
-// A field as the tree shows it: every "_" as a blank, no blanks at either end.
-void appendShownAscii(QByteArray &out, QByteArrayView field)
+} // namespace
+
+void appendShownField(std::string &out, QByteArrayView asciiField)
 {
     const auto isSpace = [](char c) { return c == ' ' || c == '_'; };
     qsizetype first = 0;
-    qsizetype last = field.size();
-    while (first < last && isSpace(field[first]))
+    qsizetype last = asciiField.size();
+    while (first < last && isSpace(asciiField[first]))
         ++first;
-    while (last > first && isSpace(field[last - 1]))
+    while (last > first && isSpace(asciiField[last - 1]))
         --last;
+    const size_t at = out.size();
+    out.resize(at + size_t(last - first));
+    char *shown = out.data() + at;
     for (qsizetype i = first; i < last; ++i)
-        out += field[i] == '_' ? ' ' : field[i];
+        *shown++ = asciiField[i] == '_' ? ' ' : asciiField[i];
 }
 
-} // namespace
+std::string properCaseAscii(QByteArrayView asciiText)
+{
+    std::string proper(size_t(asciiText.size()), ' ');
+    bool wordStart = true;
+    for (qsizetype i = 0; i < asciiText.size(); ++i) {
+        proper[size_t(i)] = wordStart ? asciiUpper(asciiText[i]) : asciiLower(asciiText[i]);
+        wordStart = asciiText[i] == ' ';
+    }
+    return proper;
+}
 
 QString itemText(QStringView line, RecordClass recordClass, const StationOptions &options)
 {
@@ -140,27 +155,22 @@ QString itemText(QStringView line, RecordClass recordClass, const StationOptions
     return text;
 }
 
-void appendAsciiItemText(QByteArrayView line, RecordClass recordClass, const StationOptions &options, QByteArray &out)
+void appendAsciiItemText(QByteArrayView line, RecordClass recordClass, const StationOptions &options, std::string &out)
 {
     const RecordFields fields(line);
-    out += classPrefix(recordClass);
-    out += RecordFields::trimBlanks(fields.field(2));
+    const QLatin1StringView prefix = classPrefix(recordClass);
+    out.append(prefix.data(), size_t(prefix.size()));
+    const QByteArrayView number = RecordFields::trimBlanks(fields.field(2));
+    out.append(number.data(), size_t(number.size()));
     const QByteArrayView station = fields.field(3);
     if (options.showsStation(recordClass) && hasNonBlank(station)) {
         out += " - ";
-        appendShownAscii(out, station);
+        appendShownField(out, station);
     }
     const QByteArrayView keyword = fields.field(1);
     if (recordClass == RecordClass::Node && hasNonBlank(keyword)) {
-        // Proper case: the first letter of every blank-separated word in upper case.
-        QByteArray proper(keyword.size(), Qt::Uninitialized);
-        bool wordStart = true;
-        for (qsizetype i = 0; i < keyword.size(); ++i) {
-            proper[i] = wordStart ? asciiUpper(keyword[i]) : asciiLower(keyword[i]);
-            wordStart = keyword[i] == ' ';
-        }
         out += " (";
-        appendShownAscii(out, proper);
+        appendShownField(out, QByteArrayView(properCaseAscii(keyword)));
         out += ')';
     }
 }

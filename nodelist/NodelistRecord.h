@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 class LineTable;
 
@@ -46,5 +47,13 @@ QString shownText(const QString &text);
 // "13 - Big Board (Hub)". Only fields 1 to 3 of the line count.
 QString itemText(QStringView line, RecordClass recordClass, const StationOptions &options);
 
+// A field of ASCII bytes as views and labels show it, appended to `out`: every "_" a blank, no
+// blanks at either end (DisplayText with ampersands kept, trimmed).
+void appendShownField(std::string &out, QByteArrayView asciiField);
+
+// ASCII text in proper case: the first letter of every blank-separated word in upper case, the
+// other letters in lower case.
+std::string properCaseAscii(QByteArrayView asciiText);
+
 // The same for a line of ASCII bytes, appended to `out`; the text is ASCII too.
-void appendAsciiItemText(QByteArrayView line, RecordClass recordClass, const StationOptions &options, QByteArray &out);
+void appendAsciiItemText(QByteArrayView line, RecordClass recordClass, const StationOptions &options, std::string &out);

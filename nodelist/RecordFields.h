@@ -4,6 +4,8 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <type_traits>
 
 // The fields of one nodelist line, read in place: nothing is copied.
@@ -40,8 +42,8 @@ public:
         const qsizetype start = fieldStart(number);
         if (start < 0)
             return {};
-        const qsizetype comma = m_trimmed.indexOf(Comma, start);
-        return m_trimmed.sliced(start, (comma < 0 ? m_trimmed.size() : comma) - start);
+        const qsizetype next = fieldStart(number + 1);
+        return m_trimmed.sliced(start, (next < 0 ? m_trimmed.size() + 1 : next) - 1 - start);
     }
 
     // The line from the start of field `number` to its end, later fields and their commas
@@ -56,13 +58,8 @@ public:
     // field `number` (the whole line when it has no more fields).
     View upToField(int number) const
     {
-        qsizetype end = -1;
-        for (int field = 0; field < number; ++field) {
-            end = m_trimmed.indexOf(Comma, end + 1);
-            if (end < 0)
-                return m_trimmed;
-        }
-        return m_trimmed.first(end);
+        const qsizetype next = fieldStart(number + 1);
+        return next < 0 ? m_trimmed : m_trimmed.first(next - 1);
     }
 
     static View trimBlanks(View text)
@@ -81,20 +78,57 @@ private:
     static constexpr Char Comma = ',';
     static constexpr Char Blank = ' ';
 
-    // Where field `number` begins in the trimmed line, or -1 when the line has fewer fields.
+    // The position of the first `c` at or after `from`, or -1. Lines are searched field by field,
+    // millions of times over: bytes straight with memchr.
+    qsizetype find(Char c, qsizetype from) const
+    {
+        if (from >= m_trimmed.size())
+            return -1;
+        if constexpr (std::is_same_v<View, QByteArrayView>) {
+            const void *at = std::memchr(m_trimmed.data() + from, c, size_t(m_trimmed.size() - from));
+            return at ? static_cast<const char *>(at) - m_trimmed.data() : -1;
+        } else {
+            return m_trimmed.indexOf(c, from);
+        }
+    }
+
+    // Where field `number` begins in the trimmed line, or -1 when the line has fewer fields. The
+    // commas are found once, as far as the fields asked for.
     qsizetype fieldStart(int number) const
     {
-        qsizetype start = 0;
-        for (int field = 1; field < number; ++field) {
-            const qsizetype comma = m_trimmed.indexOf(Comma, start);
-            if (comma < 0)
-                return -1;
-            start = comma + 1;
+        if (number < 1)
+            return -1;
+        while (m_known < number && !m_allKnown) {
+            const qsizetype comma = find(Comma, m_knownStart);
+            if (comma < 0) {
+                m_allKnown = true;
+                break;
+            }
+            m_knownStart = comma + 1;
+            if (++m_known <= KeptStarts)
+                m_starts[size_t(m_known - 1)] = m_knownStart;
         }
+        if (number > m_known)
+            return -1;
+        if (number == m_known)
+            return m_knownStart;
+        if (number <= KeptStarts)
+            return m_starts[size_t(number - 1)];
+        // Far beyond the fields a record has: count again from the last start kept.
+        qsizetype start = m_starts[KeptStarts - 1];
+        for (int field = KeptStarts; field < number; ++field)
+            start = find(Comma, start) + 1;
         return start;
     }
 
+    static constexpr int KeptStarts = 10;
+
     View m_trimmed;
+    // The starts of fields 1 to KeptStarts as far as found, and the last one found.
+    mutable std::array<qsizetype, KeptStarts> m_starts{0};
+    mutable int m_known = 1;
+    mutable qsizetype m_knownStart = 0;
+    mutable bool m_allKnown = false;
 };
 
 using RecordFields = BasicRecordFields<QByteArrayView>;

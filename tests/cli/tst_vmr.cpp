@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void realBinary();
     void escapedValues_data();
     void escapedValues();
+    void escapingAgreesWithThePlainRules();
     void controlCharactersStayInTheirColumns();
     void outputThatCannotBeWritten();
     void realBinaryOnAFullDisk();
@@ -314,9 +316,45 @@ void TestVmr::escapedValues()
 {
     QFETCH(QByteArray, value);
     QFETCH(QByteArray, written);
-    QByteArray out;
+    std::string out;
     appendEscaped(out, value);
-    QCOMPARE(out, written);
+    QCOMPARE(QByteArray::fromStdString(out), written);
+}
+
+// The rules read character by character, against the escaping that looks at eight bytes at once:
+// texts of random pieces, each of them plain, to be escaped or a neighbour of one to be escaped.
+void TestVmr::escapingAgreesWithThePlainRules()
+{
+    const auto byTheRules = [](const QString &text) {
+        QString out;
+        for (const char32_t c : text.toUcs4()) {
+            if (c == u'\\')
+                out += u"\\\\"_s;
+            else if (c == u'\t')
+                out += u"\\t"_s;
+            else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+                out += u"\\x"_s + QString::number(c, 16).rightJustified(2, u'0');
+            else if (c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+                     || (c >= 0x2066 && c <= 0x2069))
+                out += u"\\u"_s + QString::number(c, 16).rightJustified(4, u'0');
+            else
+                out += QString::fromUcs4(&c, 1);
+        }
+        return out.toUtf8();
+    };
+    const QStringList pieces{u"a"_s,      u"Board "_s, u"\\"_s,        u"\t"_s,     QString(QChar(0)), u"\x1B"_s,
+                             u"\x7F"_s,   u"\x80"_s,   u"\x9F"_s,      u"\xA0"_s,   u"\u00FC"_s,       u"\u2027"_s,
+                             u"\u2028"_s, u"\u2029"_s, u"\u200E"_s,    u"\u202E"_s, u"\u2066"_s,       u"\u2069"_s,
+                             u"\u206A"_s, u"\u20AC"_s, u"\U0001F600"_s};
+    QRandomGenerator random(2026);
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        for (int piece = int(random.bounded(12)); piece > 0; --piece)
+            text += pieces.at(int(random.bounded(qint64(pieces.size()))));
+        std::string escaped;
+        appendEscaped(escaped, text.toUtf8());
+        QCOMPARE(QByteArray::fromStdString(escaped), byTheRules(text));
+    }
 }
 
 // A station with a tab and an escape sequence, a sysop with a line break: every value stays in its
