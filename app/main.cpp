@@ -4,15 +4,50 @@
 #include "modCommonFunctions.h"
 
 #include <QApplication>
+#include <QStringList>
+
+#ifdef Q_OS_WIN
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <shellapi.h>
+#include <windows.h>
+#endif
+
+namespace {
+
+// The arguments after the program's name, as the system passed them.
+QStringList programArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int count = 0;
+    if (wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i)
+            arguments.append(QString::fromWCharArray(wide[i]));
+        LocalFree(wide);
+    }
+#else
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+#endif
+    return arguments;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // The whole command line names the nodelist, so Qt is not handed it: a file called -reverse
+    // opens like any other. Qt's environment variables, QT_QPA_PLATFORM among them, still work.
+    modCommonFunctions::setCommandLine(programArguments(argc, argv));
+    static int qtArgumentCount = 1;
+    QApplication app(qtArgumentCount, argv);
     // The name is also the X11 window class, which the desktop entry's StartupWMClass names; the
     // desktop file name is the window's application id on Wayland.
     QApplication::setApplicationName(QString::fromUtf16(AppInfo::ProductName));
     QApplication::setDesktopFileName(DesktopIdentity::id());
-    modCommonFunctions::setCommandLine(QApplication::arguments().mid(1));
 
     frmMain window;
     if (!window.Form_Load())

@@ -1,22 +1,41 @@
-// Loading a nodelist: reading and splitting, building the tree, and the whole load in the real
-// window up to the tree painted with item 1 selected and expanded; also emptying the tree and
-// expanding and collapsing a whole zone.
+// Loading a nodelist: the limit a load can approach (a bare read, split and keyword walk with no
+// window), the load's own pass, and the whole load in the real window up to the tree painted with
+// item 1 selected and expanded, as a first load and as a reload; also emptying the tree,
+// expanding and collapsing a whole zone, and a press of Search in the window.
+//
+// Every benchmark runs several repetitions and reports each of them and their median. Loads show
+// the station names of every level: the options a window starts with, as after a first start.
 
 #include "BenchFiles.h"
 #include "NodeTreeModel.h"
+#include "NodeTreeView.h"
 #include "NodelistLoader.h"
 #include "frmMain.h"
 #include "modVelmora.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <functional>
+#include <memory>
+
 #include <sys/resource.h>
 
 namespace {
+
+constexpr int Repetitions = 7;
 
 double peakResidentMiB()
 {
@@ -25,84 +44,153 @@ double peakResidentMiB()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-void BM_ReadLines(benchmark::State &state)
+// What no load can beat by much: the file read into a fresh buffer, its lines found with memchr,
+// and every line's first field compared with the keywords. No line table, no tree, no window.
+void BM_LimitProxy(benchmark::State &state)
 {
     const QString path = syntheticNodelistPath(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readNodelistLines(path));
-}
-BENCHMARK(BM_ReadLines)->Arg(50'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-
-void BM_BuildTree(benchmark::State &state)
-{
-    const auto lines = readNodelistLines(syntheticNodelistPath(int(state.range(0))));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(buildNodeTree(lines, StationOptions()));
-}
-BENCHMARK(BM_BuildTree)->Arg(50'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-
-// The user's view of a load: from LoadNodelist to the tree painted.
-void BM_LoadNodelistWindow(benchmark::State &state)
-{
-    const QString path = syntheticNodelistPath(int(state.range(0)));
-    frmMain window;
-    window.resize(600, 600);
-    window.show();
-    // As at startup, the window has been painted before the first load begins.
-    window.repaint();
-    QCoreApplication::processEvents();
-    QTreeView *tree = window.findChild<QTreeView *>(QStringLiteral("Nodetree"));
     for (auto _ : state) {
-        window.setCurrentPath(path);
-        window.LoadNodelist();
-        tree->viewport()->repaint();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            state.SkipWithError("cannot open the list");
+        QByteArray bytes(file.size(), Qt::Uninitialized);
+        file.read(bytes.data(), bytes.size());
+        const char *at = bytes.constData();
+        const char *end = at + bytes.size();
+        qsizetype records = 0;
+        while (at < end) {
+            const char *lineEnd = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+            if (!lineEnd)
+                lineEnd = end;
+            const char *comma = static_cast<const char *>(std::memchr(at, ',', size_t(lineEnd - at)));
+            const qsizetype keyword = (comma ? comma : lineEnd) - at;
+            if (keyword == 0 || (keyword == 4 && std::memcmp(at, "Zone", 4) == 0)
+                || (keyword == 4 && std::memcmp(at, "Host", 4) == 0)
+                || (keyword == 6 && std::memcmp(at, "Region", 6) == 0)
+                || (keyword == 3 && std::memcmp(at, "Hub", 3) == 0))
+                ++records;
+            at = lineEnd + 1;
+        }
+        benchmark::DoNotOptimize(records);
     }
-    state.counters["items"] = double(window.nodeTree().count());
+}
+BENCHMARK(BM_LimitProxy)->Arg(1'000'000)->Arg(3'000'000)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+
+// The load's work without a window: the file mapped, its lines found and classified and the tree
+// built in one pass.
+void BM_ReadAndBuildTree(benchmark::State &state)
+{
+    const QString path = syntheticNodelistPath(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildNodeTree(readNodelistFile(path), StationOptions()));
+}
+BENCHMARK(BM_ReadAndBuildTree)
+    ->Arg(50'000)
+    ->Arg(1'000'000)
+    ->Arg(3'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(Repetitions);
+
+std::unique_ptr<frmMain> paintedWindow()
+{
+    auto window = std::make_unique<frmMain>();
+    window->resize(600, 600);
+    window->show();
+    // As at startup, the window has been painted before the first load begins.
+    window->repaint();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+void loadAndPaint(frmMain &window, const QString &path)
+{
+    window.setCurrentPath(path);
+    window.LoadNodelist();
+    window.findChild<QTreeView *>(QStringLiteral("Nodetree"))->viewport()->repaint();
+}
+
+// The user's view of opening a list in a window that shows none: from LoadNodelist to the tree
+// painted.
+void BM_FirstLoadInWindow(benchmark::State &state)
+{
+    const QString path = syntheticNodelistPath(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<frmMain> window = paintedWindow();
+        state.ResumeTiming();
+        loadAndPaint(*window, path);
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
     state.counters["peak_MiB"] = peakResidentMiB();
 }
-BENCHMARK(BM_LoadNodelistWindow)->Arg(50'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstLoadInWindow)
+    ->Arg(50'000)
+    ->Arg(1'000'000)
+    ->Arg(3'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(Repetitions);
+
+// Opening the list again while it is shown: the old tree is emptied first.
+void BM_ReloadInWindow(benchmark::State &state)
+{
+    const QString path = syntheticNodelistPath(int(state.range(0)));
+    std::unique_ptr<frmMain> window = paintedWindow();
+    loadAndPaint(*window, path);
+    for (auto _ : state)
+        loadAndPaint(*window, path);
+    state.counters["items"] = double(window->nodeTree().count());
+    state.counters["peak_MiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_ReloadInWindow)
+    ->Arg(1'000'000)
+    ->Arg(3'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(Repetitions);
 
 void BM_ClearNodelistTree(benchmark::State &state)
 {
     const QString path = syntheticNodelistPath(int(state.range(0)));
-    frmMain window;
-    window.show();
+    std::unique_ptr<frmMain> window = paintedWindow();
     for (auto _ : state) {
         state.PauseTiming();
-        window.setCurrentPath(path);
-        window.LoadNodelist();
+        loadAndPaint(*window, path);
         state.ResumeTiming();
-        window.ClearNodelistTree();
+        window->ClearNodelistTree();
     }
 }
-BENCHMARK(BM_ClearNodelistTree)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClearNodelistTree)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(Repetitions);
 
 // After the tree is emptied, the list's memory goes back to the system when events next run.
 void BM_ReleaseNodelistMemory(benchmark::State &state)
 {
     const QString path = syntheticNodelistPath(int(state.range(0)));
-    frmMain window;
-    window.show();
+    std::unique_ptr<frmMain> window = paintedWindow();
     for (auto _ : state) {
         state.PauseTiming();
-        window.setCurrentPath(path);
-        window.LoadNodelist();
-        window.ClearNodelistTree();
+        loadAndPaint(*window, path);
+        window->ClearNodelistTree();
         state.ResumeTiming();
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_ReleaseNodelistMemory)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReleaseNodelistMemory)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(Repetitions);
 
 // A user can expand a whole zone with the * key and collapse everything again.
 void BM_ExpandCollapseZone(benchmark::State &state)
 {
     const QString path = syntheticNodelistPath(int(state.range(0)));
-    frmMain window;
-    window.show();
-    window.setCurrentPath(path);
-    window.LoadNodelist();
-    auto *tree = window.findChild<QTreeView *>(QStringLiteral("Nodetree"));
+    std::unique_ptr<frmMain> window = paintedWindow();
+    loadAndPaint(*window, path);
+    auto *tree = window->findChild<QTreeView *>(QStringLiteral("Nodetree"));
     auto *model = static_cast<NodeTreeModel *>(tree->model());
     const QModelIndex zone = model->indexOfItem(0);
     for (auto _ : state) {
@@ -112,7 +200,84 @@ void BM_ExpandCollapseZone(benchmark::State &state)
         tree->viewport()->repaint();
     }
 }
-BENCHMARK(BM_ExpandCollapseZone)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExpandCollapseZone)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(Repetitions);
+
+// The * key on a host of a million nodes, and Qt's own recursive expansion for comparison.
+QString hostOfAMillionNodesPath()
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("velmora-bench-host-1000000.txt"));
+    if (!QFileInfo::exists(path)) {
+        QByteArray list = "Zone,1,Zone_One,Town,Zed,1-555,9600,CM\r\nHost,100,Big_Net,Town,Hal,1-555,9600,CM\r\n";
+        for (int node = 1; node <= 1'000'000; ++node)
+            list += "," + QByteArray::number(node) + ",Node,Town,Sysop,1-555-0000,9600,CM\r\n";
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(list);
+    }
+    return path;
+}
+
+void expandHost(benchmark::State &state, const std::function<void(NodeTreeView *, const QModelIndex &)> &expand)
+{
+    std::unique_ptr<frmMain> window = paintedWindow();
+    loadAndPaint(*window, hostOfAMillionNodesPath());
+    auto *tree = window->findChild<NodeTreeView *>(QStringLiteral("Nodetree"));
+    const QModelIndex host = static_cast<NodeTreeModel *>(tree->model())->indexOfItem(1);
+    for (auto _ : state) {
+        tree->setCurrentIndex(host);
+        expand(tree, host);
+        tree->viewport()->repaint();
+        state.PauseTiming();
+        tree->collapseAll();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MiB"] = peakResidentMiB();
+}
+
+void BM_AsteriskOnAHostOfAMillionNodes(benchmark::State &state)
+{
+    expandHost(state, [](NodeTreeView *tree, const QModelIndex &) {
+        QKeyEvent asterisk(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
+        QCoreApplication::sendEvent(tree, &asterisk);
+    });
+}
+BENCHMARK(BM_AsteriskOnAHostOfAMillionNodes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+void BM_QtExpandRecursivelyOnAHostOfAMillionNodes(benchmark::State &state)
+{
+    expandHost(state, [](NodeTreeView *tree, const QModelIndex &host) { tree->QTreeView::expandRecursively(host); });
+}
+BENCHMARK(BM_QtExpandRecursivelyOnAHostOfAMillionNodes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// A press of Search in the window that walks the whole list: the last item's address, found at
+// the end of the scan, selected, shown and painted.
+void BM_SearchPressInWindow(benchmark::State &state)
+{
+    const QString path = syntheticNodelistPath(int(state.range(0)));
+    std::unique_ptr<frmMain> window = paintedWindow();
+    loadAndPaint(*window, path);
+    const qsizetype last = window->nodeTree().count() - 1;
+    auto *search = window->findChild<QLineEdit *>(QStringLiteral("AddressSearch"));
+    auto *button = window->findChild<QPushButton *>(QStringLiteral("cmdSearch"));
+    auto *tree = window->findChild<QTreeView *>(QStringLiteral("Nodetree"));
+    window->ShowNodeDetails(last);
+    // The address without the keyword after it.
+    search->setText(window->findChild<QLabel *>(QStringLiteral("FidoAddress"))->text().section(u' ', 0, 0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A click in the tree: the next search starts from the top again.
+        QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 1), tree->viewport()->mapToGlobal(QPointF(1, 1)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &click);
+        state.ResumeTiming();
+        button->click(); // a click on the button, not in the box: the search starts from the top
+        tree->viewport()->repaint();
+        if (window->selectedItem() != last)
+            state.SkipWithError("the search did not select the last item");
+    }
+}
+BENCHMARK(BM_SearchPressInWindow)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(Repetitions);
 
 } // namespace
 

@@ -2,12 +2,12 @@
 
 #include "AppInfo.h"
 #include "NodeDetails.h"
-#include "NodeSearch.h"
 #include "NodelistLoader.h"
+#include "SearchSession.h"
+#include "TextCodec.h"
+#include "VmrOutput.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QTextStream>
+#include <QIODevice>
 
 #include <optional>
 
@@ -19,7 +19,7 @@ struct Invocation
     QStringList operands;
 };
 
-int usageError(QTextStream &err);
+int usageError(VmrOutput &err);
 
 // Reads the --stations option and the operands; nothing on a usage error.
 std::optional<Invocation> parseArguments(const QStringList &arguments)
@@ -43,57 +43,56 @@ std::optional<Invocation> parseArguments(const QStringList &arguments)
     return invocation;
 }
 
-// Why the file cannot be read, or an empty text when it can.
-QString openError(const QString &path)
+std::optional<NodeTree> loadTree(const QString &path, const StationOptions &options, VmrOutput &err)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("No such file or directory");
-    if (info.isDir())
-        return QStringLiteral("Is a directory");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    return {};
-}
-
-std::optional<NodeTree> loadTree(const QString &path, const StationOptions &options, QTextStream &err)
-{
-    const QString error = openError(path);
-    if (!error.isEmpty()) {
-        err << "vmr: " << path << ": " << error << '\n';
-        err.flush();
-        return std::nullopt;
+    FileContent content = readNodelistFile(path);
+    QString error = FileContent::errorText(content.error());
+    // A file too large for a nodelist reads as an empty one, as it does in the viewer.
+    if (content.error() == FileContent::Error::TooLarge)
+        error.clear();
+    std::optional<NodeTree> tree;
+    if (error.isEmpty()) {
+        tree = buildNodeTree(std::move(content), options);
+        if (!tree)
+            error = FileContent::errorText(FileContent::Error::OutOfMemory);
     }
-    return buildNodeTree(readNodelistLines(path), options);
+    if (!error.isEmpty())
+        err << "vmr: " << TextCodec::encodeText(path) << ": " << TextCodec::encodeText(error) << '\n';
+    return tree;
 }
 
-int runTree(const Invocation &invocation, QTextStream &out, QTextStream &err)
+int runTree(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
 {
     if (invocation.operands.size() != 1)
         return usageError(err);
     const std::optional<NodeTree> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
     if (!tree)
         return 1;
-    for (qsizetype item = 0; item < tree->count(); ++item)
-        out << tree->key(item) << '\t' << tree->depth(item) << '\t' << tree->text(item) << '\n';
-    out.flush();
+    std::string text;
+    for (qsizetype item = 0; item < tree->count() && !out.failed(); ++item) {
+        text.clear();
+        tree->appendText(item, text);
+        out << 'K' << tree->line(item) << '\t' << qsizetype(tree->depth(item)) << '\t';
+        out.value(QByteArrayView(text));
+        out << '\n';
+    }
     return 0;
 }
 
-void printDetails(const NodeTree &tree, qsizetype item, QTextStream &out)
+void printDetails(const NodeTree &tree, qsizetype item, NodeDetailBytes &details, VmrOutput &out)
 {
-    out << tree.key(item);
-    if (const std::optional<NodeDetails> details = deriveNodeDetails(tree, item)) {
-        for (const QString *value : {&details->address, &details->station, &details->sysop, &details->location,
-                                     &details->phone, &details->speed, &details->flags})
-            out << '\t' << *value;
+    out << 'K' << tree.line(item);
+    if (const std::optional<std::array<QByteArrayView, 7>> texts = details.of(item)) {
+        for (const QByteArrayView text : *texts) {
+            out << '\t';
+            out.value(QByteArrayView(text));
+        }
     }
     out << '\n';
 }
 
 // One line per key given, or per item when none is: the key and the seven detail texts.
-int runShow(const Invocation &invocation, QTextStream &out, QTextStream &err)
+int runShow(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
 {
     if (invocation.operands.isEmpty())
         return usageError(err);
@@ -101,29 +100,30 @@ int runShow(const Invocation &invocation, QTextStream &out, QTextStream &err)
     if (!tree)
         return 1;
     const QStringList keys = invocation.operands.mid(1);
+    NodeDetailBytes details(*tree);
     int status = 0;
     if (keys.isEmpty()) {
-        for (qsizetype item = 0; item < tree->count(); ++item)
-            printDetails(*tree, item, out);
+        for (qsizetype item = 0; item < tree->count() && !out.failed(); ++item)
+            printDetails(*tree, item, details, out);
     }
     for (const QString &key : keys) {
         const qsizetype item = tree->itemOfKey(key);
         if (item == NodeTree::NoItem) {
+            // The message stands between the lines of the keys around it.
             out.flush();
-            err << "vmr: " << key << ": No such item\n";
+            err << "vmr: " << TextCodec::encodeText(key) << ": No such item\n";
             err.flush();
             status = 1;
             continue;
         }
-        printDetails(*tree, item, out);
+        printDetails(*tree, item, details, out);
     }
-    out.flush();
     return status;
 }
 
 // Presses Search again and again after a fresh load, with item 1 selected and no click between
 // the presses, and prints what each press selects until one ends the search.
-int runFind(const Invocation &invocation, QTextStream &out, QTextStream &err)
+int runFind(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
 {
     if (invocation.operands.size() != 2)
         return usageError(err);
@@ -131,16 +131,15 @@ int runFind(const Invocation &invocation, QTextStream &out, QTextStream &err)
     if (!tree)
         return 1;
     const QString &query = invocation.operands.at(1);
-    qsizetype selected = 0;
-    bool continueSearch = false;
+    SearchSession session(&*tree);
     for (bool searching = !tree->isEmpty(); searching;) {
-        const SearchOutcome outcome = searchNext(*tree, query, continueSearch, selected);
-        continueSearch = true;
+        const SearchOutcome outcome = session.press(query);
         switch (outcome.result) {
         case SearchOutcome::Result::Found: {
-            selected = outcome.item;
-            const std::optional<NodeDetails> details = deriveNodeDetails(*tree, selected);
-            out << tree->key(selected) << '\t' << (details ? details->address : QString()) << '\n';
+            const std::optional<NodeDetails> details = deriveNodeDetails(*tree, outcome.item);
+            out << 'K' << tree->line(outcome.item) << '\t';
+            out.value(details ? details->address : QString());
+            out << '\n';
             break;
         }
         case SearchOutcome::Result::FoundNoItem:
@@ -161,7 +160,6 @@ int runFind(const Invocation &invocation, QTextStream &out, QTextStream &err)
             break;
         }
     }
-    out.flush();
     return 0;
 }
 
@@ -171,7 +169,7 @@ struct Command
 {
     QLatin1StringView name;
     QLatin1StringView arguments;
-    int (*run)(const Invocation &invocation, QTextStream &out, QTextStream &err);
+    int (*run)(const Invocation &invocation, VmrOutput &out, VmrOutput &err);
 };
 
 const Command Commands[] = {
@@ -180,27 +178,23 @@ const Command Commands[] = {
     {QLatin1StringView("find"), QLatin1StringView("[--stations=LETTERS] FILE QUERY"), runFind},
 };
 
-int usageError(QTextStream &err)
+int usageError(VmrOutput &err)
 {
     err << "usage: vmr --version\n";
     for (const Command &command : Commands)
-        err << "       vmr " << command.name << ' ' << command.arguments << '\n';
+        err << "       vmr " << QByteArrayView(command.name) << ' ' << QByteArrayView(command.arguments) << '\n';
     err << "LETTERS is any of Z, R, H and N: the zone, region, host and node items that show their\n"
            "station names (default ZRHN).\n";
-    err.flush();
     return 2;
 }
 
-} // namespace
-
-int runVmr(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int runCommand(const QStringList &arguments, VmrOutput &out, VmrOutput &err)
 {
     if (arguments.isEmpty())
         return usageError(err);
     const QString name = arguments.constFirst();
     if (name == QStringLiteral("--version") && arguments.size() == 1) {
-        out << QString::fromUtf16(AppInfo::AppVersion) << '\n';
-        out.flush();
+        out << TextCodec::encodeText(QString::fromUtf16(AppInfo::AppVersion)) << '\n';
         return 0;
     }
     const std::optional<Invocation> invocation = parseArguments(arguments.mid(1));
@@ -211,4 +205,19 @@ int runVmr(const QStringList &arguments, QTextStream &out, QTextStream &err)
             return command.run(*invocation, out, err);
     }
     return usageError(err);
+}
+
+} // namespace
+
+int runVmr(const QStringList &arguments, QIODevice &out, QIODevice &err)
+{
+    VmrOutput output(out);
+    VmrOutput errors(err);
+    const int status = runCommand(arguments, output, errors);
+    // Output cut short must not pass for output complete: `vmr tree L > out && use out`.
+    if (!output.flush()) {
+        errors << "vmr: write error: " << TextCodec::encodeText(output.errorString()) << '\n';
+        return 1;
+    }
+    return status;
 }

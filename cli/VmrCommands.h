@@ -2,13 +2,15 @@
 
 #include <QStringList>
 
-class QTextStream;
+class QIODevice;
 
 // vmr: the viewer's loading, tree, details and search code for scripts. It reads no settings and
 // writes nothing but its output.
 //
-// Runs one command line (without the program's name); answers the exit status: 0 done, 1 a file
-// could not be opened or a key given to show names no item, 2 a usage error.
+// Runs one command line (without the program's name), writing to `out` and `err`; answers the
+// exit status: 0 done, 1 a file could not be opened, a key given to show names no item or the
+// output could not be written, 2 a usage error. Values from the nodelist are escaped as
+// VmrOutput says.
 //
 //   vmr tree FILE          every item: key, depth and text, tab-separated
 //   vmr show FILE [KEY...] the key and the seven detail texts of the items named (all by default),
@@ -18,4 +20,4 @@ class QTextStream;
 //                          and address of every item selected, then "Search found no more
 //                          matches.", "(quiet)" for a search that ended quietly, or the key and
 //                          "(no item)" for a matching line that has no item
-int runVmr(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runVmr(const QStringList &arguments, QIODevice &out, QIODevice &err);

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -233,6 +234,31 @@ qint32 NumberAtSpace(const QString &text, bool before)
     if (blank >= 0)
         part = before ? text.first(blank) : text.sliced(blank + 1);
     return roundToInt32(LeadingNumber(part)).value_or(0);
+}
+
+std::optional<qint32> leadingInt32(QByteArrayView asciiText)
+{
+    qsizetype i = 0;
+    while (i < asciiText.size() && asciiText[i] == ' ')
+        ++i;
+    qint64 value = 0;
+    qsizetype digits = 0;
+    while (i < asciiText.size() && asciiText[i] >= '0' && asciiText[i] <= '9' && digits < 10) {
+        value = value * 10 + (asciiText[i] - '0');
+        ++i;
+        ++digits;
+    }
+    // The digits are the whole number unless what follows them, blanks aside, could carry it on.
+    qsizetype end = i;
+    while (end < asciiText.size() && asciiText[end] == ' ')
+        ++end;
+    const bool ended = end == asciiText.size()
+        || (asciiText[end] != '\0' && std::strchr("0123456789.eEdD\t\n", asciiText[end]) == nullptr);
+    if (digits > 0 && ended)
+        return value <= std::numeric_limits<qint32>::max() ? std::optional<qint32>(qint32(value)) : std::nullopt;
+    if (digits == 0 && i == asciiText.size())
+        return 0;
+    return roundToInt32(LeadingNumber(asciiText));
 }
 
 } // namespace modCommonFunctions

@@ -19,6 +19,10 @@ double LeadingNumber(QByteArrayView text);
 // not fit (or is not a number).
 std::optional<qint32> roundToInt32(double value);
 
+// roundToInt32(LeadingNumber(asciiText)) for a text of ASCII bytes, with a field of plain digits,
+// by far the most common, read at once.
+std::optional<qint32> leadingInt32(QByteArrayView asciiText);
+
 // The number at the start of the part of text after its first blank (before == false) or before
 // it (before == true); the whole text when it holds no blank. 0 when the number does not fit.
 qint32 NumberAtSpace(const QString &text, bool before);

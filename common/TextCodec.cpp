@@ -65,6 +65,23 @@ qsizetype validSequenceLength(const unsigned char *bytes, qsizetype i, qsizetype
 
 } // namespace
 
+bool isAscii(QByteArrayView bytes)
+{
+    // Eight bytes at a time: a line holds dozens of them.
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    quint64 any = 0;
+    qsizetype at = 0;
+    for (; at + 8 <= size; at += 8) {
+        quint64 block;
+        std::memcpy(&block, data + at, sizeof block);
+        any |= block;
+    }
+    for (; at < size; ++at)
+        any |= static_cast<unsigned char>(data[at]);
+    return (any & 0x8080808080808080ULL) == 0;
+}
+
 bool isValidUtf8(QByteArrayView view)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(view.data());
@@ -132,8 +149,13 @@ QByteArray encode(const QString &text)
     // A text that begins with U+FEFF gets a byte-order mark in front of it: reading the file back
     // drops the mark and keeps the character, so the text reads back as it was written.
     QByteArray bytes = text.startsWith(QChar(0xFEFF)) ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    bytes += text.toUtf8();
+    bytes += encodeText(text);
     return bytes;
+}
+
+QByteArray encodeText(QStringView text)
+{
+    return text.toUtf8();
 }
 
 } // namespace TextCodec

@@ -12,6 +12,9 @@ namespace TextCodec {
 
 enum class Encoding { Utf8, Windows1252 };
 
+// True when every byte is below 0x80. Such bytes read the same in either encoding.
+bool isAscii(QByteArrayView bytes);
+
 // True when the bytes form valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(QByteArrayView bytes);
 
@@ -27,7 +30,11 @@ QString decode(QByteArrayView bytes, Encoding encoding);
 // Decodes a whole file's bytes: detects the encoding and drops a UTF-8 byte-order mark.
 QString decodeFile(QByteArrayView bytes);
 
-// The bytes the program writes for a text.
+// The bytes the program writes for a whole file of text: a text that begins with U+FEFF gets a
+// byte-order mark in front, so that it reads back as it was written.
 QByteArray encode(const QString &text);
+
+// The bytes of a text written inside a file or a stream: UTF-8, no byte-order mark.
+QByteArray encodeText(QStringView text);
 
 } // namespace TextCodec

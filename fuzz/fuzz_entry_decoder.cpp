@@ -15,6 +15,7 @@
 #include "NodeTree.h"
 #include "NodelistLoader.h"
 #include "NodelistRecord.h"
+#include "RecordFields.h"
 
 #include <QTimeZone>
 
@@ -202,7 +203,7 @@ void checkRouting(const NodeTree &tree, qsizetype item, const EntryRouting &rout
     if (tree.recordClass(item) == RecordClass::Node) {
         const LineTable &lines = tree.lines();
         for (qsizetype line = tree.line(item); line >= 1; --line) {
-            if (!IsRecordLine(lines.bytes(line)))
+            if (!RecordFields(lines.bytes(line)).isRecord())
                 continue;
             const QString keyword = keywordOf(lines.text(line).section(u',', 0, 0));
             if (keyword == QLatin1StringView("HUB")) {

@@ -9,12 +9,39 @@
 #include "NodeDetails.h"
 #include "NodeTree.h"
 #include "NodeTreeModel.h"
+#include "NodelistLoader.h"
+#include "NodelistRecord.h"
 #include "NodelistSamples.h"
+#include "RecordFields.h"
+#include "SearchSession.h"
 #include "modCommonFunctions.h"
 
 #include <QRegularExpression>
 
 namespace {
+
+// The record splitter against the text functions: fields 1 to 12, and the line from and up to
+// each of them, of the line with its blanks at both ends removed.
+void checkFields(QByteArrayView line)
+{
+    using namespace modCommonFunctions;
+    const QString latin1 = QString::fromLatin1(line);
+    const QString trimmed = trimBlanks(latin1);
+    const TextTable fields = SplitToTable(QStringLiteral(","), trimmed, 0, 13);
+    const RecordFields record(line);
+    FUZZ_CHECK(record.trimmed() == trimmed.toLatin1());
+    for (int n = 12; n >= 1; --n) { // from the last, so that the splitter is asked out of order
+        FUZZ_CHECK(record.field(n) == fields.at(n).toLatin1());
+        const TextTable rest = SplitToTable(QStringLiteral(","), trimmed, n, n);
+        FUZZ_CHECK(record.fromField(n)
+                   == (fields.size() - 1 >= n && !fields.at(n).isNull() && trimmed.count(u',') >= n - 1
+                           ? rest.at(n).toLatin1()
+                           : QByteArray()));
+        const TextTable head = SplitToTable(QStringLiteral(","), trimmed, n + 1, n + 1);
+        FUZZ_CHECK(record.upToField(n)
+                   == trimmed.chopped(trimmed.count(u',') >= n ? head.at(n + 1).size() + 1 : 0).toLatin1());
+    }
+}
 
 // The line table holds every line of the file, without its line end, and nothing else.
 void checkLineTable(const LineTable &lines, QByteArrayView file)
@@ -31,7 +58,7 @@ void checkLineTable(const LineTable &lines, QByteArrayView file)
             ++i;
         }
     }
-    const qsizetype byteOrderMark = lines.encoding() == TextCodec::Encoding::Utf8 ? TextCodec::utf8BomLength(file) : 0;
+    const qsizetype byteOrderMark = TextCodec::utf8BomLength(file);
 
     FUZZ_CHECK(lines.upperBound() == lineEnds + 1);
     FUZZ_CHECK(lines.bytes(0).isEmpty() && lines.text(0).isEmpty());
@@ -43,12 +70,17 @@ void checkLineTable(const LineTable &lines, QByteArrayView file)
         FUZZ_CHECK(lines.text(k).size() <= line.size());
         lineBytes += line.size();
     }
-    FUZZ_CHECK(lineBytes + lineEndBytes + byteOrderMark == file.size());
+    qsizetype endOfFileMarks = 0;
+    while (endOfFileMarks < file.size() && file[file.size() - 1 - endOfFileMarks] == '\x1A')
+        ++endOfFileMarks;
+    FUZZ_CHECK(lineBytes + lineEndBytes + byteOrderMark + endOfFileMarks == file.size());
 
-    // The same lines as the program's text functions give: the whole file decoded, every line end
-    // turned into CR LF, the text split at CR LF.
-    using namespace modCommonFunctions;
-    const TextTable split = SplitToTable(CrLf, NormalizeLineEnds(TextCodec::decodeFile(file)), 0, 0);
+    // Every line's fields as the splitter finds them are those of the text functions' split.
+    for (qsizetype k = 1; k <= lines.upperBound(); ++k)
+        checkFields(lines.bytes(k));
+
+    // The same lines as the program's text functions give.
+    const modCommonFunctions::TextTable split = linesByTheTextFunctions(file);
     FUZZ_CHECK(split.size() == lines.upperBound() + 1);
     for (qsizetype k = 1; k <= lines.upperBound(); ++k)
         FUZZ_CHECK(lines.text(k) == split.at(k));
@@ -77,6 +109,14 @@ void checkItem(const NodeTree &tree, qsizetype item)
     const QStringList path = tree.fullPath(item).split(u',');
     FUZZ_CHECK(path.size() == depth);
     FUZZ_CHECK(path.constLast() == text);
+
+    // The text built from the record's bytes is the one built from its decoded text.
+    const QByteArrayView record = tree.lines().bytes(line);
+    const RecordClass recordClass = classifyRecord(record, tree.lines()).value_or(RecordClass::Node);
+    FUZZ_CHECK(text == itemText(tree.lines().decode(record), recordClass, tree.options()));
+    std::string utf8;
+    tree.appendText(item, utf8);
+    FUZZ_CHECK(QByteArrayView(utf8) == text.toUtf8());
 }
 
 // The details of an item: fields with their underscores shown as blanks and no blanks at the
@@ -92,6 +132,62 @@ void checkDetails(const NodeTree &tree, qsizetype item)
         FUZZ_CHECK(!field->contains(u'_'));
         FUZZ_CHECK(modCommonFunctions::trimBlanks(*field) == *field);
     }
+
+    // The address as the path's texts give it; and vmr's bytes are the window's texts.
+    FUZZ_CHECK(details->address.startsWith(addressOfPath(tree.fullPath(item))));
+    NodeDetailBytes bytes(tree);
+    const std::optional<std::array<QByteArrayView, 7>> texts = bytes.of(item);
+    FUZZ_CHECK(texts.has_value());
+    for (size_t i = 0; i < texts->size(); ++i)
+        FUZZ_CHECK((*texts)[i] == details->texts()[i].toUtf8());
+}
+
+// Where the address a label shows and the address the search walks to can part. The labels read
+// the numbers in the item texts, the search the number fields of the records: a number with a
+// blank inside ("2 5") is 2 in a node's text but 25 to the search; a zone, region or host without
+// a number shows the number its station name begins with; the number of a zone, region or host
+// that ends in an exponent letter ("24d") reads on into the " - " and the station name that
+// follow it in the text ("24d - 1" is 2.4); a node whose number begins with "Zone", "Region" or
+// "Host" reads as one of those in a label; and a number beyond 32 bits reads as 0 in a label but
+// ends the search quietly.
+bool addressesMayPart(const NodeTree &tree, qsizetype item)
+{
+    for (qsizetype up = item; up != NodeTree::NoItem; up = tree.parent(up)) {
+        const RecordFields fields(tree.lines().bytes(tree.line(up)));
+        const QByteArrayView number = RecordFields::trimBlanks(fields.field(2));
+        if (number.contains(' '))
+            return true;
+        if (tree.recordClass(up) == RecordClass::Node) {
+            const QByteArray upper = number.toByteArray().toUpper();
+            if (upper.startsWith("ZONE") || upper.startsWith("REGION") || upper.startsWith("HOST"))
+                return true;
+            continue;
+        }
+        if (number.isEmpty() || QByteArrayView("eEdD").contains(number.back()))
+            return true;
+    }
+    return false;
+}
+
+// Searching the address an item's label shows, from the top, selects that item or an earlier one
+// that shows the same address. Or it stops, selecting nothing, at an earlier record of another
+// keyword that stands at that address: a Point after its node has the node's address, and every
+// record before the first zone stands at 0:0/0 as the search walks.
+void checkAddressAgreement(const NodeTree &tree, qsizetype item)
+{
+    const QString shown = deriveNodeDetails(tree, item)->address.section(QStringLiteral("  ("), 0, 0);
+    SearchSession session(&tree);
+    const SearchOutcome outcome = session.press(shown);
+    if (outcome.result == SearchOutcome::Result::Quiet || addressesMayPart(tree, item))
+        return;
+    if (outcome.result == SearchOutcome::Result::FoundNoItem) {
+        FUZZ_CHECK(outcome.line < tree.line(item));
+        return;
+    }
+    FUZZ_CHECK(outcome.result == SearchOutcome::Result::Found);
+    FUZZ_CHECK(outcome.item <= item);
+    const QString found = deriveNodeDetails(tree, outcome.item)->address.section(QStringLiteral("  ("), 0, 0);
+    FUZZ_CHECK(found == shown || addressesMayPart(tree, outcome.item));
 }
 
 // The model the tree view reads gives every item back at its own place.
@@ -114,6 +210,24 @@ void checkModel(const NodeTree &tree)
     FUZZ_CHECK(!deriveNodeDetails(tree, tree.count()).has_value());
 }
 
+// The load's single pass over the content builds the same lines and the same tree as splitting
+// first and walking the lines after.
+void checkOnePassLoad(const NodeTree &tree, QByteArrayView file, const StationOptions &options)
+{
+    const std::optional<NodeTree> loaded = buildNodeTree(FileContent::fromBytes(file.toByteArray()), options);
+    FUZZ_CHECK(loaded.has_value());
+    FUZZ_CHECK(loaded->lines().upperBound() == tree.lines().upperBound());
+    for (qsizetype line = 0; line <= tree.lines().upperBound(); ++line)
+        FUZZ_CHECK(loaded->lines().bytes(line) == tree.lines().bytes(line));
+    FUZZ_CHECK(loaded->count() == tree.count());
+    for (qsizetype item = 0; item < tree.count(); ++item) {
+        FUZZ_CHECK(loaded->line(item) == tree.line(item));
+        FUZZ_CHECK(loaded->parent(item) == tree.parent(item));
+        FUZZ_CHECK(loaded->row(item) == tree.row(item));
+        FUZZ_CHECK(loaded->childCount(item) == tree.childCount(item));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -127,7 +241,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (qsizetype item = 0; item < tree.count(); ++item) {
         checkItem(tree, item);
         checkDetails(tree, item);
+        checkAddressAgreement(tree, item);
     }
     checkModel(tree);
+    checkOnePassLoad(tree, file, options);
     return 0;
 }

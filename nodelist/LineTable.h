@@ -1,28 +1,38 @@
 #pragma once
 
+#include "FileContent.h"
+#include "LineScanner.h"
 #include "TextCodec.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The line table of a nodelist: element 0 is always empty and element k is line k of the file,
 // unchanged, without its line end. CR LF, a lone CR and a lone LF each end a line, so an LF
-// followed by a CR ends two; a file that ends with a line end has a last, empty line. A file of no
-// bytes gives the elements 0 and 1, both empty; with no nodelist there is only element 0.
+// followed by a CR ends two; a file that ends with a line end has a last, empty line. The DOS
+// end-of-file marks (0x1A) that a file ends with are no part of its last line. A file of no bytes
+// gives the elements 0 and 1, both empty; with no nodelist there is only element 0.
 //
-// The file's bytes are kept in one buffer with the start of every line; a line is decoded only
-// when its text is asked for.
+// The file's content is kept whole with the start of every line; a line is decoded only when its
+// text is asked for.
 class LineTable
 {
 public:
     // The table with the single empty element 0.
     LineTable() = default;
 
-    // Splits a whole file's bytes into lines. A UTF-8 byte-order mark is not part of line 1 when
-    // the file is read as UTF-8. Files of 4 GiB and more are beyond any nodelist and read as empty.
+    // Splits a whole file's content into lines. A UTF-8 byte-order mark at the start is not part
+    // of line 1, whatever the file's encoding. Content of 4 GiB and more is beyond any nodelist and reads as
+    // empty. `onLine(table, index, bytes)` sees every line once, in order, as soon as it is found, so
+    // that a caller can work through the lines in the same pass over the content.
+    template <typename OnLine>
+    static LineTable fromContent(FileContent content, OnLine &&onLine);
+    static LineTable fromContent(FileContent content);
     static LineTable fromFileBytes(QByteArray bytes);
 
     // n: the index of the last line, 0 when the table holds only element 0.
@@ -37,14 +47,43 @@ public:
     // Decodes bytes taken from this table's lines.
     QString decode(QByteArrayView bytes) const;
 
-    // The size of the file's bytes.
-    qsizetype byteCount() const { return m_bytes.size(); }
+    // The size of the file's content.
+    qsizetype byteCount() const { return m_content.size(); }
 
     // How the file's bytes are read: UTF-8 when they are valid UTF-8, else Windows-1252.
     TextCodec::Encoding encoding() const;
 
 private:
-    QByteArray m_bytes;
+    // The bytes from `start` up to the line end that comes before `nextStart`.
+    QByteArrayView lineBetween(qsizetype start, qsizetype nextStart) const;
+    qsizetype firstLineStart() const;
+
+    FileContent m_content;
+    qsizetype m_end = 0;                                   // the content without its end-of-file marks
     std::vector<quint32> m_lineStarts;                     // start of line k at [k - 1]
     mutable std::optional<TextCodec::Encoding> m_encoding; // found when first needed
 };
+
+template <typename OnLine>
+LineTable LineTable::fromContent(FileContent content, OnLine &&onLine)
+{
+    LineTable table;
+    if (content.size() > qsizetype(std::numeric_limits<quint32>::max()))
+        content = FileContent();
+    table.m_content = std::move(content);
+    const QByteArrayView all = table.m_content.bytes();
+    table.m_end = all.size();
+    while (table.m_end > 0 && all[table.m_end - 1] == '\x1A')
+        --table.m_end;
+    const qsizetype first = table.firstLineStart();
+
+    table.m_lineStarts.reserve(size_t(all.size() / 64 + 2));
+    table.m_lineStarts.push_back(quint32(first));
+    LineScanner::forEachLineStart(all.sliced(first), [&table, &onLine, first](qsizetype start) {
+        const qsizetype index = table.upperBound();
+        onLine(std::as_const(table), index, table.lineBetween(table.m_lineStarts.back(), first + start));
+        table.m_lineStarts.push_back(quint32(first + start));
+    });
+    onLine(std::as_const(table), table.upperBound(), table.bytes(table.upperBound()));
+    return table;
+}

@@ -1,7 +1,12 @@
 #include "NodeDetails.h"
 
 #include "NodelistRecord.h"
+#include "RecordFields.h"
+#include "TextCodec.h"
+
 #include "modCommonFunctions.h"
+#include <algorithm>
+#include <charconv>
 
 using namespace modCommonFunctions;
 
@@ -20,57 +25,129 @@ QString shownFlags(const QString &flags)
     return shownField(ReplaceText(packed, QStringLiteral(","), QStringLiteral(", ")));
 }
 
-// The number after the first blank of an item text: "Zone 2 - Europe" and "Host 250" give 2 and 250.
-QString numberAfterBlank(const QString &itemText)
-{
-    return QString::number(NumberAtSpace(itemText, false));
-}
+using AddressPart = NodeDetailBytes::AddressPart;
 
-// The number before the first blank of an item text: "13 - Station (Hub)" and "13" give 13.
-QString numberBeforeBlank(const QString &itemText)
+char asciiUpper(char c)
 {
-    return QString::number(NumberAtSpace(itemText, true));
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
 // Whether an item text is of the kind that the word names: it begins with the word, whatever its
 // case. A node's text begins with its number, so a station name such as "Ghost BBS" never counts.
-bool isKind(const QString &itemText, QLatin1StringView word)
+bool isKind(QStringView itemText, QLatin1StringView word)
 {
     qsizetype start = 0;
     while (start < itemText.size() && itemText.at(start) == Blank)
         ++start;
     // Upper-casing never makes a text shorter, so only its first characters can give the word;
     // an item text can be megabytes long.
-    return itemText.mid(start, word.size()).toUpper().startsWith(word);
+    return itemText.mid(start, word.size()).toString().toUpper().startsWith(word);
+}
+
+bool isKind(QByteArrayView asciiItemText, QLatin1StringView word)
+{
+    qsizetype start = 0;
+    while (start < asciiItemText.size() && asciiItemText.at(start) == ' ')
+        ++start;
+    if (asciiItemText.size() - start < word.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (asciiUpper(asciiItemText[start + i]) != word[i])
+            return false;
+    }
+    return true;
+}
+
+qint32 leadingNumber(QStringView text)
+{
+    return roundToInt32(LeadingNumber(text.toString())).value_or(0);
+}
+
+qint32 leadingNumber(QByteArrayView asciiText)
+{
+    return leadingInt32(asciiText).value_or(0);
+}
+
+// The kind of an item text and its numbers: "Zone 2 - Europe" and "Host 250" have 2 and 250
+// after their first blank, "13 - Station (Hub)" and "13" have 13 before it. A text without a
+// blank is all of both.
+template <typename Text>
+AddressPart addressPartOf(Text itemText)
+{
+    AddressPart part;
+    part.zone = isKind(itemText, QLatin1StringView("ZONE"));
+    part.region = isKind(itemText, QLatin1StringView("REGION"));
+    part.host = isKind(itemText, QLatin1StringView("HOST"));
+    const qsizetype blank = itemText.indexOf(decltype(itemText.front())(Blank));
+    part.after = leadingNumber(blank < 0 ? itemText : itemText.sliced(blank + 1));
+    part.before = leadingNumber(blank < 0 ? itemText : itemText.first(blank));
+    return part;
+}
+
+struct Address
+{
+    qint32 zone = 0;
+    qint32 net = 0;
+    qint32 node = 0;
+};
+
+// The address a path of item texts stands for, from the parts of its texts, top first. A path
+// whose first text is no zone's stands under a "Zone 0" (records before the first zone record
+// stand at the top of the tree, and the address search counts them in zone 0). A zone reads
+// Z:Z/0, a region or host Z:N/0, a node directly under its zone Z:Z/n and any other node Z:N/n,
+// where N is the number of the nearest region or host above it.
+Address addressOfParts(const AddressPart *path, qsizetype count)
+{
+    static constexpr AddressPart ZoneZero{true, false, false, 0, 0};
+    const bool underZoneZero = count == 0 || !path[0].zone;
+    const qsizetype size = count + (underZoneZero ? 1 : 0);
+    const auto part = [&](qsizetype at) -> const AddressPart & {
+        return underZoneZero ? (at == 0 ? ZoneZero : path[at - 1]) : path[at];
+    };
+    const qint32 zone = part(0).after;
+    switch (size) {
+    case 1: // a zone
+        return {zone, zone, 0};
+    case 2: // a region or host under the zone, or a node directly under the zone
+        if (part(1).host || part(1).region)
+            return {zone, part(1).after, 0};
+        return {zone, zone, part(1).before};
+    case 3: // a host under a region, or a node under a region or under a host under the zone
+        if (part(2).host)
+            return {zone, part(2).after, 0};
+        return {zone, part(1).after, part(2).before};
+    default: // a node under a host under a region
+        return {zone, part(size - 2).after, part(size - 1).before};
+    }
+}
+
+Address addressOfParts(const QList<AddressPart> &path)
+{
+    return addressOfParts(path.constData(), path.size());
+}
+
+QString addressText(const Address &address)
+{
+    return QString::number(address.zone) + u':' + QString::number(address.net) + u'/' + QString::number(address.node);
+}
+
+// The parts of the item texts from the top-level item down to `item`.
+QList<AddressPart> pathPartsOf(const NodeTree &tree, qsizetype item)
+{
+    QList<AddressPart> parts;
+    for (qsizetype up = item; up != NodeTree::NoItem; up = tree.parent(up))
+        parts.prepend(addressPartOf(QStringView(tree.text(up))));
+    return parts;
 }
 
 } // namespace
 
 QString addressOfPath(const QString &fullPath)
 {
-    QStringList parts = trimBlanks(fullPath).split(u',');
-    // Records before the first zone record stand at the top of the tree; the address search counts
-    // them in zone 0, and so do their addresses.
-    if (!isKind(parts.constFirst(), QLatin1StringView("ZONE")))
-        parts.prepend(QStringLiteral("Zone 0"));
-
-    const QString zone = numberAfterBlank(parts.at(0));
-    const QString zoneAndColon = zone + u':';
-    switch (parts.size()) {
-    case 1: // a zone
-        return zoneAndColon + zone + QStringLiteral("/0");
-    case 2: // a region or host under the zone, or a node directly under the zone
-        if (isKind(parts.at(1), QLatin1StringView("HOST")) || isKind(parts.at(1), QLatin1StringView("REGION")))
-            return zoneAndColon + numberAfterBlank(parts.at(1)) + QStringLiteral("/0");
-        return zoneAndColon + zone + u'/' + numberBeforeBlank(parts.at(1));
-    case 3: // a host under a region, or a node under a region or under a host under the zone
-        if (isKind(parts.at(2), QLatin1StringView("HOST")))
-            return zoneAndColon + numberAfterBlank(parts.at(2)) + QStringLiteral("/0");
-        return zoneAndColon + numberAfterBlank(parts.at(1)) + u'/' + numberBeforeBlank(parts.at(2));
-    default: // a node under a host under a region
-        return zoneAndColon + numberAfterBlank(parts.at(parts.size() - 2)) + u'/'
-            + numberBeforeBlank(parts.constLast());
-    }
+    QList<AddressPart> parts;
+    for (const QString &text : trimBlanks(fullPath).split(u','))
+        parts.append(addressPartOf(QStringView(text)));
+    return addressText(addressOfParts(parts));
 }
 
 std::optional<NodeDetails> deriveNodeDetails(const NodeTree &tree, qsizetype item)
@@ -92,9 +169,124 @@ std::optional<NodeDetails> deriveNodeDetails(const NodeTree &tree, qsizetype ite
     details.speed = shownField(fields.at(7));
     details.flags = shownFlags(fields.at(8));
 
-    details.address = addressOfPath(tree.fullPath(item));
+    details.address = addressText(addressOfParts(pathPartsOf(tree, item)));
     const QString keyword = shownField(properCase(fields.at(1)));
     if (!keyword.isEmpty())
         details.address += QStringLiteral("  (") + keyword + u')';
     return details;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+void appendNumber(std::string &out, qint32 number)
+{
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+    Q_UNUSED(error); // sixteen places hold every 32-bit number
+    out.append(digits, size_t(end - digits));
+}
+
+// All flags: the blanks of the file dropped, one blank after each comma, shown as a field.
+void appendShownFlags(std::string &out, QByteArrayView flags)
+{
+    std::string spaced;
+    spaced.reserve(size_t(flags.size()) * 2);
+    for (const char c : flags) {
+        if (c == ' ')
+            continue;
+        spaced += c;
+        if (c == ',')
+            spaced += ' ';
+    }
+    appendShownField(out, QByteArrayView(spaced));
+}
+
+} // namespace
+
+NodeDetailBytes::NodeDetailBytes(const NodeTree &tree)
+    : m_tree(tree)
+{
+}
+
+NodeDetailBytes::AddressPart NodeDetailBytes::partOf(qsizetype item)
+{
+    // A node's text begins with its number and a blank, or is its number alone: the number tells
+    // the part at once, unless it begins like the name of a kind ("HOST5"), which has the rest of
+    // the text read as well.
+    if (m_tree.recordClass(item) == RecordClass::Node) {
+        const QByteArrayView record = m_tree.lines().bytes(m_tree.line(item));
+        const QByteArrayView number = RecordFields::trimBlanks(RecordFields(record).field(2));
+        if (TextCodec::isAscii(number) && !isKind(number, QLatin1StringView("ZONE"))
+            && !isKind(number, QLatin1StringView("REGION")) && !isKind(number, QLatin1StringView("HOST"))) {
+            const qsizetype blank = number.indexOf(' ');
+            AddressPart part;
+            part.before = leadingNumber(blank < 0 ? number : number.first(blank));
+            return part;
+        }
+    }
+    m_text.clear();
+    m_tree.appendText(item, m_text);
+    const QByteArrayView text(m_text);
+    return TextCodec::isAscii(text) ? addressPartOf(text) : addressPartOf(QStringView(QString::fromUtf8(text)));
+}
+
+std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
+{
+    if (item < 0 || item >= m_tree.count())
+        return std::nullopt;
+    const QByteArrayView record = m_tree.lines().bytes(m_tree.line(item));
+    std::array<size_t, 8> ends{};
+    m_bytes.clear();
+    if (!TextCodec::isAscii(record)) {
+        const std::optional<NodeDetails> details = deriveNodeDetails(m_tree, item);
+        if (!details)
+            return std::nullopt;
+        const std::array<QString, 7> texts = details->texts();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            m_bytes += texts[i].toStdString();
+            ends[i + 1] = m_bytes.size();
+        }
+    } else {
+        // Items are at most four deep: the path is gathered from the item upwards, then read top first.
+        std::array<AddressPart, 8> upwards;
+        qsizetype depth = 0;
+        upwards[size_t(depth++)] = partOf(item);
+        for (qsizetype up = m_tree.parent(item); up != NodeTree::NoItem && depth < qsizetype(upwards.size());
+             up = m_tree.parent(up)) {
+            auto cached = m_ancestorParts.constFind(up);
+            if (cached == m_ancestorParts.cend())
+                cached = m_ancestorParts.insert(up, partOf(up));
+            upwards[size_t(depth++)] = *cached;
+        }
+        std::reverse(upwards.begin(), upwards.begin() + depth);
+        const Address address = addressOfParts(upwards.data(), depth);
+        appendNumber(m_bytes, address.zone);
+        m_bytes += ':';
+        appendNumber(m_bytes, address.net);
+        m_bytes += '/';
+        appendNumber(m_bytes, address.node);
+        const RecordFields fields(record);
+        const size_t beforeKeyword = m_bytes.size();
+        m_bytes += "  (";
+        appendShownField(m_bytes, QByteArrayView(properCaseAscii(fields.field(1))));
+        if (m_bytes.size() == beforeKeyword + 3)
+            m_bytes.resize(beforeKeyword);
+        else
+            m_bytes += ')';
+        ends[1] = m_bytes.size();
+        // Station, sysop, location, phone and speed are fields 3, 5, 4, 6 and 7.
+        const int fieldNumbers[] = {3, 5, 4, 6, 7};
+        for (size_t i = 0; i < 5; ++i) {
+            appendShownField(m_bytes, fields.field(fieldNumbers[i]));
+            ends[i + 2] = m_bytes.size();
+        }
+        appendShownFlags(m_bytes, fields.fromField(8));
+        ends[7] = m_bytes.size();
+    }
+    std::array<QByteArrayView, 7> texts;
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i] = QByteArrayView(m_bytes.data() + ends[i], qsizetype(ends[i + 1] - ends[i]));
+    return texts;
 }

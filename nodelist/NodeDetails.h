@@ -2,9 +2,13 @@
 
 #include "NodeTree.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
+#include <array>
 #include <optional>
+#include <string>
 
 // The seven texts of the Node Information frame for one tree item, as the user reads them: every
 // "_" of the file shows as a blank and an ampersand shows as one ampersand.
@@ -17,6 +21,9 @@ struct NodeDetails
     QString phone;
     QString speed;
     QString flags;
+
+    // The seven texts in the order of their labels, address first.
+    std::array<QString, 7> texts() const { return {address, station, sysop, location, phone, speed, flags}; }
 };
 
 // Derives the details of `item` from its record and, for the address, from the texts of the item
@@ -29,3 +36,35 @@ std::optional<NodeDetails> deriveNodeDetails(const NodeTree &tree, qsizetype ite
 // where N is the number of the nearest region or host above it. A path whose first text does not
 // begin with "Zone" reads as if it stood under a "Zone 0".
 QString addressOfPath(const QString &fullPath);
+
+// The details of items one after the other as UTF-8 bytes, for vmr, which writes the details of
+// many items: the texts are those of deriveNodeDetails, built from the record's bytes where the
+// record is ASCII, and what an item's ancestors add to the address is worked out once for all
+// their descendants.
+class NodeDetailBytes
+{
+public:
+    explicit NodeDetailBytes(const NodeTree &tree);
+
+    // The seven texts of `item` in label order, address first; they stay valid until the next
+    // call. Nothing when the item does not exist.
+    std::optional<std::array<QByteArrayView, 7>> of(qsizetype item);
+
+    // What an item's text tells of the address (see addressOfPath).
+    struct AddressPart
+    {
+        bool zone = false;
+        bool region = false;
+        bool host = false;
+        qint32 after = 0;  // the number after the text's first blank
+        qint32 before = 0; // the number before it
+    };
+
+private:
+    AddressPart partOf(qsizetype item);
+
+    const NodeTree &m_tree;
+    QHash<qsizetype, AddressPart> m_ancestorParts;
+    std::string m_bytes;
+    std::string m_text;
+};

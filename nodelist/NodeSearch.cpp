@@ -2,9 +2,8 @@
 
 #include "CaseBlindFinder.h"
 #include "NodelistRecord.h"
+#include "RecordFields.h"
 #include "modCommonFunctions.h"
-
-#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -22,47 +21,6 @@ namespace {
 
 using Result = SearchOutcome::Result;
 
-constexpr quint64 HighBits = 0x8080808080808080ULL;
-
-// Eight bytes at a time, as a line holds dozens of them.
-bool isAscii(QByteArrayView bytes)
-{
-    const char *data = bytes.data();
-    const qsizetype size = bytes.size();
-    quint64 any = 0;
-    qsizetype at = 0;
-    for (; at + 8 <= size; at += 8)
-        any |= qFromUnaligned<quint64>(data + at);
-    for (; at < size; ++at)
-        any |= static_cast<unsigned char>(data[at]);
-    return (any & HighBits) == 0;
-}
-
-bool isRecord(QByteArrayView trimmed)
-{
-    return !trimmed.isEmpty() && trimmed.front() != ';';
-}
-
-// The part of `text` from `start` up to the next comma or the end.
-QByteArrayView fieldAt(QByteArrayView text, qsizetype start)
-{
-    const qsizetype comma = text.indexOf(',', start);
-    return text.sliced(start, (comma < 0 ? text.size() : comma) - start);
-}
-
-// The field with the 1-based number `field` of a line, or an empty view when the line has fewer.
-QByteArrayView nthField(QByteArrayView line, int field)
-{
-    qsizetype start = 0;
-    for (int skipped = 1; skipped < field; ++skipped) {
-        const qsizetype comma = line.indexOf(',', start);
-        if (comma < 0)
-            return {};
-        start = comma + 1;
-    }
-    return fieldAt(line, start);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Address search
 
@@ -75,37 +33,11 @@ struct Address
     bool operator==(const Address &) const = default;
 };
 
-// The number an ASCII record field begins with; nothing when it does not fit in 32 bits.
-std::optional<qint32> asciiFieldNumber(QByteArrayView asciiText)
-{
-    // A field of plain digits, by far the most common, is read here at once.
-    qsizetype i = 0;
-    while (i < asciiText.size() && asciiText[i] == ' ')
-        ++i;
-    qint64 value = 0;
-    qsizetype digits = 0;
-    while (i < asciiText.size() && asciiText[i] >= '0' && asciiText[i] <= '9' && digits < 10) {
-        value = value * 10 + (asciiText[i] - '0');
-        ++i;
-        ++digits;
-    }
-    qsizetype end = i;
-    while (end < asciiText.size() && asciiText[end] == ' ')
-        ++end;
-    const bool ended = end == asciiText.size()
-        || (asciiText[end] != '\0' && std::strchr("0123456789.eEdD\t\n", asciiText[end]) == nullptr);
-    if (digits > 0 && ended)
-        return value <= std::numeric_limits<qint32>::max() ? std::optional<qint32>(qint32(value)) : std::nullopt;
-    if (digits == 0 && i == asciiText.size())
-        return 0;
-    return roundToInt32(LeadingNumber(asciiText));
-}
-
 // The number in field 2 of a record, read in upper case as the search reads its lines.
 std::optional<qint32> recordNumber(QByteArrayView field, const LineTable &lines)
 {
-    if (isAscii(field))
-        return asciiFieldNumber(field);
+    if (TextCodec::isAscii(field))
+        return leadingInt32(field);
     return roundToInt32(LeadingNumber(lines.decode(field).toUpper()));
 }
 
@@ -123,29 +55,6 @@ std::optional<Address> parseAddress(const QString &normalizedQuery)
     return Address{*zone, *net, *node};
 }
 
-// The keyword and number fields of a line that is a record, read from its bytes: its blanks at
-// both ends do not count, and the keyword is trimmed. Nothing for a line that is no record.
-struct RecordHead
-{
-    QByteArrayView keyword;
-    QByteArrayView number;
-};
-
-std::optional<RecordHead> recordHead(QByteArrayView line)
-{
-    const char *begin = line.data();
-    const char *end = begin + line.size();
-    while (begin != end && *begin == ' ')
-        ++begin;
-    if (begin == end || *begin == ';')
-        return std::nullopt;
-    const auto *comma = static_cast<const char *>(std::memchr(begin, ',', size_t(end - begin)));
-    if (!comma)
-        return RecordHead{trimBlanks(QByteArrayView(begin, end)), {}};
-    const auto *next = static_cast<const char *>(std::memchr(comma + 1, ',', size_t(end - comma - 1)));
-    return RecordHead{trimBlanks(QByteArrayView(begin, comma)), QByteArrayView(comma + 1, next ? next : end)};
-}
-
 // Walks every record from the top, so that the zone and net are known at every line, and answers
 // the first line at or after `start` where the current address is the one sought: 0 when there is
 // none, nothing when a record's number does not fit in 32 bits.
@@ -154,13 +63,14 @@ std::optional<qsizetype> scanForAddress(const LineTable &lines, const Address &s
     Address current;
     const qsizetype upperBound = lines.upperBound();
     for (qsizetype index = 1; index <= upperBound; ++index) {
-        const std::optional<RecordHead> head = recordHead(lines.bytes(index));
-        if (!head)
+        const RecordFields fields(lines.bytes(index));
+        if (!fields.isRecord())
             continue;
-        const std::optional<RecordClass> recordClass = head->keyword.isEmpty() ? RecordClass::Node
-                                                                               : classifyRecord(head->keyword, lines);
+        const QByteArrayView keyword = RecordFields::trimBlanks(fields.field(1));
+        const std::optional<RecordClass> recordClass = keyword.isEmpty() ? RecordClass::Node
+                                                                         : classifyRecord(keyword, lines);
         if (recordClass) {
-            const std::optional<qint32> number = recordNumber(head->number, lines);
+            const std::optional<qint32> number = recordNumber(fields.field(2), lines);
             if (!number)
                 return std::nullopt;
             switch (*recordClass) {
@@ -269,7 +179,8 @@ public:
         if (m_hopeless)
             return false;
         if (m_needle.isEmpty())
-            return m_field == 0 ? anyOfFirstEightFieldsFilled(trimmed) : !nthField(trimmed, m_field).isEmpty();
+            return m_field == 0 ? anyOfFirstEightFieldsFilled(trimmed)
+                                : !RecordFields(trimmed).field(m_field).isEmpty();
         // Every occurrence of a needle without a comma lies within one field, whose number the
         // commas before it tell.
         const int lastField = m_field == 0 ? 8 : m_field;
@@ -299,11 +210,12 @@ qsizetype scanForText(const LineTable &lines, const TextQuery &query, qsizetype 
     const AsciiLineMatcher asciiMatcher(query);
     const qsizetype upperBound = lines.upperBound();
     for (qsizetype index = std::max<qsizetype>(start, 1); index <= upperBound; ++index) {
-        const QByteArrayView trimmed = trimBlanks(lines.bytes(index));
-        if (!isRecord(trimmed))
+        const RecordFields fields(lines.bytes(index));
+        if (!fields.isRecord())
             continue;
-        const bool matches = isAscii(trimmed) ? asciiMatcher.matches(trimmed)
-                                              : loweredLineMatches(lines.decode(trimmed).toLower(), query);
+        const QByteArrayView trimmed = fields.trimmed();
+        const bool matches = TextCodec::isAscii(trimmed) ? asciiMatcher.matches(trimmed)
+                                                         : loweredLineMatches(lines.decode(trimmed).toLower(), query);
         if (matches)
             return index;
     }

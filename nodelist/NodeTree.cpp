@@ -1,9 +1,12 @@
 #include "NodeTree.h"
 
+#include "RecordFields.h"
+
 #include <QStringList>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 NodeTree::NodeTree()
     : NodeTree(std::make_shared<LineTable>(), StationOptions())
@@ -49,15 +52,25 @@ QString NodeTree::text(qsizetype item) const
 {
     const QByteArrayView record = m_lines->bytes(line(item));
     const RecordClass itemClass = classifyRecord(record, *m_lines).value_or(RecordClass::Node);
-    // The text uses fields 1 to 3 only: what follows the third comma is never decoded, however
-    // long the line.
-    qsizetype end = -1;
-    for (int comma = 0; comma < 3; ++comma) {
-        end = record.indexOf(',', end + 1);
-        if (end < 0)
-            break;
+    // The text uses fields 1 to 3 only: what follows is never decoded, however long the line.
+    const QByteArrayView head = RecordFields(record).upToField(3);
+    if (TextCodec::isAscii(head)) {
+        std::string text;
+        appendAsciiItemText(head, itemClass, m_options, text);
+        return QString::fromLatin1(text.data(), qsizetype(text.size()));
     }
-    return itemText(m_lines->decode(end < 0 ? record : record.first(end)), itemClass, m_options);
+    return itemText(m_lines->decode(head), itemClass, m_options);
+}
+
+void NodeTree::appendText(qsizetype item, std::string &utf8) const
+{
+    const QByteArrayView record = m_lines->bytes(line(item));
+    const RecordClass itemClass = classifyRecord(record, *m_lines).value_or(RecordClass::Node);
+    const QByteArrayView head = RecordFields(record).upToField(3);
+    if (TextCodec::isAscii(head))
+        appendAsciiItemText(head, itemClass, m_options, utf8);
+    else
+        utf8 += itemText(m_lines->decode(head), itemClass, m_options).toStdString();
 }
 
 int NodeTree::depth(qsizetype item) const
@@ -130,4 +143,37 @@ qsizetype NodeTree::itemOfKey(const QString &key) const
         line = line * 10 + (c.unicode() - u'0');
     }
     return itemOfLine(line);
+}
+
+NodeTreeBuilder::NodeTreeBuilder(const StationOptions &options, qsizetype expectedItems)
+    : m_tree(std::make_shared<LineTable>(), options)
+{
+    m_tree.reserve(expectedItems);
+}
+
+void NodeTreeBuilder::addRecord(qsizetype line, RecordClass recordClass)
+{
+    switch (recordClass) {
+    case RecordClass::Zone:
+        m_zone = m_tree.add(NodeTree::NoItem, line);
+        m_region = m_host = NodeTree::NoItem;
+        break;
+    case RecordClass::Region:
+        m_region = m_tree.add(m_zone, line);
+        m_host = NodeTree::NoItem;
+        break;
+    case RecordClass::Host:
+        m_host = m_tree.add(m_region != NodeTree::NoItem ? m_region : m_zone, line);
+        break;
+    case RecordClass::Node:
+        m_tree.add(m_host != NodeTree::NoItem ? m_host : m_region != NodeTree::NoItem ? m_region : m_zone, line);
+        break;
+    }
+}
+
+NodeTree NodeTreeBuilder::finish(std::shared_ptr<const LineTable> lines)
+{
+    m_tree.m_lines = std::move(lines);
+    m_zone = m_region = m_host = NodeTree::NoItem;
+    return std::exchange(m_tree, NodeTree());
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // The items of the nodelist tree, on flat arrays indexed by position in the order of adding.
@@ -39,6 +40,8 @@ public:
     RecordClass recordClass(qsizetype item) const;
     QString key(qsizetype item) const;
     QString text(qsizetype item) const;
+    // The item's text in UTF-8, appended to `utf8`.
+    void appendText(qsizetype item, std::string &utf8) const;
 
     // The parent's position, NoItem for a top-level item.
     qsizetype parent(qsizetype item) const { return m_items[size_t(item)].parent; }
@@ -62,6 +65,8 @@ public:
     const StationOptions &options() const { return m_options; }
 
 private:
+    friend class NodeTreeBuilder;
+
     // 16 bytes an item: a list of a million records needs 16 MB here. The class and the text are
     // read from the record when asked for.
     struct Item
@@ -83,4 +88,25 @@ private:
     mutable std::vector<qint32> m_childStart; // per item, then the top level, then the end
     mutable std::vector<qint32> m_children;
     mutable bool m_childrenIndexed = true;
+};
+
+// Adds the records of a nodelist to a tree, in line order: a region under the current zone, a
+// host under the current region (else the zone), a node under the current host (else the region,
+// else the zone). A record with no such parent yet (a regional or net segment begins that way)
+// becomes a top-level item.
+class NodeTreeBuilder
+{
+public:
+    NodeTreeBuilder(const StationOptions &options, qsizetype expectedItems);
+
+    void addRecord(qsizetype line, RecordClass recordClass);
+
+    // The tree built, over the line table its lines index.
+    NodeTree finish(std::shared_ptr<const LineTable> lines);
+
+private:
+    NodeTree m_tree;
+    qsizetype m_zone = NodeTree::NoItem;
+    qsizetype m_region = NodeTree::NoItem;
+    qsizetype m_host = NodeTree::NoItem;
 };

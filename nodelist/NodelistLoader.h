@@ -1,18 +1,29 @@
 #pragma once
 
+#include "FileContent.h"
 #include "LineTable.h"
 #include "NodeTree.h"
 
 #include <QString>
 
+#include <limits>
 #include <memory>
+#include <optional>
 
-// Reads the whole file in a single read and splits it into the line table. A file that is empty,
-// missing or cannot be read gives the elements 0 and 1, both empty.
+// Line starts are 32-bit: a file of 4 GiB or more is beyond any nodelist and is not read.
+inline constexpr qint64 LargestNodelistFile = qint64(std::numeric_limits<quint32>::max()) + 1;
+
+// The whole content of a nodelist file (FileContent::read with the nodelist size limit).
+FileContent readNodelistFile(const QString &path);
+
+// The file's line table. A file that is empty, missing or cannot be read gives the elements 0 and
+// 1, both empty.
 std::shared_ptr<const LineTable> readNodelistLines(const QString &path);
 
-// Adds one item per zone, region, host and node record, in line order: a region under the current
-// zone, a host under the current region (else the zone), a node under the current host (else the
-// region, else the zone). A record with no such parent yet (a regional or net segment begins that
-// way) becomes a top-level item. Other keywords add nothing and change nothing.
+// One item per zone, region, host and node record of the table, in line order (see
+// NodeTreeBuilder). Other keywords add nothing and change nothing.
 NodeTree buildNodeTree(std::shared_ptr<const LineTable> lines, const StationOptions &options);
+
+// The same in one pass over the file's content: its lines are found, classified and added to the
+// tree together. Nothing when memory runs out; nothing half-built is kept then.
+std::optional<NodeTree> buildNodeTree(FileContent content, const StationOptions &options);

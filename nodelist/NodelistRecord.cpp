@@ -1,7 +1,10 @@
 #include "NodelistRecord.h"
 
 #include "LineTable.h"
+#include "RecordFields.h"
 #include "modCommonFunctions.h"
+
+#include <algorithm>
 
 using namespace modCommonFunctions;
 
@@ -20,13 +23,17 @@ bool StationOptions::showsStation(RecordClass recordClass) const
     return false;
 }
 
-bool IsRecordLine(QByteArrayView line)
+namespace {
+
+char asciiUpper(char c)
 {
-    const QByteArrayView trimmed = trimBlanks(line);
-    return !trimmed.isEmpty() && trimmed.front() != ';';
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
-namespace {
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 template <typename Keyword>
 std::optional<RecordClass> classOfKeyword(Keyword keyword)
@@ -43,15 +50,6 @@ std::optional<RecordClass> classOfKeyword(Keyword keyword)
     return std::nullopt;
 }
 
-bool isAscii(QByteArrayView bytes)
-{
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString keywordOf(const QString &field)
@@ -61,21 +59,17 @@ QString keywordOf(const QString &field)
 
 std::optional<RecordClass> classifyRecord(QByteArrayView line, const LineTable &lines)
 {
-    const QByteArrayView trimmed = trimBlanks(line);
-    if (trimmed.isEmpty() || trimmed.front() == ';')
+    const RecordFields fields(line);
+    if (!fields.isRecord())
         return std::nullopt;
-    const qsizetype comma = trimmed.indexOf(',');
-    const QByteArrayView field = trimBlanks(comma < 0 ? trimmed : trimmed.first(comma));
-
-    if (field.size() <= 6 && isAscii(field)) {
+    const QByteArrayView field = RecordFields::trimBlanks(fields.field(1));
+    if (field.size() <= 6 && TextCodec::isAscii(field)) {
         char upper[6];
-        for (qsizetype i = 0; i < field.size(); ++i) {
-            const char c = field[i];
-            upper[i] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-        }
+        for (qsizetype i = 0; i < field.size(); ++i)
+            upper[i] = asciiUpper(field[i]);
         return classOfKeyword(QLatin1StringView(upper, field.size()));
     }
-    if (isAscii(field))
+    if (TextCodec::isAscii(field))
         return std::nullopt; // longer than any keyword
     // Upper-casing other letters can give plain ones (a dotless i becomes I), so compare as text.
     return classOfKeyword(QStringView(keywordOf(lines.decode(field))));
@@ -96,28 +90,87 @@ QString shownText(const QString &text)
     return text.first(ShownTextLimit - 1) + QChar(0x2026);
 }
 
-QString itemText(const QString &line, RecordClass recordClass, const StationOptions &options)
+namespace {
+
+QLatin1StringView classPrefix(RecordClass recordClass)
 {
-    // Only fields 1 to 3 matter here; the fourth part takes the rest of the line unsplit.
-    const TextTable fields = SplitToTable(QStringLiteral(","), trimBlanks(line), 4, 8);
-    QString text;
     switch (recordClass) {
     case RecordClass::Zone:
-        text = QStringLiteral("Zone ");
-        break;
+        return QLatin1StringView("Zone ");
     case RecordClass::Region:
-        text = QStringLiteral("Region ");
-        break;
+        return QLatin1StringView("Region ");
     case RecordClass::Host:
-        text = QStringLiteral("Host ");
-        break;
+        return QLatin1StringView("Host ");
     case RecordClass::Node:
         break;
     }
-    text += trimBlanks(fields.at(2));
-    if (options.showsStation(recordClass) && !trimLeadingBlanks(fields.at(3)).isEmpty())
-        text += QStringLiteral(" - ") + trimBlanks(DisplayText(fields.at(3), true));
-    if (recordClass == RecordClass::Node && !trimLeadingBlanks(fields.at(1)).isEmpty())
-        text += QStringLiteral(" (") + trimBlanks(DisplayText(properCase(fields.at(1)), true)) + u')';
+    return {};
+}
+
+bool hasNonBlank(QByteArrayView field)
+{
+    return !RecordFields::trimBlanks(field).isEmpty();
+}
+
+} // namespace
+
+void appendShownField(std::string &out, QByteArrayView asciiField)
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '_'; };
+    qsizetype first = 0;
+    qsizetype last = asciiField.size();
+    while (first < last && isSpace(asciiField[first]))
+        ++first;
+    while (last > first && isSpace(asciiField[last - 1]))
+        --last;
+    const size_t at = out.size();
+    out.resize(at + size_t(last - first));
+    char *shown = out.data() + at;
+    for (qsizetype i = first; i < last; ++i)
+        *shown++ = asciiField[i] == '_' ? ' ' : asciiField[i];
+}
+
+std::string properCaseAscii(QByteArrayView asciiText)
+{
+    std::string proper(size_t(asciiText.size()), ' ');
+    bool wordStart = true;
+    for (qsizetype i = 0; i < asciiText.size(); ++i) {
+        proper[size_t(i)] = wordStart ? asciiUpper(asciiText[i]) : asciiLower(asciiText[i]);
+        wordStart = asciiText[i] == ' ';
+    }
+    return proper;
+}
+
+QString itemText(QStringView line, RecordClass recordClass, const StationOptions &options)
+{
+    const TextRecordFields fields(line);
+    QString text = classPrefix(recordClass);
+    text += TextRecordFields::trimBlanks(fields.field(2));
+    const QString station = fields.field(3).toString();
+    if (options.showsStation(recordClass) && !trimLeadingBlanks(station).isEmpty())
+        text += QStringLiteral(" - ") + trimBlanks(DisplayText(station, true));
+    const QString keyword = fields.field(1).toString();
+    if (recordClass == RecordClass::Node && !trimLeadingBlanks(keyword).isEmpty())
+        text += QStringLiteral(" (") + trimBlanks(DisplayText(properCase(keyword), true)) + u')';
     return text;
+}
+
+void appendAsciiItemText(QByteArrayView line, RecordClass recordClass, const StationOptions &options, std::string &out)
+{
+    const RecordFields fields(line);
+    const QLatin1StringView prefix = classPrefix(recordClass);
+    out.append(prefix.data(), size_t(prefix.size()));
+    const QByteArrayView number = RecordFields::trimBlanks(fields.field(2));
+    out.append(number.data(), size_t(number.size()));
+    const QByteArrayView station = fields.field(3);
+    if (options.showsStation(recordClass) && hasNonBlank(station)) {
+        out += " - ";
+        appendShownField(out, station);
+    }
+    const QByteArrayView keyword = fields.field(1);
+    if (recordClass == RecordClass::Node && hasNonBlank(keyword)) {
+        out += " (";
+        appendShownField(out, QByteArrayView(properCaseAscii(keyword)));
+        out += ')';
+    }
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 class LineTable;
 
@@ -25,9 +26,6 @@ struct StationOptions
     bool showsStation(RecordClass recordClass) const;
 };
 
-// True when the line, trimmed of blanks, is neither empty nor a comment.
-bool IsRecordLine(QByteArrayView line);
-
 // The class of a record line, or nothing for a line that is no record or has another keyword
 // (such as Point). Keywords match whatever their case and surrounding blanks.
 std::optional<RecordClass> classifyRecord(QByteArrayView line, const LineTable &lines);
@@ -46,5 +44,16 @@ inline constexpr qsizetype ShownTextLimit = 4096;
 QString shownText(const QString &text);
 
 // The tree item text of a record line of the given class: "Zone 2 - Europe", "Host 250",
-// "13 - Big Board (Hub)".
-QString itemText(const QString &line, RecordClass recordClass, const StationOptions &options);
+// "13 - Big Board (Hub)". Only fields 1 to 3 of the line count.
+QString itemText(QStringView line, RecordClass recordClass, const StationOptions &options);
+
+// A field of ASCII bytes as views and labels show it, appended to `out`: every "_" a blank, no
+// blanks at either end (DisplayText with ampersands kept, trimmed).
+void appendShownField(std::string &out, QByteArrayView asciiField);
+
+// ASCII text in proper case: the first letter of every blank-separated word in upper case, the
+// other letters in lower case.
+std::string properCaseAscii(QByteArrayView asciiText);
+
+// The same for a line of ASCII bytes, appended to `out`; the text is ASCII too.
+void appendAsciiItemText(QByteArrayView line, RecordClass recordClass, const StationOptions &options, std::string &out);

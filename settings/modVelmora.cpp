@@ -16,27 +16,21 @@ namespace modVelmora {
 
 using namespace modCommonFunctions;
 
-quint8 ShowZoneStation = 0;
-quint8 ShowRegionStation = 0;
-quint8 ShowHostStation = 0;
-quint8 ShowNodeStation = 0;
-quint8 LoadLastOnStartup = 0;
-
 namespace {
 
 struct Option
 {
     QLatin1StringView key;
-    quint8 *value;
+    bool AppOptions::*value;
 };
 
 // In the order they are written into a new settings file.
 const std::array<Option, 5> Options = {{
-    {QLatin1StringView("ShowZoneStation"), &ShowZoneStation},
-    {QLatin1StringView("ShowRegionStation"), &ShowRegionStation},
-    {QLatin1StringView("ShowHostStation"), &ShowHostStation},
-    {QLatin1StringView("ShowNodeStation"), &ShowNodeStation},
-    {QLatin1StringView("LoadLastOnStartup"), &LoadLastOnStartup},
+    {QLatin1StringView("ShowZoneStation"), &AppOptions::ShowZoneStation},
+    {QLatin1StringView("ShowRegionStation"), &AppOptions::ShowRegionStation},
+    {QLatin1StringView("ShowHostStation"), &AppOptions::ShowHostStation},
+    {QLatin1StringView("ShowNodeStation"), &AppOptions::ShowNodeStation},
+    {QLatin1StringView("LoadLastOnStartup"), &AppOptions::LoadLastOnStartup},
 }};
 
 const QString DefaultOptionValue = QStringLiteral("1");
@@ -81,7 +75,7 @@ QString settingsFilePath()
     return QDir(configDirectory).filePath(fileName);
 }
 
-void LoadSettings()
+AppOptions LoadSettings()
 {
     const QString path = settingsFilePath();
     if (FileLength(path) == 0) {
@@ -92,17 +86,19 @@ void LoadSettings()
     // A file that cannot be created, or not be read, leaves the program with its defaults.
     TextTable lines;
     const bool givesNothing = FileLength(path) == 0 || !ReadFileLines(path, lines);
+    AppOptions options;
     for (const Option &option : Options) {
         const QString value = givesNothing ? DefaultOptionValue : ReadSetting(option.key, path);
-        *option.value = BoolToByte(IsYes(value));
+        options.*option.value = BoolToByte(IsYes(value)) != 0;
     }
+    return options;
 }
 
-void SaveSettings()
+void SaveSettings(const AppOptions &options)
 {
     const QString path = settingsFilePath();
     for (const Option &option : Options)
-        WriteSetting(option.key, QString::number(*option.value), path);
+        WriteSetting(option.key, QString::number(BoolToByte(options.*option.value)), path);
 }
 
 QString GetLastPath()

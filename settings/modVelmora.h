@@ -15,19 +15,25 @@ QString programDirectory();
 // every call, so reading always looks where writing would go.
 QString settingsFilePath();
 
-// The five option bytes, 0 (off) or 1 (on), named like their settings keys. They are 0 until
-// LoadSettings() has run.
-extern quint8 ShowZoneStation;
-extern quint8 ShowRegionStation;
-extern quint8 ShowHostStation;
-extern quint8 ShowNodeStation;
-extern quint8 LoadLastOnStartup;
+// The program's options, named like their settings keys. Each is stored as "1" (on) or "0" (off);
+// all are on by default.
+struct AppOptions
+{
+    bool ShowZoneStation = true;
+    bool ShowRegionStation = true;
+    bool ShowHostStation = true;
+    bool ShowNodeStation = true;
+    bool LoadLastOnStartup = true;
 
-// Reads the options; an empty or missing settings file first gets every option written as "1".
-// When the settings file gives nothing at all (it cannot be written or read), every option is 1.
-void LoadSettings();
+    bool operator==(const AppOptions &) const = default;
+};
+
+// The options as stored; an empty or missing settings file first gets every option written as
+// "1". When the settings file gives nothing at all (it cannot be written or read), every option is
+// on.
+AppOptions LoadSettings();
 // Writes all five options.
-void SaveSettings();
+void SaveSettings(const AppOptions &options);
 
 // The stored LastPath, trimmed, or the program's directory when none is stored.
 QString GetLastPath();

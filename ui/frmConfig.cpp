@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-QString DisplayOptionsChanged;
-
 namespace {
 
 constexpr float InnerWidth = 2655;
@@ -25,7 +23,7 @@ struct OptionBoxDesign
     const char *caption;
     TwipsRect rect; // within its frame
     const char *toolTip;
-    quint8 *option;
+    bool modVelmora::AppOptions::*option;
     bool stationNames;
 };
 
@@ -34,43 +32,39 @@ const OptionBoxDesign OptionBoxDesigns[frmConfig::OptionCount] = {
      "Zones",
      {120, 240, 975, 255},
      "If enabled, zone station names will be shown in the nodelist tree.",
-     &modVelmora::ShowZoneStation,
+     &modVelmora::AppOptions::ShowZoneStation,
      true},
     {"cnfShowRegionStation",
      "Regions",
      {120, 480, 975, 255},
      "If enabled, region station names will be shown in the nodelist tree.",
-     &modVelmora::ShowRegionStation,
+     &modVelmora::AppOptions::ShowRegionStation,
      true},
     {"cnfShowHostStation",
      "Hosts",
      {120, 720, 975, 255},
      "If enabled, host station names will be shown in the nodelist tree.",
-     &modVelmora::ShowHostStation,
+     &modVelmora::AppOptions::ShowHostStation,
      true},
     {"cnfShowNodeStation",
      "Nodes",
      {120, 960, 975, 255},
      "If enabled, node station names will be shown in the nodelist tree.",
-     &modVelmora::ShowNodeStation,
+     &modVelmora::AppOptions::ShowNodeStation,
      true},
     {"cnfLoadLastOnStartup",
      "Load Last File on Startup",
      {120, 240, 2175, 255},
      "If enabled, the last loaded nodelist will be automatically loaded on startup.",
-     &modVelmora::LoadLastOnStartup,
+     &modVelmora::AppOptions::LoadLastOnStartup,
      false},
 };
 
-quint8 ticked(const QCheckBox *box)
-{
-    return box->isChecked() ? 1 : 0;
-}
-
 } // namespace
 
-frmConfig::frmConfig(QWidget *owner)
+frmConfig::frmConfig(QWidget *owner, const modVelmora::AppOptions &options)
     : QDialog(owner)
+    , m_options(options)
 {
     setObjectName(QStringLiteral("frmConfig"));
     setWindowTitle(QStringLiteral("VMR Configuration"));
@@ -135,7 +129,7 @@ void frmConfig::fitCaptions()
 void frmConfig::Form_Load()
 {
     for (std::size_t i = 0; i < OptionCount; ++i)
-        m_optionBoxes[i]->setChecked(*OptionBoxDesigns[i].option != 0);
+        m_optionBoxes[i]->setChecked(m_options.*OptionBoxDesigns[i].option);
 }
 
 void frmConfig::cmdOK_Click()
@@ -143,12 +137,12 @@ void frmConfig::cmdOK_Click()
     // Only the station names change what the tree shows; the last-file option takes no part.
     for (std::size_t i = 0; i < OptionCount; ++i) {
         const OptionBoxDesign &design = OptionBoxDesigns[i];
-        if (design.stationNames && ticked(m_optionBoxes[i]) != *design.option)
-            DisplayOptionsChanged = QStringLiteral("1");
+        if (design.stationNames && m_optionBoxes[i]->isChecked() != m_options.*design.option)
+            m_displayOptionsChanged = true;
     }
     for (std::size_t i = 0; i < OptionCount; ++i)
-        *OptionBoxDesigns[i].option = ticked(m_optionBoxes[i]);
-    modVelmora::SaveSettings();
+        m_options.*OptionBoxDesigns[i].option = m_optionBoxes[i]->isChecked();
+    modVelmora::SaveSettings(m_options);
     accept();
 }
 

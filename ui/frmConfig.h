@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modVelmora.h"
+
 #include <QDialog>
 
 #include <array>
@@ -8,20 +10,22 @@ class QCheckBox;
 class QGroupBox;
 class QPushButton;
 
-// "1" when the configuration dialog has just changed at least one of the four station-name
-// options, empty otherwise. Settings > Configuration... empties it before showing the dialog and
-// reads it afterwards to decide whether the tree must be rebuilt.
-extern QString DisplayOptionsChanged;
-
 // The configuration dialog "VMR Configuration": the station names shown on zone, region, host and
-// node items, and the reopening of the last nodelist at start. It starts from the current options;
-// OK stores and saves them, Cancel, Escape and the close box leave everything as it was.
+// node items, and the reopening of the last nodelist at start. It starts from the options it is
+// given; OK takes the ticked ones and saves them, Cancel, Escape and the close box leave them as
+// they were.
 class frmConfig : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmConfig(QWidget *owner);
+    frmConfig(QWidget *owner, const modVelmora::AppOptions &options);
+
+    // The options as the dialog leaves them: the ones it was given unless OK was pressed.
+    const modVelmora::AppOptions &options() const { return m_options; }
+    // True when OK changed at least one of the four station-name options, so that the tree must
+    // be built again to show them.
+    bool DisplayOptionsChanged() const { return m_displayOptionsChanged; }
 
     // The check boxes cnfShowZoneStation, cnfShowRegionStation, cnfShowHostStation,
     // cnfShowNodeStation and cnfLoadLastOnStartup, one for each option.
@@ -33,6 +37,9 @@ private:
     void Form_Load();
     void cmdOK_Click();
     void cmdCancel_Click();
+
+    modVelmora::AppOptions m_options;
+    bool m_displayOptionsChanged = false;
 
     QGroupBox *fraOptions = nullptr;
     QGroupBox *fraMiscellaneous = nullptr;

@@ -5,10 +5,11 @@
 #include "ErrorLog.h"
 #include "FormDesign.h"
 #include "NodeDetails.h"
-#include "NodeSearch.h"
 #include "NodeTreeModel.h"
+#include "NodeTreeView.h"
 #include "NodelistLoader.h"
 #include "Platform.h"
+#include "SearchSession.h"
 #include "frmAbout.h"
 #include "frmConfig.h"
 #include "modCommonFunctions.h"
@@ -58,7 +59,6 @@ constexpr DetailRow DetailRows[7] = {
 
 frmMain::frmMain(QWidget *parent)
     : QMainWindow(parent)
-    , Lines(std::make_shared<LineTable>())
     , m_model(new NodeTreeModel(this))
     , m_placement(designPlacement())
 {
@@ -95,7 +95,7 @@ void frmMain::createControls()
     fraNode = makeFrame("fraNode", QStringLiteral("Node Information"));
 
     // The tree is drawn over its frame, not inside it.
-    Nodetree = new QTreeView(m_inner);
+    Nodetree = new NodeTreeView(m_inner);
     Nodetree->setObjectName(QStringLiteral("Nodetree"));
     Nodetree->setAccessibleName(QStringLiteral("Nodelist Tree"));
     Nodetree->setFont(FormDesign::font(false));
@@ -111,6 +111,9 @@ void frmMain::createControls()
     connect(Nodetree, &QTreeView::clicked, this,
             [this](const QModelIndex &index) { ShowNodeDetails(m_model->itemOfIndex(index)); });
     // Moving through the tree with the keyboard shows each entry as a click would.
+    // A search that continues goes on after whatever item is selected at that moment.
+    connect(Nodetree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { m_search.setSelectedItem(selectedItem()); });
     connect(Nodetree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (current.isValid())
             ShowNodeDetails(m_model->itemOfIndex(current));
@@ -199,9 +202,8 @@ bool frmMain::Form_Load()
     }
 
     CurrentPath.clear();
-    Lines = std::make_shared<LineTable>();
     emptyDetailLabels();
-    modVelmora::LoadSettings();
+    m_options = modVelmora::LoadSettings();
 
     // Centred on the screen the first time it is shown.
     resize(FormDesign::pixelsX(this, DesignInnerWidth),
@@ -214,7 +216,7 @@ bool frmMain::Form_Load()
     if (FileExists(pathGiven)) {
         CurrentPath = pathGiven;
         LoadNodelist();
-    } else if (modVelmora::LoadLastOnStartup == 1) {
+    } else if (m_options.LoadLastOnStartup) {
         CurrentPath = modVelmora::GetLastPath();
         if (FileExists(CurrentPath)) {
             LoadNodelist();
@@ -234,8 +236,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    Lines = std::make_shared<LineTable>();
-    modVelmora::SaveSettings();
+    modVelmora::SaveSettings(m_options);
     event->accept();
 
     // Unload: every other window of the program goes first, then the program ends.
@@ -252,8 +253,8 @@ void frmMain::closeEvent(QCloseEvent *event)
 
 StationOptions frmMain::stationOptions() const
 {
-    return {modVelmora::ShowZoneStation != 0, modVelmora::ShowRegionStation != 0, modVelmora::ShowHostStation != 0,
-            modVelmora::ShowNodeStation != 0};
+    return {m_options.ShowZoneStation, m_options.ShowRegionStation, m_options.ShowHostStation,
+            m_options.ShowNodeStation};
 }
 
 void frmMain::LoadNodelist()
@@ -278,16 +279,29 @@ void frmMain::LoadNodelist()
     fraNodelist->setTitle(FrameCaption + QStringLiteral(" (Loading...)"));
     QCoreApplication::processEvents();
 
-    Lines = readNodelistLines(CurrentPath);
+    FileContent content = readNodelistFile(trimBlanks(CurrentPath));
     QCoreApplication::processEvents();
 
     Nodetree->setEnabled(false);
-    m_tree = buildNodeTree(Lines, stationOptions());
+    std::optional<NodeTree> tree = buildNodeTree(std::move(content), stationOptions());
+    if (!tree) {
+        // Memory ran out: nothing of the list stays, and the window goes on without it.
+        Busy = false;
+        m_search.restart();
+        Nodetree->setEnabled(true);
+        setFileItemsEnabled(true);
+        setBusyPointer(false);
+        return;
+    }
+    m_tree = std::move(*tree);
     m_model->setTree(&m_tree);
+    m_search.setTree(&m_tree);
 
-    fraNodelist->setTitle(FrameCaption + QStringLiteral(" (") + fileName + u')');
+    // A frame caption reads "&" as the mark of an access key: the name shows as it is written.
+    fraNodelist->setTitle(FrameCaption + QStringLiteral(" (")
+                          + ReplaceText(fileName, QStringLiteral("&"), QStringLiteral("&&")) + u')');
     Busy = false;
-    ContinueSearch = false;
+    m_search.restart();
     Nodetree->setEnabled(true);
     setFileItemsEnabled(true);
     setBusyPointer(false);
@@ -309,18 +323,17 @@ void frmMain::LoadNodelist()
 
 void frmMain::ClearNodelistTree()
 {
-    // The tree shares the line table, so the file's bytes stay until the tree is gone too.
-    std::shared_ptr<const LineTable> oldLines = std::exchange(Lines, std::make_shared<LineTable>());
     fraNodelist->setTitle(FrameCaption + QStringLiteral(" (Unloading...)"));
     Nodetree->setVisible(false);
     setBusyPointer(true);
     repaint();
 
     m_model->setTree(nullptr);
+    m_search.setTree(nullptr);
     // Handing a large list's memory back to the system takes milliseconds: it is done once the
     // window is empty, when events next run (a load lets them run before it reads the new file).
     auto oldTree = std::make_shared<NodeTree>(std::exchange(m_tree, NodeTree()));
-    QTimer::singleShot(0, this, [oldLines = std::move(oldLines), oldTree = std::move(oldTree)] {});
+    QTimer::singleShot(0, this, [oldTree = std::move(oldTree)] {});
 
     setWindowTitle(WindowCaption);
     fraNodelist->setTitle(FrameCaption);
@@ -376,10 +389,7 @@ void frmMain::selectItem(qsizetype item)
 
 void frmMain::cmdSearch_Click()
 {
-    const SearchOutcome outcome = searchNext(m_tree, AddressSearch->text(), ContinueSearch, selectedItem());
-    if (outcome.result == SearchOutcome::Result::NoItems)
-        return;
-    ContinueSearch = true;
+    const SearchOutcome outcome = m_search.press(AddressSearch->text());
     switch (outcome.result) {
     case SearchOutcome::Result::Found:
         selectItem(outcome.item);
@@ -399,22 +409,23 @@ void frmMain::cmdSearch_Click()
 
 void frmMain::Nodetree_Click()
 {
-    ContinueSearch = false;
+    m_search.restart();
     cmdSearch->setDefault(false);
 }
 
 void frmMain::AddressSearch_Click()
 {
-    ContinueSearch = false;
+    m_search.restart();
     cmdSearch->setDefault(true);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == Nodetree->viewport())
+        // A press on a control that is greyed out does nothing.
+        if (watched == Nodetree->viewport() && Nodetree->isEnabled())
             Nodetree_Click();
-        else if (watched == AddressSearch)
+        else if (watched == AddressSearch && AddressSearch->isEnabled())
             AddressSearch_Click();
     } else if (event->type() == QEvent::Resize && watched == m_inner) {
         Form_Resize();
@@ -471,15 +482,12 @@ void frmMain::mnuFileExit_Click()
 
 void frmMain::mnuSettingsConfig_Click()
 {
-    DisplayOptionsChanged.clear();
-    {
-        frmConfig dialog(this);
-        dialog.exec();
-    }
+    frmConfig dialog(this, m_options);
+    dialog.exec();
+    m_options = dialog.options();
     // The tree is rebuilt from the file, so the new station names show at once.
-    if (!trimLeadingBlanks(CurrentPath).isEmpty() && !DisplayOptionsChanged.isEmpty())
+    if (!trimLeadingBlanks(CurrentPath).isEmpty() && dialog.DisplayOptionsChanged())
         LoadNodelist();
-    DisplayOptionsChanged.clear();
 }
 
 void frmMain::mnuHelpDonate_Click()

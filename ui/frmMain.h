@@ -2,7 +2,9 @@
 
 #include "LineTable.h"
 #include "NodeTree.h"
+#include "SearchSession.h"
 #include "WindowLayout.h"
+#include "modVelmora.h"
 
 #include <QMainWindow>
 
@@ -15,12 +17,12 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTreeView;
+class NodeTreeView;
 struct NodeDetails;
 
 // The main window: the nodelist tree, the search box and the details of the entry shown. It owns
-// the state of a run: the line table, the path of the nodelist, and the Busy and ContinueSearch
-// flags.
+// the state of a run: the tree of the nodelist with its line table, the path of the nodelist, the
+// Busy flag and the search session with its ContinueSearch.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
@@ -46,12 +48,13 @@ public:
     QString currentPath() const { return CurrentPath; }
     void setCurrentPath(const QString &path) { CurrentPath = path; }
     bool isBusy() const { return Busy; }
-    bool continueSearch() const { return ContinueSearch; }
-    const LineTable &lines() const { return *Lines; }
+    bool continueSearch() const { return m_search.ContinueSearch(); }
+    const LineTable &lines() const { return m_tree.lines(); }
     const NodeTree &nodeTree() const { return m_tree; }
     // The tree item the view has selected, or NodeTree::NoItem.
     qsizetype selectedItem() const;
     const MainWindowPlacement &placement() const { return m_placement; }
+    const modVelmora::AppOptions &options() const { return m_options; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,17 +84,17 @@ private:
     void setBusyPointer(bool busy);
     StationOptions stationOptions() const;
 
+    modVelmora::AppOptions m_options;
     QString CurrentPath;
     bool Busy = false;
-    bool ContinueSearch = false;
-    std::shared_ptr<const LineTable> Lines;
+    SearchSession m_search;
     NodeTree m_tree;
     NodeTreeModel *m_model = nullptr;
     MainWindowPlacement m_placement;
 
     QWidget *m_inner = nullptr;
     QGroupBox *fraNodelist = nullptr;
-    QTreeView *Nodetree = nullptr;
+    NodeTreeView *Nodetree = nullptr;
     QGroupBox *fraSearch = nullptr;
     QLineEdit *AddressSearch = nullptr;
     QPushButton *cmdSearch = nullptr;

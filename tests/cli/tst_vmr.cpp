@@ -3,8 +3,18 @@
 #include "TestCase.h"
 #include "VmrRun.h"
 
+#include "VmrOutput.h"
+
+#include <QBuffer>
+#include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +40,15 @@ private Q_SLOTS:
     void usageErrors_data();
     void usageErrors();
     void realBinary();
+    void escapedValues_data();
+    void escapedValues();
+    void escapingAgreesWithThePlainRules();
+    void controlCharactersStayInTheirColumns();
+    void outputThatCannotBeWritten();
+    void realBinaryOnAFullDisk();
+    void hostilePaths_data();
+    void hostilePaths();
+    void outOfMemoryEndsWithAMessage();
 
 private:
     TemporaryFolder m_dir;
@@ -40,6 +59,12 @@ private:
 void TestVmr::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+#ifdef Q_OS_UNIX
+    // A pipe nobody writes to: opening it to read would wait for ever.
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(u"pipe"_s)).constData(), 0600), 0);
+    QVERIFY(QFile::link(m_dir.filePath(u"loop"_s), m_dir.filePath(u"loop"_s)));
+    QVERIFY(QFile::link(m_dir.filePath(u"nowhere"_s), m_dir.filePath(u"dangling"_s)));
+#endif
     m_list = m_dir.write(u"NODELIST.001"_s,
                          ";A sample\r\nZone,2,Europe\r\nRegion,24,Germany\r\nHost,240,Net_240\r\nHub,13,Big_Board\r\n"
                          "Pvt,14,M\xC3\xBCnchen_BBS\r\n");
@@ -180,6 +205,11 @@ void TestVmr::unreadableFiles_data()
     // clang-format off
     QTest::newRow("tree, missing") << "tree" << "missing.txt" << "No such file or directory";
     QTest::newRow("tree, directory") << "tree" << "" << "Is a directory";
+#ifdef Q_OS_UNIX
+    QTest::newRow("tree, pipe") << "tree" << "pipe" << "Not a regular file";
+    QTest::newRow("show, symlink loop") << "show" << "loop" << "Too many levels of symbolic links";
+    QTest::newRow("find, dangling symlink") << "find" << "dangling" << "No such file or directory";
+#endif
     QTest::newRow("show, missing") << "show" << "missing.txt" << "No such file or directory";
     QTest::newRow("find, missing") << "find" << "missing.txt" << "No such file or directory";
     // clang-format on
@@ -254,6 +284,213 @@ void TestVmr::realBinary()
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(process.readAllStandardOutput(),
              QByteArray("K6\t2:250/14\tJoe's & Co\tJoe Smith\tVilleurbanne\t-Unpublished-\t300\t\n"));
+}
+
+void TestVmr::escapedValues_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("written");
+
+    // clang-format off
+    QTest::newRow("plain text") << QByteArray("Big Board BBS") << QByteArray("Big Board BBS");
+    QTest::newRow("letters beyond ASCII") << QByteArray("M\xC3\xBCnchen \xE2\x82\xAC") << QByteArray("M\xC3\xBCnchen \xE2\x82\xAC");
+    QTest::newRow("backslash") << QByteArray("a\\b") << QByteArray("a\\\\b");
+    QTest::newRow("tab") << QByteArray("a\tb") << QByteArray("a\\tb");
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << QByteArray("a\\x00b");
+    QTest::newRow("line ends") << QByteArray("a\r\nb") << QByteArray("a\\x0d\\x0ab");
+    QTest::newRow("escape sequence") << QByteArray("\x1B]0;title\x07") << QByteArray("\\x1b]0;title\\x07");
+    QTest::newRow("vertical tab, form feed, separators") << QByteArray("\x0B\x0C\x1C\x1D\x1E\x1F") << QByteArray("\\x0b\\x0c\\x1c\\x1d\\x1e\\x1f");
+    QTest::newRow("DEL") << QByteArray("\x7F") << QByteArray("\\x7f");
+    QTest::newRow("C1 controls") << QByteArray("\xC2\x80\xC2\x85\xC2\x9F") << QByteArray("\\x80\\x85\\x9f");
+    QTest::newRow("no C1 control: U+00A0") << QByteArray("\xC2\xA0") << QByteArray("\xC2\xA0");
+    QTest::newRow("line and paragraph separators") << QByteArray("\xE2\x80\xA8\xE2\x80\xA9") << QByteArray("\\u2028\\u2029");
+    QTest::newRow("direction marks") << QByteArray("\xE2\x80\x8E\xE2\x80\x8F") << QByteArray("\\u200e\\u200f");
+    QTest::newRow("embeddings and overrides") << QByteArray("\xE2\x80\xAA\xE2\x80\xAE") << QByteArray("\\u202a\\u202e");
+    QTest::newRow("isolates") << QByteArray("\xE2\x81\xA6\xE2\x81\xA9") << QByteArray("\\u2066\\u2069");
+    QTest::newRow("neighbours stay: U+2027, U+202F, U+2065, U+206A") << QByteArray("\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA")
+                                                            << QByteArray("\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA");
+    // clang-format on
+}
+
+void TestVmr::escapedValues()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, written);
+    std::string out;
+    appendEscaped(out, value);
+    QCOMPARE(QByteArray::fromStdString(out), written);
+}
+
+// The rules read character by character, against the escaping that looks at eight bytes at once:
+// texts of random pieces, each of them plain, to be escaped or a neighbour of one to be escaped.
+void TestVmr::escapingAgreesWithThePlainRules()
+{
+    const auto byTheRules = [](const QString &text) {
+        QString out;
+        for (const char32_t c : text.toUcs4()) {
+            if (c == u'\\')
+                out += u"\\\\"_s;
+            else if (c == u'\t')
+                out += u"\\t"_s;
+            else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+                out += u"\\x"_s + QString::number(c, 16).rightJustified(2, u'0');
+            else if (c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+                     || (c >= 0x2066 && c <= 0x2069))
+                out += u"\\u"_s + QString::number(c, 16).rightJustified(4, u'0');
+            else
+                out += QString::fromUcs4(&c, 1);
+        }
+        return out.toUtf8();
+    };
+    const QStringList pieces{u"a"_s,      u"Board "_s, u"\\"_s,        u"\t"_s,     QString(QChar(0)), u"\x1B"_s,
+                             u"\x7F"_s,   u"\x80"_s,   u"\x9F"_s,      u"\xA0"_s,   u"\u00FC"_s,       u"\u2027"_s,
+                             u"\u2028"_s, u"\u2029"_s, u"\u200E"_s,    u"\u202E"_s, u"\u2066"_s,       u"\u2069"_s,
+                             u"\u206A"_s, u"\u20AC"_s, u"\U0001F600"_s};
+    QRandomGenerator random(2026);
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        for (int piece = int(random.bounded(12)); piece > 0; --piece)
+            text += pieces.at(int(random.bounded(qint64(pieces.size()))));
+        std::string escaped;
+        appendEscaped(escaped, text.toUtf8());
+        QCOMPARE(QByteArray::fromStdString(escaped), byTheRules(text));
+    }
+}
+
+// A station with a tab and an escape sequence, a sysop with a line break: every value stays in its
+// column and on its line, and nothing reaches a terminal as a control.
+void TestVmr::controlCharactersStayInTheirColumns()
+{
+    const QString list = m_dir.write(u"NODELIST.666"_s,
+                                     "Zone,1,Tab\there\x1B[2J,Town,Line\x0B"
+                                     "break\xC2\x85,1-555,300,CM\r\n"
+                                     ",2,Back\\slash,\xE2\x80\xAEtxt.exe,Ann,1-555,300,CM\r\n");
+    VmrResult result = vmrInProcess({u"show"_s, list});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out,
+             u"K1\t1:1/0  (Zone)\tTab\\there\\x1b[2J\tLine\\x0bbreak\\x85\tTown\t1-555\t300\tCM\n"
+             "K2\t1:1/2\tBack\\\\slash\tAnn\t\\u202etxt.exe\t1-555\t300\tCM\n"_s);
+    result = vmrInProcess({u"tree"_s, list});
+    QCOMPARE(result.out, u"K1\t1\tZone 1 - Tab\\there\\x1b[2J\nK2\t2\t2 - Back\\\\slash\n"_s);
+}
+
+namespace {
+
+// A device whose writes fail after `accepted` bytes, like a disk that fills up.
+class FullDevice : public QIODevice
+{
+public:
+    explicit FullDevice(qint64 accepted)
+        : m_accepted(accepted)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 length) override
+    {
+        if (m_accepted < length) {
+            setErrorString(u"No space left on device"_s);
+            return -1;
+        }
+        m_accepted -= length;
+        return length;
+    }
+
+private:
+    qint64 m_accepted;
+};
+
+} // namespace
+
+void TestVmr::outputThatCannotBeWritten()
+{
+    QByteArray list = "Zone,1\r\n";
+    for (int node = 1; node <= 20000; ++node)
+        list += "," + QByteArray::number(node) + ",Station_Name,Town,Sysop,1-555,300,CM\r\n";
+    const QString path = m_dir.write(u"NODELIST.700"_s, list);
+    for (const qint64 accepted : {qint64(0), qint64(100000)}) {
+        FullDevice out(accepted);
+        QBuffer err;
+        err.open(QIODevice::WriteOnly);
+        QCOMPARE(runVmr({u"show"_s, path}, out, err), 1);
+        QCOMPARE(err.data(), QByteArray("vmr: write error: No space left on device\n"));
+    }
+}
+
+void TestVmr::realBinaryOnAFullDisk()
+{
+#ifdef Q_OS_LINUX
+    if (!QFile::exists(u"/dev/full"_s))
+        QSKIP("no /dev/full here");
+    QProcess process;
+    process.setStandardOutputFile(u"/dev/full"_s);
+    process.start(QString::fromUtf8(VMR_BINARY), {u"tree"_s, m_list});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(), QByteArray("vmr: write error: No space left on device\n"));
+#else
+    QSKIP("/dev/full is Linux's");
+#endif
+}
+
+void TestVmr::hostilePaths_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+
+    // clang-format off
+    QTest::newRow("empty file") << "empty" << 0 << "";
+    // Far beyond any nodelist: read as an empty one without a byte read, as the viewer does.
+    QTest::newRow("sparse file of 40 GiB") << "huge" << 0 << "";
+    // clang-format on
+}
+
+void TestVmr::hostilePaths()
+{
+    QFETCH(QString, name);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    QFile file(m_dir.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (name == u"huge" && !file.resize(qint64(40) << 30))
+        QSKIP("this file system cannot hold a sparse file of 40 GiB");
+    file.close();
+    const VmrResult result = vmrInProcess({u"tree"_s, file.fileName()});
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.out, output);
+    QCOMPARE(result.err, QString());
+}
+
+// Memory that runs out while the list is read ends vmr with a message, not with an abort.
+void TestVmr::outOfMemoryEndsWithAMessage()
+{
+#ifdef VELMORA_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#endif
+#ifdef Q_OS_LINUX
+    if (QStandardPaths::findExecutable(u"prlimit"_s).isEmpty())
+        QSKIP("prlimit (util-linux) is not installed");
+    QByteArray list = "Zone,1\r\n";
+    const QByteArray node = ",1,Station_Name,Town,Sysop,1-555,300,CM,XA,V34,IBN,INA:node.example.org\r\n";
+    while (list.size() < 400 * 1024 * 1024)
+        list += node.repeated(1024);
+    const QString path = m_dir.write(u"NODELIST.800"_s, list);
+    list.clear();
+    QProcess process;
+    // 300 MiB of address space: the list alone is larger.
+    process.start(u"prlimit"_s, {u"--as=314572800"_s, QString::fromUtf8(VMR_BINARY), u"tree"_s, path});
+    QVERIFY(process.waitForFinished(60000));
+    QFile::remove(path);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(), u"vmr: %1: Not enough memory\n"_s.arg(path).toUtf8());
+#else
+    QSKIP("address-space limits are set with Linux's prlimit here");
+#endif
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmr)

@@ -1,5 +1,6 @@
 #include "LineTable.h"
 #include "NodelistLoader.h"
+#include "NodelistSamples.h"
 #include "TemporaryFolder.h"
 #include "TestCase.h"
 #include "modCommonFunctions.h"
@@ -53,6 +54,15 @@ void TestLineTable::lines_data()
     QTest::newRow("NUL bytes come through") << QByteArray("a\0b\nc", 5) << QStringList{u""_s, QString::fromUtf8("a\0b", 3), u"c"_s};
     QTest::newRow("UTF-8 mark is no part of line 1") << QByteArray("\xEF\xBB\xBFZone,1\r\n,1")
                                                      << QStringList{u""_s, u"Zone,1"_s, u",1"_s};
+    QTest::newRow("end-of-file mark on a line of its own") << QByteArray("Zone,1\r\n\x1A")
+                                                           << QStringList{u""_s, u"Zone,1"_s, u""_s};
+    QTest::newRow("end-of-file marks ending the last line") << QByteArray("Zone,1\r\n,2\x1A\x1A")
+                                                            << QStringList{u""_s, u"Zone,1"_s, u",2"_s};
+    QTest::newRow("end-of-file mark inside the file stays") << QByteArray("a\x1A\r\nb")
+                                                            << QStringList{u""_s, u"a\x1A"_s, u"b"_s};
+    // Not valid UTF-8 as a whole, so read as Windows-1252: the mark is still no part of line 1.
+    QTest::newRow("UTF-8 mark before Windows-1252 text") << QByteArray("\xEF\xBB\xBFZone,1\r\n,1,M\xFCnchen")
+                                                         << QStringList{u""_s, u"Zone,1"_s, QString::fromUtf8(",1,M\xC3\xBCnchen")};
     // Two files with marks joined into one: the second mark is a character of its line.
     QTest::newRow("UTF-8 mark inside the file stays") << QByteArray("\xEF\xBB\xBF;A\r\n\xEF\xBB\xBF;B")
                                                       << QStringList{u""_s, u";A"_s, QChar(0xFEFF) + QString(u";B"_s)};
@@ -105,9 +115,10 @@ void TestLineTable::readsMissingAndUnreadablePathsAsEmpty()
 
 // The line table reads a file's bytes in one pass. The program's text functions say what it must
 // give: the whole file read as text, every line end turned into CR LF, the text split at CR LF.
-// Both decode the file the same way (UTF-8 when it is valid UTF-8, without a leading byte-order
-// mark, else Windows-1252), so for every file they give the same lines. They part only where the
-// text functions cannot go: a file of 4 GiB or more, which the line table reads as empty.
+// Both decode the file the same way (UTF-8 when it is valid UTF-8, else Windows-1252), so for
+// every file they give the same lines, but for a leading byte-order mark in a Windows-1252 file,
+// which is never part of a nodelist's line 1 (see linesByTheTextFunctions), and a file of 4 GiB or
+// more, where the text functions cannot go and which the line table reads as empty.
 void TestLineTable::agreesWithTheTextFunctions_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -134,6 +145,8 @@ void TestLineTable::agreesWithTheTextFunctions_data()
     QTest::newRow("byte-order mark inside the file") << QByteArray("\xEF\xBB\xBF;A\r\n\xEF\xBB\xBF;B");
     QTest::newRow("byte-order mark in a Windows-1252 file") << QByteArray("\xEF\xBB\xBFM\xFCnchen\r\n,1");
     QTest::newRow("UTF-8 lines") << QByteArray("Zone,2,M\xC3\xBCnchen\r,3,\xE2\x82\xAC\n");
+    QTest::newRow("end-of-file mark") << QByteArray("Zone,1\r\n,2\r\n\x1A");
+    QTest::newRow("end-of-file marks inside and at the end") << QByteArray("\x1A\r\n,2\x1A\x1A");
     QTest::newRow("Windows-1252 lines") << QByteArray("Zone,2,M\xFCnchen\n,3,\x80\r\n\x81\x8D");
     QTest::newRow("cut UTF-8 at the end") << QByteArray("Zone,2\r\n\xE2\x82");
     // clang-format on
@@ -146,7 +159,8 @@ void TestLineTable::agreesWithTheTextFunctions()
     TemporaryFolder dir;
     const QString path = dir.write(u"NODELIST.001"_s, bytes);
 
-    const TextTable expected = SplitToTable(CrLf, NormalizeLineEnds(ReadWholeFile(path)), 0, 0);
+    QCOMPARE(ReadWholeFile(path), TextCodec::decodeFile(bytes)); // the file read as the text functions read it
+    const TextTable expected = linesByTheTextFunctions(bytes);
     QCOMPARE(allLines(*readNodelistLines(path)), expected);
     QCOMPARE(allLines(LineTable::fromFileBytes(bytes)), expected);
 }

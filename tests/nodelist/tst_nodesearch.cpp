@@ -1,6 +1,7 @@
 #include "NodeSearch.h"
 #include "NodelistSamples.h"
 #include "SearchByTheRules.h"
+#include "SearchSession.h"
 #include "TestCase.h"
 #include "modCommonFunctions.h"
 
@@ -51,15 +52,11 @@ QString describe(const NodeTree &tree, const SearchOutcome &outcome)
 QStringList pressUntilTheEnd(const NodeTree &tree, const QString &query)
 {
     QStringList seen;
-    qsizetype selected = 0;
-    bool continueSearch = false;
+    SearchSession session(&tree);
     for (int press = 0; press < 100; ++press) {
-        const SearchOutcome outcome = searchNext(tree, query, continueSearch, selected);
-        continueSearch = true;
+        const SearchOutcome outcome = session.press(query);
         seen.append(describe(tree, outcome));
-        if (outcome.result == Result::Found)
-            selected = outcome.item;
-        else if (seen.size() >= 2 && seen.constLast() == seen.at(seen.size() - 2))
+        if (outcome.result != Result::Found && seen.size() >= 2 && seen.constLast() == seen.at(seen.size() - 2))
             break;
     }
     return seen;
@@ -118,6 +115,13 @@ void TestNodeSearch::presses_data()
         << HugeNumberList << "2:250/13" << QStringList{u"K3"_s, u"quiet"_s, u"quiet"_s};
     QTest::newRow("record number beyond 32 bits on the way") << HugeNumberList << "2:250/15"
                                                              << QStringList{u"quiet"_s, u"quiet"_s};
+    // A list ends with a DOS end-of-file mark, often on a line of its own, which is no record.
+    QTest::newRow("end-of-file mark after the last node")
+        << QByteArray("Zone,5\r\nHost,7211\r\n,1\r\n\x1A") << "5:7211/1" << then({u"K3"_s});
+    QTest::newRow("end-of-file marks right after the last node")
+        << QByteArray("Zone,5\r\nHost,7211\r\n,1\x1A\x1A") << "5:7211/1" << then({u"K3"_s});
+    QTest::newRow("a line of end-of-file marks inside the file")
+        << QByteArray("Zone,5\r\n,1\r\n \x1A\x1A \r\n;x\r\n") << "5:5/1" << then({u"K2"_s});
 
     // Any field
     QTest::newRow("keyword in any field, one after the other")
@@ -134,6 +138,10 @@ void TestNodeSearch::presses_data()
                                                     << QStringList{u"K7 (no item)"_s, u"K7 (no item)"_s};
     QTest::newRow("record on the last line, no line break") << SampleList << "cy lee" << then({u"K15"_s});
     QTest::newRow("comments are not searched") << SampleList << "sample" << noMore;
+    QTest::newRow("end-of-file mark: no record for the empty query")
+        << QByteArray("Zone,2\r\n,1\r\n\x1A\r\n,2\r\n\x1A") << "" << then({u"K1"_s, u"K2"_s, u"K4"_s});
+    QTest::newRow("end-of-file mark inside a record stays") << QByteArray("Zone,2,a\x1A" "b\r\n") << "\x1A"
+                                                           << then({u"K1"_s});
     QTest::newRow("empty query steps through the records")
         << QByteArray("Zone,2\r\n;c\r\n\r\n  \r\n,,,,,,,,x\r\n,1\r\n,,,\r\n")
         << "  " << QStringList{u"K1"_s, u"K6"_s, u"no more"_s, u"no more"_s};

@@ -85,6 +85,9 @@ void TestTreeBuilding::build_data()
         << QStringList{u"K1 1 Zone 1"_s, u"K2 2 1"_s, u"K3 2 2"_s, u"K4 2 3"_s, u"K6 2 4"_s};
     QTest::newRow("Windows-1252 station")
         << QByteArray("Zone,2,M\xFCnchen\r\n") << "ZRHN" << QStringList{QString::fromUtf8("K1 1 Zone 2 - M\xC3\xBCnchen")};
+    QTest::newRow("byte-order mark before a Windows-1252 list")
+        << QByteArray("\xEF\xBB\xBFZone,2,M\xFCnchen\r\n,1\r\n") << "ZRHN"
+        << QStringList{QString::fromUtf8("K1 1 Zone 2 - M\xC3\xBCnchen"), u"K2 2 1"_s};
     QTest::newRow("dotless i upper-cases to a keyword")
         << QByteArray("Zone,1\r\nReg\xC4\xB1on,10\r\n") << "ZRHN" << QStringList{u"K1 1 Zone 1"_s, u"K2 2 Region 10"_s};
     QTest::newRow("binary noise adds nothing") << QByteArray("\x01\x02,\xFF\0\r\n\x1A", 8) << "ZRHN" << QStringList();

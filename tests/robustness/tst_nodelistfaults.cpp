@@ -1,5 +1,6 @@
 #include "LineTable.h"
 #include "MainWindowFixture.h"
+#include "MessageBoxRecorder.h"
 #include "NodeDetails.h"
 #include "NodeTree.h"
 #include "NodelistLoader.h"
@@ -14,8 +15,11 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #ifdef Q_OS_UNIX
@@ -42,7 +46,12 @@ private Q_SLOTS:
     void cleanup();
     void fileChangesBetweenTestAndRead_data();
     void fileChangesBetweenTestAndRead();
+    void fileChangesWhileShown_data();
+    void fileChangesWhileShown();
     void hugeNodelist();
+    void memoryRunsOutDuringTheLoad_data();
+    void memoryRunsOutDuringTheLoad();
+    void fileBeyondAnyNodelistIsNotRead();
     void hugeLine_data();
     void hugeLine();
 
@@ -177,6 +186,70 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead()
     QCOMPARE(searchEnabled(), items > 0);
 }
 
+void TestNodelistFaults::fileChangesWhileShown_data()
+{
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("cut to nothing") << "cut to nothing";
+    QTest::newRow("cut in half") << "cut in half";
+    QTest::newRow("cut, then written again") << "cut and rewritten";
+    QTest::newRow("overwritten in place") << "overwritten";
+    QTest::newRow("deleted") << "deleted";
+}
+
+// The file stays open while it is shown. Whatever another program does to it then, looking at
+// every item, its details and searching never end the program; the window shows what it can.
+void TestNodelistFaults::fileChangesWhileShown()
+{
+    QFETCH(QString, change);
+
+    const QString nodelist = path(u"NODELIST.123"_s);
+    QByteArray list = "Zone,1,Zone_One,Town,Zed,1-555,9600,CM\r\n";
+    for (int host = 1; host <= 60; ++host) {
+        list += "Host," + QByteArray::number(host) + ",Host_Station,Town,Hal,1-555,9600,CM\r\n";
+        for (int node = 1; node <= 10; ++node)
+            list += "," + QByteArray::number(node) + ",Node_Station,Town,Sysop_Name,1-555-0000,9600,CM,XA\r\n";
+    }
+    QVERIFY(list.size() > 8 * 4096); // whole pages lie past the cuts
+    QVERIFY(writeFile(nodelist, list));
+    loadInWindow(nodelist);
+    const qsizetype items = m_main->nodeTree().count();
+    QCOMPARE(items, 1 + 60 * 11);
+
+    if (change == u"cut to nothing") {
+        QVERIFY(QFile::resize(nodelist, 0));
+    } else if (change == u"cut in half") {
+        QVERIFY(QFile::resize(nodelist, list.size() / 2));
+    } else if (change == u"cut and rewritten") {
+        QVERIFY(QFile::resize(nodelist, 0));
+        QVERIFY(writeFile(nodelist, QByteArray(list.size(), ',')));
+    } else if (change == u"overwritten") {
+        QFile file(nodelist);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(QByteArray(list.size(), '\n')), list.size());
+    } else {
+        QVERIFY(QFile::remove(nodelist));
+    }
+
+    for (qsizetype item = 0; item < items; ++item) {
+        m_main->ShowNodeDetails(item);
+        QVERIFY(label("FidoAddress").size() <= ShownTextLimit);
+    }
+    const QAbstractItemModel *model = m_main.child<QTreeView>("Nodetree")->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex zone = model->index(row, 0);
+        QVERIFY(zone.data().isValid());
+        for (int child = 0; child < model->rowCount(zone); ++child)
+            QVERIFY(model->index(child, 0, zone).data().isValid());
+    }
+    const MessageBoxRecorder messages;
+    for (const QString &query : {u"1:60/10"_s, u"sysop:name"_s, u"xa"_s}) {
+        m_main.child<QLineEdit>("AddressSearch")->setText(query);
+        m_main.child<QPushButton>("cmdSearch")->click();
+    }
+    QVERIFY(!m_main->isBusy());
+}
+
 void TestNodelistFaults::hugeNodelist()
 {
     const qint64 size = 200 * 1024 * 1024;
@@ -202,6 +275,65 @@ void TestNodelistFaults::hugeNodelist()
     QCOMPARE(label("FidoAddress"), u"1:1/0  (Zone)"_s);
     QCOMPARE(label("FidoStation"), u"Zone One"_s);
     QVERIFY(searchEnabled());
+}
+
+void TestNodelistFaults::memoryRunsOutDuringTheLoad_data()
+{
+    QTest::addColumn<int>("marginMiB");
+    QTest::addColumn<QString>("frameCaption");
+    // clang-format off
+    // The list is 192 MiB: it cannot even be mapped, and reads as a file that cannot be read.
+    QTest::newRow("no room for the file") << 64 << "Nodelist Tree (NODELIST.192)";
+    // Mapped, but its 64 million records need more than a gigabyte of tree and line table: the
+    // load ends through its failure path, which leaves the frame's caption as it was.
+    QTest::newRow("no room for the tree") << 400 << "Nodelist Tree (Loading...)";
+    // clang-format on
+}
+
+// The window goes on without the list, its controls back as after any load: no abort, no half
+// tree.
+void TestNodelistFaults::memoryRunsOutDuringTheLoad()
+{
+#ifdef VELMORA_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#endif
+#ifdef LOAD_UNDER_LIMIT
+    QFETCH(int, marginMiB);
+    QFETCH(QString, frameCaption);
+    const QString list = path(u"NODELIST.192"_s);
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray block = QByteArray("Zone,1\r\n") + QByteArray(",1\n").repeated(1024 * 1024 / 3);
+    for (int i = 0; i < 192; ++i)
+        QCOMPARE(file.write(block), block.size());
+    file.close();
+    QProcess process;
+    process.start(QString::fromUtf8(LOAD_UNDER_LIMIT), {list, QString::number(marginMiB)});
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+             u"busy 0\nitems 0\nopen enabled 1\ntree enabled 1\ncaption "_s + frameCaption + u'\n');
+    QFile::remove(list);
+#else
+    QSKIP("the address space is limited with Linux's setrlimit here");
+#endif
+}
+
+// A file far beyond any nodelist is not read at all: the window shows the list loaded with no
+// items at once, however large the file claims to be.
+void TestNodelistFaults::fileBeyondAnyNodelistIsNotRead()
+{
+    QFile huge(path(u"NODELIST.999"_s));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    if (!huge.resize(qint64(40) << 30))
+        QSKIP("this file system cannot hold a sparse file of 40 GiB");
+    huge.close();
+    loadInWindow(huge.fileName());
+    QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.999)"_s);
+    QCOMPARE(m_main->nodeTree().count(), 0);
+    QVERIFY(!searchEnabled());
+    QFile::remove(huge.fileName());
 }
 
 void TestNodelistFaults::hugeLine_data()

@@ -1,4 +1,5 @@
 #include "ErrorLog.h"
+#include "OptionDigits.h"
 #include "SettingsFile.h"
 #include "TemporaryFolder.h"
 #include "TestCase.h"
@@ -52,15 +53,6 @@ private:
 namespace {
 
 const QByteArray StoredSettings = "ShowZoneStation=0\r\nLastPath=/nodes/NODELIST.123\r\n";
-
-QString optionBytes()
-{
-    QString bytes;
-    for (const quint8 option : {modVelmora::ShowZoneStation, modVelmora::ShowRegionStation, modVelmora::ShowHostStation,
-                                modVelmora::ShowNodeStation, modVelmora::LoadLastOnStartup})
-        bytes += QString::number(option);
-    return bytes;
-}
 
 #ifdef Q_OS_UNIX
 // While it lives, no file of this process may grow beyond `bytes`: a write that would is cut
@@ -156,10 +148,10 @@ void TestSettingsFaults::readOnlySettingsDirectory()
     modVelmora::setProgramDirectory(directory);
     const QString configFile = modVelmora::settingsFilePath();
     QVERIFY(configFile.startsWith(m_configHome.path()));
-    modVelmora::LoadSettings();
-    QCOMPARE(optionBytes(), u"11111"_s);
+    const modVelmora::AppOptions options = modVelmora::LoadSettings();
+    QCOMPARE(options, optionsOf(u"11111"));
     modVelmora::SaveLastPath(u"/nodes/NODELIST.130"_s);
-    modVelmora::SaveSettings();
+    modVelmora::SaveSettings(options);
     QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.130"_s);
     if (kind == u"permission bits") {
         QCOMPARE(readFile(settingsFile), StoredSettings);
@@ -199,10 +191,10 @@ void TestSettingsFaults::settingsFileThatIsNoFile()
     // The program starts with its defaults and closes without harm.
     modVelmora::setProgramDirectory(m_dir.path());
     QCOMPARE(modVelmora::settingsFilePath(), settingsFile);
-    modVelmora::LoadSettings();
-    QCOMPARE(optionBytes(), u"11111"_s);
+    const modVelmora::AppOptions options = modVelmora::LoadSettings();
+    QCOMPARE(options, optionsOf(u"11111"));
     modVelmora::SaveLastPath(u"/nodes/NODELIST.130"_s);
-    modVelmora::SaveSettings();
+    modVelmora::SaveSettings(options);
     QCOMPARE(modVelmora::GetLastPath(), m_dir.path());
 
     QCOMPARE(entriesOf(m_dir.path()), QStringList{u"VMR.DAT"_s});

@@ -1,3 +1,4 @@
+#include "OptionDigits.h"
 #include "TemporaryFolder.h"
 #include "TestCase.h"
 #include "modVelmora.h"
@@ -15,21 +16,6 @@ const QByteArray Defaults = "ShowZoneStation=1\r\nShowRegionStation=1\r\nShowHos
                             "ShowNodeStation=1\r\nLoadLastOnStartup=1\r\n";
 
 // The five option bytes in their file order, as digits.
-QString options()
-{
-    using namespace modVelmora;
-    QString digits;
-    for (const quint8 option : {ShowZoneStation, ShowRegionStation, ShowHostStation, ShowNodeStation, LoadLastOnStartup})
-        digits += QString::number(option);
-    return digits;
-}
-
-void setOptions(quint8 value)
-{
-    using namespace modVelmora;
-    ShowZoneStation = ShowRegionStation = ShowHostStation = ShowNodeStation = LoadLastOnStartup = value;
-}
-
 } // namespace
 
 class TestAppSettings : public TestCase
@@ -80,7 +66,6 @@ void TestAppSettings::initTest()
 {
     QVERIFY(m_dir.renew());
     modVelmora::setProgramDirectory(m_dir.path());
-    setOptions(0);
 }
 
 void TestAppSettings::cleanup()
@@ -107,9 +92,8 @@ void TestAppSettings::firstStartWritesTheDefaults()
         m_dir.write(u"VMR.DAT"_s, {});
     QCOMPARE(modVelmora::settingsFilePath(), settingsPath());
 
-    modVelmora::LoadSettings();
+    QCOMPARE(modVelmora::LoadSettings(), optionsOf(u"11111"));
     QCOMPARE(m_dir.read(u"VMR.DAT"_s), Defaults);
-    QCOMPARE(options(), u"11111"_s);
 }
 
 void TestAppSettings::fileWithContentGetsNoDefaults_data()
@@ -133,8 +117,7 @@ void TestAppSettings::fileWithContentGetsNoDefaults()
     QFETCH(QByteArray, content);
     QFETCH(QString, options);
     m_dir.write(u"VMR.DAT"_s, content);
-    modVelmora::LoadSettings();
-    QCOMPARE(::options(), options);
+    QCOMPARE(modVelmora::LoadSettings(), optionsOf(options));
     QCOMPARE(m_dir.read(u"VMR.DAT"_s), content);
 }
 
@@ -163,17 +146,16 @@ void TestAppSettings::storedValues()
     QFETCH(QString, stored);
     QFETCH(quint8, option);
     m_dir.write(u"VMR.DAT"_s, "LastPath=x\r\nShowRegionStation=" + stored.toUtf8() + "\r\n");
-    modVelmora::LoadSettings();
-    QCOMPARE(modVelmora::ShowRegionStation, option);
+    QCOMPARE(modVelmora::LoadSettings().ShowRegionStation, option != 0);
 }
 
 void TestAppSettings::fileThatGivesNothingLeavesTheDefaults()
 {
     // A directory where the settings file belongs can be neither read nor replaced.
     QVERIFY(m_dir.makeFolder(u"VMR.DAT"_s));
-    modVelmora::LoadSettings();
-    QCOMPARE(options(), u"11111"_s);
-    modVelmora::SaveSettings();
+    const modVelmora::AppOptions options = modVelmora::LoadSettings();
+    QCOMPARE(options, optionsOf(u"11111"));
+    modVelmora::SaveSettings(options);
     QVERIFY(QFileInfo(settingsPath()).isDir());
     QCOMPARE(m_dir.entries(), QStringList{u"VMR.DAT"_s});
 }
@@ -182,30 +164,25 @@ void TestAppSettings::loneLineFeedFileSurvivesAStartAndAClose()
 {
     const QByteArray handWritten = "LoadLastOnStartup=1\nLastPath=/nodes/NODELIST.123\n";
     m_dir.write(u"VMR.DAT"_s, handWritten);
-    modVelmora::LoadSettings();
-    QCOMPARE(options(), u"00000"_s); // one line: its value is no yes
-    modVelmora::SaveSettings();
+    const modVelmora::AppOptions options = modVelmora::LoadSettings();
+    QCOMPARE(options, optionsOf(u"00000")); // one line: its value is no yes
+    modVelmora::SaveSettings(options);
     modVelmora::SaveLastPath(u"/nodes/NODELIST.130"_s);
 
     QVERIFY(m_dir.read(u"VMR.DAT"_s).startsWith(handWritten));
     QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.130"_s);
-    modVelmora::LoadSettings();
-    QCOMPARE(options(), u"00000"_s);
+    QCOMPARE(modVelmora::LoadSettings(), optionsOf(u"00000"));
 }
 
 void TestAppSettings::saveSettingsKeepsOrderAndOtherLines()
 {
     m_dir.write(u"VMR.DAT"_s, "LastPath=/nodes/NODELIST.123\r\n");
-    modVelmora::SaveSettings(); // all five, "0", after the line that was there
-    setOptions(1);
-    modVelmora::ShowHostStation = 0; // as the configuration dialog would leave it
-    modVelmora::SaveSettings();
+    modVelmora::SaveSettings(optionsOf(u"00000")); // all five after the line that was there
+    modVelmora::SaveSettings(optionsOf(u"11011")); // as the configuration dialog would leave them
     QCOMPARE(m_dir.read(u"VMR.DAT"_s),
              QByteArray("LastPath=/nodes/NODELIST.123\r\nShowZoneStation=1\r\nShowRegionStation=1\r\n"
                         "ShowHostStation=0\r\nShowNodeStation=1\r\nLoadLastOnStartup=1\r\n"));
-    setOptions(0);
-    modVelmora::LoadSettings();
-    QCOMPARE(options(), u"11011"_s);
+    QCOMPARE(modVelmora::LoadSettings(), optionsOf(u"11011"));
 }
 
 // ---------------------------------------------------------------------------------------------

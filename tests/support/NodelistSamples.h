@@ -3,6 +3,8 @@
 #include "LineTable.h"
 #include "NodeTree.h"
 #include "NodelistLoader.h"
+#include "TextCodec.h"
+#include "modCommonFunctions.h"
 
 #include <QByteArray>
 #include <QStringView>
@@ -13,6 +15,23 @@
 inline NodeTree treeOf(const QByteArray &bytes, StationOptions options = {})
 {
     return buildNodeTree(std::make_shared<const LineTable>(LineTable::fromFileBytes(bytes)), options);
+}
+
+// The lines the program's text functions give for a nodelist file's bytes (element 0 empty): the
+// whole file decoded, every line end turned into CR LF, the text split at CR LF. The line table
+// must give the same, but for two things the text functions do not know of: a nodelist's line 1
+// never holds a leading UTF-8 byte-order mark, not even in a file read as Windows-1252, where
+// decoding the whole file keeps the mark's bytes as three characters; and the end-of-file marks
+// (0x1A) a file ends with are no part of its last line.
+inline modCommonFunctions::TextTable linesByTheTextFunctions(QByteArrayView bytes)
+{
+    using namespace modCommonFunctions;
+    TextTable lines = SplitToTable(CrLf, NormalizeLineEnds(TextCodec::decodeFile(bytes)), 0, 0);
+    if (TextCodec::utf8BomLength(bytes) > 0 && TextCodec::detect(bytes) == TextCodec::Encoding::Windows1252)
+        lines[1].remove(0, TextCodec::utf8BomLength(bytes));
+    while (lines.constLast().endsWith(QChar(0x1A)))
+        lines.last().chop(1);
+    return lines;
 }
 
 // Station options from letters as vmr takes them: Z, R, H and N turn on the zone, region, host and

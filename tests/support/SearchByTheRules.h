@@ -25,6 +25,14 @@ inline std::optional<qint32> numberOf(const QString &text)
     return roundToInt32(LeadingNumber(text));
 }
 
+// A trimmed line that no search looks at: an empty one, a comment, and a line of nothing but
+// end-of-file marks (0x1A).
+inline bool isBlankLine(const QString &trimmed)
+{
+    return trimmed.isEmpty() || trimmed.startsWith(u';')
+        || std::all_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c == QChar(0x1A); });
+}
+
 // The first record line from `start` on that matches a text query; 0 when none does.
 inline qsizetype textMatch(const LineTable &lines, const QString &query, const QString &normalizedQuery, qsizetype start)
 {
@@ -37,7 +45,7 @@ inline qsizetype textMatch(const LineTable &lines, const QString &query, const Q
 
     for (qsizetype k = std::max<qsizetype>(start, 1); k <= lines.upperBound(); ++k) {
         const QString line = trimBlanks(lines.text(k)).toLower();
-        if (line.isEmpty() || line.startsWith(u';'))
+        if (isBlankLine(line))
             continue;
         const TextTable fields = SplitToTable(u","_s, line, 0, 8);
         for (int f = 1; f <= 8; ++f) {
@@ -67,7 +75,7 @@ inline std::optional<qsizetype> addressMatch(const LineTable &lines, const QStri
     qint32 node = 0;
     for (qsizetype k = 1; k <= lines.upperBound(); ++k) {
         const QString line = trimBlanks(lines.text(k)).toUpper();
-        if (line.isEmpty() || line.startsWith(u';'))
+        if (isBlankLine(line))
             continue;
         const TextTable fields = SplitToTable(u","_s, line, 0, 8);
         const QString keyword = trimBlanks(fields.at(1));

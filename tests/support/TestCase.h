@@ -50,3 +50,13 @@ constexpr bool runsTheSharedInit()
 #define VELMORA_TEST_GUILESS_MAIN(TestClass)                                                                           \
     static_assert(runsTheSharedInit<TestClass>(), #TestClass " must derive from TestCase and leave init() to it");     \
     QTEST_GUILESS_MAIN(TestClass)
+
+// Whether the tests run under AddressSanitizer, which reserves terabytes of address space for
+// itself: a test that limits a process's address space cannot run then.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_ADDRESS_SANITIZER 1
+#endif
+#endif

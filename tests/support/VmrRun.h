@@ -4,9 +4,9 @@
 
 #include "VmrCommands.h"
 
+#include <QBuffer>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 
 struct VmrResult
 {
@@ -17,10 +17,10 @@ struct VmrResult
 
 inline VmrResult vmrInProcess(const QStringList &arguments)
 {
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const int status = runVmr(arguments, outStream, errStream);
-    return {status, out, err};
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int status = runVmr(arguments, out, err);
+    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
 }

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "NodelistSamples.h"
+#include "OptionDigits.h"
 #include "Platform.h"
 #include "TemporaryFolder.h"
 #include "TestCase.h"
@@ -30,7 +31,6 @@ protected:
     void initTest() override
     {
         QVERIFY(m_main.start());
-        modVelmora::LoadSettings();
         m_nodelist = m_main.folder().write(u"NODELIST.123"_s, SmallNodelist);
 
         m_request.reset();
@@ -134,13 +134,12 @@ private Q_SLOTS:
 
     void exitClosesTheWindowAndSavesTheOptions()
     {
-        modVelmora::ShowNodeStation = 0;
+        modVelmora::SaveSettings(optionsOf(u"11101"));
+        QVERIFY(m_main->Form_Load()); // the window takes the options
+        modVelmora::SaveSettings(optionsOf(u"11111"));
         m_main.trigger("mnuFileExit");
         QVERIFY(!m_main->isVisible());
-
-        modVelmora::ShowNodeStation = 1;
-        modVelmora::LoadSettings();
-        QCOMPARE(modVelmora::ShowNodeStation, quint8(0));
+        QCOMPARE(modVelmora::LoadSettings(), optionsOf(u"11101"));
     }
 
     void loadDisablesTheFileItemsAndConfiguration()

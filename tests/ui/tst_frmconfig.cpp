@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "NodelistSamples.h"
+#include "OptionDigits.h"
 #include "RequireChild.h"
 #include "TemporaryFolder.h"
 #include "TestCase.h"
@@ -22,40 +23,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The five options in the dialog's order: zone, region, host, node, last file.
-using Options = std::array<quint8, 5>;
-
-Options currentOptions()
-{
-    return {modVelmora::ShowZoneStation, modVelmora::ShowRegionStation, modVelmora::ShowHostStation,
-            modVelmora::ShowNodeStation, modVelmora::LoadLastOnStartup};
-}
-
-void setOptions(const Options &options)
-{
-    modVelmora::ShowZoneStation = options[0];
-    modVelmora::ShowRegionStation = options[1];
-    modVelmora::ShowHostStation = options[2];
-    modVelmora::ShowNodeStation = options[3];
-    modVelmora::LoadLastOnStartup = options[4];
-}
-
-// What the settings file holds: the options as a fresh LoadSettings reads them.
-Options savedOptions()
-{
-    const Options inMemory = currentOptions();
-    modVelmora::LoadSettings();
-    const Options saved = currentOptions();
-    setOptions(inMemory);
-    return saved;
-}
-
 const char *const CheckBoxNames[5] = {"cnfShowZoneStation", "cnfShowRegionStation", "cnfShowHostStation",
                                       "cnfShowNodeStation", "cnfLoadLastOnStartup"};
 
 } // namespace
 
-Q_DECLARE_METATYPE(Options)
+Q_DECLARE_METATYPE(modVelmora::AppOptions)
 
 class TestConfigDialog : public TestCase
 {
@@ -65,9 +38,9 @@ protected:
     void initTest() override
     {
         QVERIFY(m_main.start());
-        setOptions(StartOptions);
-        modVelmora::SaveSettings();
-        QCOMPARE(savedOptions(), StartOptions);
+        modVelmora::SaveSettings(StartOptions);
+        QVERIFY(m_main->Form_Load()); // reads the options
+        QCOMPARE(m_main->options(), StartOptions);
         m_nodelist = m_main.folder().write(u"NODELIST.123"_s, SmallNodelist);
     }
 
@@ -130,21 +103,20 @@ private Q_SLOTS:
 
     void checkBoxesShowTheOptions_data()
     {
-        QTest::addColumn<Options>("options");
+        QTest::addColumn<QString>("options");
         // clang-format off
-        QTest::newRow("every other one") << Options{1, 0, 1, 0, 1};
-        QTest::newRow("the others") << Options{0, 1, 0, 1, 0};
+        QTest::newRow("every other one") << "10101";
+        QTest::newRow("the others") << "01010";
         // clang-format on
     }
     void checkBoxesShowTheOptions()
     {
-        QFETCH(Options, options);
-        setOptions(options);
-        QVERIFY(runConfiguration([&](QDialog *dialog) {
-            for (std::size_t i = 0; i < 5; ++i)
-                QVERIFY2(requireChild<QCheckBox>(dialog, CheckBoxNames[i])->isChecked() == (options[i] == 1),
-                         CheckBoxNames[i]);
-        }));
+        QFETCH(QString, options);
+        frmConfig dialog(m_main.window(), optionsOf(options));
+        for (qsizetype i = 0; i < 5; ++i)
+            QVERIFY2(requireChild<QCheckBox>(&dialog, CheckBoxNames[i])->isChecked() == (options[i] == u'1'),
+                     CheckBoxNames[i]);
+        QCOMPARE(dialog.options(), optionsOf(options));
     }
 
     void okStoresAndSaves_data()
@@ -152,22 +124,22 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<QString>("currentPath");
         QTest::addColumn<bool>("confirmWithEnter");
-        QTest::addColumn<Options>("options");
+        QTest::addColumn<modVelmora::AppOptions>("options");
         QTest::addColumn<bool>("rebuilt");
 
         // clang-format off
         const QString open = u"open"_s; // stands for the nodelist on display
         QTest::newRow("no change") << QStringList() << open << false << StartOptions << false;
         QTest::newRow("load last only")
-            << QStringList{u"cnfLoadLastOnStartup"_s} << open << false << Options{1, 1, 1, 0, 1} << false;
+            << QStringList{u"cnfLoadLastOnStartup"_s} << open << false << optionsOf(u"11101") << false;
         QTest::newRow("nodes on with a nodelist open")
-            << QStringList{u"cnfShowNodeStation"_s} << open << false << Options{1, 1, 1, 1, 0} << true;
+            << QStringList{u"cnfShowNodeStation"_s} << open << false << optionsOf(u"11110") << true;
         QTest::newRow("zones off with a nodelist open, confirmed with Enter")
-            << QStringList{u"cnfShowZoneStation"_s} << open << true << Options{0, 1, 1, 0, 0} << true;
+            << QStringList{u"cnfShowZoneStation"_s} << open << true << optionsOf(u"01100") << true;
         QTest::newRow("nodes on with no nodelist open")
-            << QStringList{u"cnfShowNodeStation"_s} << QString() << false << Options{1, 1, 1, 1, 0} << false;
+            << QStringList{u"cnfShowNodeStation"_s} << QString() << false << optionsOf(u"11110") << false;
         QTest::newRow("nodes on with a path of blanks")
-            << QStringList{u"cnfShowNodeStation"_s} << u"   "_s << false << Options{1, 1, 1, 1, 0} << false;
+            << QStringList{u"cnfShowNodeStation"_s} << u"   "_s << false << optionsOf(u"11110") << false;
         QTest::newRow("on and off again counts as no change")
             << QStringList{u"cnfShowNodeStation"_s, u"cnfShowNodeStation"_s} << open << false << StartOptions
             << false;
@@ -178,7 +150,7 @@ private Q_SLOTS:
         QFETCH(QStringList, clicks);
         QFETCH(QString, currentPath);
         QFETCH(bool, confirmWithEnter);
-        QFETCH(Options, options);
+        QFETCH(modVelmora::AppOptions, options);
         QFETCH(bool, rebuilt);
 
         if (currentPath == u"open"_s) {
@@ -192,7 +164,7 @@ private Q_SLOTS:
         QSignalSpy resets(m_main.child<QTreeView>("Nodetree")->model(), &QAbstractItemModel::modelReset);
         QFile::remove(modVelmora::settingsFilePath()); // so that the save can be seen
 
-        QString markerAtClose = u"unset"_s;
+        bool changedAtClose = false;
         QVERIFY(runConfiguration([&](QDialog *dialog) {
             for (const QString &name : std::as_const(clicks))
                 requireChild<QCheckBox>(dialog, name.toLatin1().constData())->click();
@@ -200,19 +172,21 @@ private Q_SLOTS:
                 QTest::keyClick(dialog, Qt::Key_Return);
             else
                 requireChild<QPushButton>(dialog, "cmdOK")->click();
-            markerAtClose = DisplayOptionsChanged;
+            changedAtClose = qobject_cast<frmConfig *>(dialog)->DisplayOptionsChanged();
         }));
 
-        QCOMPARE(currentOptions(), options);
-        QCOMPARE(savedOptions(), options);
-        const bool stationOptionChanged = !std::equal(options.begin(), options.begin() + 4, StartOptions.begin());
-        QCOMPARE(markerAtClose, stationOptionChanged ? u"1"_s : QString());
-        QCOMPARE(DisplayOptionsChanged, QString()); // emptied again after the command
+        QCOMPARE(m_main->options(), options);
+        QCOMPARE(modVelmora::LoadSettings(), options);
+        const bool stationOptionChanged = options.ShowZoneStation != StartOptions.ShowZoneStation
+            || options.ShowRegionStation != StartOptions.ShowRegionStation
+            || options.ShowHostStation != StartOptions.ShowHostStation
+            || options.ShowNodeStation != StartOptions.ShowNodeStation;
+        QCOMPARE(changedAtClose, stationOptionChanged);
         if (rebuilt) {
             QVERIFY(resets.count() > 0);
             QCOMPARE(m_main->nodeTree().count(), itemsBefore + 1);
-            QCOMPARE(m_main->nodeTree().options().node, options[3] == 1);
-            QCOMPARE(m_main->nodeTree().options().zone, options[0] == 1);
+            QCOMPARE(m_main->nodeTree().options().node, options.ShowNodeStation);
+            QCOMPARE(m_main->nodeTree().options().zone, options.ShowZoneStation);
         } else {
             QCOMPARE(resets.count(), 0);
             QCOMPARE(m_main->nodeTree().count(), itemsBefore);
@@ -258,12 +232,12 @@ private Q_SLOTS:
             else
                 dialog->close();
             QVERIFY(!dialog->isVisible());
+            QVERIFY(!qobject_cast<frmConfig *>(dialog)->DisplayOptionsChanged());
         });
 
         QVERIFY(cameUp);
-        QCOMPARE(currentOptions(), StartOptions);
+        QCOMPARE(m_main->options(), StartOptions);
         QCOMPARE(readFile(modVelmora::settingsFilePath()), settingsBefore);
-        QCOMPARE(DisplayOptionsChanged, QString());
         QCOMPARE(resets.count(), 0);
     }
 
@@ -275,7 +249,7 @@ private Q_SLOTS:
     }
 
 private:
-    static constexpr Options StartOptions = {1, 1, 1, 0, 0};
+    const modVelmora::AppOptions StartOptions = optionsOf(u"11100");
 
     [[nodiscard]] bool runConfiguration(const std::function<void(QDialog *)> &drive)
     {

@@ -52,8 +52,6 @@ private:
 void TestSearchWindow::initTest()
 {
     QVERIFY(m_main.start(MainWindowFixture::Show::Not));
-    modVelmora::ShowZoneStation = modVelmora::ShowRegionStation = 1;
-    modVelmora::ShowHostStation = modVelmora::ShowNodeStation = 1;
     m_main->resize(640, 600);
     QVERIFY(m_main.show(MainWindowFixture::Show::Active));
     m_tree = m_main.child<QTreeView>("Nodetree");

@@ -1,0 +1,179 @@
+#include "VmrOutput.h"
+
+#include "TextCodec.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype BlockSize = 64 * 1024;
+
+constexpr char HexDigits[] = "0123456789abcdef";
+
+// Bytes that start something to escape: controls, DEL and "\" themselves; 0xC2 leads the C1
+// controls and 0xE2 the separators and bidirectional controls.
+constexpr std::array<bool, 256> MayNeedEscape = [] {
+    std::array<bool, 256> table{};
+    for (int byte = 0; byte < 0x20; ++byte)
+        table[size_t(byte)] = true;
+    for (const int byte : {0x7F, int('\\'), 0xC2, 0xE2})
+        table[size_t(byte)] = true;
+    return table;
+}();
+
+bool mayNeedEscape(unsigned char byte)
+{
+    return MayNeedEscape[byte];
+}
+
+void appendHexEscape(std::string &out, char letter, unsigned codePoint, int digits)
+{
+    out += '\\';
+    out += letter;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out += HexDigits[(codePoint >> shift) & 0xF];
+}
+
+// The code point of a three-byte UTF-8 sequence starting with 0xE2, or 0 when there is none.
+unsigned threeByteCodePoint(QByteArrayView utf8, qsizetype at)
+{
+    if (at + 2 >= utf8.size())
+        return 0;
+    const auto second = static_cast<unsigned char>(utf8[at + 1]);
+    const auto third = static_cast<unsigned char>(utf8[at + 2]);
+    if ((second & 0xC0) != 0x80 || (third & 0xC0) != 0x80)
+        return 0;
+    return 0x2000 | ((second & 0x3F) << 6) | (third & 0x3F);
+}
+
+bool isSeparatorOrDirectionControl(unsigned codePoint)
+{
+    return codePoint == 0x2028 || codePoint == 0x2029 || codePoint == 0x200E || codePoint == 0x200F
+        || (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
+// Whether any byte is a control, DEL, "\" or not ASCII: eight bytes at a time, since nearly every
+// value is plain ASCII text.
+bool anyByteToLookAt(QByteArrayView utf8)
+{
+    constexpr quint64 EveryByte = 0x0101010101010101ULL;
+    constexpr quint64 HighBits = 0x8080808080808080ULL;
+    // For words of bytes below 0x80: whether any byte is below `n` (n at most 0x80).
+    const auto anyBelow = [](quint64 word, unsigned n) { return ((word - EveryByte * n) & ~word & HighBits) != 0; };
+    const auto anyEqual = [&anyBelow](quint64 word, unsigned char byte) {
+        return anyBelow(word ^ (EveryByte * byte), 1);
+    };
+    qsizetype at = 0;
+    for (; at + 8 <= utf8.size(); at += 8) {
+        quint64 word;
+        std::memcpy(&word, utf8.data() + at, sizeof word);
+        if ((word & HighBits) != 0 || anyBelow(word, 0x20) || anyEqual(word, 0x7F) || anyEqual(word, '\\'))
+            return true;
+    }
+    const auto *bytes = reinterpret_cast<const unsigned char *>(utf8.data());
+    return std::any_of(bytes + at, bytes + utf8.size(), mayNeedEscape);
+}
+
+} // namespace
+
+void appendEscaped(std::string &out, QByteArrayView utf8)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(utf8.data());
+    if (!anyByteToLookAt(utf8)) {
+        out.append(utf8.data(), size_t(utf8.size()));
+        return;
+    }
+    for (qsizetype at = 0; at < utf8.size(); ++at) {
+        const unsigned char byte = bytes[at];
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            appendHexEscape(out, 'x', byte, 2);
+        } else if (byte == 0xC2 && at + 1 < utf8.size() && bytes[at + 1] >= 0x80 && bytes[at + 1] <= 0x9F) {
+            appendHexEscape(out, 'x', bytes[++at], 2);
+        } else if (byte == 0xE2 && isSeparatorOrDirectionControl(threeByteCodePoint(utf8, at))) {
+            appendHexEscape(out, 'u', threeByteCodePoint(utf8, at), 4);
+            at += 2;
+        } else {
+            out += char(byte);
+        }
+    }
+}
+
+VmrOutput::VmrOutput(QIODevice &device)
+    : m_device(device)
+{
+    m_buffer.reserve(size_t(BlockSize) + 4096);
+}
+
+VmrOutput::~VmrOutput()
+{
+    flush();
+}
+
+VmrOutput &VmrOutput::operator<<(QByteArrayView text)
+{
+    m_buffer.append(text.data(), size_t(text.size()));
+    flushWhenFull();
+    return *this;
+}
+
+VmrOutput &VmrOutput::operator<<(char c)
+{
+    m_buffer += c;
+    flushWhenFull();
+    return *this;
+}
+
+VmrOutput &VmrOutput::operator<<(qsizetype number)
+{
+    char digits[24];
+    char *end = digits + sizeof digits;
+    char *at = end;
+    quint64 rest = number < 0 ? quint64(-(number + 1)) + 1 : quint64(number);
+    do {
+        *--at = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (number < 0)
+        *--at = '-';
+    m_buffer.append(at, size_t(end - at));
+    flushWhenFull();
+    return *this;
+}
+
+void VmrOutput::value(QByteArrayView utf8)
+{
+    appendEscaped(m_buffer, utf8);
+    flushWhenFull();
+}
+
+void VmrOutput::value(const QString &text)
+{
+    value(QByteArrayView(TextCodec::encodeText(text)));
+}
+
+void VmrOutput::flushWhenFull()
+{
+    if (m_buffer.size() >= size_t(BlockSize))
+        flush();
+}
+
+bool VmrOutput::flush()
+{
+    if (!m_failed && !m_buffer.empty()) {
+        const qint64 written = m_device.write(m_buffer.data(), qint64(m_buffer.size()));
+        if (written != qint64(m_buffer.size())) {
+            m_failed = true;
+            m_errorString = m_device.errorString();
+        }
+    }
+    m_buffer.clear();
+    return !m_failed;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <string>
+
+class QIODevice;
+
+// What vmr writes: bytes gathered in a buffer and handed to the device in large blocks.
+//
+// Values from a nodelist go into tab-separated lines, which other programs split at tabs and
+// line ends and which terminals show. So every value is written with "\" as "\\", a tab as "\t",
+// every other control character (U+0000 to U+001F, DEL, U+0080 to U+009F) as "\xNN", and the
+// line and paragraph separators U+2028 and U+2029 and the bidirectional controls U+200E, U+200F,
+// U+202A to U+202E and U+2066 to U+2069 as "\uNNNN", with lower-case hex digits. Everything else
+// is written as it is, in UTF-8.
+//
+// A write that fails is remembered: nothing more is written, and failed() and errorString() tell
+// what went wrong.
+class VmrOutput
+{
+public:
+    explicit VmrOutput(QIODevice &device);
+    ~VmrOutput();
+    VmrOutput(const VmrOutput &) = delete;
+    VmrOutput &operator=(const VmrOutput &) = delete;
+
+    // Text of the program's own: written as it is.
+    VmrOutput &operator<<(QByteArrayView text);
+    VmrOutput &operator<<(char c);
+    VmrOutput &operator<<(qsizetype number);
+
+    // A value from a nodelist, escaped.
+    void value(QByteArrayView utf8);
+    void value(const QString &text);
+
+    // Hands everything gathered to the device; false when a write failed, now or before.
+    bool flush();
+    bool failed() const { return m_failed; }
+    QString errorString() const { return m_errorString; }
+
+private:
+    void flushWhenFull();
+
+    QIODevice &m_device;
+    std::string m_buffer;
+    bool m_failed = false;
+    QString m_errorString;
+};
+
+// Appends a value, escaped as vmr writes values.
+void appendEscaped(std::string &out, QByteArrayView utf8);

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QStringView>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <type_traits>
+
+// The fields of one nodelist line, read in place: nothing is copied.
+//
+// A line is a record when, with blanks removed at both ends, it is not empty, does not begin with
+// ";" and is not made of end-of-file marks (0x1A) alone. Its fields split at every ",": 1 keyword, 2 number, 3 station, 4 location, 5 sysop,
+// 6 phone, 7 speed, 8 and on flags. Fields are counted from 1, in the trimmed line; a field the
+// line lacks is empty. A blank is the space character only.
+//
+// Works on the raw bytes of a line (QByteArrayView) and on decoded text (QStringView) alike.
+template <typename View>
+class BasicRecordFields
+{
+public:
+    explicit BasicRecordFields(View line)
+        : m_trimmed(trimBlanks(line))
+    {
+    }
+
+    // The line without its blanks at both ends.
+    View trimmed() const { return m_trimmed; }
+
+    // Not empty, no comment, and not made of end-of-file marks (0x1A) alone: lists written by DOS
+    // programs end with one, and joined files can hold one on a line of its own.
+    bool isRecord() const
+    {
+        return !m_trimmed.isEmpty() && m_trimmed.front() != Char(';')
+            && std::any_of(m_trimmed.begin(), m_trimmed.end(), [](auto c) { return c != Char(0x1A); });
+    }
+
+    // Field `number` as it stands, blanks included; empty when the line has fewer fields.
+    View field(int number) const
+    {
+        const qsizetype start = fieldStart(number);
+        if (start < 0)
+            return {};
+        const qsizetype next = fieldStart(number + 1);
+        return m_trimmed.sliced(start, (next < 0 ? m_trimmed.size() + 1 : next) - 1 - start);
+    }
+
+    // The line from the start of field `number` to its end, later fields and their commas
+    // included; empty when the line has fewer fields.
+    View fromField(int number) const
+    {
+        const qsizetype start = fieldStart(number);
+        return start < 0 ? View() : m_trimmed.sliced(start);
+    }
+
+    // Fields 1 to `number` with the commas between them: the line cut before the comma that ends
+    // field `number` (the whole line when it has no more fields).
+    View upToField(int number) const
+    {
+        const qsizetype next = fieldStart(number + 1);
+        return next < 0 ? m_trimmed : m_trimmed.first(next - 1);
+    }
+
+    static View trimBlanks(View text)
+    {
+        qsizetype first = 0;
+        qsizetype last = text.size();
+        while (first < last && text[first] == Blank)
+            ++first;
+        while (last > first && text[last - 1] == Blank)
+            --last;
+        return text.sliced(first, last - first);
+    }
+
+private:
+    using Char = std::conditional_t<std::is_same_v<View, QStringView>, char16_t, char>;
+    static constexpr Char Comma = ',';
+    static constexpr Char Blank = ' ';
+
+    // The position of the first `c` at or after `from`, or -1. Lines are searched field by field,
+    // millions of times over: bytes straight with memchr.
+    qsizetype find(Char c, qsizetype from) const
+    {
+        if (from >= m_trimmed.size())
+            return -1;
+        if constexpr (std::is_same_v<View, QByteArrayView>) {
+            const void *at = std::memchr(m_trimmed.data() + from, c, size_t(m_trimmed.size() - from));
+            return at ? static_cast<const char *>(at) - m_trimmed.data() : -1;
+        } else {
+            return m_trimmed.indexOf(c, from);
+        }
+    }
+
+    // Where field `number` begins in the trimmed line, or -1 when the line has fewer fields. The
+    // commas are found once, as far as the fields asked for.
+    qsizetype fieldStart(int number) const
+    {
+        if (number < 1)
+            return -1;
+        while (m_known < number && !m_allKnown) {
+            const qsizetype comma = find(Comma, m_knownStart);
+            if (comma < 0) {
+                m_allKnown = true;
+                break;
+            }
+            m_knownStart = comma + 1;
+            if (++m_known <= KeptStarts)
+                m_starts[size_t(m_known - 1)] = m_knownStart;
+        }
+        if (number > m_known)
+            return -1;
+        if (number == m_known)
+            return m_knownStart;
+        if (number <= KeptStarts)
+            return m_starts[size_t(number - 1)];
+        // Far beyond the fields a record has: count again from the last start kept.
+        qsizetype start = m_starts[KeptStarts - 1];
+        for (int field = KeptStarts; field < number; ++field)
+            start = find(Comma, start) + 1;
+        return start;
+    }
+
+    static constexpr int KeptStarts = 10;
+
+    View m_trimmed;
+    // The starts of fields 1 to KeptStarts as far as found, and the last one found.
+    mutable std::array<qsizetype, KeptStarts> m_starts{0};
+    mutable int m_known = 1;
+    mutable qsizetype m_knownStart = 0;
+    mutable bool m_allKnown = false;
+};
+
+using RecordFields = BasicRecordFields<QByteArrayView>;
+using TextRecordFields = BasicRecordFields<QStringView>;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "NodeSearch.h"
+#include "NodeTree.h"
+
+#include <QString>
+
+// Search as the user presses it again and again: one query after another over the same tree, each
+// press continuing after the item selected at that moment, until a click starts it from the top.
+//
+// It keeps ContinueSearch (whether the next press starts after the selected item rather than at
+// the top) and the selected item. The window tells it when its selection moves and when the user
+// clicks in the tree or in the search box; vmr presses it in a loop with nothing in between.
+class SearchSession
+{
+public:
+    // A session over `tree` (which must outlive it), as after a fresh load: the search starts at
+    // the top, with item 1 selected when the tree has items.
+    explicit SearchSession(const NodeTree *tree = nullptr);
+
+    // A new tree to search, as after a load: the search starts at the top.
+    void setTree(const NodeTree *tree);
+
+    // A click in the tree or in the search box: the next press starts at the top.
+    void restart() { m_continueSearch = false; }
+
+    // The selection moved to `item` (NodeTree::NoItem for none).
+    void setSelectedItem(qsizetype item) { m_selectedItem = item; }
+    qsizetype selectedItem() const { return m_selectedItem; }
+
+    // True when the next press starts after the selected item's line.
+    bool ContinueSearch() const { return m_continueSearch; }
+
+    // One press of Search. A press on an empty tree does nothing at all; any other sets
+    // ContinueSearch, and a match with an item selects it.
+    SearchOutcome press(const QString &query);
+
+private:
+    const NodeTree *m_tree = nullptr;
+    qsizetype m_selectedItem = NodeTree::NoItem;
+    bool m_continueSearch = false;
+};

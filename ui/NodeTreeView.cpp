@@ -1,0 +1,50 @@
+#include "NodeTreeView.h"
+
+#include <QKeyEvent>
+
+#include <vector>
+
+NodeTreeView::NodeTreeView(QWidget *parent)
+    : QTreeView(parent)
+{
+}
+
+void NodeTreeView::expandBranch(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    // With a layout pending, expanding only records the item: the view is laid out once, after.
+    scheduleDelayedItemsLayout();
+    std::vector<QModelIndex> branches{index};
+    while (!branches.empty()) {
+        const QModelIndex branch = branches.back();
+        branches.pop_back();
+        expand(branch);
+        const int rows = model()->rowCount(branch);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex child = model()->index(row, 0, branch);
+            if (model()->hasChildren(child))
+                branches.push_back(child);
+        }
+    }
+}
+
+void NodeTreeView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Asterisk && currentIndex().isValid()) {
+        expandBranch(currentIndex());
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void NodeTreeView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QTreeView::selectionChanged(selected, deselected);
+    // Ctrl+Space, or a click on empty space, would leave no item selected.
+    if (selectionModel()->hasSelection() || !model() || model()->rowCount() == 0)
+        return;
+    const QModelIndex current = currentIndex().isValid() ? currentIndex() : model()->index(0, 0);
+    selectionModel()->select(current, QItemSelectionModel::Select);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QTreeView>
+
+// The view of the nodelist tree. Two things differ from a plain QTreeView, both for lists of
+// millions of items: the * key expands every item below the current one that has children, but
+// leaves leaves alone (a host may have a million nodes, and an expanded leaf costs memory and time
+// for nothing); and while the view shows items, exactly one of them is selected, since the window
+// always shows the details of one entry and the next search continues after it.
+class NodeTreeView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit NodeTreeView(QWidget *parent = nullptr);
+
+    // Expands `index` and every item below it that has children.
+    void expandBranch(const QModelIndex &index);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+};
