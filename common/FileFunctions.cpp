@@ -23,13 +23,15 @@ bool isPathSeparator(QChar c)
 #endif
 }
 
-// The first entry that a wildcard pattern matches, with the given kinds of entry.
+// Whether a pattern matches at least one entry of the given kinds. Only the name is a pattern:
+// the folder part is taken as it is written, "*" and "?" included, since a folder here may well
+// be named so.
 bool patternMatchesAny(const QString &pattern, QDir::Filters filters)
 {
     const qsizetype separator = lastPathSeparator(pattern);
     const QString directory = separator < 0 ? QStringLiteral(".") : pattern.first(separator + 1);
     const QString namePattern = pattern.sliced(separator + 1);
-    if (HasWildcards(directory) || namePattern.isEmpty())
+    if (namePattern.isEmpty())
         return false;
     const QDir dir(directory);
     const QStringList names = dir.entryList({namePattern}, filters | QDir::NoDotAndDotDot);
@@ -78,18 +80,21 @@ bool FileExists(const QString &path, bool listingTest)
     const QString trimmed = trimBlanks(path);
     if (trimmed.isEmpty())
         return false;
-    if (!HasWildcards(trimmed) && !listingTest) {
-        const QFileInfo info(trimmed);
-        return info.exists() && !info.isDir();
-    }
+    // The entry the path names as written comes first: "*" and "?" are plain characters in the
+    // names of files and folders here. Only when there is no such file is the path a pattern.
+    const QFileInfo info(trimmed);
+    if (info.exists() && !info.isDir())
+        return true;
+    if (!HasWildcards(trimmed.sliced(lastPathSeparator(trimmed) + 1)) && !listingTest)
+        return false;
     return patternMatchesAny(trimmed, QDir::Files | QDir::Hidden | QDir::System);
 }
 
 bool DirExists(const QString &path, bool listingTest)
 {
-    Q_UNUSED(listingTest); // the listing test asks the same of a path without wildcards
+    Q_UNUSED(listingTest); // a directory is only ever the entry the path names as written
     const QString trimmed = trimBlanks(path);
-    if (trimmed.isEmpty() || HasWildcards(trimmed))
+    if (trimmed.isEmpty())
         return false;
     return QFileInfo(trimmed).isDir();
 }

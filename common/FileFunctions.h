@@ -10,11 +10,13 @@ namespace modCommonFunctions {
 // True when the text holds "*" or "?".
 bool HasWildcards(const QString &text);
 
-// True when the path names an existing file; a directory is no file. A wildcard pattern answers
-// true when it matches at least one file.
+// True when the path names an existing file; a directory is no file. "*" and "?" are plain
+// characters in names here, so the entry the path names as written counts first; only when there
+// is no such file does a path whose last name holds them (or, with listingTest, any path) count as
+// a pattern, which answers true when it matches at least one file in the folder written before it.
 bool FileExists(const QString &path, bool listingTest = false);
 
-// True when the path names an existing directory; a path with wildcards always answers false.
+// True when the path, as written, names an existing directory; a pattern names none.
 bool DirExists(const QString &path, bool listingTest = false);
 
 // The file's length in bytes, 0 when it is no existing file.

@@ -41,6 +41,11 @@ void TestFileFunctions::initTest()
     m_dir.write(u"NODELIST.123"_s, "Zone,1\r\n");
     m_dir.write(u"empty.txt"_s, {});
     QVERIFY(m_dir.makeFolder(u"folder"_s));
+    // Names that hold "*" and "?", as they may here: the entries are what they name.
+    QVERIFY(m_dir.makeFolder(u"what?"_s));
+    m_dir.write(u"what?/NODELIST.123"_s, "Zone,1\r\n");
+    QVERIFY(m_dir.makeFolder(u"NODE*"_s));
+    m_dir.write(u"star*name.txt"_s, "x");
 }
 
 void TestFileFunctions::existence_data()
@@ -59,6 +64,14 @@ void TestFileFunctions::existence_data()
     QTest::newRow("question mark matching a file") << "NODELIST.12?" << true << false;
     QTest::newRow("wildcard matching nothing") << "*.zip" << false << false;
     QTest::newRow("wildcard matching only a directory") << "fold*" << false << false;
+    QTest::newRow("file in a folder named with a question mark") << "what?/NODELIST.123" << true << false;
+    QTest::newRow("folder named with a question mark") << "what?" << false << true;
+    QTest::newRow("pattern in a folder named with a question mark") << "what?/NODELIST.*" << true << false;
+    QTest::newRow("pattern in a folder that is not there") << "wh*t/NODELIST.*" << false << false;
+    QTest::newRow("file named with a star") << "star*name.txt" << true << false;
+    QTest::newRow("missing file in a folder named with a question mark") << "what?/gone" << false << false;
+    // No file has the folder's name: as a pattern it matches NODELIST.123.
+    QTest::newRow("folder named like a pattern that matches a file") << "NODE*" << true << true;
     // clang-format on
 }
 
@@ -108,6 +121,8 @@ void TestFileFunctions::fileLength()
     QCOMPARE(FileLength(path(u"empty.txt"_s)), 0);
     QCOMPARE(FileLength(path(u"folder"_s)), 0);
     QCOMPARE(FileLength(path(u"missing"_s)), 0);
+    QCOMPARE(FileLength(path(u"what?/NODELIST.123"_s)), 8);
+    QCOMPARE(ReadWholeFile(path(u"what?/NODELIST.123"_s)), u"Zone,1\r\n"_s);
 }
 
 void TestFileFunctions::readWholeFileBinary_data()
