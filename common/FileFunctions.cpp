@@ -1,5 +1,7 @@
 #include "FileFunctions.h"
 
+#include "FileContent.h"
+#include "RegularFile.h"
 #include "TextCodec.h"
 #include "TextFunctions.h"
 
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace modCommonFunctions {
 
@@ -46,10 +49,10 @@ QByteArray encodeWithLineEnd(const QString &text, bool noLineEnd)
     return bytes;
 }
 
-bool writeBytes(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode)
+bool writeBytes(const QString &path, const QByteArray &bytes, RegularFile::Access access)
 {
-    QFile file(path);
-    if (!file.open(mode | QIODevice::WriteOnly))
+    QFile file;
+    if (!RegularFile::open(file, path, access))
         return false;
     if (!bytes.isEmpty() && file.write(bytes) != bytes.size())
         return false;
@@ -119,37 +122,27 @@ QString FileNameOf(const QString &path, bool withoutExtension)
 
 QByteArray readWholeFileBytes(const QString &path)
 {
-    const QString trimmed = trimBlanks(path);
     // Only regular files are read: a pipe or a device could block or never end.
-    if (!FileExists(trimmed) || !QFileInfo(trimmed).isFile())
+    const FileContent content = FileContent::read(trimBlanks(path), std::numeric_limits<qsizetype>::max());
+    if (content.error() != FileContent::Error::None)
         return {};
-    QFile file(trimmed);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    try {
+        return QByteArray(content.bytes().data(), content.size());
+    } catch (const std::bad_alloc &) {
         return {};
-    const qint64 size = file.size();
-    if (size <= 0 || size >= std::numeric_limits<qsizetype>::max())
-        return {};
-    QByteArray bytes(size, Qt::Uninitialized);
-    const qint64 read = file.read(bytes.data(), size);
-    if (read < 0)
-        return {};
-    bytes.truncate(read); // the file may have shrunk since its size was taken
-    return bytes;
+    }
 }
 
 QString ReadWholeFile(const QString &path, bool binaryMode, qint64 start, qint64 length)
 {
-    const QString trimmed = trimBlanks(path);
-    if (!FileExists(trimmed))
-        return {};
-    const qint64 size = FileLength(trimmed);
+    const QByteArray bytes = readWholeFileBytes(path);
+    const qint64 size = bytes.size();
     start = std::max<qint64>(start, 1);
     if (start > size || length == 0)
         return {};
     if (length > size)
         length = -1;
 
-    const QByteArray bytes = readWholeFileBytes(trimmed);
     if (binaryMode) {
         const qint64 available = std::max<qint64>(0, bytes.size() - (start - 1));
         const qint64 count = length < 0 ? available : std::min(length, available);
@@ -189,7 +182,7 @@ bool WriteTextFile(const QString &path, const QString &content)
     if (trimmed.isEmpty())
         return false;
     const QByteArray bytes = content.isEmpty() ? QByteArray() : encodeWithLineEnd(content, false);
-    return writeBytes(trimmed, bytes, QIODevice::Truncate);
+    return writeBytes(trimmed, bytes, RegularFile::Access::Replace);
 }
 
 bool WriteText(const QString &path, const QString &text, bool noLineEnd, bool append, bool binaryMode)
@@ -198,7 +191,8 @@ bool WriteText(const QString &path, const QString &text, bool noLineEnd, bool ap
     const QString trimmed = trimBlanks(path);
     if (trimmed.isEmpty())
         return false;
-    return writeBytes(trimmed, encodeWithLineEnd(text, noLineEnd), append ? QIODevice::Append : QIODevice::Truncate);
+    return writeBytes(trimmed, encodeWithLineEnd(text, noLineEnd),
+                      append ? RegularFile::Access::Append : RegularFile::Access::Replace);
 }
 
 } // namespace modCommonFunctions

@@ -30,6 +30,10 @@ qsizetype lastPathSeparator(const QString &path);
 // character, then gives an empty text.
 QString FileNameOf(const QString &path, bool withoutExtension = false);
 
+// Reading and writing take only regular files (or links to them): a path that names a pipe, a
+// device, a socket or a directory reads as missing and is not written, and it is never waited on,
+// even when it takes the place of a file at the last moment.
+
 // The whole file's bytes in a single read; empty when the file is missing or cannot be read.
 QByteArray readWholeFileBytes(const QString &path);
 

@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "AtomicFile.h"
+#include "FileContent.h"
 #include "TextCodec.h"
 
 #include <QFile>
@@ -29,14 +30,15 @@ bool isBlank(const QString &text)
     return trimBlanks(text).isEmpty();
 }
 
-// The whole file, or false when it cannot be read whole.
+// The whole file, or false when it cannot be read whole. Only a regular file is read: a pipe or
+// a device put in its place is refused, never waited on.
 bool readAllBytes(const QString &path, QByteArray &bytes)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || file.size() > LargestSettingsFile || !file.open(QIODevice::ReadOnly))
+    const FileContent content = FileContent::read(path, LargestSettingsFile + 1);
+    if (content.error() != FileContent::Error::None)
         return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    bytes = QByteArray(content.bytes().data(), content.size());
+    return true;
 }
 
 // Splits a line at its first "=" into the key, trimmed, and the value as it stands.

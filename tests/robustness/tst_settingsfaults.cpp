@@ -1,5 +1,6 @@
 #include "ErrorLog.h"
 #include "OptionDigits.h"
+#include "PipeTraps.h"
 #include "SettingsFile.h"
 #include "TemporaryFolder.h"
 #include "TestCase.h"
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void readOnlySettingsDirectory();
     void settingsFileThatIsNoFile_data();
     void settingsFileThatIsNoFile();
+    void settingsFileSwappedForAPipeWhileRead();
     void fullDeviceTakesNothing();
     void diskFillsUpWhileWriting_data();
     void diskFillsUpWhileWriting();
@@ -202,15 +204,42 @@ void TestSettingsFaults::settingsFileThatIsNoFile()
     QCOMPARE(QFileInfo(settingsFile).isFile(), false);
 }
 
+void TestSettingsFaults::settingsFileSwappedForAPipeWhileRead()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("Swapping two entries in one step is a Linux matter");
+#else
+    // Another program swaps the settings file and a pipe, over and over, while the settings are
+    // read and the file is copied. A pipe met at the moment of the open is refused, never waited on.
+    const QString settingsFile = path(u"VMR.DAT"_s);
+    QVERIFY(writeFile(settingsFile, StoredSettings));
+    const QString pipe = path(u"pipe"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString copy = path(u"COPY.DAT"_s);
+    const SwappedReads reads = readWhileSwappedForAPipe(settingsFile, pipe, [&] {
+        const QString value = ReadSetting(u"ShowZoneStation"_s, settingsFile);
+        TextTable lines;
+        const bool hasLines = ReadFileLines(settingsFile, lines);
+        const bool copied = CopyFiles(settingsFile, copy, false);
+        if (value.isEmpty() && !hasLines && !copied)
+            return SwappedRead::Refused;
+        const bool right = (value.isEmpty() || value == u"0"_s)
+            && (!hasLines || lines == TextTable{{}, u"ShowZoneStation=0"_s, u"LastPath=/nodes/NODELIST.123"_s, {}})
+            && (!copied || readFile(copy) == StoredSettings);
+        return right ? SwappedRead::Content : SwappedRead::Other;
+    });
+    QVERIFY2(!reads.waited, "a read waited on the pipe");
+    QCOMPARE(reads.otherReads, 0);
+    QVERIFY(reads.contentReads > 0);
+#endif
+}
+
 void TestSettingsFaults::fullDeviceTakesNothing()
 {
     const QString full = u"/dev/full"_s;
     if (!QFileInfo::exists(full))
         QSKIP("No /dev/full here");
-    // To append, Qt first seeks to the end of the file, which a device cannot do; it says so.
-    for (int append = 0; append < 2; ++append)
-        QTest::ignoreMessage(QtWarningMsg,
-                             "QIODevice::seek (QFile, \"/dev/full\"): Cannot call seek on a sequential device");
+    // A device is no file: nothing is written into it, and the answer says so.
     QVERIFY(!WriteText(full, u"ShowZoneStation=1"_s));
     QVERIFY(!WriteText(full, u"ShowZoneStation=1"_s, false, true));
     QVERIFY(!WriteTextFile(full, u"ShowZoneStation=1"_s));
@@ -224,6 +253,8 @@ void TestSettingsFaults::diskFillsUpWhileWriting_data()
     QTest::newRow("rewrite of a settings file") << "rewrite";
     QTest::newRow("first settings file") << "first";
     QTest::newRow("copy over a file") << "copy";
+    QTest::newRow("text written over a file") << "text";
+    QTest::newRow("line appended to the error log") << "log";
     // clang-format on
 }
 
@@ -245,6 +276,9 @@ void TestSettingsFaults::diskFillsUpWhileWriting()
         QVERIFY(writeFile(path(u"NEW.DAT"_s), large));
         QVERIFY(writeFile(settingsFile, StoredSettings));
         expectedEntries = QStringList{u"NEW.DAT"_s, u"VMR.DAT"_s};
+    } else if (kind == u"text" || kind == u"log") {
+        // What fitted stays: these writes go into the file itself, as they always have.
+        expectedEntries = QStringList{u"VMR.DAT"_s};
     }
 
     bool succeeded = true;
@@ -255,8 +289,12 @@ void TestSettingsFaults::diskFillsUpWhileWriting()
             succeeded = WriteSetting(u"ShowZoneStation"_s, u"1"_s, settingsFile);
         else if (kind == u"first")
             succeeded = WriteSetting(u"Filler"_s, filler, settingsFile);
-        else
+        else if (kind == u"copy")
             succeeded = MoveFiles(path(u"NEW.DAT"_s), settingsFile);
+        else if (kind == u"text")
+            succeeded = WriteText(settingsFile, filler);
+        else
+            succeeded = LogError(u"mnuHelpDonate_Click"_s, u"1.4.100101"_s, u"frmMain"_s, filler, settingsFile);
     }
 
     QVERIFY(!succeeded);
@@ -265,6 +303,8 @@ void TestSettingsFaults::diskFillsUpWhileWriting()
         QCOMPARE(readFile(settingsFile), large);
     else if (kind == u"copy")
         QCOMPARE(readFile(settingsFile), StoredSettings);
+    else if (kind == u"text" || kind == u"log")
+        QVERIFY(QFileInfo(settingsFile).size() <= 1024);
 #endif
 }
 
