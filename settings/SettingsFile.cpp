@@ -140,9 +140,6 @@ bool WriteSetting(const QString &key, const QString &value, const QString &path)
 
     QString text = trimmedKey + u'=' + value;
     if (FileExists(file)) {
-        // The rename would replace even a read-only file; read-only is how a user freezes it.
-        if (!QFileInfo(file).isWritable())
-            return false;
         TextTable lines;
         // Lines that cannot be read must not be replaced by the few that are written now.
         if (!ReadFileLines(file, lines))

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void settingsFileThatIsNoFile_data();
     void settingsFileThatIsNoFile();
     void settingsFileSwappedForAPipeWhileRead();
+    void plantedLinkAndFrozenSettings_data();
+    void plantedLinkAndFrozenSettings();
     void fullDeviceTakesNothing();
     void diskFillsUpWhileWriting_data();
     void diskFillsUpWhileWriting();
@@ -232,6 +234,61 @@ void TestSettingsFaults::settingsFileSwappedForAPipeWhileRead()
     QCOMPARE(reads.otherReads, 0);
     QVERIFY(reads.contentReads > 0);
 #endif
+}
+
+void TestSettingsFaults::plantedLinkAndFrozenSettings_data()
+{
+    QTest::addColumn<QString>("kind");
+    // clang-format off
+#ifdef Q_OS_UNIX
+    // Anyone who may create files in the program's folder plants a link at the name the
+    // temporary file of a save once had, pointing at a file of the user's.
+    QTest::newRow("planted link") << "link";
+#endif
+    // The user made the settings read-only to keep them as they are: for the superuser too.
+    QTest::newRow("read-only settings file") << "read-only";
+    // clang-format on
+}
+
+void TestSettingsFaults::plantedLinkAndFrozenSettings()
+{
+    QFETCH(QString, kind);
+    const QString settingsFile = path(u"VMR.DAT"_s);
+    const QString victim = path(u"victim.txt"_s);
+    const QByteArray precious = "precious\r\n";
+    QFile::Permissions victimPermissions;
+    const QByteArray stored = "ShowZoneStation=0\r\nShowRegionStation=1\r\nShowHostStation=1\r\n"
+                              "ShowNodeStation=1\r\nLoadLastOnStartup=1\r\nLastPath=/nodes/NODELIST.123\r\n";
+    QVERIFY(writeFile(settingsFile, stored));
+    if (kind == u"link") {
+        QVERIFY(writeFile(victim, precious));
+        QVERIFY(QFile::setPermissions(victim, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::link(victim, path(u"VMR.DAT.TMP"_s)));
+        victimPermissions = QFile::permissions(victim);
+    } else {
+        QVERIFY(QFile::setPermissions(settingsFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    const QFile::Permissions permissions = QFile::permissions(settingsFile);
+
+    // A start, a load and a close, as the program makes them.
+    modVelmora::setProgramDirectory(m_dir.path());
+    QCOMPARE(modVelmora::settingsFilePath(), settingsFile);
+    QCOMPARE(modVelmora::LoadSettings(), optionsOf(u"01111"));
+    modVelmora::SaveLastPath(u"/nodes/NODELIST.130"_s);
+    modVelmora::SaveSettings(optionsOf(u"10111"));
+
+    if (kind == u"link") {
+        QCOMPARE(modVelmora::LoadSettings(), optionsOf(u"10111"));
+        QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.130"_s);
+        QCOMPARE(readFile(victim), precious);
+        QCOMPARE(QFile::permissions(victim), victimPermissions);
+        QCOMPARE(entriesOf(m_dir.path()), (QStringList{u"VMR.DAT"_s, u"VMR.DAT.TMP"_s, u"victim.txt"_s}));
+    } else {
+        QCOMPARE(readFile(settingsFile), stored);
+        QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.123"_s);
+        QCOMPARE(QFile::permissions(settingsFile), permissions);
+        QCOMPARE(entriesOf(m_dir.path()), QStringList{u"VMR.DAT"_s});
+    }
 }
 
 void TestSettingsFaults::fullDeviceTakesNothing()

@@ -12,8 +12,44 @@
 #include <chrono>
 #include <thread>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace modCommonFunctions;
 using namespace Qt::StringLiterals;
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// The permission bits of the entry at the path itself (a link's own, not its target's); -1 when
+// there is none.
+int modeOf(const QString &path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return int(status.st_mode & 07777);
+}
+
+// While it lives, new files get the permissions `mask` leaves.
+class FileCreationMask
+{
+public:
+    explicit FileCreationMask(mode_t mask)
+        : m_previous(::umask(mask))
+    {
+    }
+    ~FileCreationMask() { ::umask(m_previous); }
+    FileCreationMask(const FileCreationMask &) = delete;
+    FileCreationMask &operator=(const FileCreationMask &) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+} // namespace
+#endif
 
 class TestSettingsFile : public TestCase
 {
@@ -40,6 +76,10 @@ private Q_SLOTS:
     void failedReplacementKeepsOldContent();
     void unreadableFileIsNotRewritten();
     void hugeFileIsLeftAlone();
+    void entryAtTheOldTemporaryNameIsLeftAlone_data();
+    void entryAtTheOldTemporaryNameIsLeftAlone();
+    void replacementKeepsTheMode_data();
+    void replacementKeepsTheMode();
     void writeWaitsForAnotherWriter();
 
     void readFileLines_data();
@@ -275,7 +315,6 @@ void TestSettingsFile::failedReplacementKeepsOldContent_data()
 {
     QTest::addColumn<QString>("obstacle");
     // clang-format off
-    QTest::newRow("directory where the temporary file goes") << u"temporary is a directory"_s;
     QTest::newRow("read-only directory") << u"read-only directory"_s;
     QTest::newRow("read-only settings file") << u"read-only file"_s;
     // clang-format on
@@ -286,17 +325,13 @@ void TestSettingsFile::failedReplacementKeepsOldContent()
     QFETCH(QString, obstacle);
     const QByteArray old = "A=1\r\nB=2\r\n";
     m_dir.write(u"VMR.DAT"_s, old);
-    QStringList expectedEntries{u"VMR.DAT"_s};
-    if (obstacle == u"temporary is a directory") {
-        QVERIFY(m_dir.makeFolder(u"VMR.DAT.TMP"_s));
-        expectedEntries.append(u"VMR.DAT.TMP"_s);
+    if (obstacle == u"read-only file") {
+        // Read-only is how a user freezes the settings; the superuser leaves them frozen too.
+        QVERIFY(QFile::setPermissions(settingsPath(), QFile::ReadOwner));
     } else {
         if (runsAsRoot())
-            QSKIP("Running as root: read-only files and directories are still written");
-        if (obstacle == u"read-only file")
-            QVERIFY(QFile::setPermissions(settingsPath(), QFile::ReadOwner));
-        else
-            QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+            QSKIP("Running as root: read-only directories are still written");
+        QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     }
 
     const bool written = WriteSetting(u"A"_s, u"9"_s, settingsPath());
@@ -304,8 +339,11 @@ void TestSettingsFile::failedReplacementKeepsOldContent()
 
     QVERIFY(!written);
     QCOMPARE(m_dir.read(u"VMR.DAT"_s), old);
-    QCOMPARE(m_dir.entries(), expectedEntries);
-    QVERIFY(QFileInfo(path(u"VMR.DAT.TMP"_s)).isDir() == (obstacle == u"temporary is a directory"));
+    QCOMPARE(m_dir.entries(), QStringList{u"VMR.DAT"_s});
+#ifdef Q_OS_UNIX
+    if (obstacle == u"read-only file")
+        QCOMPARE(modeOf(settingsPath()), 0400);
+#endif
 }
 
 void TestSettingsFile::unreadableFileIsNotRewritten()
@@ -364,6 +402,113 @@ void TestSettingsFile::writeWaitsForAnotherWriter()
     otherWriterEnds.join();
     QVERIFY(written);
     QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=3\r\n"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The replacement's own file
+
+void TestSettingsFile::entryAtTheOldTemporaryNameIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("settingsFileFirst");
+    // clang-format off
+    // Whoever may create files in the settings file's folder plants a link where the temporary
+    // file once went, to have the write go through it and change its target's mode.
+    QTest::newRow("rewrite, link to a file") << "link to a file" << true;
+    QTest::newRow("rewrite, link to nothing yet") << "link to nothing" << true;
+    QTest::newRow("first write, link to a file") << "link to a file" << false;
+    // Another writer's temporary file, or a folder: the write goes on beside it.
+    QTest::newRow("a directory") << "directory" << true;
+    QTest::newRow("a file") << "file" << true;
+    // clang-format on
+}
+
+void TestSettingsFile::entryAtTheOldTemporaryNameIsLeftAlone()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, settingsFileFirst);
+    const QString temporary = path(u"VMR.DAT.TMP"_s);
+    const QString victim = path(u"victim.txt"_s);
+    const QByteArray precious = "precious\n";
+    QStringList entries{u"VMR.DAT"_s, u"VMR.DAT.TMP"_s};
+    if (entry == u"directory") {
+        QVERIFY(m_dir.makeFolder(u"VMR.DAT.TMP"_s));
+    } else if (entry == u"file") {
+        m_dir.write(u"VMR.DAT.TMP"_s, precious);
+    } else {
+#ifndef Q_OS_UNIX
+        QSKIP("Symbolic links that anyone can plant are a POSIX matter");
+#else
+        if (entry == u"link to a file") {
+            m_dir.write(u"victim.txt"_s, precious);
+            QCOMPARE(::chmod(QFile::encodeName(victim).constData(), 0640), 0);
+            entries.append(u"victim.txt"_s);
+        }
+        QVERIFY(QFile::link(victim, temporary));
+#endif
+    }
+    if (settingsFileFirst)
+        m_dir.write(u"VMR.DAT"_s, "A=1\r\n");
+
+    QVERIFY(WriteSetting(u"A"_s, u"2"_s, settingsPath()));
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=2\r\n"));
+    QCOMPARE(m_dir.entries(), entries); // the temporary file of this write is gone
+    if (entry == u"directory") {
+        QVERIFY(QFileInfo(temporary).isDir());
+    } else if (entry == u"file") {
+        QCOMPARE(m_dir.read(u"VMR.DAT.TMP"_s), precious);
+    } else {
+        QCOMPARE(QFileInfo(temporary).symLinkTarget(), victim); // not ours to remove
+        QCOMPARE(readFile(victim), entry == u"link to a file" ? precious : MissingFile);
+#ifdef Q_OS_UNIX
+        QCOMPARE(modeOf(victim), entry == u"link to a file" ? 0640 : -1);
+#endif
+    }
+}
+
+void TestSettingsFile::replacementKeepsTheMode_data()
+{
+    QTest::addColumn<int>("mode"); // -1: no settings file yet
+    QTest::addColumn<int>("expected");
+    // clang-format off
+    // A file shared with a group stays shared, whoever rewrites it and whatever their umask.
+    QTest::newRow("group-writable") << 0664 << 0664;
+    QTest::newRow("group-writable, no others") << 0660 << 0660;
+    // Rewritten by a member of the group (or the superuser), it must not become the owner's to write.
+    QTest::newRow("writable by the group alone") << 0460 << 0460;
+    QTest::newRow("group may read") << 0640 << 0640;
+    QTest::newRow("others may read, group not") << 0604 << 0604;
+    QTest::newRow("owner only") << 0600 << 0600;
+    QTest::newRow("writable by all") << 0666 << 0666;
+    QTest::newRow("setgid kept") << 02660 << 02660;
+    // A new file is made as any file is: 0666 less the umask (here 027).
+    QTest::newRow("new file") << -1 << 0640;
+    // clang-format on
+}
+
+void TestSettingsFile::replacementKeepsTheMode()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Permission bits are a POSIX matter");
+#else
+    QFETCH(int, mode);
+    QFETCH(int, expected);
+    if (mode >= 0) {
+        m_dir.write(u"VMR.DAT"_s, "A=1\r\n");
+        QCOMPARE(::chmod(QFile::encodeName(settingsPath()).constData(), mode_t(mode)), 0);
+        if (modeOf(settingsPath()) != mode)
+            QSKIP("The file system does not keep these bits");
+        if (!QFileInfo(settingsPath()).isWritable())
+            QSKIP("The file is not this user's to write");
+    }
+    {
+        const FileCreationMask mask(027);
+        QVERIFY(WriteSetting(u"A"_s, u"2"_s, settingsPath()));
+    }
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=2\r\n"));
+    QCOMPARE(QString::number(modeOf(settingsPath()), 8), QString::number(expected, 8));
+    QCOMPARE(m_dir.entries(), QStringList{u"VMR.DAT"_s});
+#endif
 }
 
 // ---------------------------------------------------------------------------------------------
