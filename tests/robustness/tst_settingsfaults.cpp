@@ -8,10 +8,15 @@
 #include "modVelmora.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <limits>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -43,6 +48,8 @@ private Q_SLOTS:
     void settingsFileSwappedForAPipeWhileRead();
     void plantedLinkAndFrozenSettings_data();
     void plantedLinkAndFrozenSettings();
+    void stuckLockHoldsUpNoSave_data();
+    void stuckLockHoldsUpNoSave();
     void fullDeviceTakesNothing();
     void diskFillsUpWhileWriting_data();
     void diskFillsUpWhileWriting();
@@ -89,6 +96,41 @@ private:
     bool m_active = false;
 };
 #endif
+
+// A process id that no process has: the highest one the system hands out, plus one.
+qint64 processIdNotInUse()
+{
+    QFile limit(u"/proc/sys/kernel/pid_max"_s);
+    if (limit.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const qint64 highest = limit.readAll().trimmed().toLongLong(&ok);
+        if (ok)
+            return highest + 1;
+    }
+    return std::numeric_limits<int>::max();
+}
+
+// A lock file as another copy of the program would have left it: what QLockFile writes for this
+// process, with the process id (line 1) and, when a host is given, the host name (line 3) and the
+// machine's id (line 4) replaced.
+QByteArray lockLeftBy(const QString &scratchFolder, qint64 processId, const QByteArray &hostName = {})
+{
+    QLockFile ours(QDir(scratchFolder).filePath(u"scratch.lock"_s));
+    if (!ours.lock())
+        return {};
+    QList<QByteArray> lines = readFile(QDir(scratchFolder).filePath(u"scratch.lock"_s)).split('\n');
+    ours.unlock();
+    if (lines.size() < 3)
+        return {};
+    lines[0] = QByteArray::number(processId);
+    if (!hostName.isEmpty()) {
+        lines[2] = hostName;
+        // Qt tells a lock of this computer by the machine's own id, when the lock names one.
+        if (lines.size() > 3 && !lines[3].isEmpty())
+            lines[3] = "0123456789abcdef0123456789abcdef";
+    }
+    return lines.join('\n');
+}
 
 } // namespace
 
@@ -289,6 +331,72 @@ void TestSettingsFaults::plantedLinkAndFrozenSettings()
         QCOMPARE(QFile::permissions(settingsFile), permissions);
         QCOMPARE(entriesOf(m_dir.path()), QStringList{u"VMR.DAT"_s});
     }
+}
+
+void TestSettingsFaults::stuckLockHoldsUpNoSave_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<int>("minutesOld"); // how long ago the lock was left; 0: just now
+    QTest::addColumn<bool>("lockStays");
+
+    // clang-format off
+    QTest::newRow("a directory in the lock's place") << "directory" << 0 << true;
+    // A writer killed between making its lock and writing its name into it.
+    QTest::newRow("empty lock, just left") << "empty" << 0 << true;
+    QTest::newRow("empty lock, left a minute ago") << "empty" << 1 << false;
+    QTest::newRow("lock of a writer that is gone") << "dead writer" << 0 << false;
+    // Another computer that shares the folder: whether its writer still runs cannot be known.
+    QTest::newRow("another host's lock, just written") << "other host" << 0 << true;
+    QTest::newRow("another host's lock, a minute old") << "other host" << 1 << false;
+    // A writer of this computer that hangs while it holds the lock.
+    QTest::newRow("lock held by a writer that hangs") << "held" << 0 << true;
+    // clang-format on
+}
+
+void TestSettingsFaults::stuckLockHoldsUpNoSave()
+{
+    QFETCH(QString, lock);
+    QFETCH(int, minutesOld);
+    QFETCH(bool, lockStays);
+    const QString settingsFile = path(u"VMR.DAT"_s);
+    const QString lockFile = path(u"VMR.DAT.lock"_s);
+    QVERIFY(writeFile(settingsFile,
+                      "ShowZoneStation=0\r\nShowRegionStation=1\r\nShowHostStation=1\r\n"
+                      "ShowNodeStation=1\r\nLoadLastOnStartup=1\r\nLastPath=/nodes/NODELIST.123\r\n"));
+    QTemporaryDir scratch;
+    std::unique_ptr<QLockFile> hangingWriter;
+    if (lock == u"directory") {
+        QVERIFY(m_dir.makeFolder(u"VMR.DAT.lock"_s));
+    } else if (lock == u"empty") {
+        QVERIFY(writeFile(lockFile, {}));
+    } else if (lock == u"dead writer") {
+        QVERIFY(writeFile(lockFile, lockLeftBy(scratch.path(), processIdNotInUse())));
+    } else if (lock == u"other host") {
+        QVERIFY(
+            writeFile(lockFile, lockLeftBy(scratch.path(), QCoreApplication::applicationPid(), "elsewhere.example")));
+    } else {
+        hangingWriter = std::make_unique<QLockFile>(lockFile);
+        QVERIFY(hangingWriter->lock());
+    }
+    if (minutesOld > 0)
+        QVERIFY(setMinutesOld(lockFile, minutesOld));
+    const QByteArray lockBefore = QFileInfo(lockFile).isFile() ? readFile(lockFile) : QByteArray();
+
+    // A close and a load, as the program makes them: neither waits long, and neither is lost.
+    modVelmora::setProgramDirectory(m_dir.path());
+    QElapsedTimer timer;
+    timer.start();
+    modVelmora::SaveSettings(optionsOf(u"10110"));
+    modVelmora::SaveLastPath(u"/nodes/NODELIST.130"_s);
+    const qint64 elapsed = timer.elapsed();
+
+    QVERIFY2(elapsed < 2000, qPrintable(u"the saves took %1 ms"_s.arg(elapsed)));
+    QCOMPARE(modVelmora::LoadSettings(), optionsOf(u"10110"));
+    QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.130"_s);
+    const QStringList entries = lockStays ? QStringList{u"VMR.DAT"_s, u"VMR.DAT.lock"_s} : QStringList{u"VMR.DAT"_s};
+    QCOMPARE(entriesOf(m_dir.path()), entries);
+    if (lockStays && lock != u"directory")
+        QCOMPARE(readFile(lockFile), lockBefore); // not ours to take
 }
 
 void TestSettingsFaults::fullDeviceTakesNothing()

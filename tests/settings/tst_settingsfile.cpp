@@ -66,6 +66,8 @@ private Q_SLOTS:
     void writeSetting();
     void keyWrittenTwiceKeepsItsPlace();
     void writeSettingRefusesEmptyKeyOrPath();
+    void writeSettings_data();
+    void writeSettings();
     void writeSettingRefusesWhatDoesNotFitOneLine_data();
     void writeSettingRefusesWhatDoesNotFitOneLine();
     void markedFirstKeySurvivesARewrite();
@@ -244,6 +246,72 @@ void TestSettingsFile::writeSettingRefusesEmptyKeyOrPath()
     QVERIFY(m_dir.entries().isEmpty());
 }
 
+void TestSettingsFile::writeSettings_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("assignments"); // KEY=VALUE, split at the first "="
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("result");
+
+    // clang-format off
+    const QStringList options{u"ShowZoneStation=1"_s, u"ShowRegionStation=1"_s, u"ShowHostStation=0"_s,
+                              u"ShowNodeStation=1"_s, u"LoadLastOnStartup=1"_s};
+    QTest::newRow("five keys into a missing file, in their order")
+        << MissingFile << options
+        << QByteArray("ShowZoneStation=1\r\nShowRegionStation=1\r\nShowHostStation=0\r\nShowNodeStation=1\r\n"
+                      "LoadLastOnStartup=1\r\n") << true;
+    QTest::newRow("replaced in place, new ones last, other lines kept")
+        << QByteArray("LastPath=/nodes/NODELIST.123\r\nShowHostStation=1\r\n") << options
+        << QByteArray("LastPath=/nodes/NODELIST.123\r\nShowHostStation=0\r\nShowZoneStation=1\r\n"
+                      "ShowRegionStation=1\r\nShowNodeStation=1\r\nLoadLastOnStartup=1\r\n") << true;
+    QTest::newRow("one removed, one replaced") << QByteArray("A=1\r\nB=2\r\nC=3\r\n")
+                                               << QStringList{u"B="_s, u"c=9"_s}
+                                               << QByteArray("A=1\r\nc=9\r\n") << true;
+    QTest::newRow("the same key twice: the last value stays")
+        << QByteArray("A=1\r\n") << QStringList{u"A=2"_s, u"B=1"_s, u"a=3"_s} << QByteArray("a=3\r\nB=1\r\n") << true;
+    QTest::newRow("blank first value into a missing file")
+        << MissingFile << QStringList{u"A="_s, u"B=1"_s} << QByteArray("B=1\r\n") << true;
+    QTest::newRow("lines without a value dropped") << QByteArray("junk\r\n\r\nA=1\r\n")
+                                                   << QStringList{u"B=2"_s, u"C=3"_s}
+                                                   << QByteArray("A=1\r\nB=2\r\nC=3\r\n") << true;
+    // All or nothing: a key that cannot be written stops the others too.
+    QTest::newRow("one that does not fit one line: none written")
+        << QByteArray("A=1\r\n") << QStringList{u"A=2"_s, u"B=x\ny"_s} << QByteArray("A=1\r\n") << false;
+    QTest::newRow("one empty key: none written")
+        << QByteArray("A=1\r\n") << QStringList{u"A=2"_s, u" =x"_s} << QByteArray("A=1\r\n") << false;
+    QTest::newRow("nothing to write") << QByteArray("A=1\r\n") << QStringList() << QByteArray("A=1\r\n") << true;
+    // clang-format on
+}
+
+void TestSettingsFile::writeSettings()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, assignments);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, result);
+    SettingValues values;
+    for (const QString &assignment : assignments) {
+        const qsizetype equals = assignment.indexOf(u'=');
+        values.append({assignment.first(equals), assignment.sliced(equals + 1)});
+    }
+    if (before != MissingFile)
+        m_dir.write(u"VMR.DAT"_s, before);
+
+    QCOMPARE(WriteSettings(values, settingsPath()), result);
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), after);
+    QCOMPARE(m_dir.entries(), QStringList{u"VMR.DAT"_s});
+    if (!result)
+        return;
+
+    // The same as writing the keys one after the other.
+    if (before != MissingFile)
+        m_dir.write(u"ONEBYONE.DAT"_s, before);
+    for (const auto &[key, value] : values)
+        WriteSetting(key, value, path(u"ONEBYONE.DAT"_s));
+    if (!values.isEmpty())
+        QCOMPARE(m_dir.read(u"ONEBYONE.DAT"_s), after);
+}
+
 void TestSettingsFile::writeSettingRefusesWhatDoesNotFitOneLine_data()
 {
     QTest::addColumn<QString>("key");
@@ -382,26 +450,28 @@ void TestSettingsFile::hugeFileIsLeftAlone()
 
 void TestSettingsFile::writeWaitsForAnotherWriter()
 {
-    const auto restoreTheWait = qScopeGuard([] { setSettingsLockWait(std::chrono::seconds(3)); });
+    const auto restoreTheWait = qScopeGuard([] { setSettingsLockWait(DefaultSettingsLockWait); });
     m_dir.write(u"VMR.DAT"_s, "A=1\r\n");
     QLockFile otherWriter(settingsPath() + u".lock"_s);
     QVERIFY(otherWriter.lock());
 
-    // A writer that keeps the file beyond the wait: the write gives up and changes nothing.
+    // A writer that keeps the file beyond the wait: the write goes ahead without the lock, and
+    // replaces the file whole as ever.
     setSettingsLockWait(std::chrono::milliseconds(20));
-    QVERIFY(!WriteSetting(u"A"_s, u"2"_s, settingsPath()));
-    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=1\r\n"));
+    QVERIFY(WriteSetting(u"A"_s, u"2"_s, settingsPath()));
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=2\r\n"));
 
-    // One that is done within the wait: the write follows it.
+    // One that is done within the wait: the write follows it, and keeps what it saved.
     setSettingsLockWait(std::chrono::seconds(30));
-    std::thread otherWriterEnds([&otherWriter] {
+    std::thread otherWriterEnds([this, &otherWriter] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        writeFile(settingsPath(), "A=2\r\nB=7\r\n");
         otherWriter.unlock();
     });
     const bool written = WriteSetting(u"A"_s, u"3"_s, settingsPath());
     otherWriterEnds.join();
     QVERIFY(written);
-    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=3\r\n"));
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=3\r\nB=7\r\n"));
 }
 
 // ---------------------------------------------------------------------------------------------
