@@ -15,7 +15,8 @@ inline const QString DefaultErrorLogName = QStringLiteral("QX7ERROR.LOG");
 // followed by CR LF. The program name is the running executable's name (without ".exe" on
 // Windows). Blanks around the object name, procedure name and description are removed; the
 // version is written as passed. A blank logFileName means "QX7ERROR.LOG" in the current
-// directory. Returns false, and adds nothing, when the log cannot be written.
+// directory. Returns false, and adds nothing, when the log cannot be written or is no regular
+// file (a pipe there is never waited on).
 bool LogError(const QString &procedureName, const QString &version, const QString &objectName,
               const QString &description, const QString &logFileName = DefaultErrorLogName);
 

@@ -1,5 +1,7 @@
 #include "FileFunctions.h"
 
+#include "FileContent.h"
+#include "RegularFile.h"
 #include "TextCodec.h"
 #include "TextFunctions.h"
 
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace modCommonFunctions {
 
@@ -23,13 +26,15 @@ bool isPathSeparator(QChar c)
 #endif
 }
 
-// The first entry that a wildcard pattern matches, with the given kinds of entry.
+// Whether a pattern matches at least one entry of the given kinds. Only the name is a pattern:
+// the folder part is taken as it is written, "*" and "?" included, since a folder here may well
+// be named so.
 bool patternMatchesAny(const QString &pattern, QDir::Filters filters)
 {
     const qsizetype separator = lastPathSeparator(pattern);
     const QString directory = separator < 0 ? QStringLiteral(".") : pattern.first(separator + 1);
     const QString namePattern = pattern.sliced(separator + 1);
-    if (HasWildcards(directory) || namePattern.isEmpty())
+    if (namePattern.isEmpty())
         return false;
     const QDir dir(directory);
     const QStringList names = dir.entryList({namePattern}, filters | QDir::NoDotAndDotDot);
@@ -44,10 +49,10 @@ QByteArray encodeWithLineEnd(const QString &text, bool noLineEnd)
     return bytes;
 }
 
-bool writeBytes(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode)
+bool writeBytes(const QString &path, const QByteArray &bytes, RegularFile::Access access)
 {
-    QFile file(path);
-    if (!file.open(mode | QIODevice::WriteOnly))
+    QFile file;
+    if (!RegularFile::open(file, path, access))
         return false;
     if (!bytes.isEmpty() && file.write(bytes) != bytes.size())
         return false;
@@ -78,18 +83,21 @@ bool FileExists(const QString &path, bool listingTest)
     const QString trimmed = trimBlanks(path);
     if (trimmed.isEmpty())
         return false;
-    if (!HasWildcards(trimmed) && !listingTest) {
-        const QFileInfo info(trimmed);
-        return info.exists() && !info.isDir();
-    }
+    // The entry the path names as written comes first: "*" and "?" are plain characters in the
+    // names of files and folders here. Only when there is no such file is the path a pattern.
+    const QFileInfo info(trimmed);
+    if (info.exists() && !info.isDir())
+        return true;
+    if (!HasWildcards(trimmed.sliced(lastPathSeparator(trimmed) + 1)) && !listingTest)
+        return false;
     return patternMatchesAny(trimmed, QDir::Files | QDir::Hidden | QDir::System);
 }
 
 bool DirExists(const QString &path, bool listingTest)
 {
-    Q_UNUSED(listingTest); // the listing test asks the same of a path without wildcards
+    Q_UNUSED(listingTest); // a directory is only ever the entry the path names as written
     const QString trimmed = trimBlanks(path);
-    if (trimmed.isEmpty() || HasWildcards(trimmed))
+    if (trimmed.isEmpty())
         return false;
     return QFileInfo(trimmed).isDir();
 }
@@ -114,37 +122,27 @@ QString FileNameOf(const QString &path, bool withoutExtension)
 
 QByteArray readWholeFileBytes(const QString &path)
 {
-    const QString trimmed = trimBlanks(path);
     // Only regular files are read: a pipe or a device could block or never end.
-    if (!FileExists(trimmed) || !QFileInfo(trimmed).isFile())
+    const FileContent content = FileContent::read(trimBlanks(path), std::numeric_limits<qsizetype>::max());
+    if (content.error() != FileContent::Error::None)
         return {};
-    QFile file(trimmed);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    try {
+        return QByteArray(content.bytes().data(), content.size());
+    } catch (const std::bad_alloc &) {
         return {};
-    const qint64 size = file.size();
-    if (size <= 0 || size >= std::numeric_limits<qsizetype>::max())
-        return {};
-    QByteArray bytes(size, Qt::Uninitialized);
-    const qint64 read = file.read(bytes.data(), size);
-    if (read < 0)
-        return {};
-    bytes.truncate(read); // the file may have shrunk since its size was taken
-    return bytes;
+    }
 }
 
 QString ReadWholeFile(const QString &path, bool binaryMode, qint64 start, qint64 length)
 {
-    const QString trimmed = trimBlanks(path);
-    if (!FileExists(trimmed))
-        return {};
-    const qint64 size = FileLength(trimmed);
+    const QByteArray bytes = readWholeFileBytes(path);
+    const qint64 size = bytes.size();
     start = std::max<qint64>(start, 1);
     if (start > size || length == 0)
         return {};
     if (length > size)
         length = -1;
 
-    const QByteArray bytes = readWholeFileBytes(trimmed);
     if (binaryMode) {
         const qint64 available = std::max<qint64>(0, bytes.size() - (start - 1));
         const qint64 count = length < 0 ? available : std::min(length, available);
@@ -184,7 +182,7 @@ bool WriteTextFile(const QString &path, const QString &content)
     if (trimmed.isEmpty())
         return false;
     const QByteArray bytes = content.isEmpty() ? QByteArray() : encodeWithLineEnd(content, false);
-    return writeBytes(trimmed, bytes, QIODevice::Truncate);
+    return writeBytes(trimmed, bytes, RegularFile::Access::Replace);
 }
 
 bool WriteText(const QString &path, const QString &text, bool noLineEnd, bool append, bool binaryMode)
@@ -193,7 +191,8 @@ bool WriteText(const QString &path, const QString &text, bool noLineEnd, bool ap
     const QString trimmed = trimBlanks(path);
     if (trimmed.isEmpty())
         return false;
-    return writeBytes(trimmed, encodeWithLineEnd(text, noLineEnd), append ? QIODevice::Append : QIODevice::Truncate);
+    return writeBytes(trimmed, encodeWithLineEnd(text, noLineEnd),
+                      append ? RegularFile::Access::Append : RegularFile::Access::Replace);
 }
 
 } // namespace modCommonFunctions

@@ -10,11 +10,13 @@ namespace modCommonFunctions {
 // True when the text holds "*" or "?".
 bool HasWildcards(const QString &text);
 
-// True when the path names an existing file; a directory is no file. A wildcard pattern answers
-// true when it matches at least one file.
+// True when the path names an existing file; a directory is no file. "*" and "?" are plain
+// characters in names here, so the entry the path names as written counts first; only when there
+// is no such file does a path whose last name holds them (or, with listingTest, any path) count as
+// a pattern, which answers true when it matches at least one file in the folder written before it.
 bool FileExists(const QString &path, bool listingTest = false);
 
-// True when the path names an existing directory; a path with wildcards always answers false.
+// True when the path, as written, names an existing directory; a pattern names none.
 bool DirExists(const QString &path, bool listingTest = false);
 
 // The file's length in bytes, 0 when it is no existing file.
@@ -27,6 +29,10 @@ qsizetype lastPathSeparator(const QString &path);
 // what comes before the name's last "."; a name without a dot, or whose only dot is its first
 // character, then gives an empty text.
 QString FileNameOf(const QString &path, bool withoutExtension = false);
+
+// Reading and writing take only regular files (or links to them): a path that names a pipe, a
+// device, a socket or a directory reads as missing and is not written, and it is never waited on,
+// even when it takes the place of a file at the last moment.
 
 // The whole file's bytes in a single read; empty when the file is missing or cannot be read.
 QByteArray readWholeFileBytes(const QString &path);

@@ -63,7 +63,7 @@ bool open(QFile &file, const QString &path, Access access)
     }
     return true;
 #else
-    // No pipes or devices live among the files here; the type is asked of the path.
+    // Here the type is asked of the path, a moment before the open.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return false;

@@ -97,12 +97,22 @@ QString ReplaceText(const QString &text, const QString &searchText, const QStrin
     if (!untilNoneLeft)
         return replaceOnePass(text, searchText, replacement, mostReplacements);
 
-    // Repeating only pays off, and only surely ends, while each pass shortens the text.
     QString result = replaceOnePass(text, searchText, replacement, 0);
-    if (replacement.size() >= searchText.size())
+    // Every pass would put the search text back, and the text would grow for ever.
+    if (replacement.contains(searchText))
         return result;
-    while (result.contains(searchText))
-        result = replaceOnePass(result, searchText, replacement, 0);
+    // A pass changes the text exactly when the search text occurs in it. No pass ever brings back
+    // an earlier text: with a replacement of another length every pass moves the length the same
+    // way, and with one of the same length the first change is the first replacement, so every
+    // pass moves the text the same way in the order of texts (up when the replacement sorts
+    // after the search text, down when before). Only a text that grows needs a bound.
+    const qsizetype bound = 2 * result.size();
+    while (result.contains(searchText)) {
+        QString next = replaceOnePass(result, searchText, replacement, 0);
+        if (next.size() > bound)
+            break;
+        result = std::move(next);
+    }
     return result;
 }
 

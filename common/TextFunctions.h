@@ -23,10 +23,14 @@ QString trimTrailingBlanks(const QString &text);
 QByteArrayView trimBlanks(QByteArrayView bytes);
 
 // Replaces occurrences of searchText, scanning left to right without rescanning what was put in.
-// mostReplacements below 1 means every occurrence. With untilNoneLeft the whole pass repeats until
-// searchText no longer occurs, as long as every pass makes the text shorter: a replacement that is
-// not shorter than searchText (one that contains it, above all) gets a single pass, so the call
-// always ends. An empty searchText, or a replacement equal to it, returns the text unchanged.
+// mostReplacements below 1 means every occurrence. With untilNoneLeft every occurrence is
+// replaced and the whole pass repeats while it changes the text, until searchText no longer
+// occurs; the count is not used. So that the call always ends and the text never grows without
+// end, the repeats stop early in two cases: a replacement that contains searchText gets a single
+// pass (each pass would put it back), and no pass is kept that would make the text more than twice
+// as long as the first pass left it. (A pass never brings back a text an earlier pass gave, so no
+// repeat can go round in a circle.) An empty searchText, or a replacement equal to it, returns
+// the text unchanged.
 QString ReplaceText(const QString &text, const QString &searchText, const QString &replacement,
                     int mostReplacements = 0, bool untilNoneLeft = false);
 

@@ -1,11 +1,14 @@
 // Reads and rewrites a settings file of any content, as every start and close of the program
-// does. A rewrite of one key must keep every other key that could be read before: each reads the
-// same value afterwards. When the store says the key was written, it reads back; and nothing is
-// ever left beside the settings file.
+// does, one key at a time or several in one go. A rewrite must keep every other key that could be
+// read before: each reads the same value afterwards. When the store says the keys were written,
+// each reads back its last value; and nothing is ever left beside the settings file. Several keys
+// written in one go leave the very bytes that writing them one after the other leaves, or, when
+// one of them is refused, the file as it was.
 //
-// Input: one byte (bit 0: there is no settings file at all), the key and the value to write as
-// KEY=VALUE up to a NUL byte (UTF-8; without "=" the value is empty and the key is removed), then
-// the bytes of the settings file.
+// Input: one byte (bit 0: there is no settings file at all; bits 1 to 3: how many keys follow
+// beyond the first, each written in one go with the others), the keys and the values to write as
+// KEY=VALUE, each up to a NUL byte (UTF-8; without "=" the value is empty and the key is removed),
+// then the bytes of the settings file.
 
 #include "FuzzInput.h"
 #include "SettingsFile.h"
@@ -13,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <utility>
@@ -24,9 +28,13 @@ namespace {
 // A settings file holds a handful of keys; the first few dozen of a larger one are enough here.
 constexpr qsizetype KeysLookedAt = 64;
 
+// Every write of the store flushes the file to the disk; in a folder in memory that costs
+// nothing, and the fuzzer runs some twenty times as many inputs.
 const QTemporaryDir &workDirectory()
 {
-    static const QTemporaryDir directory;
+    static const QTemporaryDir directory(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                             ? QStringLiteral("/dev/shm/fuzz_settings-XXXXXX")
+                                             : QDir::tempPath() + QStringLiteral("/fuzz_settings-XXXXXX"));
     return directory;
 }
 
@@ -39,6 +47,13 @@ bool isBlank(const QString &text)
 bool sameKey(const QString &a, const QString &b)
 {
     return a.toUpper() == b.toUpper();
+}
+
+// What the store refuses to write: an empty key, and a key or value that would not stay one line.
+bool isRefused(const QString &key, const QString &value)
+{
+    const auto breaksLine = [](const QString &text) { return text.contains(u'\r') || text.contains(u'\n'); };
+    return isBlank(key) || key.contains(u'=') || breaksLine(key) || breaksLine(value);
 }
 
 // Every key of the file whose value reads as something, with that value.
@@ -61,38 +76,82 @@ QList<std::pair<QString, QString>> readableSettings(const QString &path)
     return settings;
 }
 
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString &path, QByteArrayView bytes)
+{
+    QFile::remove(path);
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly));
+    FUZZ_CHECK(file.write(bytes.data(), bytes.size()) == bytes.size());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    const bool noFile = (input.takeByte() & 1) != 0;
-    const QString assignment = QString::fromUtf8(input.takeUntilNul());
-    const qsizetype equals = assignment.indexOf(u'=');
-    const QString key = equals < 0 ? assignment : assignment.first(equals);
-    const QString value = equals < 0 ? QString() : assignment.sliced(equals + 1);
+    const quint8 flags = input.takeByte();
+    const bool noFile = (flags & 1) != 0;
+    const int count = 1 + ((flags >> 1) & 7);
+    SettingValues values;
+    for (int i = 0; i < count; ++i) {
+        const QString assignment = QString::fromUtf8(input.takeUntilNul());
+        const qsizetype equals = assignment.indexOf(u'=');
+        values.append({equals < 0 ? assignment : assignment.first(equals),
+                       equals < 0 ? QString() : assignment.sliced(equals + 1)});
+    }
 
     const QDir directory(workDirectory().path());
     const QString path = directory.filePath(QStringLiteral("VMR.DAT"));
+    // The same keys written one at a time, in a folder of their own.
+    directory.mkpath(QStringLiteral("one-by-one"));
+    const QString oneByOne = directory.filePath(QStringLiteral("one-by-one/VMR.DAT"));
     QFile::remove(path);
+    QFile::remove(oneByOne);
     if (!noFile) {
-        QFile file(path);
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly));
-        FUZZ_CHECK(file.write(input.rest().data(), input.rest().size()) == input.rest().size());
+        writeBytes(path, input.rest());
+        writeBytes(oneByOne, input.rest());
     }
 
+    const QByteArray bytesBefore = bytesOf(path);
     const QList<std::pair<QString, QString>> before = readableSettings(path);
-    const bool written = WriteSetting(key, value, path);
+    const bool written = count == 1 ? WriteSetting(values.at(0).first, values.at(0).second, path)
+                                    : WriteSettings(values, path);
+
+    bool anyRefused = false;
+    for (const auto &[key, value] : values)
+        anyRefused = anyRefused || isRefused(key, value);
+    if (count > 1) {
+        for (const auto &[key, value] : values)
+            WriteSetting(key, value, oneByOne);
+        FUZZ_CHECK(bytesOf(path) == (anyRefused ? bytesBefore : bytesOf(oneByOne)));
+        FUZZ_CHECK(!anyRefused || !written);
+    }
 
     for (const auto &[otherKey, otherValue] : before) {
-        if (!sameKey(otherKey, trimBlanks(key)))
+        bool rewritten = false;
+        for (const auto &[key, value] : values)
+            rewritten = rewritten || sameKey(otherKey, trimBlanks(key));
+        if (!rewritten || anyRefused)
             FUZZ_CHECK(ReadSetting(otherKey, path) == otherValue);
     }
     if (written) {
-        const QString stored = ReadSetting(key, path);
-        FUZZ_CHECK(isBlank(value) ? isBlank(stored) : stored == value);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const auto &[key, value] = values.at(i);
+            bool givenAgain = false;
+            for (qsizetype j = i + 1; j < values.size(); ++j)
+                givenAgain = givenAgain || sameKey(trimBlanks(values.at(j).first), trimBlanks(key));
+            const QString stored = ReadSetting(key, path);
+            FUZZ_CHECK(givenAgain || (isBlank(value) ? isBlank(stored) : stored == value));
+        }
     }
-    const QStringList entries = directory.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList entries = directory.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.removeOne(QStringLiteral("one-by-one"));
     FUZZ_CHECK(entries.isEmpty() || entries == QStringList{QStringLiteral("VMR.DAT")});
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #ifdef Q_OS_WIN
 #define NOMINMAX
@@ -13,10 +14,12 @@
 #else
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <array>
+#include <iterator>
 
 namespace AtomicFile {
 
@@ -57,6 +60,27 @@ void syncDirectoryOf(const QString &)
     // MOVEFILE_WRITE_THROUGH has already put the rename on the disk.
 }
 
+// What the target is now: nothing, or a file that may be replaced (not read-only).
+struct Target
+{
+    bool exists = false;
+    bool replaceable = true;
+};
+
+Target targetAt(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {true, info.isFile() && info.isWritable()};
+}
+
+// A file that may be replaced is not read-only, and the new one is not either: nothing to copy.
+bool takeOverTarget(QFile &, const Target &)
+{
+    return true;
+}
+
 #else
 
 bool syncToDisk(QFile &file)
@@ -82,25 +106,80 @@ void syncDirectoryOf(const QString &path)
     }
 }
 
+// What the target is now: nothing, or a file and its status.
+struct Target
+{
+    bool exists = false;
+    bool replaceable = true;
+    struct stat status = {};
+};
+
+Target targetAt(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    Target target;
+    if (::stat(name.constData(), &target.status) != 0)
+        return target;
+    target.exists = true;
+    // The rename would replace even a read-only file, and read-only is how a user freezes one.
+    // Read-only is what the mode bits say: nobody may write it. The superuser, whom the bits do
+    // not stop, leaves it alone too; anyone else also needs the right to write it himself.
+    // Only a regular file is replaced: a pipe or a device in its place stays.
+    target.replaceable = S_ISREG(target.status.st_mode) && (target.status.st_mode & 0222) != 0
+        && ::access(name.constData(), W_OK) == 0;
+    return target;
+}
+
+// The new file takes over the exact mode bits of the one it replaces, set on its own descriptor.
+// The superuser also hands it back to the file's owner and group, who would otherwise find their
+// file taken from them.
+bool takeOverTarget(QFile &temporary, const Target &target)
+{
+    if (!target.exists)
+        return true;
+    const int descriptor = temporary.handle();
+    // Should that fail, the file stays the superuser's, as any file he makes.
+    [[maybe_unused]] const int handedBack = ::geteuid() == 0
+        ? ::fchown(descriptor, target.status.st_uid, target.status.st_gid)
+        : 0;
+    return ::fchmod(descriptor, target.status.st_mode & 07777) == 0;
+}
+
 #endif
+
+// Creates the temporary file beside the target under a name of its own: the target's name, ".TMP"
+// and a random suffix. Creating it exclusively means that nothing already at that name is opened,
+// neither another writer's file nor a link planted there to lead the write elsewhere.
+bool createTemporary(const QString &path, QFile &temporary)
+{
+    static constexpr char16_t Letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int Attempts = 16;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        QString name = path + QStringLiteral(".TMP.");
+        for (int i = 0; i < 8; ++i)
+            name += QChar(Letters[QRandomGenerator::global()->bounded(int(std::size(Letters)) - 1)]);
+        temporary.setFileName(name);
+        // Another name is tried when this one is taken; a folder that takes no file at all
+        // fails every try, which costs little.
+        if (temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
-QString temporaryPathOf(const QString &path)
-{
-    return path + QStringLiteral(".TMP");
-}
-
 bool replaceContent(const QString &path, QIODevice &source)
 {
-    QFile temporary(temporaryPathOf(path));
-    // A directory or a protected file standing at the temporary path is not ours to remove.
-    if (!temporary.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const Target target = targetAt(path);
+    if (!target.replaceable)
         return false;
-    if (QFileInfo(path).isFile())
-        temporary.setPermissions(QFile::permissions(path));
+    QFile temporary;
+    if (!createTemporary(path, temporary))
+        return false;
 
-    const bool written = copyAll(source, temporary) && temporary.flush() && syncToDisk(temporary);
+    const bool written = takeOverTarget(temporary, target) && copyAll(source, temporary) && temporary.flush()
+        && syncToDisk(temporary);
     temporary.close();
     if (!written || temporary.error() != QFileDevice::NoError || !renameOver(temporary.fileName(), path)) {
         temporary.remove();

@@ -1,6 +1,7 @@
 #include "FileOperations.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +22,8 @@ bool CopyFiles(const QString &source, const QString &destination, bool deleteSou
     if (!canonicalSource.isEmpty() && canonicalSource == QFileInfo(to).canonicalFilePath())
         return QFileInfo(from).isFile();
 
-    QFile input(from);
-    if (!QFileInfo(from).isFile() || !input.open(QIODevice::ReadOnly))
+    QFile input;
+    if (!RegularFile::open(input, from, RegularFile::Access::Read))
         return false;
     const bool copied = AtomicFile::replaceContent(to, input);
     input.close();

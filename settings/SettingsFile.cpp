@@ -1,12 +1,14 @@
 #include "SettingsFile.h"
 
 #include "AtomicFile.h"
+#include "FileContent.h"
 #include "TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <algorithm>
 #include <chrono>
 
 namespace modCommonFunctions {
@@ -20,23 +22,31 @@ constexpr qint64 LargestSettingsFile = 16 * 1024 * 1024;
 // How long a write waits for another copy of the program that is rewriting the same file.
 std::chrono::milliseconds &lockWait()
 {
-    static std::chrono::milliseconds wait = std::chrono::seconds(3);
+    static std::chrono::milliseconds wait = DefaultSettingsLockWait;
     return wait;
 }
+
+// A save holds the lock for a few milliseconds: one read, one write, one rename. A lock older
+// than this belongs to a writer that hangs or is gone, whoever it names (a lock that names no
+// one, as a writer killed at the wrong moment leaves it, or one of another computer sharing the
+// folder, whose writer cannot be asked); it is taken over. One that names a process of this
+// computer that no longer runs is taken over at once, whatever its age.
+constexpr std::chrono::seconds StaleLockAge{1};
 
 bool isBlank(const QString &text)
 {
     return trimBlanks(text).isEmpty();
 }
 
-// The whole file, or false when it cannot be read whole.
+// The whole file, or false when it cannot be read whole. Only a regular file is read: a pipe or
+// a device put in its place is refused, never waited on.
 bool readAllBytes(const QString &path, QByteArray &bytes)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || file.size() > LargestSettingsFile || !file.open(QIODevice::ReadOnly))
+    const FileContent content = FileContent::read(path, LargestSettingsFile + 1);
+    if (content.error() != FileContent::Error::None)
         return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    bytes = QByteArray(content.bytes().data(), content.size());
+    return true;
 }
 
 // Splits a line at its first "=" into the key, trimmed, and the value as it stands.
@@ -102,6 +112,29 @@ QString rebuiltSettings(const TextTable &lines, const QString &key, const QStrin
     return StripLineBreaks(JoinTable(output, CrLf), false);
 }
 
+// The value of the first line of the key; empty when there is none.
+QString valueIn(const TextTable &lines, const QString &key)
+{
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const SettingLine setting = splitSettingLine(lines.at(i));
+        if (sameKey(setting.key, key))
+            return setting.value;
+    }
+    return {};
+}
+
+// Takes the lock of a settings file for one save, waiting a short while for another writer.
+bool takeSaveLock(QLockFile &lock, const QString &lockPath)
+{
+    lock.setStaleLockTime(StaleLockAge);
+    if (lock.tryLock(0))
+        return true;
+    // Only a lock file is ever given up; a directory or anything else in its place never is.
+    if (!QFileInfo(lockPath).isFile())
+        return false;
+    return lock.tryLock(lockWait());
+}
+
 } // namespace
 
 QString ReadSetting(const QString &key, const QString &path)
@@ -110,12 +143,7 @@ QString ReadSetting(const QString &key, const QString &path)
     TextTable lines;
     if (trimmedKey.isEmpty() || !ReadFileLines(path, lines))
         return {};
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const SettingLine setting = splitSettingLine(lines.at(i));
-        if (sameKey(setting.key, trimmedKey))
-            return setting.value;
-    }
-    return {};
+    return valueIn(lines, trimmedKey);
 }
 
 void setSettingsLockWait(std::chrono::milliseconds wait)
@@ -125,33 +153,69 @@ void setSettingsLockWait(std::chrono::milliseconds wait)
 
 bool WriteSetting(const QString &key, const QString &value, const QString &path)
 {
-    const QString trimmedKey = trimBlanks(key);
+    return WriteSettings({{key, value}}, path);
+}
+
+bool WriteSettings(const SettingValues &values, const QString &path)
+{
     const QString file = trimBlanks(path);
-    if (trimmedKey.isEmpty() || file.isEmpty() || !fitsOneLine(trimmedKey, value))
+    if (file.isEmpty())
         return false;
-
-    // Another copy of the program may be rewriting the same file: one at a time, or one copy's
-    // value would silently undo the other's.
-    QLockFile lock(file + QStringLiteral(".lock"));
-    if (!lock.tryLock(int(lockWait().count())))
-        return false;
-
-    QString text = trimmedKey + u'=' + value;
-    if (FileExists(file)) {
-        // The rename would replace even a read-only file; read-only is how a user freezes it.
-        if (!QFileInfo(file).isWritable())
+    SettingValues settings;
+    for (const auto &[key, value] : values) {
+        const QString trimmedKey = trimBlanks(key);
+        if (trimmedKey.isEmpty() || !fitsOneLine(trimmedKey, value))
             return false;
-        TextTable lines;
+        settings.append({trimmedKey, value});
+    }
+    if (settings.isEmpty())
+        return true;
+
+    // Another copy of the program may be saving into the same file: one at a time, or one copy's
+    // values would silently undo the other's. But a lock must neither hold up the window nor cost
+    // the user his change. When it cannot be had within a short wait (its writer hangs, or it is
+    // a directory, or a lock too young yet to be known for one left behind), the save goes ahead
+    // without it: the atomic replace leaves a whole file, old or new, whatever happens, and the
+    // worst that two saves at the same moment can do is that the later one's values stay.
+    const QString lockPath = file + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
+    takeSaveLock(lock, lockPath);
+
+    // The keys are set one after the other, as so many single writes would set them, in memory.
+    TextTable lines;
+    QString text;
+    qsizetype next = 0;
+    if (FileExists(file)) {
         // Lines that cannot be read must not be replaced by the few that are written now.
         if (!ReadFileLines(file, lines))
             return false;
-        text = rebuiltSettings(lines, trimmedKey, value);
+    } else {
+        // A missing file begins with the first key's line, even when its value is blank.
+        text = settings.at(0).first + u'=' + settings.at(0).second;
+        lines = SplitToTable(CrLf, text + CrLf);
+        next = 1;
+    }
+    for (; next < settings.size(); ++next) {
+        text = rebuiltSettings(lines, settings.at(next).first, settings.at(next).second);
+        lines = SplitToTable(CrLf, text + CrLf);
     }
     if (!AtomicFile::replaceContent(file, TextCodec::encode(text + CrLf)))
         return false;
 
-    const QString stored = ReadSetting(trimmedKey, file);
-    return isBlank(value) ? isBlank(stored) : stored == value;
+    // The file holds every new value, the last one given for a key that came more than once.
+    TextTable stored;
+    if (!ReadFileLines(file, stored))
+        return false;
+    for (qsizetype i = 0; i < settings.size(); ++i) {
+        const QString &key = settings.at(i).first;
+        const QString &value = settings.at(i).second;
+        const bool givenAgain = std::any_of(settings.cbegin() + i + 1, settings.cend(),
+                                            [&key](const auto &later) { return sameKey(later.first, key); });
+        const QString storedValue = valueIn(stored, key);
+        if (!givenAgain && (isBlank(value) ? !isBlank(storedValue) : storedValue != value))
+            return false;
+    }
+    return true;
 }
 
 bool ReadFileLines(const QString &path, TextTable &table)

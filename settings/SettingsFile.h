@@ -4,9 +4,11 @@
 #include "OptionConverters.h"
 #include "modCommonFunctions.h"
 
+#include <QList>
 #include <QString>
 
 #include <chrono>
+#include <utility>
 
 // A store of named texts in a plain text file of KEY=VALUE lines. The store knows no keys of its
 // own: every operation takes the file's path, and reads the file afresh each time. With it come
@@ -30,8 +32,21 @@ QString ReadSetting(const QString &key, const QString &path);
 // True when the file holds the new value afterwards, false when anything failed.
 bool WriteSetting(const QString &key, const QString &value, const QString &path);
 
-// How long WriteSetting waits for another writer of the same file before it gives up: 3 seconds
-// unless set otherwise.
+// Several keys and their values, in the order in which they are set.
+using SettingValues = QList<std::pair<QString, QString>>;
+
+// Sets several keys in one rebuild of the file, with one lock and one replacement: the file ends
+// as WriteSetting would leave it for each key in turn (a key given twice keeps its last value).
+// Nothing is written when any of the keys or values is refused, or when the file cannot be read;
+// no keys at all write nothing and answer true. True when the file holds every new value
+// afterwards.
+bool WriteSettings(const SettingValues &values, const QString &path);
+
+// How long a write waits for another writer of the same file before it writes without the lock
+// (the replacement is whole either way). A lock left by a writer that is gone is taken over at
+// once, as is any lock older than a second.
+inline constexpr std::chrono::milliseconds DefaultSettingsLockWait{200};
+// Sets that wait; DefaultSettingsLockWait unless set otherwise.
 void setSettingsLockWait(std::chrono::milliseconds wait);
 
 // Splits the file at every CR LF into table (element 0 empty, line k at index k). False, with a

@@ -79,8 +79,10 @@ AppOptions LoadSettings()
 {
     const QString path = settingsFilePath();
     if (FileLength(path) == 0) {
+        SettingValues defaults;
         for (const Option &option : Options)
-            WriteSetting(option.key, DefaultOptionValue, path);
+            defaults.append({option.key, DefaultOptionValue});
+        WriteSettings(defaults, path);
     }
 
     // A file that cannot be created, or not be read, leaves the program with its defaults.
@@ -96,9 +98,11 @@ AppOptions LoadSettings()
 
 void SaveSettings(const AppOptions &options)
 {
-    const QString path = settingsFilePath();
+    // All five in one go: one lock and one replacement of the file for the whole save.
+    SettingValues values;
     for (const Option &option : Options)
-        WriteSetting(option.key, QString::number(BoolToByte(options.*option.value)), path);
+        values.append({option.key, QString::number(BoolToByte(options.*option.value))});
+    WriteSettings(values, settingsFilePath());
 }
 
 QString GetLastPath()

@@ -32,7 +32,7 @@ struct AppOptions
 // "1". When the settings file gives nothing at all (it cannot be written or read), every option is
 // on.
 AppOptions LoadSettings();
-// Writes all five options.
+// Writes all five options, in one rewrite of the settings file.
 void SaveSettings(const AppOptions &options);
 
 // The stored LastPath, trimmed, or the program's directory when none is stored.

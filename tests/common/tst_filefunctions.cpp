@@ -1,9 +1,18 @@
+#include "ErrorLog.h"
+#include "PipeTraps.h"
 #include "TemporaryFolder.h"
 #include "TestCase.h"
 #include "modCommonFunctions.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace modCommonFunctions;
 using namespace Qt::StringLiterals;
@@ -28,6 +37,9 @@ private Q_SLOTS:
     void writeText();
     void writeTextFile();
     void writesFailInMissingFolder();
+    void specialEntriesAreNeitherReadNorWritten_data();
+    void specialEntriesAreNeitherReadNorWritten();
+    void fileSwappedForAPipeWhileRead();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -41,6 +53,11 @@ void TestFileFunctions::initTest()
     m_dir.write(u"NODELIST.123"_s, "Zone,1\r\n");
     m_dir.write(u"empty.txt"_s, {});
     QVERIFY(m_dir.makeFolder(u"folder"_s));
+    // Names that hold "*" and "?", as they may here: the entries are what they name.
+    QVERIFY(m_dir.makeFolder(u"what?"_s));
+    m_dir.write(u"what?/NODELIST.123"_s, "Zone,1\r\n");
+    QVERIFY(m_dir.makeFolder(u"NODE*"_s));
+    m_dir.write(u"star*name.txt"_s, "x");
 }
 
 void TestFileFunctions::existence_data()
@@ -59,6 +76,14 @@ void TestFileFunctions::existence_data()
     QTest::newRow("question mark matching a file") << "NODELIST.12?" << true << false;
     QTest::newRow("wildcard matching nothing") << "*.zip" << false << false;
     QTest::newRow("wildcard matching only a directory") << "fold*" << false << false;
+    QTest::newRow("file in a folder named with a question mark") << "what?/NODELIST.123" << true << false;
+    QTest::newRow("folder named with a question mark") << "what?" << false << true;
+    QTest::newRow("pattern in a folder named with a question mark") << "what?/NODELIST.*" << true << false;
+    QTest::newRow("pattern in a folder that is not there") << "wh*t/NODELIST.*" << false << false;
+    QTest::newRow("file named with a star") << "star*name.txt" << true << false;
+    QTest::newRow("missing file in a folder named with a question mark") << "what?/gone" << false << false;
+    // No file has the folder's name: as a pattern it matches NODELIST.123.
+    QTest::newRow("folder named like a pattern that matches a file") << "NODE*" << true << true;
     // clang-format on
 }
 
@@ -108,6 +133,8 @@ void TestFileFunctions::fileLength()
     QCOMPARE(FileLength(path(u"empty.txt"_s)), 0);
     QCOMPARE(FileLength(path(u"folder"_s)), 0);
     QCOMPARE(FileLength(path(u"missing"_s)), 0);
+    QCOMPARE(FileLength(path(u"what?/NODELIST.123"_s)), 8);
+    QCOMPARE(ReadWholeFile(path(u"what?/NODELIST.123"_s)), u"Zone,1\r\n"_s);
 }
 
 void TestFileFunctions::readWholeFileBinary_data()
@@ -193,13 +220,128 @@ void TestFileFunctions::writesFailInMissingFolder()
     QVERIFY(!WriteTextFile(file, u"x"_s));
     QVERIFY(!WriteTextFile(path(u"folder"_s), u"x"_s));
 #ifdef Q_OS_LINUX
-    // A full disk: the failed write is reported, not taken for success.
-    if (QFileInfo::exists(u"/dev/full"_s)) {
-        // To append, Qt first seeks to the end of the file, which a device cannot do; it says so.
-        QTest::ignoreMessage(QtWarningMsg,
-                             "QIODevice::seek (QFile, \"/dev/full\"): Cannot call seek on a sequential device");
+    // A device that takes nothing, as a full disk would: it is no file, and is not written.
+    if (QFileInfo::exists(u"/dev/full"_s))
         QVERIFY(!WriteText(u"/dev/full"_s, u"x"_s, false, true));
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entries that are no regular file: only regular files are read, appended to or replaced
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// The bytes waiting in a pipe open for reading without blocking.
+QByteArray pending(int descriptor)
+{
+    char buffer[256];
+    const ssize_t read = ::read(descriptor, buffer, sizeof buffer);
+    return read > 0 ? QByteArray(buffer, read) : QByteArray();
+}
+
+} // namespace
+#endif
+
+void TestFileFunctions::specialEntriesAreNeitherReadNorWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    // clang-format off
+    QTest::newRow("directory") << "directory";
+#ifdef Q_OS_UNIX
+    // Opened the ordinary way, a pipe waits for its other end: for ever, if none comes.
+    QTest::newRow("pipe") << "pipe";
+    // With someone at the other end, the open comes back and the text would go down the pipe.
+    QTest::newRow("pipe that someone reads") << "read pipe";
+    QTest::newRow("link to a pipe that someone reads") << "link";
+    QTest::newRow("device") << "device";
+#endif
+    // clang-format on
+}
+
+void TestFileFunctions::specialEntriesAreNeitherReadNorWritten()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Pipes and devices in the file system are a POSIX matter");
+#else
+    QFETCH(QString, kind);
+    QString entry = path(u"entry"_s);
+    QString fifo = entry;
+    int reader = -1;
+    if (kind == u"directory") {
+        QVERIFY(m_dir.makeFolder(u"entry"_s));
+    } else if (kind == u"device") {
+        entry = u"/dev/null"_s;
+        if (!QFileInfo(entry).exists())
+            QSKIP("No /dev/null here");
+    } else {
+        if (kind == u"link") {
+            fifo = path(u"fifo"_s);
+            QVERIFY(QFile::link(fifo, entry));
+        }
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        if (kind != u"pipe") {
+            reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(reader >= 0);
+        }
     }
+    const auto closeReader = qScopeGuard([reader] {
+        if (reader >= 0)
+            ::close(reader);
+    });
+
+    const QString text = u"ShowZoneStation=1"_s;
+    bool answer = true;
+    QString read;
+    QByteArray bytes;
+    QVERIFY(comesBackAtOnce(fifo, [&] { read = ReadWholeFile(entry); }));
+    QCOMPARE(read, QString());
+    QVERIFY(comesBackAtOnce(fifo, [&] { bytes = readWholeFileBytes(entry); }));
+    QCOMPARE(bytes, QByteArray());
+    QVERIFY(comesBackAtOnce(fifo, [&] { answer = WriteText(entry, text); }));
+    QVERIFY(!answer);
+    QVERIFY(comesBackAtOnce(fifo, [&] { answer = WriteText(entry, text, false, true); }));
+    QVERIFY(!answer);
+    QVERIFY(comesBackAtOnce(fifo, [&] { answer = WriteTextFile(entry, text); }));
+    QVERIFY(!answer);
+    // Help > Donate logs its failure this way: a log that is a pipe must not hold up the window.
+    QVERIFY(comesBackAtOnce(fifo, [&] {
+        answer = LogError(u"mnuHelpDonate_Click"_s, u"1.4.100101"_s, u"frmMain"_s, u"failed"_s, entry);
+    }));
+    QVERIFY(!answer);
+
+    if (reader >= 0)
+        QCOMPARE(pending(reader), QByteArray());
+    if (kind != u"device") {
+        struct stat status = {};
+        QCOMPARE(::stat(QFile::encodeName(entry).constData(), &status), 0);
+        QVERIFY(kind == u"directory" ? S_ISDIR(status.st_mode) : S_ISFIFO(status.st_mode));
+    }
+#endif
+}
+
+void TestFileFunctions::fileSwappedForAPipeWhileRead()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("Swapping two entries in one step is a Linux matter");
+#else
+    // Another program swaps the file and a pipe, over and over, while the file is read. Whenever
+    // the pipe is there at the moment of the open, the read must refuse it rather than wait: the
+    // type is asked of the open file, not of the path before the open.
+    const QByteArray content = "Zone,1\r\n";
+    const QString file = m_dir.write(u"swapped.txt"_s, content);
+    const QString pipe = path(u"pipe"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const SwappedReads reads = readWhileSwappedForAPipe(file, pipe, [&file, &content] {
+        const QByteArray bytes = readWholeFileBytes(file);
+        const QString text = ReadWholeFile(file);
+        if ((!bytes.isEmpty() && bytes != content) || (!text.isEmpty() && text != QString::fromLatin1(content)))
+            return SwappedRead::Other;
+        return bytes.isEmpty() && text.isEmpty() ? SwappedRead::Refused : SwappedRead::Content;
+    });
+    QVERIFY2(!reads.waited, "a read waited on the pipe");
+    QCOMPARE(reads.otherReads, 0);
+    QVERIFY(reads.contentReads > 0);
 #endif
 }
 

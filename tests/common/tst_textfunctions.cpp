@@ -45,9 +45,17 @@ void TestTextFunctions::replaceText_data()
     QTest::newRow("occurrences do not overlap") << "aaa" << "aa" << "b" << 0 << false << "ba";
     QTest::newRow("runs of blanks collapse") << "a     b  c" << "  " << " " << 0 << true << "a b c";
     QTest::newRow("one pass without repeat") << "a     b" << "  " << " " << 0 << false << "a   b";
+    // Each pass can make a new occurrence where the replacement meets what stands before it:
+    // "aab" gives "aba" and then "baa" (every pass keeps the number of each letter).
+    QTest::newRow("repeats while a pass changes the text") << "aab" << "ab" << "ba" << 0 << true << "baa";
+    QTest::newRow("one pass for each step") << "aaaab" << "ab" << "ba" << 0 << true << "baaaa";
+    QTest::newRow("longer replacement, until none left") << "aab" << "ab" << "bbb" << 0 << true << "bbbbb";
+    QTest::newRow("count not used with until none left") << "a  b  c" << "  " << " " << 1 << true << "a b c";
     // A replacement that holds the search text would grow for ever: a single pass instead.
     QTest::newRow("replacement contains search") << "xax" << "a" << "aa" << 0 << true << "xaax";
-    QTest::newRow("longer replacement makes one pass") << "aab" << "ab" << "bbaa" << 0 << true << "abbaa";
+    // Here every pass makes one new occurrence: the passes stop before the text passes twice the
+    // length the first pass left (5).
+    QTest::newRow("growth without end stops at the bound") << "aab" << "ab" << "bbaa" << 0 << true << "bbabbaaaa";
     // clang-format on
 }
 

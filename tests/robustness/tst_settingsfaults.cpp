@@ -1,5 +1,6 @@
 #include "ErrorLog.h"
 #include "OptionDigits.h"
+#include "PipeTraps.h"
 #include "SettingsFile.h"
 #include "TemporaryFolder.h"
 #include "TestCase.h"
@@ -7,10 +8,15 @@
 #include "modVelmora.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <limits>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -39,6 +45,11 @@ private Q_SLOTS:
     void readOnlySettingsDirectory();
     void settingsFileThatIsNoFile_data();
     void settingsFileThatIsNoFile();
+    void settingsFileSwappedForAPipeWhileRead();
+    void plantedLinkAndFrozenSettings_data();
+    void plantedLinkAndFrozenSettings();
+    void stuckLockHoldsUpNoSave_data();
+    void stuckLockHoldsUpNoSave();
     void fullDeviceTakesNothing();
     void diskFillsUpWhileWriting_data();
     void diskFillsUpWhileWriting();
@@ -85,6 +96,41 @@ private:
     bool m_active = false;
 };
 #endif
+
+// A process id that no process has: the highest one the system hands out, plus one.
+qint64 processIdNotInUse()
+{
+    QFile limit(u"/proc/sys/kernel/pid_max"_s);
+    if (limit.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const qint64 highest = limit.readAll().trimmed().toLongLong(&ok);
+        if (ok)
+            return highest + 1;
+    }
+    return std::numeric_limits<int>::max();
+}
+
+// A lock file as another copy of the program would have left it: what QLockFile writes for this
+// process, with the process id (line 1) and, when a host is given, the host name (line 3) and the
+// machine's id (line 4) replaced.
+QByteArray lockLeftBy(const QString &scratchFolder, qint64 processId, const QByteArray &hostName = {})
+{
+    QLockFile ours(QDir(scratchFolder).filePath(u"scratch.lock"_s));
+    if (!ours.lock())
+        return {};
+    QList<QByteArray> lines = readFile(QDir(scratchFolder).filePath(u"scratch.lock"_s)).split('\n');
+    ours.unlock();
+    if (lines.size() < 3)
+        return {};
+    lines[0] = QByteArray::number(processId);
+    if (!hostName.isEmpty()) {
+        lines[2] = hostName;
+        // Qt tells a lock of this computer by the machine's own id, when the lock names one.
+        if (lines.size() > 3 && !lines[3].isEmpty())
+            lines[3] = "0123456789abcdef0123456789abcdef";
+    }
+    return lines.join('\n');
+}
 
 } // namespace
 
@@ -202,15 +248,163 @@ void TestSettingsFaults::settingsFileThatIsNoFile()
     QCOMPARE(QFileInfo(settingsFile).isFile(), false);
 }
 
+void TestSettingsFaults::settingsFileSwappedForAPipeWhileRead()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("Swapping two entries in one step is a Linux matter");
+#else
+    // Another program swaps the settings file and a pipe, over and over, while the settings are
+    // read and the file is copied. A pipe met at the moment of the open is refused, never waited on.
+    const QString settingsFile = path(u"VMR.DAT"_s);
+    QVERIFY(writeFile(settingsFile, StoredSettings));
+    const QString pipe = path(u"pipe"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString copy = path(u"COPY.DAT"_s);
+    const SwappedReads reads = readWhileSwappedForAPipe(settingsFile, pipe, [&] {
+        const QString value = ReadSetting(u"ShowZoneStation"_s, settingsFile);
+        TextTable lines;
+        const bool hasLines = ReadFileLines(settingsFile, lines);
+        const bool copied = CopyFiles(settingsFile, copy, false);
+        if (value.isEmpty() && !hasLines && !copied)
+            return SwappedRead::Refused;
+        const bool right = (value.isEmpty() || value == u"0"_s)
+            && (!hasLines || lines == TextTable{{}, u"ShowZoneStation=0"_s, u"LastPath=/nodes/NODELIST.123"_s, {}})
+            && (!copied || readFile(copy) == StoredSettings);
+        return right ? SwappedRead::Content : SwappedRead::Other;
+    });
+    QVERIFY2(!reads.waited, "a read waited on the pipe");
+    QCOMPARE(reads.otherReads, 0);
+    QVERIFY(reads.contentReads > 0);
+#endif
+}
+
+void TestSettingsFaults::plantedLinkAndFrozenSettings_data()
+{
+    QTest::addColumn<QString>("kind");
+    // clang-format off
+#ifdef Q_OS_UNIX
+    // Anyone who may create files in the program's folder plants a link at the name the
+    // temporary file of a save once had, pointing at a file of the user's.
+    QTest::newRow("planted link") << "link";
+#endif
+    // The user made the settings read-only to keep them as they are: for the superuser too.
+    QTest::newRow("read-only settings file") << "read-only";
+    // clang-format on
+}
+
+void TestSettingsFaults::plantedLinkAndFrozenSettings()
+{
+    QFETCH(QString, kind);
+    const QString settingsFile = path(u"VMR.DAT"_s);
+    const QString victim = path(u"victim.txt"_s);
+    const QByteArray precious = "precious\r\n";
+    QFile::Permissions victimPermissions;
+    const QByteArray stored = "ShowZoneStation=0\r\nShowRegionStation=1\r\nShowHostStation=1\r\n"
+                              "ShowNodeStation=1\r\nLoadLastOnStartup=1\r\nLastPath=/nodes/NODELIST.123\r\n";
+    QVERIFY(writeFile(settingsFile, stored));
+    if (kind == u"link") {
+        QVERIFY(writeFile(victim, precious));
+        QVERIFY(QFile::setPermissions(victim, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::link(victim, path(u"VMR.DAT.TMP"_s)));
+        victimPermissions = QFile::permissions(victim);
+    } else {
+        QVERIFY(QFile::setPermissions(settingsFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    const QFile::Permissions permissions = QFile::permissions(settingsFile);
+
+    // A start, a load and a close, as the program makes them.
+    modVelmora::setProgramDirectory(m_dir.path());
+    QCOMPARE(modVelmora::settingsFilePath(), settingsFile);
+    QCOMPARE(modVelmora::LoadSettings(), optionsOf(u"01111"));
+    modVelmora::SaveLastPath(u"/nodes/NODELIST.130"_s);
+    modVelmora::SaveSettings(optionsOf(u"10111"));
+
+    if (kind == u"link") {
+        QCOMPARE(modVelmora::LoadSettings(), optionsOf(u"10111"));
+        QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.130"_s);
+        QCOMPARE(readFile(victim), precious);
+        QCOMPARE(QFile::permissions(victim), victimPermissions);
+        QCOMPARE(entriesOf(m_dir.path()), (QStringList{u"VMR.DAT"_s, u"VMR.DAT.TMP"_s, u"victim.txt"_s}));
+    } else {
+        QCOMPARE(readFile(settingsFile), stored);
+        QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.123"_s);
+        QCOMPARE(QFile::permissions(settingsFile), permissions);
+        QCOMPARE(entriesOf(m_dir.path()), QStringList{u"VMR.DAT"_s});
+    }
+}
+
+void TestSettingsFaults::stuckLockHoldsUpNoSave_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<int>("minutesOld"); // how long ago the lock was left; 0: just now
+    QTest::addColumn<bool>("lockStays");
+
+    // clang-format off
+    QTest::newRow("a directory in the lock's place") << "directory" << 0 << true;
+    // A writer killed between making its lock and writing its name into it.
+    QTest::newRow("empty lock, just left") << "empty" << 0 << true;
+    QTest::newRow("empty lock, left a minute ago") << "empty" << 1 << false;
+    QTest::newRow("lock of a writer that is gone") << "dead writer" << 0 << false;
+    // Another computer that shares the folder: whether its writer still runs cannot be known.
+    QTest::newRow("another host's lock, just written") << "other host" << 0 << true;
+    QTest::newRow("another host's lock, a minute old") << "other host" << 1 << false;
+    // A writer of this computer that hangs while it holds the lock.
+    QTest::newRow("lock held by a writer that hangs") << "held" << 0 << true;
+    // clang-format on
+}
+
+void TestSettingsFaults::stuckLockHoldsUpNoSave()
+{
+    QFETCH(QString, lock);
+    QFETCH(int, minutesOld);
+    QFETCH(bool, lockStays);
+    const QString settingsFile = path(u"VMR.DAT"_s);
+    const QString lockFile = path(u"VMR.DAT.lock"_s);
+    QVERIFY(writeFile(settingsFile,
+                      "ShowZoneStation=0\r\nShowRegionStation=1\r\nShowHostStation=1\r\n"
+                      "ShowNodeStation=1\r\nLoadLastOnStartup=1\r\nLastPath=/nodes/NODELIST.123\r\n"));
+    QTemporaryDir scratch;
+    std::unique_ptr<QLockFile> hangingWriter;
+    if (lock == u"directory") {
+        QVERIFY(m_dir.makeFolder(u"VMR.DAT.lock"_s));
+    } else if (lock == u"empty") {
+        QVERIFY(writeFile(lockFile, {}));
+    } else if (lock == u"dead writer") {
+        QVERIFY(writeFile(lockFile, lockLeftBy(scratch.path(), processIdNotInUse())));
+    } else if (lock == u"other host") {
+        QVERIFY(
+            writeFile(lockFile, lockLeftBy(scratch.path(), QCoreApplication::applicationPid(), "elsewhere.example")));
+    } else {
+        hangingWriter = std::make_unique<QLockFile>(lockFile);
+        QVERIFY(hangingWriter->lock());
+    }
+    if (minutesOld > 0)
+        QVERIFY(setMinutesOld(lockFile, minutesOld));
+    const QByteArray lockBefore = QFileInfo(lockFile).isFile() ? readFile(lockFile) : QByteArray();
+
+    // A close and a load, as the program makes them: neither waits long, and neither is lost.
+    modVelmora::setProgramDirectory(m_dir.path());
+    QElapsedTimer timer;
+    timer.start();
+    modVelmora::SaveSettings(optionsOf(u"10110"));
+    modVelmora::SaveLastPath(u"/nodes/NODELIST.130"_s);
+    const qint64 elapsed = timer.elapsed();
+
+    QVERIFY2(elapsed < 2000, qPrintable(u"the saves took %1 ms"_s.arg(elapsed)));
+    QCOMPARE(modVelmora::LoadSettings(), optionsOf(u"10110"));
+    QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.130"_s);
+    const QStringList entries = lockStays ? QStringList{u"VMR.DAT"_s, u"VMR.DAT.lock"_s} : QStringList{u"VMR.DAT"_s};
+    QCOMPARE(entriesOf(m_dir.path()), entries);
+    if (lockStays && lock != u"directory")
+        QCOMPARE(readFile(lockFile), lockBefore); // not ours to take
+}
+
 void TestSettingsFaults::fullDeviceTakesNothing()
 {
     const QString full = u"/dev/full"_s;
     if (!QFileInfo::exists(full))
         QSKIP("No /dev/full here");
-    // To append, Qt first seeks to the end of the file, which a device cannot do; it says so.
-    for (int append = 0; append < 2; ++append)
-        QTest::ignoreMessage(QtWarningMsg,
-                             "QIODevice::seek (QFile, \"/dev/full\"): Cannot call seek on a sequential device");
+    // A device is no file: nothing is written into it, and the answer says so.
     QVERIFY(!WriteText(full, u"ShowZoneStation=1"_s));
     QVERIFY(!WriteText(full, u"ShowZoneStation=1"_s, false, true));
     QVERIFY(!WriteTextFile(full, u"ShowZoneStation=1"_s));
@@ -224,6 +418,8 @@ void TestSettingsFaults::diskFillsUpWhileWriting_data()
     QTest::newRow("rewrite of a settings file") << "rewrite";
     QTest::newRow("first settings file") << "first";
     QTest::newRow("copy over a file") << "copy";
+    QTest::newRow("text written over a file") << "text";
+    QTest::newRow("line appended to the error log") << "log";
     // clang-format on
 }
 
@@ -245,6 +441,9 @@ void TestSettingsFaults::diskFillsUpWhileWriting()
         QVERIFY(writeFile(path(u"NEW.DAT"_s), large));
         QVERIFY(writeFile(settingsFile, StoredSettings));
         expectedEntries = QStringList{u"NEW.DAT"_s, u"VMR.DAT"_s};
+    } else if (kind == u"text" || kind == u"log") {
+        // What fitted stays: these writes go into the file itself, as they always have.
+        expectedEntries = QStringList{u"VMR.DAT"_s};
     }
 
     bool succeeded = true;
@@ -255,8 +454,12 @@ void TestSettingsFaults::diskFillsUpWhileWriting()
             succeeded = WriteSetting(u"ShowZoneStation"_s, u"1"_s, settingsFile);
         else if (kind == u"first")
             succeeded = WriteSetting(u"Filler"_s, filler, settingsFile);
-        else
+        else if (kind == u"copy")
             succeeded = MoveFiles(path(u"NEW.DAT"_s), settingsFile);
+        else if (kind == u"text")
+            succeeded = WriteText(settingsFile, filler);
+        else
+            succeeded = LogError(u"mnuHelpDonate_Click"_s, u"1.4.100101"_s, u"frmMain"_s, filler, settingsFile);
     }
 
     QVERIFY(!succeeded);
@@ -265,6 +468,8 @@ void TestSettingsFaults::diskFillsUpWhileWriting()
         QCOMPARE(readFile(settingsFile), large);
     else if (kind == u"copy")
         QCOMPARE(readFile(settingsFile), StoredSettings);
+    else if (kind == u"text" || kind == u"log")
+        QVERIFY(QFileInfo(settingsFile).size() <= 1024);
 #endif
 }
 

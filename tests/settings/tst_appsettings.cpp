@@ -49,6 +49,8 @@ private Q_SLOTS:
     void findNewestKeepsTheSeparatorOfThePath();
 
     void unwritableProgramDirectoryUsesTheConfigDirectory();
+    void programDirectoryNamedLikeAPattern_data();
+    void programDirectoryNamedLikeAPattern();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -310,6 +312,42 @@ void TestAppSettings::unwritableProgramDirectoryUsesTheConfigDirectory()
     QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.123"_s); // read where it was written
     QVERIFY(!QFileInfo::exists(path(u"not there"_s)));
     QVERIFY(QFile::remove(configFile));
+}
+
+void TestAppSettings::programDirectoryNamedLikeAPattern_data()
+{
+    QTest::addColumn<QString>("folder");
+    // clang-format off
+    QTest::newRow("question mark") << "what?";
+    QTest::newRow("star") << "nodes*";
+    QTest::newRow("both, and a bracket") << "*[1]?";
+    // clang-format on
+}
+
+void TestAppSettings::programDirectoryNamedLikeAPattern()
+{
+    QFETCH(QString, folder);
+    QVERIFY(m_dir.makeFolder(folder));
+    const QString directory = path(folder);
+    modVelmora::setProgramDirectory(directory);
+    const QString settingsFile = QDir(directory).filePath(u"VMR.DAT"_s);
+    QCOMPARE(modVelmora::settingsFilePath(), settingsFile);
+
+    // The user's options and last nodelist are read as stored, not replaced by the defaults.
+    const QByteArray stored = "ShowZoneStation=0\r\nShowRegionStation=1\r\nShowHostStation=0\r\n"
+                              "ShowNodeStation=1\r\nLoadLastOnStartup=0\r\nLastPath="
+        + QFile::encodeName(directory) + "/NODELIST.123\r\n";
+    QVERIFY(writeFile(settingsFile, stored));
+    QCOMPARE(modVelmora::LoadSettings(), optionsOf(u"01010"));
+    QCOMPARE(readFile(settingsFile), stored);
+    QCOMPARE(modVelmora::GetLastPath(), directory + u"/NODELIST.123"_s);
+
+    // A close writes them back unchanged; the newest list of the remembered name is found there.
+    modVelmora::SaveSettings(optionsOf(u"01010"));
+    QCOMPARE(readFile(settingsFile), stored);
+    QVERIFY(writeFile(QDir(directory).filePath(u"NODELIST.130"_s), "Zone,1\r\n"));
+    QCOMPARE(modVelmora::FindNewestMatchingFile(modVelmora::GetLastPath()), directory + u"/NODELIST.130"_s);
+    QCOMPARE(entriesOf(directory), (QStringList{u"NODELIST.130"_s, u"VMR.DAT"_s}));
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestAppSettings)

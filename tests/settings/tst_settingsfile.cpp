@@ -12,8 +12,44 @@
 #include <chrono>
 #include <thread>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace modCommonFunctions;
 using namespace Qt::StringLiterals;
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// The permission bits of the entry at the path itself (a link's own, not its target's); -1 when
+// there is none.
+int modeOf(const QString &path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return int(status.st_mode & 07777);
+}
+
+// While it lives, new files get the permissions `mask` leaves.
+class FileCreationMask
+{
+public:
+    explicit FileCreationMask(mode_t mask)
+        : m_previous(::umask(mask))
+    {
+    }
+    ~FileCreationMask() { ::umask(m_previous); }
+    FileCreationMask(const FileCreationMask &) = delete;
+    FileCreationMask &operator=(const FileCreationMask &) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+} // namespace
+#endif
 
 class TestSettingsFile : public TestCase
 {
@@ -30,6 +66,8 @@ private Q_SLOTS:
     void writeSetting();
     void keyWrittenTwiceKeepsItsPlace();
     void writeSettingRefusesEmptyKeyOrPath();
+    void writeSettings_data();
+    void writeSettings();
     void writeSettingRefusesWhatDoesNotFitOneLine_data();
     void writeSettingRefusesWhatDoesNotFitOneLine();
     void markedFirstKeySurvivesARewrite();
@@ -40,6 +78,10 @@ private Q_SLOTS:
     void failedReplacementKeepsOldContent();
     void unreadableFileIsNotRewritten();
     void hugeFileIsLeftAlone();
+    void entryAtTheOldTemporaryNameIsLeftAlone_data();
+    void entryAtTheOldTemporaryNameIsLeftAlone();
+    void replacementKeepsTheMode_data();
+    void replacementKeepsTheMode();
     void writeWaitsForAnotherWriter();
 
     void readFileLines_data();
@@ -204,6 +246,72 @@ void TestSettingsFile::writeSettingRefusesEmptyKeyOrPath()
     QVERIFY(m_dir.entries().isEmpty());
 }
 
+void TestSettingsFile::writeSettings_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("assignments"); // KEY=VALUE, split at the first "="
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("result");
+
+    // clang-format off
+    const QStringList options{u"ShowZoneStation=1"_s, u"ShowRegionStation=1"_s, u"ShowHostStation=0"_s,
+                              u"ShowNodeStation=1"_s, u"LoadLastOnStartup=1"_s};
+    QTest::newRow("five keys into a missing file, in their order")
+        << MissingFile << options
+        << QByteArray("ShowZoneStation=1\r\nShowRegionStation=1\r\nShowHostStation=0\r\nShowNodeStation=1\r\n"
+                      "LoadLastOnStartup=1\r\n") << true;
+    QTest::newRow("replaced in place, new ones last, other lines kept")
+        << QByteArray("LastPath=/nodes/NODELIST.123\r\nShowHostStation=1\r\n") << options
+        << QByteArray("LastPath=/nodes/NODELIST.123\r\nShowHostStation=0\r\nShowZoneStation=1\r\n"
+                      "ShowRegionStation=1\r\nShowNodeStation=1\r\nLoadLastOnStartup=1\r\n") << true;
+    QTest::newRow("one removed, one replaced") << QByteArray("A=1\r\nB=2\r\nC=3\r\n")
+                                               << QStringList{u"B="_s, u"c=9"_s}
+                                               << QByteArray("A=1\r\nc=9\r\n") << true;
+    QTest::newRow("the same key twice: the last value stays")
+        << QByteArray("A=1\r\n") << QStringList{u"A=2"_s, u"B=1"_s, u"a=3"_s} << QByteArray("a=3\r\nB=1\r\n") << true;
+    QTest::newRow("blank first value into a missing file")
+        << MissingFile << QStringList{u"A="_s, u"B=1"_s} << QByteArray("B=1\r\n") << true;
+    QTest::newRow("lines without a value dropped") << QByteArray("junk\r\n\r\nA=1\r\n")
+                                                   << QStringList{u"B=2"_s, u"C=3"_s}
+                                                   << QByteArray("A=1\r\nB=2\r\nC=3\r\n") << true;
+    // All or nothing: a key that cannot be written stops the others too.
+    QTest::newRow("one that does not fit one line: none written")
+        << QByteArray("A=1\r\n") << QStringList{u"A=2"_s, u"B=x\ny"_s} << QByteArray("A=1\r\n") << false;
+    QTest::newRow("one empty key: none written")
+        << QByteArray("A=1\r\n") << QStringList{u"A=2"_s, u" =x"_s} << QByteArray("A=1\r\n") << false;
+    QTest::newRow("nothing to write") << QByteArray("A=1\r\n") << QStringList() << QByteArray("A=1\r\n") << true;
+    // clang-format on
+}
+
+void TestSettingsFile::writeSettings()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, assignments);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, result);
+    SettingValues values;
+    for (const QString &assignment : assignments) {
+        const qsizetype equals = assignment.indexOf(u'=');
+        values.append({assignment.first(equals), assignment.sliced(equals + 1)});
+    }
+    if (before != MissingFile)
+        m_dir.write(u"VMR.DAT"_s, before);
+
+    QCOMPARE(WriteSettings(values, settingsPath()), result);
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), after);
+    QCOMPARE(m_dir.entries(), QStringList{u"VMR.DAT"_s});
+    if (!result)
+        return;
+
+    // The same as writing the keys one after the other.
+    if (before != MissingFile)
+        m_dir.write(u"ONEBYONE.DAT"_s, before);
+    for (const auto &[key, value] : values)
+        WriteSetting(key, value, path(u"ONEBYONE.DAT"_s));
+    if (!values.isEmpty())
+        QCOMPARE(m_dir.read(u"ONEBYONE.DAT"_s), after);
+}
+
 void TestSettingsFile::writeSettingRefusesWhatDoesNotFitOneLine_data()
 {
     QTest::addColumn<QString>("key");
@@ -275,7 +383,6 @@ void TestSettingsFile::failedReplacementKeepsOldContent_data()
 {
     QTest::addColumn<QString>("obstacle");
     // clang-format off
-    QTest::newRow("directory where the temporary file goes") << u"temporary is a directory"_s;
     QTest::newRow("read-only directory") << u"read-only directory"_s;
     QTest::newRow("read-only settings file") << u"read-only file"_s;
     // clang-format on
@@ -286,17 +393,13 @@ void TestSettingsFile::failedReplacementKeepsOldContent()
     QFETCH(QString, obstacle);
     const QByteArray old = "A=1\r\nB=2\r\n";
     m_dir.write(u"VMR.DAT"_s, old);
-    QStringList expectedEntries{u"VMR.DAT"_s};
-    if (obstacle == u"temporary is a directory") {
-        QVERIFY(m_dir.makeFolder(u"VMR.DAT.TMP"_s));
-        expectedEntries.append(u"VMR.DAT.TMP"_s);
+    if (obstacle == u"read-only file") {
+        // Read-only is how a user freezes the settings; the superuser leaves them frozen too.
+        QVERIFY(QFile::setPermissions(settingsPath(), QFile::ReadOwner));
     } else {
         if (runsAsRoot())
-            QSKIP("Running as root: read-only files and directories are still written");
-        if (obstacle == u"read-only file")
-            QVERIFY(QFile::setPermissions(settingsPath(), QFile::ReadOwner));
-        else
-            QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+            QSKIP("Running as root: read-only directories are still written");
+        QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     }
 
     const bool written = WriteSetting(u"A"_s, u"9"_s, settingsPath());
@@ -304,8 +407,11 @@ void TestSettingsFile::failedReplacementKeepsOldContent()
 
     QVERIFY(!written);
     QCOMPARE(m_dir.read(u"VMR.DAT"_s), old);
-    QCOMPARE(m_dir.entries(), expectedEntries);
-    QVERIFY(QFileInfo(path(u"VMR.DAT.TMP"_s)).isDir() == (obstacle == u"temporary is a directory"));
+    QCOMPARE(m_dir.entries(), QStringList{u"VMR.DAT"_s});
+#ifdef Q_OS_UNIX
+    if (obstacle == u"read-only file")
+        QCOMPARE(modeOf(settingsPath()), 0400);
+#endif
 }
 
 void TestSettingsFile::unreadableFileIsNotRewritten()
@@ -344,26 +450,135 @@ void TestSettingsFile::hugeFileIsLeftAlone()
 
 void TestSettingsFile::writeWaitsForAnotherWriter()
 {
-    const auto restoreTheWait = qScopeGuard([] { setSettingsLockWait(std::chrono::seconds(3)); });
+    const auto restoreTheWait = qScopeGuard([] { setSettingsLockWait(DefaultSettingsLockWait); });
     m_dir.write(u"VMR.DAT"_s, "A=1\r\n");
     QLockFile otherWriter(settingsPath() + u".lock"_s);
     QVERIFY(otherWriter.lock());
 
-    // A writer that keeps the file beyond the wait: the write gives up and changes nothing.
+    // A writer that keeps the file beyond the wait: the write goes ahead without the lock, and
+    // replaces the file whole as ever.
     setSettingsLockWait(std::chrono::milliseconds(20));
-    QVERIFY(!WriteSetting(u"A"_s, u"2"_s, settingsPath()));
-    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=1\r\n"));
+    QVERIFY(WriteSetting(u"A"_s, u"2"_s, settingsPath()));
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=2\r\n"));
 
-    // One that is done within the wait: the write follows it.
+    // One that is done within the wait: the write follows it, and keeps what it saved.
     setSettingsLockWait(std::chrono::seconds(30));
-    std::thread otherWriterEnds([&otherWriter] {
+    std::thread otherWriterEnds([this, &otherWriter] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        writeFile(settingsPath(), "A=2\r\nB=7\r\n");
         otherWriter.unlock();
     });
     const bool written = WriteSetting(u"A"_s, u"3"_s, settingsPath());
     otherWriterEnds.join();
     QVERIFY(written);
-    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=3\r\n"));
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=3\r\nB=7\r\n"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The replacement's own file
+
+void TestSettingsFile::entryAtTheOldTemporaryNameIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("settingsFileFirst");
+    // clang-format off
+    // Whoever may create files in the settings file's folder plants a link where the temporary
+    // file once went, to have the write go through it and change its target's mode.
+    QTest::newRow("rewrite, link to a file") << "link to a file" << true;
+    QTest::newRow("rewrite, link to nothing yet") << "link to nothing" << true;
+    QTest::newRow("first write, link to a file") << "link to a file" << false;
+    // Another writer's temporary file, or a folder: the write goes on beside it.
+    QTest::newRow("a directory") << "directory" << true;
+    QTest::newRow("a file") << "file" << true;
+    // clang-format on
+}
+
+void TestSettingsFile::entryAtTheOldTemporaryNameIsLeftAlone()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, settingsFileFirst);
+    const QString temporary = path(u"VMR.DAT.TMP"_s);
+    const QString victim = path(u"victim.txt"_s);
+    const QByteArray precious = "precious\n";
+    QStringList entries{u"VMR.DAT"_s, u"VMR.DAT.TMP"_s};
+    if (entry == u"directory") {
+        QVERIFY(m_dir.makeFolder(u"VMR.DAT.TMP"_s));
+    } else if (entry == u"file") {
+        m_dir.write(u"VMR.DAT.TMP"_s, precious);
+    } else {
+#ifndef Q_OS_UNIX
+        QSKIP("Symbolic links that anyone can plant are a POSIX matter");
+#else
+        if (entry == u"link to a file") {
+            m_dir.write(u"victim.txt"_s, precious);
+            QCOMPARE(::chmod(QFile::encodeName(victim).constData(), 0640), 0);
+            entries.append(u"victim.txt"_s);
+        }
+        QVERIFY(QFile::link(victim, temporary));
+#endif
+    }
+    if (settingsFileFirst)
+        m_dir.write(u"VMR.DAT"_s, "A=1\r\n");
+
+    QVERIFY(WriteSetting(u"A"_s, u"2"_s, settingsPath()));
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=2\r\n"));
+    QCOMPARE(m_dir.entries(), entries); // the temporary file of this write is gone
+    if (entry == u"directory") {
+        QVERIFY(QFileInfo(temporary).isDir());
+    } else if (entry == u"file") {
+        QCOMPARE(m_dir.read(u"VMR.DAT.TMP"_s), precious);
+    } else {
+        QCOMPARE(QFileInfo(temporary).symLinkTarget(), victim); // not ours to remove
+        QCOMPARE(readFile(victim), entry == u"link to a file" ? precious : MissingFile);
+#ifdef Q_OS_UNIX
+        QCOMPARE(modeOf(victim), entry == u"link to a file" ? 0640 : -1);
+#endif
+    }
+}
+
+void TestSettingsFile::replacementKeepsTheMode_data()
+{
+    QTest::addColumn<int>("mode"); // -1: no settings file yet
+    QTest::addColumn<int>("expected");
+    // clang-format off
+    // A file shared with a group stays shared, whoever rewrites it and whatever their umask.
+    QTest::newRow("group-writable") << 0664 << 0664;
+    QTest::newRow("group-writable, no others") << 0660 << 0660;
+    // Rewritten by a member of the group (or the superuser), it must not become the owner's to write.
+    QTest::newRow("writable by the group alone") << 0460 << 0460;
+    QTest::newRow("group may read") << 0640 << 0640;
+    QTest::newRow("others may read, group not") << 0604 << 0604;
+    QTest::newRow("owner only") << 0600 << 0600;
+    QTest::newRow("writable by all") << 0666 << 0666;
+    QTest::newRow("setgid kept") << 02660 << 02660;
+    // A new file is made as any file is: 0666 less the umask (here 027).
+    QTest::newRow("new file") << -1 << 0640;
+    // clang-format on
+}
+
+void TestSettingsFile::replacementKeepsTheMode()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Permission bits are a POSIX matter");
+#else
+    QFETCH(int, mode);
+    QFETCH(int, expected);
+    if (mode >= 0) {
+        m_dir.write(u"VMR.DAT"_s, "A=1\r\n");
+        QCOMPARE(::chmod(QFile::encodeName(settingsPath()).constData(), mode_t(mode)), 0);
+        if (modeOf(settingsPath()) != mode)
+            QSKIP("The file system does not keep these bits");
+        if (!QFileInfo(settingsPath()).isWritable())
+            QSKIP("The file is not this user's to write");
+    }
+    {
+        const FileCreationMask mask(027);
+        QVERIFY(WriteSetting(u"A"_s, u"2"_s, settingsPath()));
+    }
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), QByteArray("A=2\r\n"));
+    QCOMPARE(QString::number(modeOf(settingsPath()), 8), QString::number(expected, 8));
+    QCOMPARE(m_dir.entries(), QStringList{u"VMR.DAT"_s});
+#endif
 }
 
 // ---------------------------------------------------------------------------------------------
