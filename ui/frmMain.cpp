@@ -10,6 +10,8 @@
 #include "NodeTreeView.h"
 #include "NodelistLoader.h"
 #include "Platform.h"
+#include "SearchEnterKey.h"
+#include "StandardKeys.h"
 #include "frmAbout.h"
 #include "frmConfig.h"
 #include "modCommonFunctions.h"
@@ -22,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,6 +71,7 @@ frmMain::frmMain(QWidget *parent)
     setFont(FormDesign::font(false));
     createControls();
     createMenus();
+    addDesktopCommands();
 }
 
 frmMain::~frmMain()
@@ -447,6 +451,8 @@ void frmMain::setSearchEnabled(bool enabled)
 {
     AddressSearch->setEnabled(enabled);
     cmdSearch->setEnabled(enabled);
+    m_findAction->setEnabled(enabled);
+    m_findNextAction->setEnabled(enabled);
 }
 
 bool frmMain::ChooseNodelistFile()
@@ -538,4 +544,45 @@ void frmMain::placeControls()
         place(m_valueLabels[i], m_placement.valueLabels[size_t(i)]);
     }
     update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Desktop additions
+
+void frmMain::addDesktopCommands()
+{
+    mnuFileOpen->setShortcuts(StandardKeys::withKey(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
+    mnuFileClose->setShortcuts(StandardKeys::withKey(QKeySequence::Close, QKeySequence(Qt::CTRL | Qt::Key_W)));
+    mnuFileExit->setShortcuts(StandardKeys::withKey(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+
+    // A menu of its own for the search keys, where desktop programs keep them: after File.
+    m_editMenu = new QMenu(QStringLiteral("&Edit"), this);
+    m_editMenu->setObjectName(QStringLiteral("mnuEdit"));
+    menuBar()->insertMenu(mnuSettings->menuAction(), m_editMenu);
+    m_findAction = m_editMenu->addAction(QStringLiteral("&Find"), this, &frmMain::findInSearchBox);
+    m_findAction->setObjectName(QStringLiteral("mnuEditFind"));
+    m_findAction->setShortcuts(StandardKeys::withKey(QKeySequence::Find, QKeySequence(Qt::CTRL | Qt::Key_F)));
+    m_findNextAction = m_editMenu->addAction(QStringLiteral("Find &Next"), this, &frmMain::findNext);
+    m_findNextAction->setObjectName(QStringLiteral("mnuEditFindNext"));
+    m_findNextAction->setShortcuts(StandardKeys::withKey(QKeySequence::FindNext, QKeySequence(Qt::Key_F3)));
+    m_findAction->setEnabled(false);
+    m_findNextAction->setEnabled(false);
+
+    new SearchEnterKey(cmdSearch, Nodetree, this);
+}
+
+void frmMain::findInSearchBox()
+{
+    if (Busy || !AddressSearch->isEnabled())
+        return;
+    // As a click in the box would: the next search starts from the top and Enter presses Search.
+    AddressSearch->setFocus(Qt::ShortcutFocusReason);
+    AddressSearch->selectAll();
+    AddressSearch_Click();
+}
+
+void frmMain::findNext()
+{
+    if (!Busy && cmdSearch->isEnabled())
+        cmdSearch->click();
 }

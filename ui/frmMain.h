@@ -75,6 +75,12 @@ private:
     void Nodetree_Click();
     void AddressSearch_Click();
 
+    // Beyond the window's design: the keys a desktop user expects, added without changing a menu
+    // item, caption or access key of the design.
+    void addDesktopCommands();
+    void findInSearchBox();
+    void findNext();
+
     void emptyDetailLabels();
     void showDetails(const NodeDetails &details);
     void setFileItemsEnabled(bool enabled);
@@ -111,4 +117,8 @@ private:
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelpDonate = nullptr;
     QAction *mnuHelpAbout = nullptr;
+
+    QMenu *m_editMenu = nullptr;
+    QAction *m_findAction = nullptr;
+    QAction *m_findNextAction = nullptr;
 };

@@ -128,7 +128,8 @@ void TestMainWindow::menusAsDesigned()
     QStringList titles;
     for (QAction *action : m_main->menuBar()->actions())
         titles.append(action->text());
-    QCOMPARE(titles, (QStringList{u"&File"_s, u"&Settings"_s, u"&Help"_s}));
+    // The design's menus in their order; the Edit menu, which holds the search keys, is added after File.
+    QCOMPARE(titles, (QStringList{u"&File"_s, u"&Edit"_s, u"&Settings"_s, u"&Help"_s}));
     for (const auto &[name, title] : menus)
         QCOMPARE(m_main.child<QMenu>(name)->title(), title);
 
