@@ -10,6 +10,8 @@
 #include "NodeTreeView.h"
 #include "NodelistLoader.h"
 #include "Platform.h"
+#include "RecentFiles.h"
+#include "RecentFilesMenu.h"
 #include "SearchEnterKey.h"
 #include "StandardKeys.h"
 #include "frmAbout.h"
@@ -264,6 +266,7 @@ void frmMain::LoadNodelist()
     setFileItemsEnabled(false);
     ClearNodelistTree();
     modVelmora::SaveLastPath(CurrentPath);
+    noteNodelistChosen();
 
     if (!FileExists(trimBlanks(CurrentPath))) {
         setWindowTitle(WindowCaption);
@@ -443,6 +446,7 @@ void frmMain::setFileItemsEnabled(bool enabled)
     mnuFileOpen->setEnabled(enabled);
     mnuFileClose->setEnabled(enabled);
     mnuFileExit->setEnabled(enabled);
+    m_recentFilesMenu->setCommandsEnabled(enabled);
     // A confirmed station-name change reloads the nodelist: never inside a load that is running.
     mnuSettingsConfig->setEnabled(enabled);
 }
@@ -477,6 +481,7 @@ void frmMain::mnuFileClose_Click()
     CurrentPath.clear();
     modVelmora::SaveLastPath(QString());
     setSearchEnabled(false);
+    noteNodelistChosen();
 }
 
 void frmMain::mnuFileExit_Click()
@@ -569,6 +574,26 @@ void frmMain::addDesktopCommands()
     m_findNextAction->setEnabled(false);
 
     new SearchEnterKey(cmdSearch, Nodetree, this);
+
+    // After the design's Open and Close, before the separator that sets Exit apart.
+    m_recentFilesMenu = new RecentFilesMenu(mnuFile);
+    mnuFile->insertMenu(mnuFileSeperator, m_recentFilesMenu);
+    connect(m_recentFilesMenu, &RecentFilesMenu::openRequested, this, &frmMain::openNodelist);
+}
+
+void frmMain::openNodelist(const QString &path)
+{
+    // The Open dialog takes only a file that is there; so does every other way in.
+    if (Busy || !FileExists(trimBlanks(path)))
+        return;
+    CurrentPath = trimBlanks(path);
+    LoadNodelist();
+}
+
+void frmMain::noteNodelistChosen()
+{
+    // Only a file that is there counts as opened.
+    RecentFiles::noteOpened(CurrentPath);
 }
 
 void frmMain::findInSearchBox()

@@ -17,6 +17,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class NodeTreeView;
+class RecentFilesMenu;
 struct NodeDetails;
 
 // The main window: the nodelist tree, the search box and the details of the entry shown. It owns
@@ -80,6 +81,11 @@ private:
     void addDesktopCommands();
     void findInSearchBox();
     void findNext();
+    // Opens the file as File > Open does with a chosen file; nothing while a list is loading, or
+    // when the path names no file.
+    void openNodelist(const QString &path);
+    // Called when the window takes CurrentPath as its list: by a load and by File > Close.
+    void noteNodelistChosen();
 
     void emptyDetailLabels();
     void showDetails(const NodeDetails &details);
@@ -121,4 +127,5 @@ private:
     QMenu *m_editMenu = nullptr;
     QAction *m_findAction = nullptr;
     QAction *m_findNextAction = nullptr;
+    RecentFilesMenu *m_recentFilesMenu = nullptr;
 };
