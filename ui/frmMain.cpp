@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "DesktopIdentity.h"
 #include "ErrorLog.h"
+#include "FileDropHandler.h"
 #include "FormDesign.h"
 #include "NodeDetails.h"
 #include "NodeSearch.h"
@@ -579,6 +580,10 @@ void frmMain::addDesktopCommands()
     m_recentFilesMenu = new RecentFilesMenu(mnuFile);
     mnuFile->insertMenu(mnuFileSeperator, m_recentFilesMenu);
     connect(m_recentFilesMenu, &RecentFilesMenu::openRequested, this, &frmMain::openNodelist);
+
+    // Made after every control, so that it sees the search box, which takes drops of text.
+    auto *drops = new FileDropHandler(this, [this] { return Busy; });
+    connect(drops, &FileDropHandler::fileDropped, this, &frmMain::openNodelist);
 }
 
 void frmMain::openNodelist(const QString &path)
