@@ -5,6 +5,7 @@
 #include "ErrorLog.h"
 #include "FileDropHandler.h"
 #include "FormDesign.h"
+#include "NewerListNotice.h"
 #include "NodeDetails.h"
 #include "NodeSearch.h"
 #include "NodeTreeModel.h"
@@ -448,6 +449,7 @@ void frmMain::setFileItemsEnabled(bool enabled)
     mnuFileClose->setEnabled(enabled);
     mnuFileExit->setEnabled(enabled);
     m_recentFilesMenu->setCommandsEnabled(enabled);
+    m_newerListNotice->setCommandsEnabled(enabled);
     // A confirmed station-name change reloads the nodelist: never inside a load that is running.
     mnuSettingsConfig->setEnabled(enabled);
 }
@@ -584,6 +586,11 @@ void frmMain::addDesktopCommands()
     // Made after every control, so that it sees the search box, which takes drops of text.
     auto *drops = new FileDropHandler(this, [this] { return Busy; });
     connect(drops, &FileDropHandler::fileDropped, this, &frmMain::openNodelist);
+
+    // Below the design's controls, outside the area they are laid out in.
+    m_newerListNotice = new NewerListNotice(this);
+    setStatusBar(m_newerListNotice);
+    connect(m_newerListNotice, &NewerListNotice::openRequested, this, &frmMain::openNodelist);
 }
 
 void frmMain::openNodelist(const QString &path)
@@ -599,6 +606,7 @@ void frmMain::noteNodelistChosen()
 {
     // Only a file that is there counts as opened.
     RecentFiles::noteOpened(CurrentPath);
+    m_newerListNotice->watch(CurrentPath);
 }
 
 void frmMain::findInSearchBox()

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class NewerListNotice;
 class NodeTreeView;
 class RecentFilesMenu;
 struct NodeDetails;
@@ -128,4 +129,5 @@ private:
     QAction *m_findAction = nullptr;
     QAction *m_findNextAction = nullptr;
     RecentFilesMenu *m_recentFilesMenu = nullptr;
+    NewerListNotice *m_newerListNotice = nullptr;
 };
