@@ -89,14 +89,23 @@ void frmAbout::createControls()
     lblWebLink->installEventFilter(this);
 }
 
+QString frmAbout::titleText()
+{
+    return trimBlanks(VersionInfo::productName()) + QStringLiteral(" version ")
+        + QString::fromUtf16(AppInfo::AppVersion);
+}
+
+QString frmAbout::disclaimerText()
+{
+    return QStringLiteral("If you have any suggestions or comments regarding this program, please send an email to ")
+        + QString::fromUtf16(AppInfo::SupportAddress) + u'.';
+}
+
 void frmAbout::Form_Load()
 {
-    lblTitle->setText(trimBlanks(VersionInfo::productName()) + QStringLiteral(" version ")
-                      + QString::fromUtf16(AppInfo::AppVersion));
+    lblTitle->setText(titleText());
     lblCopyright->setText(trimBlanks(VersionInfo::legalCopyright()));
-    lblDisclaimer->setText(
-        QStringLiteral("If you have any suggestions or comments regarding this program, please send an email to ")
-        + QString::fromUtf16(AppInfo::SupportAddress) + u'.');
+    lblDisclaimer->setText(disclaimerText());
 }
 
 bool frmAbout::eventFilter(QObject *watched, QEvent *event)
