@@ -96,14 +96,14 @@ void TestNewerListNotice::newerListAppearingIsShownAndOpensOnRequest()
     // Nothing opens by itself, and the window grows rather than squeeze the design's controls.
     QCOMPARE(m_main->currentPath(), m_open);
     QTRY_COMPARE(innerArea()->size(), inner);
-    QCOMPARE(m_main->height(), windowHeight + notice()->height());
+    QTRY_COMPARE(m_main->height(), windowHeight + notice()->height());
 
     QTest::mouseClick(m_main.child<QPushButton>("NewerListOpen"), Qt::LeftButton);
     QCOMPARE(m_main->currentPath(), newer);
     QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.130"_s);
     QCOMPARE(modVelmora::GetLastPath(), newer);
     QVERIFY(notice()->isHidden());
-    QCOMPARE(m_main->height(), windowHeight);
+    QTRY_COMPARE(m_main->height(), windowHeight);
     QTRY_COMPARE(innerArea()->size(), inner);
 }
 
