@@ -77,8 +77,9 @@ private:
     void Nodetree_Click();
     void AddressSearch_Click();
 
-    // Beyond the window's design: the keys a desktop user expects, added without changing a menu
-    // item, caption or access key of the design.
+    // Beyond the window's design, added without changing a menu item, caption, access key or
+    // place of the design: the standard keys and the Edit menu, File > Recent Files, files dropped
+    // on the window and the line that tells of a newer list.
     void addDesktopCommands();
     void findInSearchBox();
     void findNext();
