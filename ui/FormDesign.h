@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignFont.h"
 #include "WindowLayout.h"
 
 #include <QFont>
@@ -36,19 +37,11 @@ inline void place(QWidget *widget, const char *name, const TwipsRect &rect)
     widget->setGeometry(pixels(widget, rect));
 }
 
-// "Tahoma" 8.25 point. Where Tahoma is missing, a face of about its width stands in: the windows
-// are laid out for Tahoma's metrics, and the usual wider sans-serif faces would cut captions off.
+// "Tahoma" 8.25 point, or the face that stands in for it (DesignFont::face()): the windows are
+// laid out for Tahoma's metrics, and the face is chosen so that every caption still fits.
 inline QFont font(bool bold = false)
 {
-    static const bool substitutesKnown = [] {
-        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                                   {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans"),
-                                    QStringLiteral("Arial")});
-        return true;
-    }();
-    Q_UNUSED(substitutesKnown);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
+    QFont font = DesignFont::face();
     font.setBold(bold);
     return font;
 }

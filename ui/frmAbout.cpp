@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QUrl>
 
@@ -47,16 +48,15 @@ void frmAbout::createControls()
         FormDesign::place(label, name, rect);
         return label;
     };
-    // One pixel high, from the left end of the rule to its right end.
-    auto makeLine = [this](const char *name, float top, const QColor &colour) {
+    // One pixel high, from the left end of the rule to its right end, in a colour of the palette,
+    // so that the rule follows a dark palette as well as a light one.
+    auto makeLine = [this](const char *name, float top, QPalette::ColorRole colour) {
         auto *line = new QFrame(this);
         line->setObjectName(QLatin1StringView(name));
         const int left = FormDesign::pixelsX(this, 120);
         line->setGeometry(left, FormDesign::pixelsY(this, top), FormDesign::pixelsX(this, 5040) - left, 1);
+        line->setBackgroundRole(colour);
         line->setAutoFillBackground(true);
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::Window, colour);
-        line->setPalette(palette);
         return line;
     };
 
@@ -64,16 +64,13 @@ void frmAbout::createControls()
     lblDesc = makeLabel("lblDesc", QString::fromUtf16(AppInfo::Description), {120, 360, 4815, 255});
     lblCopyright = makeLabel("lblCopyright", QString(), {120, 840, 4815, 255});
 
-    // A shadow line with a white one just below it: an etched rule.
-    Line1 = makeLine("Line1", 1200, palette().color(QPalette::Dark));
-    Line2 = makeLine("Line2", 1215, Qt::white);
+    // A shadow line with a light one just below it: an etched rule (white in a light palette).
+    Line1 = makeLine("Line1", 1200, QPalette::Dark);
+    Line2 = makeLine("Line2", 1215, QPalette::Light);
 
     lblDisclaimer = makeLabel("lblDisclaimer", QString(), {120, 1320, 4935, 495});
     lblDisclaimer->setWordWrap(true);
     lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette black = lblDisclaimer->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    lblDisclaimer->setPalette(black);
 
     // OK closes the box with Enter as well as with Escape.
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -86,20 +83,29 @@ void frmAbout::createControls()
     QFont underlined = lblWebLink->font();
     underlined.setUnderline(true);
     lblWebLink->setFont(underlined);
-    QPalette blue = lblWebLink->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    lblWebLink->setPalette(blue);
+    // The palette's colour of links (blue in a light palette); every other text takes the
+    // palette's text colour.
+    lblWebLink->setForegroundRole(QPalette::Link);
     lblWebLink->installEventFilter(this);
+}
+
+QString frmAbout::titleText()
+{
+    return trimBlanks(VersionInfo::productName()) + QStringLiteral(" version ")
+        + QString::fromUtf16(AppInfo::AppVersion);
+}
+
+QString frmAbout::disclaimerText()
+{
+    return QStringLiteral("If you have any suggestions or comments regarding this program, please send an email to ")
+        + QString::fromUtf16(AppInfo::SupportAddress) + u'.';
 }
 
 void frmAbout::Form_Load()
 {
-    lblTitle->setText(trimBlanks(VersionInfo::productName()) + QStringLiteral(" version ")
-                      + QString::fromUtf16(AppInfo::AppVersion));
+    lblTitle->setText(titleText());
     lblCopyright->setText(trimBlanks(VersionInfo::legalCopyright()));
-    lblDisclaimer->setText(
-        QStringLiteral("If you have any suggestions or comments regarding this program, please send an email to ")
-        + QString::fromUtf16(AppInfo::SupportAddress) + u'.');
+    lblDisclaimer->setText(disclaimerText());
 }
 
 bool frmAbout::eventFilter(QObject *watched, QEvent *event)

@@ -15,6 +15,10 @@ class frmAbout : public QDialog
 public:
     explicit frmAbout(QWidget *owner);
 
+    // The texts the box shows in lblTitle and lblDisclaimer.
+    static QString titleText();
+    static QString disclaimerText();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

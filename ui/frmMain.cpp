@@ -3,13 +3,19 @@
 #include "AppInfo.h"
 #include "DesktopIdentity.h"
 #include "ErrorLog.h"
+#include "FileDropHandler.h"
 #include "FormDesign.h"
+#include "NewerListNotice.h"
 #include "NodeDetails.h"
 #include "NodeTreeModel.h"
 #include "NodeTreeView.h"
 #include "NodelistLoader.h"
 #include "Platform.h"
+#include "RecentFiles.h"
+#include "RecentFilesMenu.h"
+#include "SearchEnterKey.h"
 #include "SearchSession.h"
+#include "StandardKeys.h"
 #include "frmAbout.h"
 #include "frmConfig.h"
 #include "modCommonFunctions.h"
@@ -22,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,6 +75,7 @@ frmMain::frmMain(QWidget *parent)
     setFont(FormDesign::font(false));
     createControls();
     createMenus();
+    addDesktopCommands();
 }
 
 frmMain::~frmMain()
@@ -263,6 +271,7 @@ void frmMain::LoadNodelist()
     setFileItemsEnabled(false);
     ClearNodelistTree();
     modVelmora::SaveLastPath(CurrentPath);
+    noteNodelistChosen();
 
     if (!FileExists(trimBlanks(CurrentPath))) {
         setWindowTitle(WindowCaption);
@@ -441,6 +450,8 @@ void frmMain::setFileItemsEnabled(bool enabled)
     mnuFileOpen->setEnabled(enabled);
     mnuFileClose->setEnabled(enabled);
     mnuFileExit->setEnabled(enabled);
+    m_recentFilesMenu->setCommandsEnabled(enabled);
+    m_newerListNotice->setCommandsEnabled(enabled);
     // A confirmed station-name change reloads the nodelist: never inside a load that is running.
     mnuSettingsConfig->setEnabled(enabled);
 }
@@ -449,6 +460,8 @@ void frmMain::setSearchEnabled(bool enabled)
 {
     AddressSearch->setEnabled(enabled);
     cmdSearch->setEnabled(enabled);
+    m_findAction->setEnabled(enabled);
+    m_findNextAction->setEnabled(enabled);
 }
 
 bool frmMain::ChooseNodelistFile()
@@ -473,6 +486,7 @@ void frmMain::mnuFileClose_Click()
     CurrentPath.clear();
     modVelmora::SaveLastPath(QString());
     setSearchEnabled(false);
+    noteNodelistChosen();
 }
 
 void frmMain::mnuFileExit_Click()
@@ -540,4 +554,75 @@ void frmMain::placeControls()
         place(m_valueLabels[i], m_placement.valueLabels[size_t(i)]);
     }
     update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Desktop additions
+
+void frmMain::addDesktopCommands()
+{
+    mnuFileOpen->setShortcuts(StandardKeys::withKey(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
+    mnuFileClose->setShortcuts(StandardKeys::withKey(QKeySequence::Close, QKeySequence(Qt::CTRL | Qt::Key_W)));
+    mnuFileExit->setShortcuts(StandardKeys::withKey(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+
+    // A menu of its own for the search keys, where desktop programs keep them: after File.
+    m_editMenu = new QMenu(QStringLiteral("&Edit"), this);
+    m_editMenu->setObjectName(QStringLiteral("mnuEdit"));
+    menuBar()->insertMenu(mnuSettings->menuAction(), m_editMenu);
+    m_findAction = m_editMenu->addAction(QStringLiteral("&Find"), this, &frmMain::findInSearchBox);
+    m_findAction->setObjectName(QStringLiteral("mnuEditFind"));
+    m_findAction->setShortcuts(StandardKeys::withKey(QKeySequence::Find, QKeySequence(Qt::CTRL | Qt::Key_F)));
+    m_findNextAction = m_editMenu->addAction(QStringLiteral("Find &Next"), this, &frmMain::findNext);
+    m_findNextAction->setObjectName(QStringLiteral("mnuEditFindNext"));
+    m_findNextAction->setShortcuts(StandardKeys::withKey(QKeySequence::FindNext, QKeySequence(Qt::Key_F3)));
+    m_findAction->setEnabled(false);
+    m_findNextAction->setEnabled(false);
+
+    new SearchEnterKey(cmdSearch, Nodetree, this);
+
+    // After the design's Open and Close, before the separator that sets Exit apart.
+    m_recentFilesMenu = new RecentFilesMenu(mnuFile);
+    mnuFile->insertMenu(mnuFileSeperator, m_recentFilesMenu);
+    connect(m_recentFilesMenu, &RecentFilesMenu::openRequested, this, &frmMain::openNodelist);
+
+    // Made after every control, so that it sees the search box, which takes drops of text.
+    auto *drops = new FileDropHandler(this, [this] { return Busy; });
+    connect(drops, &FileDropHandler::fileDropped, this, &frmMain::openNodelist);
+
+    // Below the design's controls, outside the area they are laid out in.
+    m_newerListNotice = new NewerListNotice(this);
+    setStatusBar(m_newerListNotice);
+    connect(m_newerListNotice, &NewerListNotice::openRequested, this, &frmMain::openNodelist);
+}
+
+void frmMain::openNodelist(const QString &path)
+{
+    // The Open dialog takes only a file that is there; so does every other way in.
+    if (Busy || !FileExists(trimBlanks(path)))
+        return;
+    CurrentPath = trimBlanks(path);
+    LoadNodelist();
+}
+
+void frmMain::noteNodelistChosen()
+{
+    // Only a file that is there counts as opened.
+    RecentFiles::noteOpened(CurrentPath);
+    m_newerListNotice->watch(CurrentPath);
+}
+
+void frmMain::findInSearchBox()
+{
+    if (Busy || !AddressSearch->isEnabled())
+        return;
+    // As a click in the box would: the next search starts from the top and Enter presses Search.
+    AddressSearch->setFocus(Qt::ShortcutFocusReason);
+    AddressSearch->selectAll();
+    AddressSearch_Click();
+}
+
+void frmMain::findNext()
+{
+    if (!Busy && cmdSearch->isEnabled())
+        cmdSearch->click();
 }

@@ -17,7 +17,9 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class NewerListNotice;
 class NodeTreeView;
+class RecentFilesMenu;
 struct NodeDetails;
 
 // The main window: the nodelist tree, the search box and the details of the entry shown. It owns
@@ -76,6 +78,18 @@ private:
     void Nodetree_Click();
     void AddressSearch_Click();
 
+    // Beyond the window's design, added without changing a menu item, caption, access key or
+    // place of the design: the standard keys and the Edit menu, File > Recent Files, files dropped
+    // on the window and the line that tells of a newer list.
+    void addDesktopCommands();
+    void findInSearchBox();
+    void findNext();
+    // Opens the file as File > Open does with a chosen file; nothing while a list is loading, or
+    // when the path names no file.
+    void openNodelist(const QString &path);
+    // Called when the window takes CurrentPath as its list: by a load and by File > Close.
+    void noteNodelistChosen();
+
     void emptyDetailLabels();
     void showDetails(const NodeDetails &details);
     void setFileItemsEnabled(bool enabled);
@@ -112,4 +126,10 @@ private:
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelpDonate = nullptr;
     QAction *mnuHelpAbout = nullptr;
+
+    QMenu *m_editMenu = nullptr;
+    QAction *m_findAction = nullptr;
+    QAction *m_findNextAction = nullptr;
+    RecentFilesMenu *m_recentFilesMenu = nullptr;
+    NewerListNotice *m_newerListNotice = nullptr;
 };

@@ -58,7 +58,8 @@ private Q_SLOTS:
             QCOMPARE(requireChild<QLabel>(box, "lblWebLink")->text(), QString::fromUtf16(AppInfo::WebAddress));
             QVERIFY(requireChild<QLabel>(box, "lblWebLink")->font().underline());
             QCOMPARE(requireChild<QLabel>(box, "lblWebLink")->alignment(), Qt::AlignCenter);
-            QCOMPARE(requireChild<QLabel>(box, "lblWebLink")->palette().color(QPalette::WindowText), QColor(Qt::blue));
+            // In the palette's colour of links: blue in a light palette (tst_palettecontrast tries a dark one).
+            QCOMPARE(requireChild<QLabel>(box, "lblWebLink")->foregroundRole(), QPalette::Link);
             // The maker's details are shown as they stand, never read as markup.
             for (const char *name : {"lblTitle", "lblDesc", "lblCopyright", "lblDisclaimer", "lblWebLink"})
                 QVERIFY2(requireChild<QLabel>(box, name)->textFormat() == Qt::PlainText, name);

@@ -128,20 +128,23 @@ void TestMainWindow::menusAsDesigned()
     QStringList titles;
     for (QAction *action : m_main->menuBar()->actions())
         titles.append(action->text());
-    QCOMPARE(titles, (QStringList{u"&File"_s, u"&Settings"_s, u"&Help"_s}));
+    // The design's menus in their order; the Edit menu, which holds the search keys, is added after File.
+    QCOMPARE(titles, (QStringList{u"&File"_s, u"&Edit"_s, u"&Settings"_s, u"&Help"_s}));
     for (const auto &[name, title] : menus)
         QCOMPARE(m_main.child<QMenu>(name)->title(), title);
 
     const QList<std::pair<const char *, QStringList>> items
         = {{"mnuFile",
-            {u"mnuFileOpen &Open..."_s, u"mnuFileClose &Close"_s, u"mnuFileSeperator "_s, u"mnuFileExit E&xit"_s}},
+            {u"mnuFileOpen &Open..."_s, u"mnuFileClose &Close"_s, u"mnuFileRecent &Recent Files"_s,
+             u"mnuFileSeperator "_s, u"mnuFileExit E&xit"_s}},
            {"mnuSettings", {u"mnuSettingsConfig &Configuration..."_s}},
            {"mnuHelp", {u"mnuHelpDonate &Donate"_s, u"mnuHelpAbout &About VMR"_s}}};
     for (const auto &[menu, expected] : items) {
         QStringList shown;
         for (QAction *action : m_main.child<QMenu>(menu)->actions()) {
-            shown.append(action->objectName() + u' ' + action->text());
-            QVERIFY(action->isEnabled());
+            shown.append((action->menu() ? action->menu()->objectName() : action->objectName()) + u' ' + action->text());
+            // Every item of the design is enabled; File > Recent Files, added to it, waits for a list.
+            QCOMPARE(action->isEnabled(), !action->menu());
         }
         QCOMPARE(shown, expected);
     }

@@ -1,0 +1,141 @@
+#include "RecentFiles.h"
+
+#include "SettingsFile.h"
+#include "modCommonFunctions.h"
+#include "modVelmora.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace RecentFiles {
+
+using namespace modCommonFunctions;
+
+namespace {
+
+const QString Key = QStringLiteral("RecentFiles");
+constexpr QChar Separator = u'|';
+
+QString encoded(const QStringList &paths)
+{
+    QStringList parts;
+    for (const QString &path : paths)
+        parts.append(QString(path).replace(u'%', QStringLiteral("%25")).replace(Separator, QStringLiteral("%7C")));
+    return parts.join(Separator);
+}
+
+// Only the two escapes the program writes are read as escapes; any other "%" stays as it is.
+QString decoded(QStringView part)
+{
+    QString path;
+    path.reserve(part.size());
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const QStringView escape = part.mid(i, 3);
+        if (escape.compare(u"%25", Qt::CaseInsensitive) == 0) {
+            path += u'%';
+            i += 2;
+        } else if (escape.compare(u"%7C", Qt::CaseInsensitive) == 0) {
+            path += Separator;
+            i += 2;
+        } else {
+            path += part.at(i);
+        }
+    }
+    return path;
+}
+
+// The literal path, never a wildcard pattern: a name may hold "*" or "?".
+bool isExistingFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+bool samePath(const QString &a, const QString &b)
+{
+#ifdef Q_OS_WIN
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+#else
+    return a == b;
+#endif
+}
+
+bool containsPath(const QStringList &paths, const QString &path)
+{
+    for (const QString &listed : paths) {
+        if (samePath(listed, path))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString normalized(const QString &path)
+{
+    const QString trimmed = trimBlanks(path);
+    if (trimmed.isEmpty())
+        return {};
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(trimmed).absoluteFilePath()));
+}
+
+QStringList withOpened(const QStringList &paths, const QString &opened)
+{
+    QStringList result;
+    const QString first = normalized(opened);
+    const bool storable = !first.contains(u'\r') && !first.contains(u'\n');
+    if (!first.isEmpty() && storable && isExistingFile(first))
+        result.append(first);
+    for (const QString &path : paths) {
+        if (result.size() == MaxCount)
+            break;
+        const QString listed = normalized(path);
+        if (!listed.isEmpty() && !containsPath(result, listed) && isExistingFile(listed))
+            result.append(listed);
+    }
+    return result;
+}
+
+QStringList existing(const QStringList &paths)
+{
+    QStringList result;
+    for (const QString &path : paths) {
+        if (isExistingFile(path))
+            result.append(path);
+    }
+    return result;
+}
+
+QStringList read()
+{
+    const QString value = ReadSetting(Key, modVelmora::settingsFilePath());
+    QStringList paths;
+    for (const QStringView part : QStringView(value).split(Separator)) {
+        const QString path = trimBlanks(decoded(part));
+        if (paths.size() == MaxCount)
+            break;
+        if (!path.isEmpty() && !containsPath(paths, path))
+            paths.append(path);
+    }
+    return paths;
+}
+
+void write(const QStringList &paths)
+{
+    const QString settingsPath = modVelmora::settingsFilePath();
+    const QString value = encoded(paths.mid(0, MaxCount));
+    if (ReadSetting(Key, settingsPath) != value)
+        WriteSetting(Key, value, settingsPath);
+}
+
+void noteOpened(const QString &path)
+{
+    if (!isExistingFile(normalized(path)))
+        return;
+    const QStringList stored = read();
+    const QStringList updated = withOpened(stored, path);
+    if (updated != stored)
+        write(updated);
+}
+
+} // namespace RecentFiles

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The nodelists opened last, most recent first, kept in the settings file under the one key
+// RecentFiles, beside the keys of the options: the paths separated by "|", in which a "%" of a
+// path is written "%25" and a "|" "%7C" (RecentFiles=/nodes/NODELIST.130|/nodes/NODELIST.123).
+// One key, so that opening a list rewrites the settings file once. Paths are kept absolute,
+// cleaned and in the platform's separators, so that one file opened by two spellings of its path
+// is listed once.
+namespace RecentFiles {
+
+inline constexpr int MaxCount = 8;
+
+// The path as the list keeps it; empty for a blank path.
+QString normalized(const QString &path);
+
+// `paths` with `opened` put first: each path once, paths that name no existing file left out,
+// at most MaxCount. A path that names no existing file, or that holds a line break (the settings
+// file cannot keep it), is not put in.
+QStringList withOpened(const QStringList &paths, const QString &opened);
+
+// The paths that name an existing file, in their order.
+QStringList existing(const QStringList &paths);
+
+// The stored paths, in their order: blank values and repeats left out, at most MaxCount.
+QStringList read();
+
+// Stores the paths (the first MaxCount); no paths remove the key. Writes nothing when the stored
+// value is already right.
+void write(const QStringList &paths);
+
+// Records a list that was opened: read(), withOpened(), write(). Changes nothing for a path that
+// names no existing file.
+void noteOpened(const QString &path);
+
+} // namespace RecentFiles

@@ -1,0 +1,182 @@
+#include "RecentFiles.h"
+#include "TemporaryFolder.h"
+#include "TestCase.h"
+#include "modVelmora.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The list of the nodelists opened last and its keys in the settings file.
+class TestRecentFiles : public TestCase
+{
+    Q_OBJECT
+
+protected:
+    void initTest() override;
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void withOpened_data();
+    void withOpened();
+    void relativePathsAreMadeAbsolute();
+    void keptInTheSettingsFile();
+    void namesWithTheSeparatorAndTheEscape();
+    void readLeavesOutBlanksRepeatsAndTheNinth();
+    void reopeningTheFirstWritesNothing();
+    void missingFileChangesNothing();
+
+private:
+    // The full path of a name in the folder, as the list keeps it.
+    QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
+    QStringList paths(const QStringList &names) const;
+
+    TemporaryFolder m_dir;
+};
+
+void TestRecentFiles::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestRecentFiles::initTest()
+{
+    QVERIFY(m_dir.renew());
+    modVelmora::setProgramDirectory(m_dir.path());
+    for (const char *name : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "NODELIST.Z65"})
+        m_dir.write(QLatin1StringView(name), "Zone,1\r\n");
+    QVERIFY(m_dir.makeFolder(u"sub"_s));
+}
+
+void TestRecentFiles::cleanup()
+{
+    modVelmora::setProgramDirectory({});
+}
+
+QStringList TestRecentFiles::paths(const QStringList &names) const
+{
+    QStringList result;
+    for (const QString &name : names)
+        result.append(path(name));
+    return result;
+}
+
+void TestRecentFiles::withOpened_data()
+{
+    QTest::addColumn<QStringList>("stored"); // names in the folder; "x" and "y" do not exist
+    QTest::addColumn<QString>("opened");     // a path relative to the folder
+    QTest::addColumn<QStringList>("expected");
+
+    // clang-format off
+    QTest::newRow("first list") << QStringList{} << "a" << QStringList{u"a"_s};
+    QTest::newRow("most recent first") << QStringList{u"a"_s, u"b"_s} << "c" << QStringList{u"c"_s, u"a"_s, u"b"_s};
+    QTest::newRow("the same path once") << QStringList{u"a"_s, u"b"_s, u"c"_s} << "b"
+                                        << QStringList{u"b"_s, u"a"_s, u"c"_s};
+    QTest::newRow("two spellings of one path") << QStringList{u"a"_s, u"b"_s} << "sub/../b"
+                                               << QStringList{u"b"_s, u"a"_s};
+    QTest::newRow("at most eight") << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s} << "i"
+                                   << QStringList{u"i"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s};
+    QTest::newRow("files gone are left out") << QStringList{u"a"_s, u"x"_s, u"b"_s} << "c"
+                                             << QStringList{u"c"_s, u"a"_s, u"b"_s};
+    QTest::newRow("a missing file is not put in") << QStringList{u"a"_s, u"b"_s} << "y"
+                                                  << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("a folder is no file") << QStringList{u"a"_s} << "sub" << QStringList{u"a"_s};
+    QTest::newRow("an archive counts as a list") << QStringList{u"a"_s} << "NODELIST.Z65"
+                                                 << QStringList{u"NODELIST.Z65"_s, u"a"_s};
+    // clang-format on
+}
+
+void TestRecentFiles::withOpened()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, opened);
+    QFETCH(QStringList, expected);
+    QCOMPARE(RecentFiles::withOpened(paths(stored), m_dir.filePath(opened)), paths(expected));
+}
+
+void TestRecentFiles::relativePathsAreMadeAbsolute()
+{
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    const QStringList result = RecentFiles::withOpened({}, u"  a "_s);
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(result, paths({u"a"_s}));
+}
+
+void TestRecentFiles::keptInTheSettingsFile()
+{
+    const QByteArray before = "ShowZoneStation=1\r\nKeyOfALaterVersion=kept\r\nLastPath=/nodes/NODELIST.123\r\n";
+    m_dir.write(u"VMR.DAT"_s, before);
+
+    RecentFiles::write(paths({u"a"_s, u"b"_s, u"c"_s}));
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s),
+             before + "RecentFiles=" + path(u"a"_s).toUtf8() + "|" + path(u"b"_s).toUtf8() + "|" + path(u"c"_s).toUtf8()
+                 + "\r\n");
+    QCOMPARE(RecentFiles::read(), paths({u"a"_s, u"b"_s, u"c"_s}));
+
+    RecentFiles::write(paths({u"c"_s}));
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), before + "RecentFiles=" + path(u"c"_s).toUtf8() + "\r\n");
+    // No paths: no key.
+    RecentFiles::write({});
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), before);
+    QCOMPARE(RecentFiles::read(), QStringList());
+}
+
+void TestRecentFiles::namesWithTheSeparatorAndTheEscape()
+{
+    // "|" cannot stand in a name on Windows; "%" can anywhere.
+#ifdef Q_OS_WIN
+    const QStringList names{u"50% off"_s, u"%7C"_s};
+#else
+    const QStringList names{u"50% off"_s, u"a|b"_s, u"%7C"_s, u"|"_s};
+#endif
+    RecentFiles::write(paths(names));
+    QCOMPARE(RecentFiles::read(), paths(names));
+    QVERIFY(m_dir.read(u"VMR.DAT"_s).contains("50%25 off|"));
+}
+
+void TestRecentFiles::readLeavesOutBlanksRepeatsAndTheNinth()
+{
+    QByteArray value = "  |" + path(u"a"_s).toUtf8() + "|" + path(u"a"_s).toUtf8() + "| " + path(u"b"_s).toUtf8()
+        + " ||";
+    for (const char *name : {"c", "d", "e", "f", "g", "h", "i", "x"})
+        value += "|" + path(QLatin1StringView(name)).toUtf8();
+    // A "%" that is none of the two escapes is a character of the path.
+    value += "|/nodes/100%.txt";
+    m_dir.write(u"VMR.DAT"_s, "recentfiles=" + value + "\r\n");
+    QCOMPARE(RecentFiles::read(), paths({u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s}));
+    m_dir.write(u"VMR.DAT"_s, "RecentFiles=/nodes/100%.txt|/nodes/%7c|/nodes/%41\r\n");
+    QCOMPARE(RecentFiles::read(), (QStringList{u"/nodes/100%.txt"_s, u"/nodes/|"_s, u"/nodes/%41"_s}));
+}
+
+void TestRecentFiles::reopeningTheFirstWritesNothing()
+{
+    RecentFiles::noteOpened(path(u"b"_s));
+    RecentFiles::noteOpened(path(u"a"_s));
+    // A blank line, which any write drops, shows that the file was not rewritten.
+    const QByteArray stored = m_dir.read(u"VMR.DAT"_s) + "\r\n";
+    m_dir.write(u"VMR.DAT"_s, stored);
+    RecentFiles::noteOpened(path(u"a"_s));
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), stored);
+    QCOMPARE(RecentFiles::read(), paths({u"a"_s, u"b"_s}));
+}
+
+void TestRecentFiles::missingFileChangesNothing()
+{
+    RecentFiles::noteOpened(path(u"a"_s));
+    RecentFiles::noteOpened(path(u"b"_s));
+    QVERIFY(QFile::remove(path(u"a"_s)));
+    const QByteArray stored = m_dir.read(u"VMR.DAT"_s);
+    // A file that is gone stays stored until the next list is opened.
+    RecentFiles::noteOpened(path(u"x"_s));
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s), stored);
+    RecentFiles::noteOpened(path(u"c"_s));
+    QCOMPARE(RecentFiles::read(), paths({u"c"_s, u"b"_s}));
+}
+
+VELMORA_TEST_GUILESS_MAIN(TestRecentFiles)
+#include "tst_recentfiles.moc"

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFileSystemWatcher>
+#include <QStatusBar>
+
+class QLabel;
+class QPushButton;
+
+// A line at the foot of the main window that says when a newer file of the open list's base name
+// lies beside it (the next week's list: the newest file of the same base name with any extension,
+// newer than the open list), with an Open button and a Dismiss button. Nothing opens by itself.
+//
+// The line is the window's status bar, outside the area the window's design lays out: hidden, it
+// takes no room and the design's layout is untouched; while it shows, the window grows by its
+// height (unless maximized or full screen), so the design's controls keep their size, and shrinks
+// back when it goes.
+//
+// The open list's folder is watched through the platform's file-change notices (QFileSystemWatcher),
+// on the GUI thread: a file created, renamed, deleted or re-dated there makes the line look again.
+// There is no timer and no thread. A dismissed file stays unmentioned until another file, or the
+// same file with another time, is the newest.
+class NewerListNotice : public QStatusBar
+{
+    Q_OBJECT
+
+public:
+    explicit NewerListNotice(QWidget *parent = nullptr);
+
+    // Watches the folder of the open list, or nothing for an empty path or one that names no file,
+    // and says at once whether a newer list lies beside it.
+    void watch(const QString &openList);
+
+    // Greys out the Open button while a list is loading.
+    void setCommandsEnabled(bool enabled);
+
+    // The newer list the line names; empty while it is hidden.
+    QString newerList() const { return m_newerList; }
+
+Q_SIGNALS:
+    void openRequested(const QString &path);
+
+private:
+    void lookAgain();
+    void showNotice(const QString &path);
+    void hideNotice();
+    void dismiss();
+
+    QFileSystemWatcher m_watcher;
+    QString m_openList;
+    QString m_newerList;
+    QString m_dismissedList;
+    QDateTime m_dismissedTime;
+    int m_grownBy = 0;
+    QLabel *m_text = nullptr;
+    QPushButton *m_open = nullptr;
+    QPushButton *m_dismiss = nullptr;
+};
