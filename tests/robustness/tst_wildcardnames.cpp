@@ -125,13 +125,14 @@ void TestWildcardNames::programDirectoryNamedLikeAPattern()
     writeSettings(u"01101"_s, list);
     const QByteArray stored = readFile(settingsFile);
 
-    // The start reads the user's options and opens the last list; the close writes them back.
+    // The start reads the user's options and opens the last list, which joins the recent files;
+    // the close writes the options back unchanged.
     frmMain &window = *m_main.window();
     QVERIFY(window.Form_Load());
     QCOMPARE(window.options(), optionsOf(u"01101"));
     QCOMPARE(window.nodeTree().count(), 3);
     QVERIFY(window.close());
-    QCOMPARE(readFile(settingsFile), stored);
+    QCOMPARE(readFile(settingsFile), stored + "RecentFiles=" + QFile::encodeName(list) + "\r\n");
 }
 
 VELMORA_TEST_MAIN(TestWildcardNames)
