@@ -13,18 +13,18 @@
 
 namespace {
 
-const NodeTree &syntheticTree(int records)
+const NodeStore &syntheticTree(int records)
 {
-    static std::map<int, NodeTree> trees;
+    static std::map<int, NodeStore> trees;
     auto found = trees.find(records);
     if (found == trees.end())
-        found = trees.emplace(records, buildNodeTree(readNodelistLines(syntheticNodelistPath(records)), {})).first;
+        found = trees.emplace(records, buildNodeStore(readNodelistLines(syntheticNodelistPath(records)), {})).first;
     return found->second;
 }
 
-NodeTree treeOf(const QByteArray &list)
+NodeStore treeOf(const QByteArray &list)
 {
-    return buildNodeTree(std::make_shared<const LineTable>(LineTable::fromFileBytes(list)), {});
+    return buildNodeStore(std::make_shared<const LineTable>(LineTable::fromFileBytes(list)), {});
 }
 
 const LocalClock Clock{QTimeZone(3600), QDateTime(QDate(2026, 1, 15), QTime(12, 0), QTimeZone::utc())};
@@ -32,7 +32,7 @@ const LocalClock Clock{QTimeZone(3600), QDateTime(QDate(2026, 1, 15), QTime(12, 
 // Entries spread over the whole list, a different one each time.
 void BM_DecodeEntry(benchmark::State &state)
 {
-    const NodeTree &tree = syntheticTree(int(state.range(0)));
+    const NodeStore &tree = syntheticTree(int(state.range(0)));
     qsizetype item = 0;
     for (auto _ : state) {
         item = (item + 7919) % tree.count();
@@ -44,7 +44,7 @@ BENCHMARK(BM_DecodeEntry)->Arg(50'000)->Arg(1'000'000)->Unit(benchmark::kMicrose
 // The fields alone, without the routing.
 void BM_DecodeRecord(benchmark::State &state)
 {
-    const NodeTree &tree = syntheticTree(int(state.range(0)));
+    const NodeStore &tree = syntheticTree(int(state.range(0)));
     const LineTable &lines = tree.lines();
     qsizetype item = 0;
     for (auto _ : state) {
@@ -71,7 +71,7 @@ void BM_DecodeEntryInLargeNetWithoutHubs(benchmark::State &state)
     QByteArray list = "Zone,1,Z,Loc,Sysop,-Unpublished-,300,CM\r\nHost,100,H,Loc,Sysop,-Unpublished-,300,CM\r\n";
     for (int node = 1; node <= state.range(0); ++node)
         list += "Pvt," + QByteArray::number(node) + ",Node,Loc,Sysop,-Unpublished-,300,CM,IBN\r\n";
-    const NodeTree tree = treeOf(list);
+    const NodeStore tree = treeOf(list);
     for (auto _ : state)
         benchmark::DoNotOptimize(decodeEntry(tree, tree.count() - 1, Clock));
 }

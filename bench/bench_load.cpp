@@ -82,7 +82,7 @@ void BM_ReadAndBuildTree(benchmark::State &state)
 {
     const QString path = syntheticNodelistPath(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(buildNodeTree(readNodelistFile(path), StationOptions()));
+        benchmark::DoNotOptimize(buildNodeStore(readNodelistFile(path), StationOptions()));
 }
 BENCHMARK(BM_ReadAndBuildTree)
     ->Arg(50'000)
@@ -142,7 +142,7 @@ void BM_ReloadInWindow(benchmark::State &state)
     loadAndPaint(*window, path);
     for (auto _ : state)
         loadAndPaint(*window, path);
-    state.counters["items"] = double(window->nodeTree().count());
+    state.counters["items"] = double(window->nodeStore().count());
     state.counters["peak_MiB"] = peakResidentMiB();
 }
 BENCHMARK(BM_ReloadInWindow)
@@ -257,7 +257,7 @@ void BM_SearchPressInWindow(benchmark::State &state)
     const QString path = syntheticNodelistPath(int(state.range(0)));
     std::unique_ptr<frmMain> window = paintedWindow();
     loadAndPaint(*window, path);
-    const qsizetype last = window->nodeTree().count() - 1;
+    const qsizetype last = window->nodeStore().count() - 1;
     auto *search = window->findChild<QLineEdit *>(QStringLiteral("AddressSearch"));
     auto *button = window->findChild<QPushButton *>(QStringLiteral("cmdSearch"));
     auto *tree = window->findChild<QTreeView *>(QStringLiteral("Nodetree"));

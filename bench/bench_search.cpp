@@ -16,20 +16,20 @@
 
 namespace {
 
-const NodeTree &syntheticTree(int records)
+const NodeStore &syntheticTree(int records)
 {
-    static std::map<int, NodeTree> trees;
+    static std::map<int, NodeStore> trees;
     auto found = trees.find(records);
     if (found == trees.end())
-        found = trees.emplace(records, buildNodeTree(readNodelistLines(syntheticNodelistPath(records)), {})).first;
+        found = trees.emplace(records, buildNodeStore(readNodelistLines(syntheticNodelistPath(records)), {})).first;
     return found->second;
 }
 
 // The synthetic list with one line in twenty holding a letter beyond ASCII at its end, so that
 // those lines are decoded and cased as text.
-const NodeTree &partlyNonAsciiTree(int records)
+const NodeStore &partlyNonAsciiTree(int records)
 {
-    static std::map<int, NodeTree> trees;
+    static std::map<int, NodeStore> trees;
     auto found = trees.find(records);
     if (found == trees.end()) {
         QByteArray bytes = generateNodelist(records, 1);
@@ -44,12 +44,12 @@ const NodeTree &partlyNonAsciiTree(int records)
             marked += crLf ? "\r\n" : "\n";
         }
         auto lines = std::make_shared<const LineTable>(LineTable::fromFileBytes(marked));
-        found = trees.emplace(records, buildNodeTree(std::move(lines), {})).first;
+        found = trees.emplace(records, buildNodeStore(std::move(lines), {})).first;
     }
     return found->second;
 }
 
-void pressSearchFindingNothing(benchmark::State &state, const NodeTree &tree, const QString &query)
+void pressSearchFindingNothing(benchmark::State &state, const NodeStore &tree, const QString &query)
 {
     for (auto _ : state) {
         const SearchOutcome outcome = searchNext(tree, query, false, 0);
@@ -102,7 +102,7 @@ BENCHMARK(BM_SearchAddressPartlyNonAscii)->Arg(1'000'000)->Unit(benchmark::kMill
 void BM_SearchAnyFieldLineByLineReference(benchmark::State &state)
 {
     using namespace modCommonFunctions;
-    const NodeTree &tree = syntheticTree(int(state.range(0)));
+    const NodeStore &tree = syntheticTree(int(state.range(0)));
     const LineTable &lines = tree.lines();
     const QString needle = QStringLiteral("ravens_nest");
     for (auto _ : state) {
@@ -124,7 +124,7 @@ BENCHMARK(BM_SearchAnyFieldLineByLineReference)->Arg(1'000'000)->Unit(benchmark:
 
 void BM_NodeDetails(benchmark::State &state)
 {
-    const NodeTree &tree = syntheticTree(int(state.range(0)));
+    const NodeStore &tree = syntheticTree(int(state.range(0)));
     const qsizetype last = tree.count() - 1;
     for (auto _ : state)
         benchmark::DoNotOptimize(deriveNodeDetails(tree, last));

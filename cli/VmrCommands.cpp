@@ -43,16 +43,16 @@ std::optional<Invocation> parseArguments(const QStringList &arguments)
     return invocation;
 }
 
-std::optional<NodeTree> loadTree(const QString &path, const StationOptions &options, VmrOutput &err)
+std::optional<NodeStore> loadTree(const QString &path, const StationOptions &options, VmrOutput &err)
 {
     FileContent content = readNodelistFile(path);
     QString error = FileContent::errorText(content.error());
     // A file too large for a nodelist reads as an empty one, as it does in the viewer.
     if (content.error() == FileContent::Error::TooLarge)
         error.clear();
-    std::optional<NodeTree> tree;
+    std::optional<NodeStore> tree;
     if (error.isEmpty()) {
-        tree = buildNodeTree(std::move(content), options);
+        tree = buildNodeStore(std::move(content), options);
         if (!tree)
             error = FileContent::errorText(FileContent::Error::OutOfMemory);
     }
@@ -65,7 +65,7 @@ int runTree(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
 {
     if (invocation.operands.size() != 1)
         return usageError(err);
-    const std::optional<NodeTree> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
+    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
     if (!tree)
         return 1;
     std::string text;
@@ -79,7 +79,7 @@ int runTree(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
     return 0;
 }
 
-void printDetails(const NodeTree &tree, qsizetype item, NodeDetailBytes &details, VmrOutput &out)
+void printDetails(const NodeStore &tree, qsizetype item, NodeDetailBytes &details, VmrOutput &out)
 {
     out << 'K' << tree.line(item);
     if (const std::optional<std::array<QByteArrayView, 7>> texts = details.of(item)) {
@@ -96,7 +96,7 @@ int runShow(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
 {
     if (invocation.operands.isEmpty())
         return usageError(err);
-    const std::optional<NodeTree> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
+    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
     if (!tree)
         return 1;
     const QStringList keys = invocation.operands.mid(1);
@@ -108,7 +108,7 @@ int runShow(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
     }
     for (const QString &key : keys) {
         const qsizetype item = tree->itemOfKey(key);
-        if (item == NodeTree::NoItem) {
+        if (item == NodeStore::NoItem) {
             // The message stands between the lines of the keys around it.
             out.flush();
             err << "vmr: " << TextCodec::encodeText(key) << ": No such item\n";
@@ -127,7 +127,7 @@ int runFind(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
 {
     if (invocation.operands.size() != 2)
         return usageError(err);
-    const std::optional<NodeTree> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
+    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
     if (!tree)
         return 1;
     const QString &query = invocation.operands.at(1);

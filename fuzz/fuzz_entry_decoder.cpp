@@ -12,7 +12,7 @@
 #include "FuzzInput.h"
 #include "LineTable.h"
 #include "NodeDetails.h"
-#include "NodeTree.h"
+#include "NodeStore.h"
 #include "NodelistLoader.h"
 #include "NodelistRecord.h"
 #include "RecordFields.h"
@@ -165,21 +165,21 @@ void checkEntry(const DecodedEntry &entry, QByteArrayView record, int offsetMinu
 }
 
 // The Address label of an item, without the keyword that follows it.
-std::optional<QString> labelAddress(const NodeTree &tree, qsizetype item)
+std::optional<QString> labelAddress(const NodeStore &tree, qsizetype item)
 {
-    if (item == NodeTree::NoItem)
+    if (item == NodeStore::NoItem)
         return std::nullopt;
     const std::optional<NodeDetails> details = deriveNodeDetails(tree, item);
     FUZZ_CHECK(details.has_value());
     return details->address.section(QStringLiteral("  ("), 0, 0);
 }
 
-void checkRouting(const NodeTree &tree, qsizetype item, const EntryRouting &routing)
+void checkRouting(const NodeStore &tree, qsizetype item, const EntryRouting &routing)
 {
-    qsizetype zone = NodeTree::NoItem;
-    qsizetype region = NodeTree::NoItem;
-    qsizetype host = NodeTree::NoItem;
-    for (qsizetype up = item; up != NodeTree::NoItem; up = tree.parent(up)) {
+    qsizetype zone = NodeStore::NoItem;
+    qsizetype region = NodeStore::NoItem;
+    qsizetype host = NodeStore::NoItem;
+    for (qsizetype up = item; up != NodeStore::NoItem; up = tree.parent(up)) {
         switch (tree.recordClass(up)) {
         case RecordClass::Zone:
             zone = up;
@@ -199,7 +199,7 @@ void checkRouting(const NodeTree &tree, qsizetype item, const EntryRouting &rout
     FUZZ_CHECK(routing.net == labelAddress(tree, host));
 
     // The hub: the nearest Hub line above a node, unless a Host, Region or Zone line comes first.
-    qsizetype hub = NodeTree::NoItem;
+    qsizetype hub = NodeStore::NoItem;
     if (tree.recordClass(item) == RecordClass::Node) {
         const LineTable &lines = tree.lines();
         for (qsizetype line = tree.line(item); line >= 1; --line) {
@@ -233,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkEntry(decodeRecord(file, encoding, clock), file, offsetMinutes);
 
     auto lines = std::make_shared<const LineTable>(LineTable::fromFileBytes(file.toByteArray()));
-    const NodeTree tree = buildNodeTree(lines, StationOptions{false, false, false, false});
+    const NodeStore tree = buildNodeStore(lines, StationOptions{false, false, false, false});
     for (qsizetype item = 0; item < tree.count(); ++item) {
         const std::optional<DecodedEntry> entry = decodeEntry(tree, item, clock);
         FUZZ_CHECK(entry.has_value());

@@ -7,7 +7,7 @@
 #include "FuzzInput.h"
 #include "LineTable.h"
 #include "NodeDetails.h"
-#include "NodeTree.h"
+#include "NodeStore.h"
 #include "NodeTreeModel.h"
 #include "NodelistLoader.h"
 #include "NodelistRecord.h"
@@ -88,13 +88,13 @@ void checkLineTable(const LineTable &lines, QByteArrayView file)
 
 // Items come in line order, each after its parent, at most four levels deep, and each can be
 // found again from its key, its line and its place among its parent's children.
-void checkItem(const NodeTree &tree, qsizetype item)
+void checkItem(const NodeStore &tree, qsizetype item)
 {
     const qsizetype line = tree.line(item);
     FUZZ_CHECK(line >= 1 && line <= tree.lines().upperBound());
     FUZZ_CHECK(item == 0 || tree.line(item - 1) < line);
     const qsizetype parent = tree.parent(item);
-    FUZZ_CHECK(parent == NodeTree::NoItem || (parent >= 0 && parent < item));
+    FUZZ_CHECK(parent == NodeStore::NoItem || (parent >= 0 && parent < item));
     FUZZ_CHECK(tree.child(parent, tree.row(item)) == item);
 
     const QString key = tree.key(item);
@@ -121,7 +121,7 @@ void checkItem(const NodeTree &tree, qsizetype item)
 
 // The details of an item: fields with their underscores shown as blanks and no blanks at the
 // ends, and an address zone:net/node with the keyword after it.
-void checkDetails(const NodeTree &tree, qsizetype item)
+void checkDetails(const NodeStore &tree, qsizetype item)
 {
     static const QRegularExpression address(QStringLiteral("\\A-?[0-9]+:-?[0-9]+/-?[0-9]+(  \\(.+\\))?\\z"));
     const std::optional<NodeDetails> details = deriveNodeDetails(tree, item);
@@ -150,9 +150,9 @@ void checkDetails(const NodeTree &tree, qsizetype item)
 // follow it in the text ("24d - 1" is 2.4); a node whose number begins with "Zone", "Region" or
 // "Host" reads as one of those in a label; and a number beyond 32 bits reads as 0 in a label but
 // ends the search quietly.
-bool addressesMayPart(const NodeTree &tree, qsizetype item)
+bool addressesMayPart(const NodeStore &tree, qsizetype item)
 {
-    for (qsizetype up = item; up != NodeTree::NoItem; up = tree.parent(up)) {
+    for (qsizetype up = item; up != NodeStore::NoItem; up = tree.parent(up)) {
         const RecordFields fields(tree.lines().bytes(tree.line(up)));
         const QByteArrayView number = RecordFields::trimBlanks(fields.field(2));
         if (number.contains(' '))
@@ -173,7 +173,7 @@ bool addressesMayPart(const NodeTree &tree, qsizetype item)
 // that shows the same address. Or it stops, selecting nothing, at an earlier record of another
 // keyword that stands at that address: a Point after its node has the node's address, and every
 // record before the first zone stands at 0:0/0 as the search walks.
-void checkAddressAgreement(const NodeTree &tree, qsizetype item)
+void checkAddressAgreement(const NodeStore &tree, qsizetype item)
 {
     const QString shown = deriveNodeDetails(tree, item)->address.section(QStringLiteral("  ("), 0, 0);
     SearchSession session(&tree);
@@ -191,7 +191,7 @@ void checkAddressAgreement(const NodeTree &tree, qsizetype item)
 }
 
 // The model the tree view reads gives every item back at its own place.
-void checkModel(const NodeTree &tree)
+void checkModel(const NodeStore &tree)
 {
     NodeTreeModel model;
     model.setTree(&tree);
@@ -204,7 +204,7 @@ void checkModel(const NodeTree &tree)
         FUZZ_CHECK(model.index(index.row(), 0, parent) == index);
         FUZZ_CHECK(model.rowCount(index) == tree.childCount(item));
         FUZZ_CHECK(model.data(index).toString() == shownText(tree.text(item)));
-        topLevel += tree.parent(item) == NodeTree::NoItem ? 1 : 0;
+        topLevel += tree.parent(item) == NodeStore::NoItem ? 1 : 0;
     }
     FUZZ_CHECK(model.rowCount() == topLevel);
     FUZZ_CHECK(!deriveNodeDetails(tree, tree.count()).has_value());
@@ -212,9 +212,9 @@ void checkModel(const NodeTree &tree)
 
 // The load's single pass over the content builds the same lines and the same tree as splitting
 // first and walking the lines after.
-void checkOnePassLoad(const NodeTree &tree, QByteArrayView file, const StationOptions &options)
+void checkOnePassLoad(const NodeStore &tree, QByteArrayView file, const StationOptions &options)
 {
-    const std::optional<NodeTree> loaded = buildNodeTree(FileContent::fromBytes(file.toByteArray()), options);
+    const std::optional<NodeStore> loaded = buildNodeStore(FileContent::fromBytes(file.toByteArray()), options);
     FUZZ_CHECK(loaded.has_value());
     FUZZ_CHECK(loaded->lines().upperBound() == tree.lines().upperBound());
     for (qsizetype line = 0; line <= tree.lines().upperBound(); ++line)
@@ -236,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const StationOptions options = stationOptionsOfBits(input.takeByte());
     const QByteArrayView file = input.rest();
 
-    const NodeTree tree = treeOf(file.toByteArray(), options);
+    const NodeStore tree = treeOf(file.toByteArray(), options);
     checkLineTable(tree.lines(), file);
     for (qsizetype item = 0; item < tree.count(); ++item) {
         checkItem(tree, item);

@@ -9,7 +9,7 @@
 
 #include "FuzzInput.h"
 #include "NodeSearch.h"
-#include "NodeTree.h"
+#include "NodeStore.h"
 #include "NodelistSamples.h"
 #include "SearchByTheRules.h"
 
@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString query = QString::fromUtf8(input.takeUntilNul());
     const bool continueSearch = (flags & 16) != 0;
 
-    const NodeTree tree = treeOf(input.rest().toByteArray(), stationOptionsOfBits(flags));
+    const NodeStore tree = treeOf(input.rest().toByteArray(), stationOptionsOfBits(flags));
     const qsizetype picked = selector % (tree.count() + 1);
-    const qsizetype selectedItem = picked == tree.count() ? NodeTree::NoItem : picked;
+    const qsizetype selectedItem = picked == tree.count() ? NodeStore::NoItem : picked;
 
     const SearchOutcome outcome = searchNext(tree, query, continueSearch, selectedItem);
     const SearchByTheRules::Expected expected = SearchByTheRules::expectedOutcome(tree, query, continueSearch,
@@ -40,16 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     switch (outcome.result) {
     case Result::Found:
         FUZZ_CHECK(outcome.line == expected.line);
-        FUZZ_CHECK(outcome.item == tree.itemOfLine(outcome.line) && outcome.item != NodeTree::NoItem);
+        FUZZ_CHECK(outcome.item == tree.itemOfLine(outcome.line) && outcome.item != NodeStore::NoItem);
         break;
     case Result::FoundNoItem:
         FUZZ_CHECK(outcome.line == expected.line);
-        FUZZ_CHECK(outcome.item == NodeTree::NoItem);
+        FUZZ_CHECK(outcome.item == NodeStore::NoItem);
         break;
     case Result::NoItems:
     case Result::NoMatch:
     case Result::Quiet:
-        FUZZ_CHECK(outcome.item == NodeTree::NoItem);
+        FUZZ_CHECK(outcome.item == NodeStore::NoItem);
         break;
     }
     return 0;

@@ -899,7 +899,7 @@ private:
 // An item's text as the tree shows it with no station names, as far as the address of a path reads
 // it: "Zone 2", "Host 250", or a node's number (its keyword in brackets would follow a blank).
 // Only the record's first two fields are read, however long the rest is.
-QString addressText(const NodeTree &tree, qsizetype item)
+QString addressText(const NodeStore &tree, qsizetype item)
 {
     const QByteArrayView record = trimBlanks(tree.lines().bytes(tree.line(item)));
     const qsizetype first = record.indexOf(',');
@@ -930,10 +930,10 @@ bool isHub(QByteArrayView record, Encoding encoding)
     return keywordIs(trimBlanks(comma < 0 ? trimmed : trimmed.first(comma)), "HUB", encoding);
 }
 
-EntryRouting routingOf(const NodeTree &tree, qsizetype item)
+EntryRouting routingOf(const NodeStore &tree, qsizetype item)
 {
     std::vector<qsizetype> path;
-    for (qsizetype up = item; up != NodeTree::NoItem; up = tree.parent(up))
+    for (qsizetype up = item; up != NodeStore::NoItem; up = tree.parent(up))
         path.insert(path.begin(), up);
     QStringList texts;
     for (const qsizetype step : path)
@@ -982,7 +982,7 @@ DecodedEntry decodeRecord(QByteArrayView record, TextCodec::Encoding encoding, c
     return std::move(decoder.entry());
 }
 
-std::optional<DecodedEntry> decodeEntry(const NodeTree &tree, qsizetype item, const LocalClock &clock)
+std::optional<DecodedEntry> decodeEntry(const NodeStore &tree, qsizetype item, const LocalClock &clock)
 {
     if (item < 0 || item >= tree.count())
         return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DecodedEntry.h"
-#include "NodeTree.h"
+#include "NodeStore.h"
 #include "TextCodec.h"
 
 #include <QByteArrayView>
@@ -34,4 +34,4 @@ DecodedEntry decodeRecord(QByteArrayView record, TextCodec::Encoding encoding, c
 // 4). Nothing when the item does not exist. The hub is found by looking back over the item's
 // earlier siblings up to the nearest Hub, so the time taken grows with the size of the net, not
 // of the list.
-std::optional<DecodedEntry> decodeEntry(const NodeTree &tree, qsizetype item, const LocalClock &clock);
+std::optional<DecodedEntry> decodeEntry(const NodeStore &tree, qsizetype item, const LocalClock &clock);

@@ -132,10 +132,10 @@ QString addressText(const Address &address)
 }
 
 // The parts of the item texts from the top-level item down to `item`.
-QList<AddressPart> pathPartsOf(const NodeTree &tree, qsizetype item)
+QList<AddressPart> pathPartsOf(const NodeStore &tree, qsizetype item)
 {
     QList<AddressPart> parts;
-    for (qsizetype up = item; up != NodeTree::NoItem; up = tree.parent(up))
+    for (qsizetype up = item; up != NodeStore::NoItem; up = tree.parent(up))
         parts.prepend(addressPartOf(QStringView(tree.text(up))));
     return parts;
 }
@@ -150,7 +150,7 @@ QString addressOfPath(const QString &fullPath)
     return addressText(addressOfParts(parts));
 }
 
-std::optional<NodeDetails> deriveNodeDetails(const NodeTree &tree, qsizetype item)
+std::optional<NodeDetails> deriveNodeDetails(const NodeStore &tree, qsizetype item)
 {
     if (item < 0 || item >= tree.count())
         return std::nullopt;
@@ -205,8 +205,8 @@ void appendShownFlags(std::string &out, QByteArrayView flags)
 
 } // namespace
 
-NodeDetailBytes::NodeDetailBytes(const NodeTree &tree)
-    : m_tree(tree)
+NodeDetailBytes::NodeDetailBytes(const NodeStore &tree)
+    : m_store(tree)
 {
 }
 
@@ -215,8 +215,8 @@ NodeDetailBytes::AddressPart NodeDetailBytes::partOf(qsizetype item)
     // A node's text begins with its number and a blank, or is its number alone: the number tells
     // the part at once, unless it begins like the name of a kind ("HOST5"), which has the rest of
     // the text read as well.
-    if (m_tree.recordClass(item) == RecordClass::Node) {
-        const QByteArrayView record = m_tree.lines().bytes(m_tree.line(item));
+    if (m_store.recordClass(item) == RecordClass::Node) {
+        const QByteArrayView record = m_store.lines().bytes(m_store.line(item));
         const QByteArrayView number = RecordFields::trimBlanks(RecordFields(record).field(2));
         if (TextCodec::isAscii(number) && !isKind(number, QLatin1StringView("ZONE"))
             && !isKind(number, QLatin1StringView("REGION")) && !isKind(number, QLatin1StringView("HOST"))) {
@@ -227,20 +227,20 @@ NodeDetailBytes::AddressPart NodeDetailBytes::partOf(qsizetype item)
         }
     }
     m_text.clear();
-    m_tree.appendText(item, m_text);
+    m_store.appendText(item, m_text);
     const QByteArrayView text(m_text);
     return TextCodec::isAscii(text) ? addressPartOf(text) : addressPartOf(QStringView(QString::fromUtf8(text)));
 }
 
 std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
 {
-    if (item < 0 || item >= m_tree.count())
+    if (item < 0 || item >= m_store.count())
         return std::nullopt;
-    const QByteArrayView record = m_tree.lines().bytes(m_tree.line(item));
+    const QByteArrayView record = m_store.lines().bytes(m_store.line(item));
     std::array<size_t, 8> ends{};
     m_bytes.clear();
     if (!TextCodec::isAscii(record)) {
-        const std::optional<NodeDetails> details = deriveNodeDetails(m_tree, item);
+        const std::optional<NodeDetails> details = deriveNodeDetails(m_store, item);
         if (!details)
             return std::nullopt;
         const std::array<QString, 7> texts = details->texts();
@@ -253,8 +253,8 @@ std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
         std::array<AddressPart, 8> upwards;
         qsizetype depth = 0;
         upwards[size_t(depth++)] = partOf(item);
-        for (qsizetype up = m_tree.parent(item); up != NodeTree::NoItem && depth < qsizetype(upwards.size());
-             up = m_tree.parent(up)) {
+        for (qsizetype up = m_store.parent(item); up != NodeStore::NoItem && depth < qsizetype(upwards.size());
+             up = m_store.parent(up)) {
             auto cached = m_ancestorParts.constFind(up);
             if (cached == m_ancestorParts.cend())
                 cached = m_ancestorParts.insert(up, partOf(up));

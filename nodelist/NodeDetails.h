@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NodeTree.h"
+#include "NodeStore.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -28,7 +28,7 @@ struct NodeDetails
 
 // Derives the details of `item` from its record and, for the address, from the texts of the item
 // and its ancestors. Nothing when the item does not exist or its key names no line of the table.
-std::optional<NodeDetails> deriveNodeDetails(const NodeTree &tree, qsizetype item);
+std::optional<NodeDetails> deriveNodeDetails(const NodeStore &tree, qsizetype item);
 
 // The address that an item's full path stands for: the item texts from the top-level item down to
 // the item itself, joined with "," ("Zone 2 - Europe,Host 250,13 - Station (Hub)"). A zone reads
@@ -44,7 +44,7 @@ QString addressOfPath(const QString &fullPath);
 class NodeDetailBytes
 {
 public:
-    explicit NodeDetailBytes(const NodeTree &tree);
+    explicit NodeDetailBytes(const NodeStore &tree);
 
     // The seven texts of `item` in label order, address first; they stay valid until the next
     // call. Nothing when the item does not exist.
@@ -63,7 +63,7 @@ public:
 private:
     AddressPart partOf(qsizetype item);
 
-    const NodeTree &m_tree;
+    const NodeStore &m_store;
     QHash<qsizetype, AddressPart> m_ancestorParts;
     std::string m_bytes;
     std::string m_text;

@@ -224,7 +224,7 @@ qsizetype scanForText(const LineTable &lines, const TextQuery &query, qsizetype 
 
 // ---------------------------------------------------------------------------------------------
 
-SearchOutcome outcomeOf(const NodeTree &tree, std::optional<qsizetype> match)
+SearchOutcome outcomeOf(const NodeStore &tree, std::optional<qsizetype> match)
 {
     SearchOutcome outcome;
     if (!match) {
@@ -234,14 +234,14 @@ SearchOutcome outcomeOf(const NodeTree &tree, std::optional<qsizetype> match)
     } else {
         outcome.line = *match;
         outcome.item = tree.itemOfLine(*match);
-        outcome.result = outcome.item == NodeTree::NoItem ? Result::FoundNoItem : Result::Found;
+        outcome.result = outcome.item == NodeStore::NoItem ? Result::FoundNoItem : Result::Found;
     }
     return outcome;
 }
 
 // The line after the selected item's line when the search continues, else the top; nothing when
 // there is no selected item to continue after.
-std::optional<qsizetype> startLine(const NodeTree &tree, bool continueSearch, qsizetype selectedItem)
+std::optional<qsizetype> startLine(const NodeStore &tree, bool continueSearch, qsizetype selectedItem)
 {
     if (!continueSearch)
         return 0;
@@ -253,7 +253,7 @@ std::optional<qsizetype> startLine(const NodeTree &tree, bool continueSearch, qs
 
 } // namespace
 
-SearchOutcome searchNext(const NodeTree &tree, const QString &query, bool continueSearch, qsizetype selectedItem)
+SearchOutcome searchNext(const NodeStore &tree, const QString &query, bool continueSearch, qsizetype selectedItem)
 {
     if (tree.isEmpty())
         return {};

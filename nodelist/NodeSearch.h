@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NodeTree.h"
+#include "NodeStore.h"
 
 #include <QString>
 
@@ -23,11 +23,11 @@ struct SearchOutcome
     };
     Result result = Result::NoItems;
     qsizetype line = 0; // the matching line, for Found and FoundNoItem
-    qsizetype item = NodeTree::NoItem;
+    qsizetype item = NodeStore::NoItem;
 };
 
 // Looks for the next record that matches `query`: after the line of `selectedItem` when
 // continueSearch is set, else from the top. A search that is to continue while no item is
 // selected, and an address with a number beyond the 32-bit range (in the query, or in a record
 // that the walk reaches), end quietly.
-SearchOutcome searchNext(const NodeTree &tree, const QString &query, bool continueSearch, qsizetype selectedItem);
+SearchOutcome searchNext(const NodeStore &tree, const QString &query, bool continueSearch, qsizetype selectedItem);

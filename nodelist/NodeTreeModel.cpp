@@ -40,50 +40,50 @@ NodeTreeModel::NodeTreeModel(QObject *parent)
 {
 }
 
-void NodeTreeModel::setTree(const NodeTree *tree)
+void NodeTreeModel::setTree(const NodeStore *tree)
 {
     beginResetModel();
-    m_tree = tree;
+    m_store = tree;
     m_shownTexts.clear();
     endResetModel();
 }
 
 QModelIndex NodeTreeModel::indexOfItem(qsizetype item) const
 {
-    if (!m_tree || item < 0 || item >= m_tree->count())
+    if (!m_store || item < 0 || item >= m_store->count())
         return {};
-    return createIndex(int(m_tree->row(item)), 0, idOf(item));
+    return createIndex(int(m_store->row(item)), 0, idOf(item));
 }
 
 qsizetype NodeTreeModel::itemOfIndex(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.model() != this || !m_tree)
-        return NodeTree::NoItem;
+    if (!index.isValid() || index.model() != this || !m_store)
+        return NodeStore::NoItem;
     return itemOf(index.internalId());
 }
 
 QModelIndex NodeTreeModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (!m_tree || column != 0)
+    if (!m_store || column != 0)
         return {};
-    const qsizetype parentItem = parent.isValid() ? itemOfIndex(parent) : NodeTree::NoItem;
-    const qsizetype item = m_tree->child(parentItem, row);
-    return item == NodeTree::NoItem ? QModelIndex() : createIndex(row, 0, idOf(item));
+    const qsizetype parentItem = parent.isValid() ? itemOfIndex(parent) : NodeStore::NoItem;
+    const qsizetype item = m_store->child(parentItem, row);
+    return item == NodeStore::NoItem ? QModelIndex() : createIndex(row, 0, idOf(item));
 }
 
 QModelIndex NodeTreeModel::parent(const QModelIndex &child) const
 {
     const qsizetype item = itemOfIndex(child);
-    if (item == NodeTree::NoItem)
+    if (item == NodeStore::NoItem)
         return {};
-    return indexOfItem(m_tree->parent(item));
+    return indexOfItem(m_store->parent(item));
 }
 
 int NodeTreeModel::rowCount(const QModelIndex &parent) const
 {
-    if (!m_tree || parent.column() > 0)
+    if (!m_store || parent.column() > 0)
         return 0;
-    return clampToInt(m_tree->childCount(parent.isValid() ? itemOfIndex(parent) : NodeTree::NoItem));
+    return clampToInt(m_store->childCount(parent.isValid() ? itemOfIndex(parent) : NodeStore::NoItem));
 }
 
 int NodeTreeModel::columnCount(const QModelIndex &) const
@@ -99,13 +99,13 @@ bool NodeTreeModel::hasChildren(const QModelIndex &parent) const
 QVariant NodeTreeModel::data(const QModelIndex &index, int role) const
 {
     const qsizetype item = itemOfIndex(index);
-    if (item == NodeTree::NoItem)
+    if (item == NodeStore::NoItem)
         return {};
     switch (role) {
     case Qt::DisplayRole:
         return cachedShownText(item);
     case KeyRole:
-        return m_tree->key(item);
+        return m_store->key(item);
     default:
         return {};
     }
@@ -115,7 +115,7 @@ QString NodeTreeModel::cachedShownText(qsizetype item) const
 {
     if (const QString *cached = m_shownTexts.object(item))
         return *cached;
-    const QString text = shownText(m_tree->text(item));
+    const QString text = shownText(m_store->text(item));
     m_shownTexts.insert(item, new QString(text));
     return text;
 }
@@ -123,10 +123,10 @@ QString NodeTreeModel::cachedShownText(qsizetype item) const
 Qt::ItemFlags NodeTreeModel::flags(const QModelIndex &index) const
 {
     const qsizetype item = itemOfIndex(index);
-    if (item == NodeTree::NoItem)
+    if (item == NodeStore::NoItem)
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (m_tree->childCount(item) == 0)
+    if (m_store->childCount(item) == 0)
         flags |= Qt::ItemNeverHasChildren;
     return flags;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "NodeTree.h"
+#include "NodeStore.h"
 
 #include <QAbstractItemModel>
 #include <QCache>
 
-// Shows a NodeTree to a view. The tree belongs to its owner, who calls setTree() whenever it
+// Shows a NodeStore to a view. The tree belongs to its owner, who calls setTree() whenever it
 // replaces or empties it; every change is a model reset.
 class NodeTreeModel : public QAbstractItemModel
 {
@@ -17,8 +17,8 @@ public:
     explicit NodeTreeModel(QObject *parent = nullptr);
 
     // Shows `tree` (nullptr: nothing). The tree must outlive its showing.
-    void setTree(const NodeTree *tree);
-    const NodeTree *tree() const { return m_tree; }
+    void setTree(const NodeStore *tree);
+    const NodeStore *store() const { return m_store; }
 
     QModelIndex indexOfItem(qsizetype item) const;
     qsizetype itemOfIndex(const QModelIndex &index) const;
@@ -34,7 +34,7 @@ public:
 private:
     QString cachedShownText(qsizetype item) const;
 
-    const NodeTree *m_tree = nullptr;
+    const NodeStore *m_store = nullptr;
     // Views ask for the same few texts again and again (size hints, painting); each one is built
     // from its record, so the texts of the items in sight are kept.
     mutable QCache<qsizetype, QString> m_shownTexts{512};

@@ -13,11 +13,11 @@ std::shared_ptr<const LineTable> readNodelistLines(const QString &path)
     return std::make_shared<const LineTable>(LineTable::fromContent(readNodelistFile(path)));
 }
 
-NodeTree buildNodeTree(std::shared_ptr<const LineTable> lines, const StationOptions &options)
+NodeStore buildNodeStore(std::shared_ptr<const LineTable> lines, const StationOptions &options)
 {
     const LineTable &table = *lines;
     // Every item needs a line of at least a character and a line end: reserve once, never grow.
-    NodeTreeBuilder builder(options, std::min(table.upperBound(), table.byteCount() / 2 + 1));
+    NodeStoreBuilder builder(options, std::min(table.upperBound(), table.byteCount() / 2 + 1));
     const qsizetype upperBound = table.upperBound();
     for (qsizetype index = 1; index <= upperBound; ++index) {
         if (const std::optional<RecordClass> recordClass = classifyRecord(table.bytes(index), table))
@@ -26,11 +26,11 @@ NodeTree buildNodeTree(std::shared_ptr<const LineTable> lines, const StationOpti
     return builder.finish(std::move(lines));
 }
 
-std::optional<NodeTree> buildNodeTree(FileContent content, const StationOptions &options)
+std::optional<NodeStore> buildNodeStore(FileContent content, const StationOptions &options)
 {
     try {
         // Real nodelists have a record every 60 to 100 bytes.
-        NodeTreeBuilder builder(options, content.size() / 64 + 16);
+        NodeStoreBuilder builder(options, content.size() / 64 + 16);
         auto lines = std::make_shared<const LineTable>(
             LineTable::fromContent(std::move(content),
                                    [&builder](const LineTable &table, qsizetype index, QByteArrayView line) {

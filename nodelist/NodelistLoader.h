@@ -2,7 +2,7 @@
 
 #include "FileContent.h"
 #include "LineTable.h"
-#include "NodeTree.h"
+#include "NodeStore.h"
 
 #include <QString>
 
@@ -21,9 +21,9 @@ FileContent readNodelistFile(const QString &path);
 std::shared_ptr<const LineTable> readNodelistLines(const QString &path);
 
 // One item per zone, region, host and node record of the table, in line order (see
-// NodeTreeBuilder). Other keywords add nothing and change nothing.
-NodeTree buildNodeTree(std::shared_ptr<const LineTable> lines, const StationOptions &options);
+// NodeStoreBuilder). Other keywords add nothing and change nothing.
+NodeStore buildNodeStore(std::shared_ptr<const LineTable> lines, const StationOptions &options);
 
 // The same in one pass over the file's content: its lines are found, classified and added to the
 // tree together. Nothing when memory runs out; nothing half-built is kept then.
-std::optional<NodeTree> buildNodeTree(FileContent content, const StationOptions &options);
+std::optional<NodeStore> buildNodeStore(FileContent content, const StationOptions &options);

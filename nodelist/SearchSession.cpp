@@ -1,22 +1,22 @@
 #include "SearchSession.h"
 
-SearchSession::SearchSession(const NodeTree *tree)
+SearchSession::SearchSession(const NodeStore *tree)
 {
     setTree(tree);
 }
 
-void SearchSession::setTree(const NodeTree *tree)
+void SearchSession::setTree(const NodeStore *tree)
 {
-    m_tree = tree;
-    m_selectedItem = tree && !tree->isEmpty() ? 0 : NodeTree::NoItem;
+    m_store = tree;
+    m_selectedItem = tree && !tree->isEmpty() ? 0 : NodeStore::NoItem;
     m_continueSearch = false;
 }
 
 SearchOutcome SearchSession::press(const QString &query)
 {
-    if (!m_tree || m_tree->isEmpty())
+    if (!m_store || m_store->isEmpty())
         return {};
-    const SearchOutcome outcome = searchNext(*m_tree, query, m_continueSearch, m_selectedItem);
+    const SearchOutcome outcome = searchNext(*m_store, query, m_continueSearch, m_selectedItem);
     m_continueSearch = true;
     if (outcome.result == SearchOutcome::Result::Found)
         m_selectedItem = outcome.item;

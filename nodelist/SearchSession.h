@@ -1,7 +1,7 @@
 #pragma once
 
 #include "NodeSearch.h"
-#include "NodeTree.h"
+#include "NodeStore.h"
 
 #include <QString>
 
@@ -16,15 +16,15 @@ class SearchSession
 public:
     // A session over `tree` (which must outlive it), as after a fresh load: the search starts at
     // the top, with item 1 selected when the tree has items.
-    explicit SearchSession(const NodeTree *tree = nullptr);
+    explicit SearchSession(const NodeStore *tree = nullptr);
 
     // A new tree to search, as after a load: the search starts at the top.
-    void setTree(const NodeTree *tree);
+    void setTree(const NodeStore *tree);
 
     // A click in the tree or in the search box: the next press starts at the top.
     void restart() { m_continueSearch = false; }
 
-    // The selection moved to `item` (NodeTree::NoItem for none).
+    // The selection moved to `item` (NodeStore::NoItem for none).
     void setSelectedItem(qsizetype item) { m_selectedItem = item; }
     qsizetype selectedItem() const { return m_selectedItem; }
 
@@ -36,7 +36,7 @@ public:
     SearchOutcome press(const QString &query);
 
 private:
-    const NodeTree *m_tree = nullptr;
-    qsizetype m_selectedItem = NodeTree::NoItem;
+    const NodeStore *m_store = nullptr;
+    qsizetype m_selectedItem = NodeStore::NoItem;
     bool m_continueSearch = false;
 };

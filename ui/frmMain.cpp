@@ -292,7 +292,7 @@ void frmMain::LoadNodelist()
     QCoreApplication::processEvents();
 
     Nodetree->setEnabled(false);
-    std::optional<NodeTree> tree = buildNodeTree(std::move(content), stationOptions());
+    std::optional<NodeStore> tree = buildNodeStore(std::move(content), stationOptions());
     if (!tree) {
         // Memory ran out: nothing of the list stays, and the window goes on without it.
         Busy = false;
@@ -302,9 +302,9 @@ void frmMain::LoadNodelist()
         setBusyPointer(false);
         return;
     }
-    m_tree = std::move(*tree);
-    m_model->setTree(&m_tree);
-    m_search.setTree(&m_tree);
+    m_store = std::move(*tree);
+    m_model->setTree(&m_store);
+    m_search.setTree(&m_store);
 
     // A frame caption reads "&" as the mark of an access key: the name shows as it is written.
     fraNodelist->setTitle(FrameCaption + QStringLiteral(" (")
@@ -315,11 +315,11 @@ void frmMain::LoadNodelist()
     setFileItemsEnabled(true);
     setBusyPointer(false);
 
-    if (m_tree.isEmpty()) {
+    if (m_store.isEmpty()) {
         setSearchEnabled(false);
         return;
     }
-    selectItem(m_tree.count() - 1);
+    selectItem(m_store.count() - 1);
     Nodetree->collapseAll();
     const QModelIndex first = m_model->indexOfItem(0);
     selectItem(0);
@@ -341,7 +341,7 @@ void frmMain::ClearNodelistTree()
     m_search.setTree(nullptr);
     // Handing a large list's memory back to the system takes milliseconds: it is done once the
     // window is empty, when events next run (a load lets them run before it reads the new file).
-    auto oldTree = std::make_shared<NodeTree>(std::exchange(m_tree, NodeTree()));
+    auto oldTree = std::make_shared<NodeStore>(std::exchange(m_store, NodeStore()));
     QTimer::singleShot(0, this, [oldTree = std::move(oldTree)] {});
 
     setWindowTitle(WindowCaption);
@@ -379,14 +379,14 @@ void frmMain::showDetails(const NodeDetails &details)
 
 void frmMain::ShowNodeDetails(qsizetype item)
 {
-    if (const std::optional<NodeDetails> details = deriveNodeDetails(m_tree, item))
+    if (const std::optional<NodeDetails> details = deriveNodeDetails(m_store, item))
         showDetails(*details);
 }
 
 qsizetype frmMain::selectedItem() const
 {
     const QModelIndexList selected = Nodetree->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? NodeTree::NoItem : m_model->itemOfIndex(selected.constFirst());
+    return selected.isEmpty() ? NodeStore::NoItem : m_model->itemOfIndex(selected.constFirst());
 }
 
 void frmMain::selectItem(qsizetype item)

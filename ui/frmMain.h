@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LineTable.h"
-#include "NodeTree.h"
+#include "NodeStore.h"
 #include "SearchSession.h"
 #include "WindowLayout.h"
 #include "modVelmora.h"
@@ -51,9 +51,9 @@ public:
     void setCurrentPath(const QString &path) { CurrentPath = path; }
     bool isBusy() const { return Busy; }
     bool continueSearch() const { return m_search.ContinueSearch(); }
-    const LineTable &lines() const { return m_tree.lines(); }
-    const NodeTree &nodeTree() const { return m_tree; }
-    // The tree item the view has selected, or NodeTree::NoItem.
+    const LineTable &lines() const { return m_store.lines(); }
+    const NodeStore &nodeStore() const { return m_store; }
+    // The tree item the view has selected, or NodeStore::NoItem.
     qsizetype selectedItem() const;
     const MainWindowPlacement &placement() const { return m_placement; }
     const modVelmora::AppOptions &options() const { return m_options; }
@@ -102,7 +102,7 @@ private:
     QString CurrentPath;
     bool Busy = false;
     SearchSession m_search;
-    NodeTree m_tree;
+    NodeStore m_store;
     NodeTreeModel *m_model = nullptr;
     MainWindowPlacement m_placement;
 

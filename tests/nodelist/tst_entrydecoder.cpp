@@ -104,9 +104,9 @@ const QByteArray RoutingList = ";A Routing fixture\r\n"                         
                                "Host,300,Zone_Net,Nowhere,NC,-Unpublished-,300,CM\r\n"          // 17
                                ",7,Net_Node,Nowhere,Sysop,-Unpublished-,300\r\n";               // 18
 
-NodeTree treeOf(const QByteArray &list)
+NodeStore treeOf(const QByteArray &list)
 {
-    return buildNodeTree(std::make_shared<const LineTable>(LineTable::fromFileBytes(list)), StationOptions());
+    return buildNodeStore(std::make_shared<const LineTable>(LineTable::fromFileBytes(list)), StationOptions());
 }
 
 QString orDash(const std::optional<QString> &text)
@@ -508,7 +508,7 @@ void TestEntryDecoder::routing()
     QFETCH(QString, region);
     QFETCH(QString, net);
     QFETCH(QString, hub);
-    const NodeTree tree = treeOf(RoutingList);
+    const NodeStore tree = treeOf(RoutingList);
     const std::optional<DecodedEntry> entry = decodeEntry(tree, tree.itemOfLine(line), utcPlusOne());
     QVERIFY(entry);
     QCOMPARE(orDash(entry->routing.zone), zone);
@@ -519,7 +519,7 @@ void TestEntryDecoder::routing()
 
 void TestEntryDecoder::zoneMailHour()
 {
-    const NodeTree tree = treeOf(RoutingList);
+    const NodeStore tree = treeOf(RoutingList);
     // Line 11 takes mail at its zone's hour only; line 9 all day.
     const std::optional<DecodedEntry> partTime = decodeEntry(tree, tree.itemOfLine(11), utcPlusOne());
     QVERIFY(partTime);
@@ -602,10 +602,10 @@ void TestEntryDecoder::keepsTheFilesEncoding()
 
 void TestEntryDecoder::itemOutsideTheTree()
 {
-    const NodeTree tree = treeOf(RoutingList);
+    const NodeStore tree = treeOf(RoutingList);
     QVERIFY(!decodeEntry(tree, -1, utcPlusOne()));
     QVERIFY(!decodeEntry(tree, tree.count(), utcPlusOne()));
-    QVERIFY(!decodeEntry(NodeTree(), 0, utcPlusOne()));
+    QVERIFY(!decodeEntry(NodeStore(), 0, utcPlusOne()));
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestEntryDecoder)

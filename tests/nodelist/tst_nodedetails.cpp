@@ -45,7 +45,7 @@ const QByteArray NoNumbers = "Zone,,No_Number\r\n"
                              "Zone,99999999999,Huge\r\n"
                              "Host,99999999999\r\n";
 
-QString addressOf(const NodeTree &tree, const QString &key)
+QString addressOf(const NodeStore &tree, const QString &key)
 {
     const std::optional<NodeDetails> details = deriveNodeDetails(tree, tree.itemOfKey(key));
     return details ? details->address : u"(none)"_s;
@@ -122,7 +122,7 @@ void TestNodeDetails::address()
     QFETCH(bool, stations);
     QFETCH(QString, key);
     QFETCH(QString, expected);
-    const NodeTree tree = treeOf(list, {stations, stations, stations, stations});
+    const NodeStore tree = treeOf(list, {stations, stations, stations, stations});
     QCOMPARE(addressOf(tree, key), expected);
 }
 
@@ -158,7 +158,7 @@ void TestNodeDetails::fields()
 {
     QFETCH(QByteArray, record);
     QFETCH(QStringList, expected);
-    const NodeTree tree = treeOf("Zone,2\r\n" + record);
+    const NodeStore tree = treeOf("Zone,2\r\n" + record);
     const std::optional<NodeDetails> details = deriveNodeDetails(tree, tree.itemOfKey(u"K2"_s));
     QVERIFY(details);
     const QStringList shown{details->station, details->sysop, details->location,
@@ -171,23 +171,23 @@ void TestNodeDetails::encodings()
     // A list that is valid UTF-8 reads as UTF-8, any other as Windows-1252.
     const QString expected = u"M\u00fcller \u20ac"_s;
     for (const QByteArray &station : {QByteArray("M\xc3\xbcller_\xe2\x82\xac"), QByteArray("M\xfcller_\x80")}) {
-        const NodeTree tree = treeOf("Zone,2\r\n,5," + station + ",L,Y");
+        const NodeStore tree = treeOf("Zone,2\r\n,5," + station + ",L,Y");
         const std::optional<NodeDetails> details = deriveNodeDetails(tree, 1);
         QVERIFY(details);
         QCOMPARE(details->station, expected);
         QCOMPARE(details->address, u"2:2/5"_s);
     }
     // A keyword that reads HOST only once put in upper case, with the dotless i of Turkish.
-    const NodeTree tree = treeOf("Zone,2\r\nReg\xc4\xb1on,30\r\n");
+    const NodeStore tree = treeOf("Zone,2\r\nReg\xc4\xb1on,30\r\n");
     QCOMPARE(addressOf(tree, u"K2"_s), u"2:30/0  (Reg\u0131on)"_s);
 }
 
 void TestNodeDetails::itemOutsideTheTree()
 {
-    const NodeTree tree = treeOf(SampleList);
-    QVERIFY(!deriveNodeDetails(tree, NodeTree::NoItem));
+    const NodeStore tree = treeOf(SampleList);
+    QVERIFY(!deriveNodeDetails(tree, NodeStore::NoItem));
     QVERIFY(!deriveNodeDetails(tree, tree.count()));
-    QVERIFY(!deriveNodeDetails(NodeTree(), 0));
+    QVERIFY(!deriveNodeDetails(NodeStore(), 0));
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestNodeDetails)

@@ -30,7 +30,7 @@ namespace {
 
 using Result = SearchOutcome::Result;
 
-QString describe(const NodeTree &tree, const SearchOutcome &outcome)
+QString describe(const NodeStore &tree, const SearchOutcome &outcome)
 {
     switch (outcome.result) {
     case Result::Found:
@@ -49,7 +49,7 @@ QString describe(const NodeTree &tree, const SearchOutcome &outcome)
 
 // Presses Search after a load (item 1 selected, the search starting from the top) until a press
 // ends the search, and once more after the end to see that the end repeats.
-QStringList pressUntilTheEnd(const NodeTree &tree, const QString &query)
+QStringList pressUntilTheEnd(const NodeStore &tree, const QString &query)
 {
     QStringList seen;
     SearchSession session(&tree);
@@ -196,24 +196,24 @@ void TestNodeSearch::continuesAfterTheSelectedItem()
     QFETCH(QString, selected);
     QFETCH(bool, continueSearch);
     QFETCH(QString, expected);
-    const NodeTree tree = treeOf(SampleList);
+    const NodeStore tree = treeOf(SampleList);
     QCOMPARE(describe(tree, searchNext(tree, query, continueSearch, tree.itemOfKey(selected))), expected);
 }
 
 void TestNodeSearch::emptyTreeDoesNothing()
 {
     for (const QByteArray &list : {QByteArray(), QByteArray(";only a comment\r\nPoint,1\r\n")}) {
-        const NodeTree tree = treeOf(list);
-        QCOMPARE(searchNext(tree, QString(), false, NodeTree::NoItem).result, Result::NoItems);
-        QCOMPARE(searchNext(tree, u"1:1/1"_s, true, NodeTree::NoItem).result, Result::NoItems);
+        const NodeStore tree = treeOf(list);
+        QCOMPARE(searchNext(tree, QString(), false, NodeStore::NoItem).result, Result::NoItems);
+        QCOMPARE(searchNext(tree, u"1:1/1"_s, true, NodeStore::NoItem).result, Result::NoItems);
     }
 }
 
 void TestNodeSearch::continuingWithoutSelectionEndsQuietly()
 {
-    const NodeTree tree = treeOf(SampleList);
-    QCOMPARE(searchNext(tree, u"smith"_s, true, NodeTree::NoItem).result, Result::Quiet);
-    QCOMPARE(searchNext(tree, u"smith"_s, false, NodeTree::NoItem).result, Result::Found);
+    const NodeStore tree = treeOf(SampleList);
+    QCOMPARE(searchNext(tree, u"smith"_s, true, NodeStore::NoItem).result, Result::Quiet);
+    QCOMPARE(searchNext(tree, u"smith"_s, false, NodeStore::NoItem).result, Result::Found);
 }
 
 void TestNodeSearch::nonAsciiLines_data()
@@ -298,7 +298,7 @@ QByteArray variedLines()
 // read literally must find the same line for every query and every start.
 void TestNodeSearch::agreesWithTheDefinition()
 {
-    const NodeTree tree = treeOf(variedLines());
+    const NodeStore tree = treeOf(variedLines());
     const QStringList queries{u"smith"_s,
                               u"SMITH"_s,
                               u"s"_s,

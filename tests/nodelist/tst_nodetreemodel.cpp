@@ -19,7 +19,7 @@ private Q_SLOTS:
 
 namespace {
 
-NodeTree sampleTree()
+NodeStore sampleTree()
 {
     return treeOf("Zone,1,North\r\n,1\r\nRegion,10\r\nHost,100\r\n,1\r\nHub,2,H\r\nZone,2\r\nHost,200\r\n,5\r\n");
 }
@@ -38,7 +38,7 @@ void walk(const QAbstractItemModel &model, const QModelIndex &parent, int depth,
 
 void TestNodeTreeModel::showsTheWholeTree()
 {
-    const NodeTree tree = sampleTree();
+    const NodeStore tree = sampleTree();
     NodeTreeModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setTree(&tree);
@@ -51,7 +51,7 @@ void TestNodeTreeModel::showsTheWholeTree()
 
 void TestNodeTreeModel::mapsItemsAndIndexes()
 {
-    const NodeTree tree = sampleTree();
+    const NodeStore tree = sampleTree();
     NodeTreeModel model;
     model.setTree(&tree);
     for (qsizetype item = 0; item < tree.count(); ++item) {
@@ -62,12 +62,12 @@ void TestNodeTreeModel::mapsItemsAndIndexes()
         QCOMPARE(bool(index.flags() & Qt::ItemNeverHasChildren), tree.childCount(item) == 0);
     }
     QVERIFY(!model.indexOfItem(tree.count()).isValid());
-    QCOMPARE(model.itemOfIndex({}), NodeTree::NoItem);
+    QCOMPARE(model.itemOfIndex({}), NodeStore::NoItem);
 }
 
 void TestNodeTreeModel::resetsOnEveryChange()
 {
-    NodeTree tree = sampleTree();
+    NodeStore tree = sampleTree();
     NodeTreeModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     int resets = 0;

@@ -21,7 +21,7 @@ private Q_SLOTS:
 namespace {
 
 // One line per item in the order of adding: key, depth and text.
-QStringList dump(const NodeTree &tree)
+QStringList dump(const NodeStore &tree)
 {
     QStringList lines;
     for (qsizetype item = 0; item < tree.count(); ++item)
@@ -105,26 +105,26 @@ void TestTreeBuilding::build()
 
 void TestTreeBuilding::keysAndPaths()
 {
-    const NodeTree tree = treeOf("Zone,2,Europe\r\n;\r\nRegion,24\r\nHost,240\r\nHub,13,Station\r\n");
+    const NodeStore tree = treeOf("Zone,2,Europe\r\n;\r\nRegion,24\r\nHost,240\r\nHub,13,Station\r\n");
     QCOMPARE(tree.count(), 4);
     QCOMPARE(tree.fullPath(3), u"Zone 2 - Europe,Region 24,Host 240,13 - Station (Hub)"_s);
     QCOMPARE(tree.itemOfLine(5), 3);
-    QCOMPARE(tree.itemOfLine(2), NodeTree::NoItem);
+    QCOMPARE(tree.itemOfLine(2), NodeStore::NoItem);
     QCOMPARE(tree.itemOfKey(u"K3"_s), 1);
     for (const char *bad : {"K2", "K03", "k3", "K", "K+3", "K 3", "3", "K99999999999999999"})
-        QCOMPARE(tree.itemOfKey(QString::fromLatin1(bad)), NodeTree::NoItem);
-    QCOMPARE(tree.parent(0), NodeTree::NoItem);
+        QCOMPARE(tree.itemOfKey(QString::fromLatin1(bad)), NodeStore::NoItem);
+    QCOMPARE(tree.parent(0), NodeStore::NoItem);
     QCOMPARE(tree.parent(3), 2);
-    QCOMPARE(tree.childCount(NodeTree::NoItem), 1);
+    QCOMPARE(tree.childCount(NodeStore::NoItem), 1);
     QCOMPARE(tree.child(2, 0), 3);
-    QCOMPARE(tree.child(2, 1), NodeTree::NoItem);
+    QCOMPARE(tree.child(2, 1), NodeStore::NoItem);
     QCOMPARE(tree.recordClass(1), RecordClass::Region);
 }
 
 void TestTreeBuilding::netSegmentFixture()
 {
     const auto lines = readNodelistLines(QString::fromUtf8(VELMORA_TEST_DATA "/net-segment.txt"));
-    const NodeTree tree = buildNodeTree(lines, StationOptions());
+    const NodeStore tree = buildNodeStore(lines, StationOptions());
     QCOMPARE(dump(tree),
              (QStringList{u"K2 1 Host 5020 - Moscow Net"_s, u"K3 2 1 - First Node"_s, u"K4 2 100 - Central Hub (Hub)"_s,
                           u"K5 2 101 - Under The Hub"_s}));
@@ -132,13 +132,13 @@ void TestTreeBuilding::netSegmentFixture()
 
 void TestTreeBuilding::addRefusesWhatACallerMustNotDo()
 {
-    NodeTree tree(std::make_shared<const LineTable>(LineTable::fromFileBytes("Zone,1\r\n,1\r\n,2\r\n")),
-                  StationOptions());
-    QCOMPARE(tree.add(NodeTree::NoItem, 1), 0);
-    QCOMPARE(tree.add(5, 2), NodeTree::NoItem); // no such parent
-    QCOMPARE(tree.add(0, 1), NodeTree::NoItem); // a line that already has its item
+    NodeStore tree(std::make_shared<const LineTable>(LineTable::fromFileBytes("Zone,1\r\n,1\r\n,2\r\n")),
+                   StationOptions());
+    QCOMPARE(tree.add(NodeStore::NoItem, 1), 0);
+    QCOMPARE(tree.add(5, 2), NodeStore::NoItem); // no such parent
+    QCOMPARE(tree.add(0, 1), NodeStore::NoItem); // a line that already has its item
     QCOMPARE(tree.add(0, 3), 1);
-    QCOMPARE(tree.add(0, 2), NodeTree::NoItem); // lines come in order
+    QCOMPARE(tree.add(0, 2), NodeStore::NoItem); // lines come in order
     QCOMPARE(tree.count(), 2);
 }
 

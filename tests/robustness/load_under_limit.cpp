@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
 
     QTextStream out(stdout);
     out << "busy " << window.isBusy() << '\n'
-        << "items " << window.nodeTree().count() << '\n'
+        << "items " << window.nodeStore().count() << '\n'
         << "open enabled " << window.findChild<QAction *>(QStringLiteral("mnuFileOpen"))->isEnabled() << '\n'
         << "tree enabled " << window.findChild<QTreeView *>(QStringLiteral("Nodetree"))->isEnabled() << '\n'
         << "caption " << window.findChild<QGroupBox *>(QStringLiteral("fraNodelist"))->title() << '\n';

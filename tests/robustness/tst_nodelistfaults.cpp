@@ -2,7 +2,7 @@
 #include "MainWindowFixture.h"
 #include "MessageBoxRecorder.h"
 #include "NodeDetails.h"
-#include "NodeTree.h"
+#include "NodeStore.h"
 #include "NodelistLoader.h"
 #include "NodelistRecord.h"
 #include "NodelistSamples.h"
@@ -178,11 +178,11 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead()
     QCOMPARE(ReadWholeFile(nodelist), QString::fromLatin1(bytesRead));
     const std::shared_ptr<const LineTable> lines = readNodelistLines(nodelist);
     QCOMPARE(lines->upperBound(), bytesRead.count('\n') + 1);
-    QCOMPARE(buildNodeTree(lines, StationOptions()).count(), items);
+    QCOMPARE(buildNodeStore(lines, StationOptions()).count(), items);
 
     loadInWindow(nodelist);
     QCOMPARE(this->frameCaption(), frameCaption);
-    QCOMPARE(m_main->nodeTree().count(), items);
+    QCOMPARE(m_main->nodeStore().count(), items);
     QCOMPARE(searchEnabled(), items > 0);
 }
 
@@ -213,7 +213,7 @@ void TestNodelistFaults::fileChangesWhileShown()
     QVERIFY(list.size() > 8 * 4096); // whole pages lie past the cuts
     QVERIFY(writeFile(nodelist, list));
     loadInWindow(nodelist);
-    const qsizetype items = m_main->nodeTree().count();
+    const qsizetype items = m_main->nodeStore().count();
     QCOMPARE(items, 1 + 60 * 11);
 
     if (change == u"cut to nothing") {
@@ -263,7 +263,7 @@ void TestNodelistFaults::hugeNodelist()
         const std::shared_ptr<const LineTable> lines = readNodelistLines(nodelist);
         QVERIFY(lines->byteCount() >= size - 64 * 1024);
         QCOMPARE(lines->upperBound(), items + 1); // and the empty line after the last line end
-        const NodeTree tree = buildNodeTree(lines, StationOptions());
+        const NodeStore tree = buildNodeStore(lines, StationOptions());
         QCOMPARE(tree.count(), items);
         QCOMPARE(deriveNodeDetails(tree, 0)->address, u"1:1/0  (Zone)"_s);
         QCOMPARE(deriveNodeDetails(tree, tree.count() - 1)->address, lastAddress);
@@ -271,7 +271,7 @@ void TestNodelistFaults::hugeNodelist()
 
     loadInWindow(nodelist);
     QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.200)"_s);
-    QCOMPARE(m_main->nodeTree().count(), items);
+    QCOMPARE(m_main->nodeStore().count(), items);
     QCOMPARE(label("FidoAddress"), u"1:1/0  (Zone)"_s);
     QCOMPARE(label("FidoStation"), u"Zone One"_s);
     QVERIFY(searchEnabled());
@@ -331,7 +331,7 @@ void TestNodelistFaults::fileBeyondAnyNodelistIsNotRead()
     huge.close();
     loadInWindow(huge.fileName());
     QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.999)"_s);
-    QCOMPARE(m_main->nodeTree().count(), 0);
+    QCOMPARE(m_main->nodeStore().count(), 0);
     QVERIFY(!searchEnabled());
     QFile::remove(huge.fileName());
 }
@@ -373,7 +373,7 @@ void TestNodelistFaults::hugeLine()
 
     {
         const std::shared_ptr<const LineTable> lines = readNodelistLines(nodelist);
-        const NodeTree tree = buildNodeTree(lines, StationOptions());
+        const NodeStore tree = buildNodeStore(lines, StationOptions());
         QCOMPARE(tree.count(), items);
         if (items > 0)
             QCOMPARE(deriveNodeDetails(tree, 0)->address, firstAddress);
@@ -383,7 +383,7 @@ void TestNodelistFaults::hugeLine()
 
     loadInWindow(nodelist);
     QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.050)"_s);
-    QCOMPARE(m_main->nodeTree().count(), items);
+    QCOMPARE(m_main->nodeStore().count(), items);
     QCOMPARE(searchEnabled(), items > 0);
     QCOMPARE(label("FidoAddress"), firstAddress);
     // What is shown is cut to a length a label can lay out.

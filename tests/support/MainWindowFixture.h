@@ -66,7 +66,7 @@ public:
     {
         m_window->setCurrentPath(path);
         m_window->LoadNodelist();
-        return !m_window->nodeTree().isEmpty();
+        return !m_window->nodeStore().isEmpty();
     }
 
     // The window's child of type T named `name`; see requireChild().

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LineTable.h"
-#include "NodeTree.h"
+#include "NodeStore.h"
 #include "NodelistLoader.h"
 #include "TextCodec.h"
 #include "modCommonFunctions.h"
@@ -12,9 +12,9 @@
 #include <memory>
 
 // The tree a load builds from these bytes, with the given station options (all on by default).
-inline NodeTree treeOf(const QByteArray &bytes, StationOptions options = {})
+inline NodeStore treeOf(const QByteArray &bytes, StationOptions options = {})
 {
-    return buildNodeTree(std::make_shared<const LineTable>(LineTable::fromFileBytes(bytes)), options);
+    return buildNodeStore(std::make_shared<const LineTable>(LineTable::fromFileBytes(bytes)), options);
 }
 
 // The lines the program's text functions give for a nodelist file's bytes (element 0 empty): the

@@ -6,7 +6,7 @@
 
 #include "LineTable.h"
 #include "NodeSearch.h"
-#include "NodeTree.h"
+#include "NodeStore.h"
 #include "modCommonFunctions.h"
 
 #include <QStringList>
@@ -109,7 +109,7 @@ struct Expected
     qsizetype line = 0;
 };
 
-inline Expected expectedOutcome(const NodeTree &tree, const QString &query, bool continueSearch, qsizetype selectedItem)
+inline Expected expectedOutcome(const NodeStore &tree, const QString &query, bool continueSearch, qsizetype selectedItem)
 {
     if (tree.isEmpty())
         return {};
@@ -127,7 +127,7 @@ inline Expected expectedOutcome(const NodeTree &tree, const QString &query, bool
         return {Result::Quiet, 0};
     if (*match == 0)
         return {Result::NoMatch, 0};
-    return {tree.itemOfLine(*match) == NodeTree::NoItem ? Result::FoundNoItem : Result::Found, *match};
+    return {tree.itemOfLine(*match) == NodeStore::NoItem ? Result::FoundNoItem : Result::Found, *match};
 }
 
 } // namespace SearchByTheRules

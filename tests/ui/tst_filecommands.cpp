@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(m_request->initialDirectory, m_main.folder().path()); // no nodelist stored yet
         QCOMPARE(m_main->currentPath(), m_nodelist);
         QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.123"_s);
-        QCOMPARE(m_main->nodeTree().text(0), u"Zone 1 - Zone One"_s);
+        QCOMPARE(m_main->nodeStore().text(0), u"Zone 1 - Zone One"_s);
         QVERIFY(!m_main.child<QLabel>("FidoAddress")->text().isEmpty());
         QVERIFY(m_main.child<QLineEdit>("AddressSearch")->isEnabled());
         QCOMPARE(modVelmora::GetLastPath(), m_nodelist);
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_nodelist, SmallNodelist + ",4,Node_Four,Town_D,Dan,1-555-0004,9600,CM\r\n"));
         m_answer = m_nodelist;
         m_main.trigger("mnuFileOpen");
-        QCOMPARE(m_main->nodeTree().text(m_main->nodeTree().count() - 1), u"4 - Node Four"_s);
+        QCOMPARE(m_main->nodeStore().text(m_main->nodeStore().count() - 1), u"4 - Node Four"_s);
     }
 
     void cancelChangesNothing()
@@ -119,7 +119,7 @@ private Q_SLOTS:
 
         m_main.trigger("mnuFileClose");
 
-        QVERIFY(m_main->nodeTree().isEmpty());
+        QVERIFY(m_main->nodeStore().isEmpty());
         QCOMPARE(m_main.child<QTreeView>("Nodetree")->model()->rowCount(), 0);
         QCOMPARE(m_main->windowTitle(), u"Velmora"_s);
         QCOMPARE(m_main.child<QGroupBox>("fraNodelist")->title(), u"Nodelist Tree"_s);

@@ -151,7 +151,7 @@ void TestFileDrop::dropOpensTheFirstLocalFile()
         QCOMPARE(result.action, Qt::CopyAction);
     const QString expected = opened == u"first" ? m_first : opened == u"second" ? m_second : before;
     QCOMPARE(m_main->currentPath(), expected);
-    QCOMPARE(m_main->nodeTree().text(0).startsWith(u"Zone 9"_s), opened.isEmpty());
+    QCOMPARE(m_main->nodeStore().text(0).startsWith(u"Zone 9"_s), opened.isEmpty());
     QCOMPARE(m_main.child<QLineEdit>("AddressSearch")->text(), QString()); // never taken as text
 }
 
@@ -166,7 +166,7 @@ void TestFileDrop::dropOpensAsFileOpenDoes()
     QCOMPARE(result.action, Qt::CopyAction);
     QCOMPARE(m_main->currentPath(), m_second);
     QCOMPARE(m_main->windowTitle(), u"Velmora - second list.txt"_s);
-    QCOMPARE(m_main->nodeTree().text(0), u"Zone 2 - Second"_s);
+    QCOMPARE(m_main->nodeStore().text(0), u"Zone 2 - Second"_s);
     QCOMPARE(modVelmora::GetLastPath(), m_second);
     QCOMPARE(RecentFiles::read().value(0), m_second);
 
@@ -190,7 +190,7 @@ void TestFileDrop::dropDuringALoadIsRefused()
     QVERIFY(duringLoad);
     QVERIFY(!duringLoad->dragAccepted);
     QCOMPARE(m_main->currentPath(), m_first);
-    QCOMPARE(m_main->nodeTree().text(0), u"Zone 1 - Zone One"_s);
+    QCOMPARE(m_main->nodeStore().text(0), u"Zone 1 - Zone One"_s);
 
     // Once the load is over, the same drop opens the file.
     QVERIFY(dragAndDrop(m_main.child<QWidget>("Nodetree"), *data).dropAccepted);

@@ -160,7 +160,7 @@ private Q_SLOTS:
         } else {
             m_main->setCurrentPath(currentPath);
         }
-        const qsizetype itemsBefore = m_main->nodeTree().count();
+        const qsizetype itemsBefore = m_main->nodeStore().count();
         QSignalSpy resets(m_main.child<QTreeView>("Nodetree")->model(), &QAbstractItemModel::modelReset);
         QFile::remove(modVelmora::settingsFilePath()); // so that the save can be seen
 
@@ -184,24 +184,24 @@ private Q_SLOTS:
         QCOMPARE(changedAtClose, stationOptionChanged);
         if (rebuilt) {
             QVERIFY(resets.count() > 0);
-            QCOMPARE(m_main->nodeTree().count(), itemsBefore + 1);
-            QCOMPARE(m_main->nodeTree().options().node, options.ShowNodeStation);
-            QCOMPARE(m_main->nodeTree().options().zone, options.ShowZoneStation);
+            QCOMPARE(m_main->nodeStore().count(), itemsBefore + 1);
+            QCOMPARE(m_main->nodeStore().options().node, options.ShowNodeStation);
+            QCOMPARE(m_main->nodeStore().options().zone, options.ShowZoneStation);
         } else {
             QCOMPARE(resets.count(), 0);
-            QCOMPARE(m_main->nodeTree().count(), itemsBefore);
+            QCOMPARE(m_main->nodeStore().count(), itemsBefore);
         }
     }
 
     void stationNamesShowAfterTheRebuild()
     {
         QVERIFY(m_main.load(m_nodelist));
-        QCOMPARE(m_main->nodeTree().text(1), u"1"_s);
+        QCOMPARE(m_main->nodeStore().text(1), u"1"_s);
         QVERIFY(runConfiguration([](QDialog *dialog) {
             requireChild<QCheckBox>(dialog, "cnfShowNodeStation")->click();
             requireChild<QPushButton>(dialog, "cmdOK")->click();
         }));
-        QCOMPARE(m_main->nodeTree().text(1), u"1 - Node One"_s);
+        QCOMPARE(m_main->nodeStore().text(1), u"1 - Node One"_s);
         QCOMPARE(m_main->selectedItem(), 0); // built from the top: the first item is selected again
     }
 

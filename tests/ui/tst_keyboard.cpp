@@ -78,7 +78,7 @@ void TestKeyboard::press(QKeyCombination key)
 void TestKeyboard::clickItem(const QString &key)
 {
     const auto *model = qobject_cast<const NodeTreeModel *>(m_tree->model());
-    const QModelIndex index = model->indexOfItem(m_main->nodeTree().itemOfKey(key));
+    const QModelIndex index = model->indexOfItem(m_main->nodeStore().itemOfKey(key));
     QVERIFY(index.isValid());
     m_tree->scrollTo(index);
     QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(index).center());
@@ -87,7 +87,7 @@ void TestKeyboard::clickItem(const QString &key)
 QString TestKeyboard::selectedKey() const
 {
     const qsizetype item = m_main->selectedItem();
-    return item == NodeTree::NoItem ? QString() : m_main->nodeTree().key(item);
+    return item == NodeStore::NoItem ? QString() : m_main->nodeStore().key(item);
 }
 
 qsizetype TestKeyboard::boxesAfter(QKeyCombination key)
@@ -144,7 +144,7 @@ void TestKeyboard::fileKeys()
     QCOMPARE(selectedKey(), u"K2"_s); // loaded again: item 1 is selected
 
     press(Qt::CTRL | Qt::Key_W);
-    QVERIFY(m_main->nodeTree().isEmpty());
+    QVERIFY(m_main->nodeStore().isEmpty());
     QCOMPARE(m_main->currentPath(), QString());
 
     press(Qt::CTRL | Qt::Key_Q);

@@ -174,7 +174,7 @@ void TestMainWindow::startupLoadsTheCommandLineFile()
     QCOMPARE(m_main->currentPath(), path);
     QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.001"_s);
     QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.001)"_s);
-    QCOMPARE(m_main->nodeTree().count(), 7);
+    QCOMPARE(m_main->nodeStore().count(), 7);
     QCOMPARE(m_main->lines().upperBound(), 8);
     QVERIFY(m_main.child<QLineEdit>("AddressSearch")->isEnabled());
     QVERIFY(m_main.child<QPushButton>("cmdSearch")->isEnabled());
@@ -185,7 +185,7 @@ void TestMainWindow::startupLoadsTheCommandLineFile()
     auto *model = static_cast<NodeTreeModel *>(tree->model());
     QCOMPARE(m_main->selectedItem(), 0);
     QCOMPARE(tree->currentIndex(), model->indexOfItem(0));
-    for (qsizetype item = 0; item < m_main->nodeTree().count(); ++item)
+    for (qsizetype item = 0; item < m_main->nodeStore().count(); ++item)
         QCOMPARE(tree->isExpanded(model->indexOfItem(item)), item == 0);
     QVERIFY(tree->isEnabled());
     QVERIFY(tree->isVisible());
@@ -197,7 +197,7 @@ void TestMainWindow::startupTakesAQuotedPath()
     setCommandLine({u'"' + path + u'"'});
     QVERIFY(m_main->Form_Load());
     QCOMPARE(m_main->currentPath(), path);
-    QCOMPARE(m_main->nodeTree().count(), 1);
+    QCOMPARE(m_main->nodeStore().count(), 1);
 }
 
 void TestMainWindow::loadStates_data()
@@ -243,7 +243,7 @@ void TestMainWindow::loadStates()
     // A nodelist on display first, so that every load is seen to replace it.
     m_main->setCurrentPath(m_main.folder().write(u"before.txt"_s, "Zone,9,Before\r\n"));
     m_main->LoadNodelist();
-    QCOMPARE(m_main->nodeTree().count(), 1);
+    QCOMPARE(m_main->nodeStore().count(), 1);
 
     m_main->setCurrentPath(path);
     m_main->LoadNodelist();
@@ -252,7 +252,7 @@ void TestMainWindow::loadStates()
     QCOMPARE(m_main.child<QLineEdit>("AddressSearch")->isEnabled(), searchEnabled);
     QCOMPARE(m_main.child<QPushButton>("cmdSearch")->isEnabled(), searchEnabled);
     QCOMPARE(m_main->lines().upperBound(), lineBound);
-    QCOMPARE(m_main->nodeTree().count() > 0, searchEnabled);
+    QCOMPARE(m_main->nodeStore().count() > 0, searchEnabled);
     QVERIFY(!m_main->isBusy());
     for (const char *item : {"mnuFileOpen", "mnuFileClose", "mnuFileExit"})
         QVERIFY(m_main.child<QAction>(item)->isEnabled());
@@ -268,10 +268,10 @@ void TestMainWindow::reloadReplacesTheTree()
     QVERIFY(m_main->Form_Load());
     m_main->setCurrentPath(path);
     m_main->LoadNodelist();
-    QCOMPARE(m_main->nodeTree().count(), 2);
+    QCOMPARE(m_main->nodeStore().count(), 2);
     m_main.folder().write(u"list.txt"_s, "Zone,1\r\n,1\r\n,2\r\n");
     m_main->LoadNodelist();
-    QCOMPARE(m_main->nodeTree().count(), 3);
+    QCOMPARE(m_main->nodeStore().count(), 3);
 }
 
 void TestMainWindow::versionSwitchShowsTheVersionAndEnds_data()

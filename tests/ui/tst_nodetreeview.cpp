@@ -29,7 +29,7 @@ private Q_SLOTS:
 private:
     QModelIndex indexOfLine(qsizetype line) const { return m_model->indexOfItem(m_tree.itemOfLine(line)); }
 
-    NodeTree m_tree;
+    NodeStore m_tree;
     std::unique_ptr<NodeTreeModel> m_model;
     std::unique_ptr<NodeTreeView> m_view;
 };

@@ -129,7 +129,7 @@ void TestRecentFilesMenu::leavesOutFilesThatAreGone()
     QVERIFY(QFile::remove(b));
     m_main.trigger("mnuFileRecent2");
     QCOMPARE(m_main->currentPath(), c);
-    QCOMPARE(m_main->nodeTree().text(0), u"Zone 1 - Zone One"_s);
+    QCOMPARE(m_main->nodeStore().text(0), u"Zone 1 - Zone One"_s);
 
     QCOMPARE(recentItems(), (QStringList{u"&1 "_s + shown(c), u"&2 "_s + shown(a), u"&Clear Recent Files"_s}));
 
@@ -174,7 +174,7 @@ void TestRecentFilesMenu::anItemOpensItsList()
 
     m_main.trigger("mnuFileRecent2");
     QCOMPARE(m_main->currentPath(), shown(plain));
-    QCOMPARE(m_main->nodeTree().text(0), u"Zone 1 - Zone One"_s);
+    QCOMPARE(m_main->nodeStore().text(0), u"Zone 1 - Zone One"_s);
 }
 
 void TestRecentFilesMenu::listsOpenedAtStartCount_data()

@@ -75,7 +75,7 @@ QList<MessageBoxRecorder::Shown> TestSearchWindow::boxesShownBy(const std::funct
 void TestSearchWindow::clickItem(const QString &key)
 {
     const auto *model = qobject_cast<const NodeTreeModel *>(m_tree->model());
-    const QModelIndex index = model->indexOfItem(m_main->nodeTree().itemOfKey(key));
+    const QModelIndex index = model->indexOfItem(m_main->nodeStore().itemOfKey(key));
     QVERIFY(index.isValid());
     m_tree->scrollTo(index);
     QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(index).center());
@@ -89,13 +89,13 @@ QString TestSearchWindow::label(const char *name) const
 QString TestSearchWindow::selectedKey() const
 {
     const qsizetype item = m_main->selectedItem();
-    return item == NodeTree::NoItem ? QString() : m_main->nodeTree().key(item);
+    return item == NodeStore::NoItem ? QString() : m_main->nodeStore().key(item);
 }
 
 bool TestSearchWindow::isExpanded(const QString &key) const
 {
     const auto *model = qobject_cast<const NodeTreeModel *>(m_tree->model());
-    return m_tree->isExpanded(model->indexOfItem(m_main->nodeTree().itemOfKey(key)));
+    return m_tree->isExpanded(model->indexOfItem(m_main->nodeStore().itemOfKey(key)));
 }
 
 void TestSearchWindow::loadShowsItemOne()

@@ -96,12 +96,12 @@ void TestStartup::lastNodelistAtStartup()
 
     if (opened.isEmpty()) {
         QCOMPARE(window.windowTitle(), u"Velmora"_s);
-        QCOMPARE(window.nodeTree().count(), 0);
+        QCOMPARE(window.nodeStore().count(), 0);
         QCOMPARE(modVelmora::GetLastPath(), lastPath.isEmpty() ? m_main.folder().path() : path(lastPath));
         return;
     }
     QCOMPARE(window.windowTitle(), u"Velmora - "_s + opened);
-    QCOMPARE(window.nodeTree().count(), 1 + present.indexOf(opened) + 1);
+    QCOMPARE(window.nodeStore().count(), 1 + present.indexOf(opened) + 1);
     QCOMPARE(window.currentPath(), path(opened));
     QCOMPARE(modVelmora::GetLastPath(), path(opened)); // what opened is the next start's nodelist
 }

@@ -9,21 +9,22 @@
 #include <string>
 #include <vector>
 
-// The items of the nodelist tree, on flat arrays indexed by position in the order of adding.
+// The items of the nodelist tree, on flat arrays indexed by position in the order of adding: the
+// store the window's tree view (Nodetree) shows through NodeTreeModel.
 //
 // Each item stands for one record of the line table: its key is "K" followed by the record's line
 // index, and its text is built from the record with the station options of the load. Items are
 // added in line order, each as the last child of an earlier item or at top level, so keys are
 // unique and the item of a line is found by a binary search. Selection and expanded state are the
 // view's business, not the tree's.
-class NodeTree
+class NodeStore
 {
 public:
     static constexpr qsizetype NoItem = -1;
 
     // An empty tree over an empty line table.
-    NodeTree();
-    NodeTree(std::shared_ptr<const LineTable> lines, StationOptions options);
+    NodeStore();
+    NodeStore(std::shared_ptr<const LineTable> lines, StationOptions options);
 
     // Appends an item for the record on `line` as the last child of `parent`, or at top level
     // when parent is NoItem. Returns its position, or NoItem when the parent does not exist or the
@@ -65,7 +66,7 @@ public:
     const StationOptions &options() const { return m_options; }
 
 private:
-    friend class NodeTreeBuilder;
+    friend class NodeStoreBuilder;
 
     // 16 bytes an item: a list of a million records needs 16 MB here. The class and the text are
     // read from the record when asked for.
@@ -94,19 +95,19 @@ private:
 // host under the current region (else the zone), a node under the current host (else the region,
 // else the zone). A record with no such parent yet (a regional or net segment begins that way)
 // becomes a top-level item.
-class NodeTreeBuilder
+class NodeStoreBuilder
 {
 public:
-    NodeTreeBuilder(const StationOptions &options, qsizetype expectedItems);
+    NodeStoreBuilder(const StationOptions &options, qsizetype expectedItems);
 
     void addRecord(qsizetype line, RecordClass recordClass);
 
     // The tree built, over the line table its lines index.
-    NodeTree finish(std::shared_ptr<const LineTable> lines);
+    NodeStore finish(std::shared_ptr<const LineTable> lines);
 
 private:
-    NodeTree m_tree;
-    qsizetype m_zone = NodeTree::NoItem;
-    qsizetype m_region = NodeTree::NoItem;
-    qsizetype m_host = NodeTree::NoItem;
+    NodeStore m_store;
+    qsizetype m_zone = NodeStore::NoItem;
+    qsizetype m_region = NodeStore::NoItem;
+    qsizetype m_host = NodeStore::NoItem;
 };

@@ -1,4 +1,4 @@
-#include "NodeTree.h"
+#include "NodeStore.h"
 
 #include "RecordFields.h"
 
@@ -8,18 +8,18 @@
 #include <limits>
 #include <utility>
 
-NodeTree::NodeTree()
-    : NodeTree(std::make_shared<LineTable>(), StationOptions())
+NodeStore::NodeStore()
+    : NodeStore(std::make_shared<LineTable>(), StationOptions())
 {
 }
 
-NodeTree::NodeTree(std::shared_ptr<const LineTable> lines, StationOptions options)
+NodeStore::NodeStore(std::shared_ptr<const LineTable> lines, StationOptions options)
     : m_lines(std::move(lines))
     , m_options(options)
 {
 }
 
-qsizetype NodeTree::add(qsizetype parent, qsizetype line)
+qsizetype NodeStore::add(qsizetype parent, qsizetype line)
 {
     if (parent < NoItem || parent >= count() || count() >= std::numeric_limits<qint32>::max())
         return NoItem;
@@ -33,22 +33,22 @@ qsizetype NodeTree::add(qsizetype parent, qsizetype line)
     return count() - 1;
 }
 
-void NodeTree::reserve(qsizetype items)
+void NodeStore::reserve(qsizetype items)
 {
     m_items.reserve(size_t(items));
 }
 
-RecordClass NodeTree::recordClass(qsizetype item) const
+RecordClass NodeStore::recordClass(qsizetype item) const
 {
     return classifyRecord(m_lines->bytes(line(item)), *m_lines).value_or(RecordClass::Node);
 }
 
-QString NodeTree::key(qsizetype item) const
+QString NodeStore::key(qsizetype item) const
 {
     return u'K' + QString::number(line(item));
 }
 
-QString NodeTree::text(qsizetype item) const
+QString NodeStore::text(qsizetype item) const
 {
     const QByteArrayView record = m_lines->bytes(line(item));
     const RecordClass itemClass = classifyRecord(record, *m_lines).value_or(RecordClass::Node);
@@ -62,7 +62,7 @@ QString NodeTree::text(qsizetype item) const
     return itemText(m_lines->decode(head), itemClass, m_options);
 }
 
-void NodeTree::appendText(qsizetype item, std::string &utf8) const
+void NodeStore::appendText(qsizetype item, std::string &utf8) const
 {
     const QByteArrayView record = m_lines->bytes(line(item));
     const RecordClass itemClass = classifyRecord(record, *m_lines).value_or(RecordClass::Node);
@@ -73,7 +73,7 @@ void NodeTree::appendText(qsizetype item, std::string &utf8) const
         utf8 += itemText(m_lines->decode(head), itemClass, m_options).toStdString();
 }
 
-int NodeTree::depth(qsizetype item) const
+int NodeStore::depth(qsizetype item) const
 {
     int depth = 1;
     for (qsizetype up = parent(item); up != NoItem; up = parent(up))
@@ -81,7 +81,7 @@ int NodeTree::depth(qsizetype item) const
     return depth;
 }
 
-QString NodeTree::fullPath(qsizetype item) const
+QString NodeStore::fullPath(qsizetype item) const
 {
     QStringList texts;
     for (qsizetype up = item; up != NoItem; up = parent(up))
@@ -89,12 +89,12 @@ QString NodeTree::fullPath(qsizetype item) const
     return texts.join(u',');
 }
 
-qsizetype NodeTree::childCount(qsizetype item) const
+qsizetype NodeStore::childCount(qsizetype item) const
 {
     return item == NoItem ? m_topLevelCount : m_items[size_t(item)].childCount;
 }
 
-qsizetype NodeTree::child(qsizetype item, qsizetype row) const
+qsizetype NodeStore::child(qsizetype item, qsizetype row) const
 {
     if (row < 0 || row >= childCount(item))
         return NoItem;
@@ -103,7 +103,7 @@ qsizetype NodeTree::child(qsizetype item, qsizetype row) const
     return m_children[size_t(m_childStart[slot] + row)];
 }
 
-void NodeTree::indexChildren() const
+void NodeStore::indexChildren() const
 {
     if (m_childrenIndexed)
         return;
@@ -121,7 +121,7 @@ void NodeTree::indexChildren() const
     m_childrenIndexed = true;
 }
 
-qsizetype NodeTree::itemOfLine(qsizetype line) const
+qsizetype NodeStore::itemOfLine(qsizetype line) const
 {
     const auto found = std::lower_bound(m_items.begin(), m_items.end(), line, [](const Item &item, qsizetype wanted) {
         return qsizetype(item.line) < wanted;
@@ -131,7 +131,7 @@ qsizetype NodeTree::itemOfLine(qsizetype line) const
     return found - m_items.begin();
 }
 
-qsizetype NodeTree::itemOfKey(const QString &key) const
+qsizetype NodeStore::itemOfKey(const QString &key) const
 {
     // Keys are "K" and the line index in plain decimal digits, with no leading zero.
     if (key.size() < 2 || key.size() > 19 || key.front() != u'K' || (key.at(1) == u'0' && key.size() > 2))
@@ -145,35 +145,35 @@ qsizetype NodeTree::itemOfKey(const QString &key) const
     return itemOfLine(line);
 }
 
-NodeTreeBuilder::NodeTreeBuilder(const StationOptions &options, qsizetype expectedItems)
-    : m_tree(std::make_shared<LineTable>(), options)
+NodeStoreBuilder::NodeStoreBuilder(const StationOptions &options, qsizetype expectedItems)
+    : m_store(std::make_shared<LineTable>(), options)
 {
-    m_tree.reserve(expectedItems);
+    m_store.reserve(expectedItems);
 }
 
-void NodeTreeBuilder::addRecord(qsizetype line, RecordClass recordClass)
+void NodeStoreBuilder::addRecord(qsizetype line, RecordClass recordClass)
 {
     switch (recordClass) {
     case RecordClass::Zone:
-        m_zone = m_tree.add(NodeTree::NoItem, line);
-        m_region = m_host = NodeTree::NoItem;
+        m_zone = m_store.add(NodeStore::NoItem, line);
+        m_region = m_host = NodeStore::NoItem;
         break;
     case RecordClass::Region:
-        m_region = m_tree.add(m_zone, line);
-        m_host = NodeTree::NoItem;
+        m_region = m_store.add(m_zone, line);
+        m_host = NodeStore::NoItem;
         break;
     case RecordClass::Host:
-        m_host = m_tree.add(m_region != NodeTree::NoItem ? m_region : m_zone, line);
+        m_host = m_store.add(m_region != NodeStore::NoItem ? m_region : m_zone, line);
         break;
     case RecordClass::Node:
-        m_tree.add(m_host != NodeTree::NoItem ? m_host : m_region != NodeTree::NoItem ? m_region : m_zone, line);
+        m_store.add(m_host != NodeStore::NoItem ? m_host : m_region != NodeStore::NoItem ? m_region : m_zone, line);
         break;
     }
 }
 
-NodeTree NodeTreeBuilder::finish(std::shared_ptr<const LineTable> lines)
+NodeStore NodeStoreBuilder::finish(std::shared_ptr<const LineTable> lines)
 {
-    m_tree.m_lines = std::move(lines);
-    m_zone = m_region = m_host = NodeTree::NoItem;
-    return std::exchange(m_tree, NodeTree());
+    m_store.m_lines = std::move(lines);
+    m_zone = m_region = m_host = NodeStore::NoItem;
+    return std::exchange(m_store, NodeStore());
 }
