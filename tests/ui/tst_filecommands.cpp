@@ -64,6 +64,32 @@ private Q_SLOTS:
         QCOMPARE(modVelmora::GetLastPath(), m_nodelist);
     }
 
+    void fileNameShowsInTheCaptionAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        // clang-format off
+        QTest::newRow("one ampersand") << u"a&b.txt"_s;
+        QTest::newRow("two together") << u"R&&D.123"_s;
+        QTest::newRow("at the end") << u"list&"_s;
+        // clang-format on
+    }
+    void fileNameShowsInTheCaptionAsWritten()
+    {
+        QFETCH(QString, name);
+        QVERIFY(m_main.load(m_main.folder().write(name, SmallNodelist)));
+
+        // A group box caption reads "&&" as "&" and underlines the letter after a lone "&".
+        const QString caption = m_main.child<QGroupBox>("fraNodelist")->title();
+        QString shown;
+        for (qsizetype at = 0; at < caption.size(); ++at) {
+            if (caption.at(at) == u'&' && ++at == caption.size())
+                break;
+            shown += caption.at(at);
+        }
+        QCOMPARE(shown, u"Nodelist Tree ("_s + name + u")"_s);
+        QCOMPARE(m_main->windowTitle(), u"Velmora - "_s + name);
+    }
+
     void openStartsWhereTheLastNodelistWas()
     {
         QVERIFY(m_main.load(m_nodelist));

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void searchStepsThroughMatches();
     void clickInTheTreeStartsAgainFromTheTop();
     void enterSearchesOnlyAfterAClickInTheBox();
+    void clickOnTheGreyedBoxDoesNothing();
     void matchWithoutItemSelectsNothing();
     void noMoreMatchesIsAMessageBox();
 
@@ -199,6 +200,23 @@ void TestSearchWindow::enterSearchesOnlyAfterAClickInTheBox()
     QTest::mouseClick(m_box, Qt::LeftButton);
     QTest::keyClick(m_box, Qt::Key_Enter);
     QCOMPARE(selectedKey(), u"K4"_s);
+}
+
+void TestSearchWindow::clickOnTheGreyedBoxDoesNothing()
+{
+    m_main.trigger("mnuFileClose");
+    QVERIFY(!m_box->isEnabled());
+    QTest::mouseClick(m_box, Qt::LeftButton);
+    QVERIFY(!m_button->isDefault());
+
+    // Without a click in the box after the load, Enter in it still searches nothing.
+    QVERIFY(m_main.load(m_main.folder().write(u"NODELIST.016"_s, SampleList)));
+    m_box->setFocus();
+    QTest::keyClicks(m_box, u"lyon"_s);
+    const QList<MessageBoxRecorder::Shown> boxes = boxesShownBy([this] { QTest::keyClick(m_box, Qt::Key_Return); });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(selectedKey(), u"K2"_s); // the first item, as the load left it
+    QVERIFY(!m_button->isDefault());
 }
 
 void TestSearchWindow::matchWithoutItemSelectsNothing()
