@@ -61,6 +61,21 @@ std::optional<NodeStore> loadTree(const QString &path, const StationOptions &opt
     return tree;
 }
 
+// An item's text and details are made of its record's characters, with digits, blanks and
+// punctuation of the program's own: when the record holds nothing to escape, neither do they.
+bool isPlainRecord(const NodeStore &tree, qsizetype item)
+{
+    return !mayNeedEscaping(tree.lines().bytes(tree.line(item)));
+}
+
+void writeValue(VmrOutput &out, QByteArrayView utf8, bool plain)
+{
+    if (plain)
+        out << utf8;
+    else
+        out.value(utf8);
+}
+
 int runTree(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
 {
     if (invocation.operands.size() != 1)
@@ -73,7 +88,7 @@ int runTree(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
         text.clear();
         tree->appendText(item, text);
         out << 'K' << tree->line(item) << '\t' << qsizetype(tree->depth(item)) << '\t';
-        out.value(QByteArrayView(text));
+        writeValue(out, QByteArrayView(text), isPlainRecord(*tree, item));
         out << '\n';
     }
     return 0;
@@ -83,9 +98,10 @@ void printDetails(const NodeStore &tree, qsizetype item, NodeDetailBytes &detail
 {
     out << 'K' << tree.line(item);
     if (const std::optional<std::array<QByteArrayView, 7>> texts = details.of(item)) {
+        const bool plain = isPlainRecord(tree, item);
         for (const QByteArrayView text : *texts) {
             out << '\t';
-            out.value(QByteArrayView(text));
+            writeValue(out, text, plain);
         }
     }
     out << '\n';

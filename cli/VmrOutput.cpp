@@ -80,6 +80,11 @@ bool anyByteToLookAt(QByteArrayView utf8)
 
 } // namespace
 
+bool mayNeedEscaping(QByteArrayView utf8)
+{
+    return anyByteToLookAt(utf8);
+}
+
 void appendEscaped(std::string &out, QByteArrayView utf8)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(utf8.data());

@@ -52,3 +52,7 @@ private:
 
 // Appends a value, escaped as vmr writes values.
 void appendEscaped(std::string &out, QByteArrayView utf8);
+
+// Whether any byte of `utf8` may need escaping. Texts made of the bytes of one that needs none,
+// with digits and punctuation added, need none either.
+bool mayNeedEscaping(QByteArrayView utf8);

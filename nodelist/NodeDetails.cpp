@@ -191,16 +191,20 @@ void appendNumber(std::string &out, qint32 number)
 // All flags: the blanks of the file dropped, one blank after each comma, shown as a field.
 void appendShownFlags(std::string &out, QByteArrayView flags)
 {
-    std::string spaced;
-    spaced.reserve(size_t(flags.size()) * 2);
+    // Written in place; then the blanks a field drops at its ends, the underscores among them
+    // (shown as blanks by then), are cut.
+    const size_t at = out.size();
     for (const char c : flags) {
         if (c == ' ')
             continue;
-        spaced += c;
+        out += c == '_' ? ' ' : c;
         if (c == ',')
-            spaced += ' ';
+            out += ' ';
     }
-    appendShownField(out, QByteArrayView(spaced));
+    const size_t end = out.find_last_not_of(' ');
+    out.resize(end == std::string::npos || end < at ? at : end + 1);
+    const size_t first = out.find_first_not_of(' ', at);
+    out.erase(at, (first == std::string::npos ? out.size() : first) - at);
 }
 
 } // namespace
@@ -210,14 +214,13 @@ NodeDetailBytes::NodeDetailBytes(const NodeStore &tree)
 {
 }
 
-NodeDetailBytes::AddressPart NodeDetailBytes::partOf(qsizetype item)
+NodeDetailBytes::AddressPart NodeDetailBytes::partOf(qsizetype item, QByteArrayView numberField)
 {
     // A node's text begins with its number and a blank, or is its number alone: the number tells
     // the part at once, unless it begins like the name of a kind ("HOST5"), which has the rest of
     // the text read as well.
     if (m_store.recordClass(item) == RecordClass::Node) {
-        const QByteArrayView record = m_store.lines().bytes(m_store.line(item));
-        const QByteArrayView number = RecordFields::trimBlanks(RecordFields(record).field(2));
+        const QByteArrayView number = RecordFields::trimBlanks(numberField);
         if (TextCodec::isAscii(number) && !isKind(number, QLatin1StringView("ZONE"))
             && !isKind(number, QLatin1StringView("REGION")) && !isKind(number, QLatin1StringView("HOST"))) {
             const qsizetype blank = number.indexOf(' ');
@@ -230,6 +233,18 @@ NodeDetailBytes::AddressPart NodeDetailBytes::partOf(qsizetype item)
     m_store.appendText(item, m_text);
     const QByteArrayView text(m_text);
     return TextCodec::isAscii(text) ? addressPartOf(text) : addressPartOf(QStringView(QString::fromUtf8(text)));
+}
+
+NodeDetailBytes::AddressPart NodeDetailBytes::ancestorPart(qsizetype ancestor)
+{
+    // Items come mostly in list order, so the ancestors of one item are those of the one before:
+    // one remembered ancestor per depth spares rebuilding their texts.
+    RememberedPart &remembered = m_ancestors[size_t(m_store.depth(ancestor)) % m_ancestors.size()];
+    if (remembered.item != ancestor) {
+        const QByteArrayView record = m_store.lines().bytes(m_store.line(ancestor));
+        remembered = {ancestor, partOf(ancestor, RecordFields(record).field(2))};
+    }
+    return remembered.part;
 }
 
 std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
@@ -252,14 +267,11 @@ std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
         // Items are at most four deep: the path is gathered from the item upwards, then read top first.
         std::array<AddressPart, 8> upwards;
         qsizetype depth = 0;
-        upwards[size_t(depth++)] = partOf(item);
+        const RecordFields fields(record);
+        upwards[size_t(depth++)] = partOf(item, fields.field(2));
         for (qsizetype up = m_store.parent(item); up != NodeStore::NoItem && depth < qsizetype(upwards.size());
-             up = m_store.parent(up)) {
-            auto cached = m_ancestorParts.constFind(up);
-            if (cached == m_ancestorParts.cend())
-                cached = m_ancestorParts.insert(up, partOf(up));
-            upwards[size_t(depth++)] = *cached;
-        }
+             up = m_store.parent(up))
+            upwards[size_t(depth++)] = ancestorPart(up);
         std::reverse(upwards.begin(), upwards.begin() + depth);
         const Address address = addressOfParts(upwards.data(), depth);
         appendNumber(m_bytes, address.zone);
@@ -267,7 +279,6 @@ std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
         appendNumber(m_bytes, address.net);
         m_bytes += '/';
         appendNumber(m_bytes, address.node);
-        const RecordFields fields(record);
         const size_t beforeKeyword = m_bytes.size();
         m_bytes += "  (";
         appendShownField(m_bytes, QByteArrayView(properCaseAscii(fields.field(1))));

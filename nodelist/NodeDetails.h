@@ -3,7 +3,6 @@
 #include "NodeStore.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <array>
@@ -61,10 +60,17 @@ public:
     };
 
 private:
-    AddressPart partOf(qsizetype item);
+    struct RememberedPart
+    {
+        qsizetype item = NodeStore::NoItem;
+        AddressPart part;
+    };
+
+    AddressPart partOf(qsizetype item, QByteArrayView numberField);
+    AddressPart ancestorPart(qsizetype ancestor);
 
     const NodeStore &m_store;
-    QHash<qsizetype, AddressPart> m_ancestorParts;
+    std::array<RememberedPart, 8> m_ancestors;
     std::string m_bytes;
     std::string m_text;
 };

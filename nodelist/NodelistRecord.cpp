@@ -124,10 +124,8 @@ void appendShownField(std::string &out, QByteArrayView asciiField)
     while (last > first && isSpace(asciiField[last - 1]))
         --last;
     const size_t at = out.size();
-    out.resize(at + size_t(last - first));
-    char *shown = out.data() + at;
-    for (qsizetype i = first; i < last; ++i)
-        *shown++ = asciiField[i] == '_' ? ' ' : asciiField[i];
+    out.append(asciiField.data() + first, size_t(last - first));
+    std::replace(out.begin() + qsizetype(at), out.end(), '_', ' ');
 }
 
 std::string properCaseAscii(QByteArrayView asciiText)
