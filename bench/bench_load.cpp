@@ -1,7 +1,7 @@
 // Loading a nodelist: the limit a load can approach (a bare read, split and keyword walk with no
 // window), the load's own pass, and the whole load in the real window up to the tree painted with
 // item 1 selected and expanded, as a first load and as a reload; also emptying the tree,
-// expanding and collapsing a whole zone, and a press of Search in the window.
+// expanding and collapsing a whole zone, a press of Search in the window, and vmr's tree and show.
 //
 // Every benchmark runs several repetitions and reports each of them and their median. Loads show
 // the station names of every level: the options a window starts with, as after a first start.
@@ -10,6 +10,7 @@
 #include "NodeTreeModel.h"
 #include "NodeTreeView.h"
 #include "NodelistLoader.h"
+#include "VmrCommands.h"
 #include "frmMain.h"
 #include "modVelmora.h"
 
@@ -90,6 +91,34 @@ BENCHMARK(BM_ReadAndBuildTree)
     ->Arg(3'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(Repetitions);
+
+// vmr writing every item's line, and every item's details, to /dev/null: the load and the output
+// together, as a script runs them; compare with the limit above.
+void runVmrToNull(benchmark::State &state, const char *command)
+{
+    const QString path = syntheticNodelistPath(int(state.range(0)));
+    QFile null(QStringLiteral("/dev/null"));
+    if (!null.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        state.SkipWithError("cannot open /dev/null");
+        return;
+    }
+    for (auto _ : state) {
+        if (runVmr({QString::fromLatin1(command), path}, null, null) != 0)
+            state.SkipWithError("vmr failed");
+    }
+}
+
+void BM_VmrTree(benchmark::State &state)
+{
+    runVmrToNull(state, "tree");
+}
+BENCHMARK(BM_VmrTree)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+
+void BM_VmrShow(benchmark::State &state)
+{
+    runVmrToNull(state, "show");
+}
+BENCHMARK(BM_VmrShow)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
 std::unique_ptr<frmMain> paintedWindow()
 {
