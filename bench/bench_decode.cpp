@@ -5,8 +5,6 @@
 #include "EntryDecoder.h"
 #include "NodelistLoader.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -88,12 +86,3 @@ void BM_DecodeHugeFlagsField(benchmark::State &state)
 BENCHMARK(BM_DecodeHugeFlagsField)->Arg(1'000'000)->Arg(50'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

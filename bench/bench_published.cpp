@@ -14,7 +14,6 @@
 #include "NodelistInfo.h"
 #include "NodelistLoader.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -231,12 +230,3 @@ void BM_ApplyNodediffAndSplit(benchmark::State &state)
 BENCHMARK(BM_ApplyNodediffAndSplit)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,8 +8,6 @@
 #include "NodelistLoader.h"
 #include "modCommonFunctions.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -132,12 +130,3 @@ void BM_NodeDetails(benchmark::State &state)
 BENCHMARK(BM_NodeDetails)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
