@@ -3,6 +3,7 @@
 // left beside it: the time the window waits for the save. The obstacle is put back before every
 // save, outside the time measured; wall-clock time, since a save mostly waits.
 
+#include "ForeignLocks.h"
 #include "SettingsFile.h"
 #include "modVelmora.h"
 
@@ -15,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <limits>
 #include <memory>
 
 namespace {
@@ -34,42 +34,6 @@ enum class Lock {
 const char *const LockNames[]
     = {"no lock",     "lock directory",       "empty lock, just left",    "empty lock, a minute old",
        "writer gone", "other host, just now", "other host, a minute old", "writer that hangs"};
-
-qint64 processIdNotInUse()
-{
-    QFile limit(QStringLiteral("/proc/sys/kernel/pid_max"));
-    if (limit.open(QIODevice::ReadOnly)) {
-        bool ok = false;
-        const qint64 highest = limit.readAll().trimmed().toLongLong(&ok);
-        if (ok)
-            return highest + 1;
-    }
-    return std::numeric_limits<int>::max();
-}
-
-// A lock file as QLockFile writes it for this process, with the process id and, when a host is
-// given, the host name and the machine's id replaced.
-QByteArray lockLeftBy(const QString &folder, qint64 processId, const QByteArray &hostName = {})
-{
-    const QString scratch = QDir(folder).filePath(QStringLiteral("scratch.lock"));
-    QLockFile ours(scratch);
-    if (!ours.lock())
-        return {};
-    QFile file(scratch);
-    QList<QByteArray> lines = file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
-    file.close();
-    ours.unlock();
-    if (lines.size() < 3)
-        return {};
-    lines[0] = QByteArray::number(processId);
-    if (!hostName.isEmpty()) {
-        lines[2] = hostName;
-        // Qt tells a lock of this computer by the machine's own id, when the lock names one.
-        if (lines.size() > 3 && !lines[3].isEmpty())
-            lines[3] = "0123456789abcdef0123456789abcdef";
-    }
-    return lines.join('\n');
-}
 
 bool writeLock(const QString &path, const QByteArray &content, bool longAgo)
 {
@@ -94,10 +58,11 @@ bool placeLock(Lock lock, const QString &lockPath, const QString &scratch)
     case Lock::EmptyLongAgo:
         return writeLock(lockPath, {}, lock == Lock::EmptyLongAgo);
     case Lock::DeadWriter:
-        return writeLock(lockPath, lockLeftBy(scratch, processIdNotInUse()), false);
+        return writeLock(lockPath, ForeignLocks::lockLeftBy(scratch, ForeignLocks::processIdNotInUse()), false);
     case Lock::OtherHostJustNow:
     case Lock::OtherHostLongAgo:
-        return writeLock(lockPath, lockLeftBy(scratch, QCoreApplication::applicationPid(), "elsewhere.example"),
+        return writeLock(lockPath,
+                         ForeignLocks::lockLeftBy(scratch, QCoreApplication::applicationPid(), "elsewhere.example"),
                          lock == Lock::OtherHostLongAgo);
     }
     return false;

@@ -1,4 +1,5 @@
 #include "ErrorLog.h"
+#include "ForeignLocks.h"
 #include "OptionDigits.h"
 #include "PipeTraps.h"
 #include "SettingsFile.h"
@@ -15,7 +16,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <limits>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -96,41 +96,6 @@ private:
     bool m_active = false;
 };
 #endif
-
-// A process id that no process has: the highest one the system hands out, plus one.
-qint64 processIdNotInUse()
-{
-    QFile limit(u"/proc/sys/kernel/pid_max"_s);
-    if (limit.open(QIODevice::ReadOnly)) {
-        bool ok = false;
-        const qint64 highest = limit.readAll().trimmed().toLongLong(&ok);
-        if (ok)
-            return highest + 1;
-    }
-    return std::numeric_limits<int>::max();
-}
-
-// A lock file as another copy of the program would have left it: what QLockFile writes for this
-// process, with the process id (line 1) and, when a host is given, the host name (line 3) and the
-// machine's id (line 4) replaced.
-QByteArray lockLeftBy(const QString &scratchFolder, qint64 processId, const QByteArray &hostName = {})
-{
-    QLockFile ours(QDir(scratchFolder).filePath(u"scratch.lock"_s));
-    if (!ours.lock())
-        return {};
-    QList<QByteArray> lines = readFile(QDir(scratchFolder).filePath(u"scratch.lock"_s)).split('\n');
-    ours.unlock();
-    if (lines.size() < 3)
-        return {};
-    lines[0] = QByteArray::number(processId);
-    if (!hostName.isEmpty()) {
-        lines[2] = hostName;
-        // Qt tells a lock of this computer by the machine's own id, when the lock names one.
-        if (lines.size() > 3 && !lines[3].isEmpty())
-            lines[3] = "0123456789abcdef0123456789abcdef";
-    }
-    return lines.join('\n');
-}
 
 } // namespace
 
@@ -370,10 +335,11 @@ void TestSettingsFaults::stuckLockHoldsUpNoSave()
     } else if (lock == u"empty") {
         QVERIFY(writeFile(lockFile, {}));
     } else if (lock == u"dead writer") {
-        QVERIFY(writeFile(lockFile, lockLeftBy(scratch.path(), processIdNotInUse())));
+        QVERIFY(writeFile(lockFile, ForeignLocks::lockLeftBy(scratch.path(), ForeignLocks::processIdNotInUse())));
     } else if (lock == u"other host") {
-        QVERIFY(
-            writeFile(lockFile, lockLeftBy(scratch.path(), QCoreApplication::applicationPid(), "elsewhere.example")));
+        QVERIFY(writeFile(lockFile,
+                          ForeignLocks::lockLeftBy(scratch.path(), QCoreApplication::applicationPid(),
+                                                   "elsewhere.example")));
     } else {
         hangingWriter = std::make_unique<QLockFile>(lockFile);
         QVERIFY(hangingWriter->lock());
