@@ -8,9 +8,12 @@
 #include <array>
 #include <cstring>
 
-namespace {
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELMORA_VMR_OUTPUT_SSE2 1
+#endif
 
-constexpr qsizetype BlockSize = 64 * 1024;
+namespace {
 
 constexpr char HexDigits[] = "0123456789abcdef";
 
@@ -68,6 +71,20 @@ bool anyByteToLookAt(QByteArrayView utf8)
         return anyBelow(word ^ (EveryByte * byte), 1);
     };
     qsizetype at = 0;
+#ifdef VELMORA_VMR_OUTPUT_SSE2
+    const __m128i blank = _mm_set1_epi8(0x20);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; at + 16 <= utf8.size(); at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(utf8.data() + at));
+        // Compared as signed bytes, those of 0x80 and above are negative: below a blank, like the
+        // controls.
+        const __m128i found = _mm_or_si128(_mm_cmplt_epi8(bytes, blank),
+                                           _mm_or_si128(_mm_cmpeq_epi8(bytes, del), _mm_cmpeq_epi8(bytes, backslash)));
+        if (_mm_movemask_epi8(found) != 0)
+            return true;
+    }
+#endif
     for (; at + 8 <= utf8.size(); at += 8) {
         quint64 word;
         std::memcpy(&word, utf8.data() + at, sizeof word);
@@ -114,26 +131,12 @@ void appendEscaped(std::string &out, QByteArrayView utf8)
 VmrOutput::VmrOutput(QIODevice &device)
     : m_device(device)
 {
-    m_buffer.reserve(size_t(BlockSize) + 4096);
+    m_buffer.reserve(BlockSize + 4096);
 }
 
 VmrOutput::~VmrOutput()
 {
     flush();
-}
-
-VmrOutput &VmrOutput::operator<<(QByteArrayView text)
-{
-    m_buffer.append(text.data(), size_t(text.size()));
-    flushWhenFull();
-    return *this;
-}
-
-VmrOutput &VmrOutput::operator<<(char c)
-{
-    m_buffer += c;
-    flushWhenFull();
-    return *this;
 }
 
 VmrOutput &VmrOutput::operator<<(qsizetype number)
@@ -162,12 +165,6 @@ void VmrOutput::value(QByteArrayView utf8)
 void VmrOutput::value(const QString &text)
 {
     value(QByteArrayView(TextCodec::encodeText(text)));
-}
-
-void VmrOutput::flushWhenFull()
-{
-    if (m_buffer.size() >= size_t(BlockSize))
-        flush();
 }
 
 bool VmrOutput::flush()

@@ -28,8 +28,18 @@ public:
     VmrOutput &operator=(const VmrOutput &) = delete;
 
     // Text of the program's own: written as it is.
-    VmrOutput &operator<<(QByteArrayView text);
-    VmrOutput &operator<<(char c);
+    VmrOutput &operator<<(QByteArrayView text)
+    {
+        m_buffer.append(text.data(), size_t(text.size()));
+        flushWhenFull();
+        return *this;
+    }
+    VmrOutput &operator<<(char c)
+    {
+        m_buffer += c;
+        flushWhenFull();
+        return *this;
+    }
     VmrOutput &operator<<(qsizetype number);
 
     // A value from a nodelist, escaped.
@@ -42,7 +52,14 @@ public:
     QString errorString() const { return m_errorString; }
 
 private:
-    void flushWhenFull();
+    static constexpr size_t BlockSize = 64 * 1024;
+
+    // Written inline: vmr writes millions of short pieces.
+    void flushWhenFull()
+    {
+        if (m_buffer.size() >= BlockSize)
+            flush();
+    }
 
     QIODevice &m_device;
     std::string m_buffer;
