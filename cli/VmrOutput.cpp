@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -142,16 +143,8 @@ VmrOutput::~VmrOutput()
 VmrOutput &VmrOutput::operator<<(qsizetype number)
 {
     char digits[24];
-    char *end = digits + sizeof digits;
-    char *at = end;
-    quint64 rest = number < 0 ? quint64(-(number + 1)) + 1 : quint64(number);
-    do {
-        *--at = char('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (number < 0)
-        *--at = '-';
-    m_buffer.append(at, size_t(end - at));
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
+    m_buffer.append(digits, size_t(written.ptr - digits));
     flushWhenFull();
     return *this;
 }

@@ -267,8 +267,9 @@ std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
         // Items are at most four deep: the path is gathered from the item upwards, then read top first.
         std::array<AddressPart, 8> upwards;
         qsizetype depth = 0;
-        const RecordFields fields(record);
-        upwards[size_t(depth++)] = partOf(item, fields.field(2));
+        // Keyword, number, station, location, sysop, phone, speed, and the flags.
+        const std::array<QByteArrayView, 8> fields = RecordFields(record).split<8>();
+        upwards[size_t(depth++)] = partOf(item, fields[1]);
         for (qsizetype up = m_store.parent(item); up != NodeStore::NoItem && depth < qsizetype(upwards.size());
              up = m_store.parent(up))
             upwards[size_t(depth++)] = ancestorPart(up);
@@ -281,7 +282,7 @@ std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
         appendNumber(m_bytes, address.node);
         const size_t beforeKeyword = m_bytes.size();
         m_bytes += "  (";
-        appendShownField(m_bytes, QByteArrayView(properCaseAscii(fields.field(1))));
+        appendShownField(m_bytes, QByteArrayView(properCaseAscii(fields[0])));
         if (m_bytes.size() == beforeKeyword + 3)
             m_bytes.resize(beforeKeyword);
         else
@@ -290,10 +291,10 @@ std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
         // Station, sysop, location, phone and speed are fields 3, 5, 4, 6 and 7.
         const int fieldNumbers[] = {3, 5, 4, 6, 7};
         for (size_t i = 0; i < 5; ++i) {
-            appendShownField(m_bytes, fields.field(fieldNumbers[i]));
+            appendShownField(m_bytes, fields[size_t(fieldNumbers[i] - 1)]);
             ends[i + 2] = m_bytes.size();
         }
-        appendShownFlags(m_bytes, fields.fromField(8));
+        appendShownFlags(m_bytes, fields[7]);
         ends[7] = m_bytes.size();
     }
     std::array<QByteArrayView, 7> texts;

@@ -19,7 +19,7 @@ NodeStore::NodeStore(std::shared_ptr<const LineTable> lines, StationOptions opti
 {
 }
 
-qsizetype NodeStore::add(qsizetype parent, qsizetype line)
+qsizetype NodeStore::add(qsizetype parent, qsizetype line, RecordClass recordClass)
 {
     if (parent < NoItem || parent >= count() || count() >= std::numeric_limits<qint32>::max())
         return NoItem;
@@ -29,6 +29,7 @@ qsizetype NodeStore::add(qsizetype parent, qsizetype line)
     qint32 &siblings = parent == NoItem ? m_topLevelCount : m_items[size_t(parent)].childCount;
     const qint32 row = siblings++;
     m_items.push_back({quint32(line), qint32(parent), row, 0});
+    m_classes.push_back(recordClass);
     m_childrenIndexed = false;
     return count() - 1;
 }
@@ -36,11 +37,7 @@ qsizetype NodeStore::add(qsizetype parent, qsizetype line)
 void NodeStore::reserve(qsizetype items)
 {
     m_items.reserve(size_t(items));
-}
-
-RecordClass NodeStore::recordClass(qsizetype item) const
-{
-    return classifyRecord(m_lines->bytes(line(item)), *m_lines).value_or(RecordClass::Node);
+    m_classes.reserve(size_t(items));
 }
 
 QString NodeStore::key(qsizetype item) const
@@ -51,7 +48,7 @@ QString NodeStore::key(qsizetype item) const
 QString NodeStore::text(qsizetype item) const
 {
     const QByteArrayView record = m_lines->bytes(line(item));
-    const RecordClass itemClass = classifyRecord(record, *m_lines).value_or(RecordClass::Node);
+    const RecordClass itemClass = recordClass(item);
     // The text uses fields 1 to 3 only: what follows is never decoded, however long the line.
     const QByteArrayView head = RecordFields(record).upToField(3);
     if (TextCodec::isAscii(head)) {
@@ -65,7 +62,7 @@ QString NodeStore::text(qsizetype item) const
 void NodeStore::appendText(qsizetype item, std::string &utf8) const
 {
     const QByteArrayView record = m_lines->bytes(line(item));
-    const RecordClass itemClass = classifyRecord(record, *m_lines).value_or(RecordClass::Node);
+    const RecordClass itemClass = recordClass(item);
     const QByteArrayView head = RecordFields(record).upToField(3);
     if (TextCodec::isAscii(head))
         appendAsciiItemText(head, itemClass, m_options, utf8);
@@ -155,18 +152,21 @@ void NodeStoreBuilder::addRecord(qsizetype line, RecordClass recordClass)
 {
     switch (recordClass) {
     case RecordClass::Zone:
-        m_zone = m_store.add(NodeStore::NoItem, line);
+        m_zone = m_store.add(NodeStore::NoItem, line, recordClass);
         m_region = m_host = NodeStore::NoItem;
         break;
     case RecordClass::Region:
-        m_region = m_store.add(m_zone, line);
+        m_region = m_store.add(m_zone, line, recordClass);
         m_host = NodeStore::NoItem;
         break;
     case RecordClass::Host:
-        m_host = m_store.add(m_region != NodeStore::NoItem ? m_region : m_zone, line);
+        m_host = m_store.add(m_region != NodeStore::NoItem ? m_region : m_zone, line, recordClass);
         break;
     case RecordClass::Node:
-        m_store.add(m_host != NodeStore::NoItem ? m_host : m_region != NodeStore::NoItem ? m_region : m_zone, line);
+        m_store.add(m_host != NodeStore::NoItem         ? m_host
+                        : m_region != NodeStore::NoItem ? m_region
+                                                        : m_zone,
+                    line, recordClass);
         break;
     }
 }

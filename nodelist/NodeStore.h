@@ -26,10 +26,10 @@ public:
     NodeStore();
     NodeStore(std::shared_ptr<const LineTable> lines, StationOptions options);
 
-    // Appends an item for the record on `line` as the last child of `parent`, or at top level
-    // when parent is NoItem. Returns its position, or NoItem when the parent does not exist or the
-    // line does not come after the line of the last item added.
-    qsizetype add(qsizetype parent, qsizetype line);
+    // Appends an item for the record on `line`, of the class its keyword gives, as the last child
+    // of `parent`, or at top level when parent is NoItem. Returns its position, or NoItem when the
+    // parent does not exist or the line does not come after the line of the last item added.
+    qsizetype add(qsizetype parent, qsizetype line, RecordClass recordClass);
 
     // Makes room for `items` items at once.
     void reserve(qsizetype items);
@@ -38,7 +38,7 @@ public:
     bool isEmpty() const { return m_items.empty(); }
 
     qsizetype line(qsizetype item) const { return m_items[size_t(item)].line; }
-    RecordClass recordClass(qsizetype item) const;
+    RecordClass recordClass(qsizetype item) const { return m_classes[size_t(item)]; }
     QString key(qsizetype item) const;
     QString text(qsizetype item) const;
     // The item's text in UTF-8, appended to `utf8`.
@@ -68,7 +68,7 @@ public:
 private:
     friend class NodeStoreBuilder;
 
-    // 16 bytes an item: a list of a million records needs 16 MB here. The class and the text are
+    // 17 bytes an item with its class: a list of a million records needs 17 MB here. The text is
     // read from the record when asked for.
     struct Item
     {
@@ -83,6 +83,7 @@ private:
     std::shared_ptr<const LineTable> m_lines;
     StationOptions m_options;
     std::vector<Item> m_items;
+    std::vector<RecordClass> m_classes; // apart, so that an Item stays 16 bytes
     qint32 m_topLevelCount = 0;
 
     // Children of every item in one array, built when first asked for after adding.

@@ -155,17 +155,15 @@ QString itemText(QStringView line, RecordClass recordClass, const StationOptions
 
 void appendAsciiItemText(QByteArrayView line, RecordClass recordClass, const StationOptions &options, std::string &out)
 {
-    const RecordFields fields(line);
+    const auto [keyword, numberField, station, rest] = RecordFields(line).split<4>();
     const QLatin1StringView prefix = classPrefix(recordClass);
     out.append(prefix.data(), size_t(prefix.size()));
-    const QByteArrayView number = RecordFields::trimBlanks(fields.field(2));
+    const QByteArrayView number = RecordFields::trimBlanks(numberField);
     out.append(number.data(), size_t(number.size()));
-    const QByteArrayView station = fields.field(3);
     if (options.showsStation(recordClass) && hasNonBlank(station)) {
         out += " - ";
         appendShownField(out, station);
     }
-    const QByteArrayView keyword = fields.field(1);
     if (recordClass == RecordClass::Node && hasNonBlank(keyword)) {
         out += " (";
         appendShownField(out, QByteArrayView(properCaseAscii(keyword)));

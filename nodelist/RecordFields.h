@@ -62,6 +62,26 @@ public:
         return next < 0 ? m_trimmed : m_trimmed.first(next - 1);
     }
 
+    // Fields 1 to N - 1 and, last, the rest of the line from field N on, commas included: one
+    // pass for the paths that read several fields of every record. Fields the line lacks are empty.
+    template <size_t N>
+    std::array<View, N> split() const
+    {
+        std::array<View, N> fields{};
+        qsizetype start = 0;
+        for (size_t field = 0; field + 1 < N; ++field) {
+            const qsizetype comma = find(Comma, start);
+            if (comma < 0) {
+                fields[field] = m_trimmed.sliced(start);
+                return fields;
+            }
+            fields[field] = m_trimmed.sliced(start, comma - start);
+            start = comma + 1;
+        }
+        fields[N - 1] = m_trimmed.sliced(start);
+        return fields;
+    }
+
     static View trimBlanks(View text)
     {
         qsizetype first = 0;

@@ -134,12 +134,14 @@ void TestTreeBuilding::addRefusesWhatACallerMustNotDo()
 {
     NodeStore tree(std::make_shared<const LineTable>(LineTable::fromFileBytes("Zone,1\r\n,1\r\n,2\r\n")),
                    StationOptions());
-    QCOMPARE(tree.add(NodeStore::NoItem, 1), 0);
-    QCOMPARE(tree.add(5, 2), NodeStore::NoItem); // no such parent
-    QCOMPARE(tree.add(0, 1), NodeStore::NoItem); // a line that already has its item
-    QCOMPARE(tree.add(0, 3), 1);
-    QCOMPARE(tree.add(0, 2), NodeStore::NoItem); // lines come in order
+    QCOMPARE(tree.add(NodeStore::NoItem, 1, RecordClass::Zone), 0);
+    QCOMPARE(tree.add(5, 2, RecordClass::Node), NodeStore::NoItem); // no such parent
+    QCOMPARE(tree.add(0, 1, RecordClass::Node), NodeStore::NoItem); // a line that already has its item
+    QCOMPARE(tree.add(0, 3, RecordClass::Node), 1);
+    QCOMPARE(tree.add(0, 2, RecordClass::Node), NodeStore::NoItem); // lines come in order
     QCOMPARE(tree.count(), 2);
+    QCOMPARE(tree.recordClass(0), RecordClass::Zone);
+    QCOMPARE(tree.text(1), u"2"_s);
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestTreeBuilding)
