@@ -61,8 +61,9 @@ std::optional<NodeStore> loadTree(const QString &path, const StationOptions &opt
     return tree;
 }
 
-// An item's text and details are made of its record's characters, with digits, blanks and
-// punctuation of the program's own: when the record holds nothing to escape, neither do they.
+// An item's details are made of its record's characters, with digits, blanks and punctuation of
+// the program's own: when the record holds nothing to escape, neither do they, and one look at
+// the record spares seven at the texts.
 bool isPlainRecord(const NodeStore &tree, qsizetype item)
 {
     return !mayNeedEscaping(tree.lines().bytes(tree.line(item)));
@@ -88,7 +89,7 @@ int runTree(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
         text.clear();
         tree->appendText(item, text);
         out << 'K' << tree->line(item) << '\t' << qsizetype(tree->depth(item)) << '\t';
-        writeValue(out, QByteArrayView(text), isPlainRecord(*tree, item));
+        out.value(QByteArrayView(text));
         out << '\n';
     }
     return 0;
