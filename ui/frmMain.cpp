@@ -298,6 +298,7 @@ void frmMain::LoadNodelist()
     if (!content) {
         // Refused, or no member chosen: the window is as it is without a file.
         CurrentPath.clear();
+        noteNodelistChosen();
         setWindowTitle(WindowCaption);
         fraNodelist->setTitle(FrameCaption);
         Busy = false;
@@ -307,6 +308,7 @@ void frmMain::LoadNodelist()
         setBusyPointer(false);
         return;
     }
+    // The name of a list made in memory is known once the list is.
     fileName = m_origin.displayName(trimBlanks(CurrentPath));
     setWindowTitle(WindowCaption + QStringLiteral(" - ") + fileName);
     QCoreApplication::processEvents();
