@@ -229,4 +229,71 @@ void BM_ApplyNodediffAndSplit(benchmark::State &state)
 }
 BENCHMARK(BM_ApplyNodediffAndSplit)->Unit(benchmark::kMillisecond);
 
+// The loads as the programs do them now, from the file to the tree's items: a plain list the way
+// it was loaded before archives were read (the reference), the same through openNodelistFile,
+// which looks at the first bytes for an archive, the ZIP, and the list a NODEDIFF makes of the
+// loaded one (the viewer's Apply Nodediff: apply, check the CRC, build the tree of the result).
+const StationOptions AllStations{true, true, true, true};
+
+void BM_LoadPlainList(benchmark::State &state)
+{
+    prepareFiles();
+    const QString path = benchPath("txt");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildNodeStore(readNodelistFile(path), AllStations));
+    state.counters["peak_MiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_LoadPlainList)->Unit(benchmark::kMillisecond);
+
+void BM_LoadPlainListThroughOpen(benchmark::State &state)
+{
+    prepareFiles();
+    const QString path = benchPath("txt");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildNodeStore(openNodelistFile(path).content, AllStations));
+    state.counters["peak_MiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_LoadPlainListThroughOpen)->Unit(benchmark::kMillisecond);
+
+void BM_LoadZippedList(benchmark::State &state)
+{
+    prepareFiles();
+    const QString path = benchPath("zip");
+    for (auto _ : state) {
+        OpenedNodelist opened = openNodelistFile(path);
+        if (opened.status != OpenedNodelist::Status::Ok || opened.memberName.isEmpty()) {
+            state.SkipWithError("the ZIP did not unpack");
+            break;
+        }
+        benchmark::DoNotOptimize(buildNodeStore(std::move(opened.content), AllStations));
+    }
+    state.counters["zip_MiB"] = double(QFileInfo(path).size()) / 1024.0 / 1024.0;
+    state.counters["peak_MiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_LoadZippedList)->Unit(benchmark::kMillisecond);
+
+void BM_ApplyNodediffAndLoad(benchmark::State &state)
+{
+    const LineTable &lines = loadedList();
+    const QByteArray diff = readFile(benchPath("diff"));
+    for (auto _ : state) {
+        NodediffResult result = applyNodediff(lines, diff);
+        if (!result.ok) {
+            state.SkipWithError(qPrintable(result.errorMessage));
+            break;
+        }
+        benchmark::DoNotOptimize(buildNodeStore(FileContent::fromBytes(std::move(result.bytes)), AllStations));
+    }
+}
+BENCHMARK(BM_ApplyNodediffAndLoad)->Unit(benchmark::kMillisecond);
+
+// What the window does once the tree is painted: the CRC check for the caption.
+void BM_CaptionCrcCheck(benchmark::State &state)
+{
+    const LineTable &lines = loadedList();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checkNodelistCrc(lines));
+}
+BENCHMARK(BM_CaptionCrcCheck)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "SearchSession.h"
 #include "TextCodec.h"
 #include "VmrOutput.h"
+#include "VmrPublished.h"
 
 #include <QIODevice>
 
@@ -17,6 +18,11 @@ struct Invocation
 {
     StationOptions options;
     QStringList operands;
+    // For lists in archives and the commands on published lists (see VmrPublished).
+    std::optional<QString> member;
+    std::optional<QString> diffMember;
+    std::optional<QString> outputPath;
+    bool check = false;
 };
 
 int usageError(VmrOutput &err);
@@ -25,8 +31,32 @@ int usageError(VmrOutput &err);
 std::optional<Invocation> parseArguments(const QStringList &arguments)
 {
     Invocation invocation;
-    for (const QString &argument : arguments) {
-        if (argument.startsWith(QStringLiteral("--stations="))) {
+    // An option with a value takes the next argument, or the rest of its own after "=".
+    auto takeValue = [&arguments](qsizetype &k, const QString &name, std::optional<QString> &value) {
+        const QString &argument = arguments.at(k);
+        if (argument == name && k + 1 < arguments.size() && !value)
+            value = arguments.at(++k);
+        else if (argument.startsWith(name + u'=') && !value)
+            value = argument.sliced(name.size() + 1);
+        else
+            return false;
+        return true;
+    };
+    for (qsizetype k = 0; k < arguments.size(); ++k) {
+        const QString &argument = arguments.at(k);
+        if (argument == QStringLiteral("--member") || argument.startsWith(QStringLiteral("--member="))) {
+            if (!takeValue(k, QStringLiteral("--member"), invocation.member))
+                return std::nullopt;
+        } else if (argument == QStringLiteral("--diff-member")
+                   || argument.startsWith(QStringLiteral("--diff-member="))) {
+            if (!takeValue(k, QStringLiteral("--diff-member"), invocation.diffMember))
+                return std::nullopt;
+        } else if (argument == QStringLiteral("-o")) {
+            if (!takeValue(k, QStringLiteral("-o"), invocation.outputPath))
+                return std::nullopt;
+        } else if (argument == QStringLiteral("--check")) {
+            invocation.check = true;
+        } else if (argument.startsWith(QStringLiteral("--stations="))) {
             const QString letters = argument.sliced(11).toUpper();
             for (const QChar letter : letters) {
                 if (!QStringLiteral("ZRHN").contains(letter))
@@ -43,21 +73,17 @@ std::optional<Invocation> parseArguments(const QStringList &arguments)
     return invocation;
 }
 
-std::optional<NodeStore> loadTree(const QString &path, const StationOptions &options, VmrOutput &err)
+std::optional<NodeStore> loadTree(const QString &path, const std::optional<QString> &member,
+                                  const StationOptions &options, VmrOutput &err)
 {
-    FileContent content = readNodelistFile(path);
-    QString error = FileContent::errorText(content.error());
-    // A file too large for a nodelist reads as an empty one, as it does in the viewer.
-    if (content.error() == FileContent::Error::TooLarge)
-        error.clear();
-    std::optional<NodeStore> tree;
-    if (error.isEmpty()) {
-        tree = buildNodeStore(std::move(content), options);
-        if (!tree)
-            error = FileContent::errorText(FileContent::Error::OutOfMemory);
+    std::optional<VmrPublished::OpenedList> opened = VmrPublished::openList(path, member, err);
+    if (!opened)
+        return std::nullopt;
+    std::optional<NodeStore> tree = buildNodeStore(std::move(opened->content), options);
+    if (!tree) {
+        err << "vmr: " << TextCodec::encodeText(path) << ": "
+            << TextCodec::encodeText(FileContent::errorText(FileContent::Error::OutOfMemory)) << '\n';
     }
-    if (!error.isEmpty())
-        err << "vmr: " << TextCodec::encodeText(path) << ": " << TextCodec::encodeText(error) << '\n';
     return tree;
 }
 
@@ -81,7 +107,8 @@ int runTree(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
 {
     if (invocation.operands.size() != 1)
         return usageError(err);
-    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
+    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.member,
+                                                   invocation.options, err);
     if (!tree)
         return 1;
     std::string text;
@@ -113,7 +140,8 @@ int runShow(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
 {
     if (invocation.operands.isEmpty())
         return usageError(err);
-    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
+    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.member,
+                                                   invocation.options, err);
     if (!tree)
         return 1;
     const QStringList keys = invocation.operands.mid(1);
@@ -144,7 +172,8 @@ int runFind(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
 {
     if (invocation.operands.size() != 2)
         return usageError(err);
-    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
+    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.member,
+                                                   invocation.options, err);
     if (!tree)
         return 1;
     const QString &query = invocation.operands.at(1);
@@ -180,20 +209,49 @@ int runFind(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
     return 0;
 }
 
-// The commands that read a nodelist: name, what follows the name on the usage line, and the
-// command itself.
+int runInfo(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
+{
+    if (invocation.operands.size() != 1)
+        return usageError(err);
+    return VmrPublished::runInfo(invocation.operands.constFirst(), invocation.member, invocation.check, out, err);
+}
+
+int runApply(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
+{
+    if (invocation.operands.size() != 2)
+        return usageError(err);
+    return VmrPublished::runApply(invocation.operands.at(0), invocation.operands.at(1), invocation.member,
+                                  invocation.diffMember, invocation.outputPath, out, err);
+}
+
+// The commands that read a nodelist: name, what follows the name on the usage line, the options
+// beyond --stations and --member it takes, and the command itself.
 struct Command
 {
+    enum Extra { NoExtra = 0, Check = 1, Output = 2, DiffMember = 4 };
+
     QLatin1StringView name;
     QLatin1StringView arguments;
+    int extras;
     int (*run)(const Invocation &invocation, VmrOutput &out, VmrOutput &err);
 };
 
 const Command Commands[] = {
-    {QLatin1StringView("tree"), QLatin1StringView("[--stations=LETTERS] FILE"), runTree},
-    {QLatin1StringView("show"), QLatin1StringView("[--stations=LETTERS] FILE [KEY...]"), runShow},
-    {QLatin1StringView("find"), QLatin1StringView("[--stations=LETTERS] FILE QUERY"), runFind},
+    {QLatin1StringView("tree"), QLatin1StringView("[--stations=LETTERS] FILE"), Command::NoExtra, runTree},
+    {QLatin1StringView("show"), QLatin1StringView("[--stations=LETTERS] FILE [KEY...]"), Command::NoExtra, runShow},
+    {QLatin1StringView("find"), QLatin1StringView("[--stations=LETTERS] FILE QUERY"), Command::NoExtra, runFind},
+    {QLatin1StringView("info"), QLatin1StringView("[--check] FILE"), Command::Check, runInfo},
+    {QLatin1StringView("apply"), QLatin1StringView("[-o OUT] [--diff-member NAME] LIST DIFF"),
+     Command::Output | Command::DiffMember, runApply},
 };
+
+// Whether the command takes every option given.
+bool takesOptions(const Command &command, const Invocation &invocation)
+{
+    return (!invocation.check || (command.extras & Command::Check))
+        && (!invocation.outputPath || (command.extras & Command::Output))
+        && (!invocation.diffMember || (command.extras & Command::DiffMember));
+}
 
 int usageError(VmrOutput &err)
 {
@@ -201,7 +259,9 @@ int usageError(VmrOutput &err)
     for (const Command &command : Commands)
         err << "       vmr " << QByteArrayView(command.name) << ' ' << QByteArrayView(command.arguments) << '\n';
     err << "LETTERS is any of Z, R, H and N: the zone, region, host and node items that show their\n"
-           "station names (default ZRHN).\n";
+           "station names (default ZRHN).\n"
+           "A FILE, LIST or DIFF may be packed in an archive; --member NAME (every command) chooses the\n"
+           "list's file in it when the archive holds several.\n";
     return 2;
 }
 
@@ -219,7 +279,7 @@ int runCommand(const QStringList &arguments, VmrOutput &out, VmrOutput &err)
         return usageError(err);
     for (const Command &command : Commands) {
         if (name == command.name)
-            return command.run(*invocation, out, err);
+            return takesOptions(command, *invocation) ? command.run(*invocation, out, err) : usageError(err);
     }
     return usageError(err);
 }

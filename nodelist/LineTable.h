@@ -49,6 +49,8 @@ public:
 
     // The size of the file's content.
     qsizetype byteCount() const { return m_content.size(); }
+    // The file's whole content, as it was read.
+    QByteArrayView content() const { return m_content.bytes(); }
 
     // How the file's bytes are read: UTF-8 when they are valid UTF-8, else Windows-1252.
     TextCodec::Encoding encoding() const;

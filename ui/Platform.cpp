@@ -14,6 +14,12 @@ OpenFileDialog &openFileDialog()
     return dialog;
 }
 
+SaveFileDialog &saveFileDialog()
+{
+    static SaveFileDialog dialog;
+    return dialog;
+}
+
 MessageBox &messageBox()
 {
     static MessageBox box;
@@ -53,6 +59,26 @@ QString runFileDialog(QWidget *owner, const OpenFileRequest &request)
     return chosen;
 }
 
+QString runSaveDialog(QWidget *owner, const SaveFileRequest &request)
+{
+    QFileDialog dialog(owner, request.title);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+#ifdef Q_OS_WIN
+    dialog.setNameFilter(QStringLiteral("All Files (*.*)"));
+#else
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(QStringLiteral("All Files (*.*) (*)"));
+#endif
+    const QFileInfo initial(request.initialPath);
+    dialog.setDirectory(initial.absolutePath());
+    dialog.selectFile(initial.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 QMessageBox::StandardButton runMessageBox(QWidget *owner, const MessageBoxRequest &request)
 {
     QMessageBox box(request.icon, request.title, request.text, request.buttons, owner);
@@ -76,6 +102,18 @@ QString getOpenFileName(QWidget *owner, const OpenFileRequest &request)
 void setOpenFileDialog(OpenFileDialog dialog)
 {
     openFileDialog() = std::move(dialog);
+}
+
+QString getSaveFileName(QWidget *owner, const SaveFileRequest &request)
+{
+    if (saveFileDialog())
+        return saveFileDialog()(owner, request);
+    return runSaveDialog(owner, request);
+}
+
+void setSaveFileDialog(SaveFileDialog dialog)
+{
+    saveFileDialog() = std::move(dialog);
 }
 
 QMessageBox::StandardButton showMessageBox(QWidget *owner, const MessageBoxRequest &request)

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-// The program's doors to the platform that tests must be able to replace: the Open dialog, message
+// The program's doors to the platform that tests must be able to replace: the Open and Save dialogs, message
 // boxes and the browser. Each has a default that does the real thing.
 namespace Platform {
 
@@ -22,6 +22,18 @@ struct OpenFileRequest
 using OpenFileDialog = std::function<QString(QWidget *owner, const OpenFileRequest &request)>;
 QString getOpenFileName(QWidget *owner, const OpenFileRequest &request);
 void setOpenFileDialog(OpenFileDialog dialog); // an empty function restores the real dialog
+
+struct SaveFileRequest
+{
+    QString title;
+    QString initialPath; // the folder and the name the dialog starts with
+};
+
+// Answers the full path to write to, or an empty text when the user cancelled. The dialog asks
+// nothing about a file that is there already: the caller does.
+using SaveFileDialog = std::function<QString(QWidget *owner, const SaveFileRequest &request)>;
+QString getSaveFileName(QWidget *owner, const SaveFileRequest &request);
+void setSaveFileDialog(SaveFileDialog dialog); // an empty function restores the real dialog
 
 struct MessageBoxRequest
 {

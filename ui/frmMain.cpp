@@ -5,12 +5,15 @@
 #include "ErrorLog.h"
 #include "FileDropHandler.h"
 #include "FormDesign.h"
+#include "ListInformationDialog.h"
 #include "NewerListNotice.h"
 #include "NodeDetails.h"
 #include "NodeTreeModel.h"
 #include "NodeTreeView.h"
+#include "NodelistInfo.h"
 #include "NodelistLoader.h"
 #include "Platform.h"
+#include "PublishedListCommands.h"
 #include "RecentFiles.h"
 #include "RecentFilesMenu.h"
 #include "SearchEnterKey.h"
@@ -24,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -76,6 +80,7 @@ frmMain::frmMain(QWidget *parent)
     createControls();
     createMenus();
     addDesktopCommands();
+    addPublishedListCommands();
 }
 
 frmMain::~frmMain()
@@ -281,18 +286,35 @@ void frmMain::LoadNodelist()
         return;
     }
 
-    const QString fileName = trimBlanks(FileNameOf(CurrentPath));
+    QString fileName = m_origin.displayName(trimBlanks(CurrentPath));
     Busy = true;
     setBusyPointer(true);
     setWindowTitle(WindowCaption + QStringLiteral(" - ") + fileName);
     fraNodelist->setTitle(FrameCaption + QStringLiteral(" (Loading...)"));
     QCoreApplication::processEvents();
 
-    FileContent content = readNodelistFile(trimBlanks(CurrentPath));
+    // A file may be an archive: what it holds is read as the plain list would be.
+    std::optional<FileContent> content = m_origin.open(this, trimBlanks(CurrentPath));
+    if (!content) {
+        // Refused, or no member chosen: the window is as it is without a file.
+        CurrentPath.clear();
+        noteNodelistChosen();
+        setWindowTitle(WindowCaption);
+        fraNodelist->setTitle(FrameCaption);
+        Busy = false;
+        m_search.restart();
+        setFileItemsEnabled(true);
+        setSearchEnabled(false);
+        setBusyPointer(false);
+        return;
+    }
+    // The name of a list made in memory is known once the list is.
+    fileName = m_origin.displayName(trimBlanks(CurrentPath));
+    setWindowTitle(WindowCaption + QStringLiteral(" - ") + fileName);
     QCoreApplication::processEvents();
 
     Nodetree->setEnabled(false);
-    std::optional<NodeStore> tree = buildNodeStore(std::move(content), stationOptions());
+    std::optional<NodeStore> tree = buildNodeStore(std::move(*content), stationOptions());
     if (!tree) {
         // Memory ran out: nothing of the list stays, and the window goes on without it.
         Busy = false;
@@ -314,6 +336,7 @@ void frmMain::LoadNodelist()
     Nodetree->setEnabled(true);
     setFileItemsEnabled(true);
     setBusyPointer(false);
+    checkListCrcLater();
 
     if (m_store.isEmpty()) {
         setSearchEnabled(false);
@@ -349,6 +372,10 @@ void frmMain::ClearNodelistTree()
     Nodetree->setVisible(true);
     setBusyPointer(false);
     emptyDetailLabels();
+    ++m_listGeneration;
+    if (m_listInformation)
+        m_listInformation->close();
+    updatePublishedListCommands();
     repaint();
 }
 
@@ -454,6 +481,7 @@ void frmMain::setFileItemsEnabled(bool enabled)
     m_newerListNotice->setCommandsEnabled(enabled);
     // A confirmed station-name change reloads the nodelist: never inside a load that is running.
     mnuSettingsConfig->setEnabled(enabled);
+    updatePublishedListCommands();
 }
 
 void frmMain::setSearchEnabled(bool enabled)
@@ -500,8 +528,10 @@ void frmMain::mnuSettingsConfig_Click()
     dialog.exec();
     m_options = dialog.options();
     // The tree is rebuilt from the file, so the new station names show at once.
-    if (!trimLeadingBlanks(CurrentPath).isEmpty() && dialog.DisplayOptionsChanged())
+    if (!trimLeadingBlanks(CurrentPath).isEmpty() && dialog.DisplayOptionsChanged()) {
+        m_origin.reloadNextOpen(); // the same member of an archive, the same list made by a NODEDIFF
         LoadNodelist();
+    }
 }
 
 void frmMain::mnuHelpDonate_Click()
@@ -625,4 +655,103 @@ void frmMain::findNext()
 {
     if (!Busy && cmdSearch->isEnabled())
         cmdSearch->click();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists as they are published
+
+void frmMain::addPublishedListCommands()
+{
+    // After the design's items and Recent Files, in a group of their own before Exit.
+    mnuFile->insertSeparator(mnuFileSeperator)->setObjectName(QStringLiteral("mnuFilePublishedSeparator"));
+    auto addItem = [this](const char *name, const QString &caption, void (frmMain::*handler)()) {
+        auto *action = new QAction(caption, mnuFile);
+        action->setObjectName(QLatin1StringView(name));
+        connect(action, &QAction::triggered, this, handler);
+        mnuFile->insertAction(mnuFileSeperator, action);
+        return action;
+    };
+    m_saveAsAction = addItem("mnuFileSaveAs", QStringLiteral("Save &As..."), &frmMain::saveListAs);
+    m_saveAsAction->setShortcuts(
+        StandardKeys::withKey(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+    m_applyNodediffAction = addItem("mnuFileApplyNodediff", QStringLiteral("Apply Node&diff..."),
+                                    &frmMain::applyNodediff);
+    m_listInformationAction = addItem("mnuFileListInformation", QStringLiteral("List &Information..."),
+                                      &frmMain::showListInformation);
+    m_listInformationAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    updatePublishedListCommands();
+}
+
+void frmMain::updatePublishedListCommands()
+{
+    if (!m_listInformationAction)
+        return;
+    // A list is loaded when a file was read into the line table, even one without items.
+    const bool loaded = !Busy && mnuFileOpen->isEnabled() && m_store.lines().upperBound() > 0;
+    m_saveAsAction->setEnabled(loaded);
+    m_applyNodediffAction->setEnabled(loaded);
+    m_listInformationAction->setEnabled(loaded && !m_store.isEmpty());
+}
+
+void frmMain::checkListCrcLater()
+{
+    QTimer::singleShot(0, this, [this, generation = m_listGeneration] {
+        if (generation != m_listGeneration || Busy)
+            return;
+        if (checkNodelistCrc(m_store.lines()) != NodelistInfo::CrcCheck::Mismatch)
+            return;
+        const QString name = m_origin.displayName(trimBlanks(CurrentPath));
+        fraNodelist->setTitle(FrameCaption + QStringLiteral(" (")
+                              + ReplaceText(name, QStringLiteral("&"), QStringLiteral("&&"))
+                              + QStringLiteral(", CRC mismatch)"));
+    });
+}
+
+void frmMain::showListInformation()
+{
+    if (Busy || m_store.isEmpty())
+        return;
+    if (!m_listInformation) {
+        m_listInformation = new ListInformationDialog(this);
+        m_listInformation->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    const QString path = trimBlanks(CurrentPath);
+    const QString file = m_origin.isInMemory()
+        ? QStringLiteral("%1, made by a NODEDIFF from %2 (not saved)").arg(m_origin.displayName(path), path)
+        : path;
+    setBusyPointer(true);
+    m_listInformation->showList(file, m_origin.memberName(), describeNodelist(m_store.lines()));
+    setBusyPointer(false);
+    m_listInformation->show();
+    m_listInformation->activateWindow();
+}
+
+void frmMain::applyNodediff()
+{
+    if (Busy || m_store.lines().upperBound() == 0)
+        return;
+    const std::optional<NodediffResult> result = PublishedListCommands::applyNodediff(this, m_store.lines(),
+                                                                                      trimBlanks(CurrentPath));
+    if (!result)
+        return;
+    m_origin.setListInMemory(trimBlanks(CurrentPath), result->bytes, result->fileName);
+    LoadNodelist();
+}
+
+void frmMain::saveListAs()
+{
+    if (Busy || m_store.lines().upperBound() == 0)
+        return;
+    const QString path = trimBlanks(CurrentPath);
+    // A list that is no file of its own is saved under its standard name; a plain file under its own.
+    const QString name = m_origin.isInMemory() || !m_origin.memberName().isEmpty()
+        ? PublishedListCommands::defaultSaveName(m_store.lines(), FileNameOf(m_origin.memberName()))
+        : FileNameOf(path);
+    const QString saved = PublishedListCommands::saveAs(this, m_store.lines(),
+                                                        QFileInfo(path).absolutePath() + u'/' + name);
+    // A list made in memory is that file from now on.
+    if (!saved.isEmpty() && m_origin.isInMemory()) {
+        CurrentPath = saved;
+        LoadNodelist();
+    }
 }

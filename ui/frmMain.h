@@ -1,12 +1,14 @@
 #pragma once
 
 #include "LineTable.h"
+#include "ListOrigin.h"
 #include "NodeStore.h"
 #include "SearchSession.h"
 #include "WindowLayout.h"
 #include "modVelmora.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -17,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class ListInformationDialog;
 class NewerListNotice;
 class NodeTreeView;
 class RecentFilesMenu;
@@ -57,6 +60,8 @@ public:
     qsizetype selectedItem() const;
     const MainWindowPlacement &placement() const { return m_placement; }
     const modVelmora::AppOptions &options() const { return m_options; }
+    // Where the list on display comes from: a file, a member of an archive, a NODEDIFF's result.
+    const ListOrigin &listOrigin() const { return m_origin; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -89,6 +94,17 @@ private:
     void openNodelist(const QString &path);
     // Called when the window takes CurrentPath as its list: by a load and by File > Close.
     void noteNodelistChosen();
+
+    // Lists as they are published, beyond the design too: archives open as the lists they hold
+    // (through m_origin), File > List Information, File > Apply Nodediff and File > Save As, and
+    // the frame caption's word on a CRC that does not match.
+    void addPublishedListCommands();
+    void updatePublishedListCommands();
+    void showListInformation();
+    void applyNodediff();
+    void saveListAs();
+    // Runs the CRC check once the loaded tree has been shown; a load or clear in between cancels it.
+    void checkListCrcLater();
 
     void emptyDetailLabels();
     void showDetails(const NodeDetails &details);
@@ -132,4 +148,11 @@ private:
     QAction *m_findNextAction = nullptr;
     RecentFilesMenu *m_recentFilesMenu = nullptr;
     NewerListNotice *m_newerListNotice = nullptr;
+
+    ListOrigin m_origin;
+    quint64 m_listGeneration = 0; // counts the lists shown and cleared
+    QPointer<ListInformationDialog> m_listInformation;
+    QAction *m_saveAsAction = nullptr;
+    QAction *m_applyNodediffAction = nullptr;
+    QAction *m_listInformationAction = nullptr;
 };

@@ -136,6 +136,8 @@ void TestMainWindow::menusAsDesigned()
     const QList<std::pair<const char *, QStringList>> items
         = {{"mnuFile",
             {u"mnuFileOpen &Open..."_s, u"mnuFileClose &Close"_s, u"mnuFileRecent &Recent Files"_s,
+             u"mnuFilePublishedSeparator "_s, u"mnuFileSaveAs Save &As..."_s,
+             u"mnuFileApplyNodediff Apply Node&diff..."_s, u"mnuFileListInformation List &Information..."_s,
              u"mnuFileSeperator "_s, u"mnuFileExit E&xit"_s}},
            {"mnuSettings", {u"mnuSettingsConfig &Configuration..."_s}},
            {"mnuHelp", {u"mnuHelpDonate &Donate"_s, u"mnuHelpAbout &About VMR"_s}}};
@@ -143,8 +145,11 @@ void TestMainWindow::menusAsDesigned()
         QStringList shown;
         for (QAction *action : m_main.child<QMenu>(menu)->actions()) {
             shown.append((action->menu() ? action->menu()->objectName() : action->objectName()) + u' ' + action->text());
-            // Every item of the design is enabled; File > Recent Files, added to it, waits for a list.
-            QCOMPARE(action->isEnabled(), !action->menu());
+            // Every item of the design is enabled; File > Recent Files and the commands on the open
+            // list, added to it, wait for a list.
+            static const QStringList waiting = {u"mnuFileSaveAs"_s, u"mnuFileApplyNodediff"_s,
+                                                u"mnuFileListInformation"_s};
+            QCOMPARE(action->isEnabled(), !action->menu() && !waiting.contains(action->objectName()));
         }
         QCOMPARE(shown, expected);
     }

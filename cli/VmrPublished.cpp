@@ -1,0 +1,120 @@
+#include "VmrPublished.h"
+
+#include "AtomicFile.h"
+#include "LineTable.h"
+#include "Nodediff.h"
+#include "NodelistInfo.h"
+#include "NodelistLoader.h"
+#include "TextCodec.h"
+#include "VmrOutput.h"
+
+namespace {
+
+// Status of a check that fails, for scripts: a CRC that does not match, a diff that does not fit.
+constexpr int CheckFailed = 3;
+
+void complain(VmrOutput &err, const QString &path, const QString &message)
+{
+    err << "vmr: " << TextCodec::encodeText(path) << ": " << TextCodec::encodeText(message) << '\n';
+}
+
+} // namespace
+
+namespace VmrPublished {
+
+std::optional<OpenedList> openList(const QString &path, const std::optional<QString> &member, VmrOutput &err)
+{
+    OpenedNodelist opened = openNodelistFile(path, member.value_or(QString()));
+    switch (opened.status) {
+    case OpenedNodelist::Status::Ok:
+        break;
+    case OpenedNodelist::Status::MemberChoiceNeeded:
+        complain(err, path, opened.errorMessage + QStringLiteral(" Choose one with --member NAME."));
+        return std::nullopt;
+    case OpenedNodelist::Status::Failed:
+        complain(err, path, opened.errorMessage);
+        return std::nullopt;
+    }
+    FileContent &content = opened.content;
+    if (content.error() == FileContent::Error::TooLarge)
+        return OpenedList();
+    if (content.error() != FileContent::Error::None) {
+        complain(err, path, FileContent::errorText(content.error()));
+        return std::nullopt;
+    }
+    if (member && !opened.isArchive()) {
+        complain(err, path, QStringLiteral("The file is no archive: --member names a file in an archive."));
+        return std::nullopt;
+    }
+    return OpenedList{std::move(content), std::move(opened.memberName)};
+}
+
+int runInfo(const QString &path, const std::optional<QString> &member, bool check, VmrOutput &out, VmrOutput &err)
+{
+    std::optional<OpenedList> opened = openList(path, member, err);
+    if (!opened)
+        return 1;
+    const QString memberName = std::move(opened->memberName);
+    const LineTable lines = LineTable::fromContent(std::move(opened->content));
+    const NodelistInfo info = describeNodelist(lines);
+    const NodelistHeader &header = info.header;
+
+    auto line = [&out](const char *key, const QString &value) {
+        out << key << '\t';
+        out.value(value);
+        out << '\n';
+    };
+    line("file", path);
+    line("member", memberName);
+    line("network", header.network);
+    line("date", header.date);
+    line("day", header.day >= 0 ? QString::number(header.day) : QString());
+    line("crc_stated", header.statedCrc ? QString::number(*header.statedCrc) : QString());
+    line("crc_computed", QString::number(info.computedCrc));
+    const NodelistInfo::CrcCheck crc = info.crcCheck();
+    line("crc",
+         crc == NodelistInfo::CrcCheck::Verified       ? QStringLiteral("verified")
+             : crc == NodelistInfo::CrcCheck::Mismatch ? QStringLiteral("mismatch")
+                                                       : QStringLiteral("none"));
+    out << "records\t" << info.records << '\n';
+    for (const NodelistInfo::Count &keyword : info.keywords) {
+        out << "keyword\t";
+        out.value(keyword.name);
+        out << '\t' << keyword.count << '\n';
+    }
+    for (const NodelistInfo::Count &comments : info.comments) {
+        out << "comments\t";
+        out.value(comments.name);
+        out << '\t' << comments.count << '\n';
+    }
+    return check && crc != NodelistInfo::CrcCheck::Verified ? CheckFailed : 0;
+}
+
+int runApply(const QString &listPath, const QString &diffPath, const std::optional<QString> &member,
+             const std::optional<QString> &diffMember, const std::optional<QString> &outputPath, VmrOutput &out,
+             VmrOutput &err)
+{
+    std::optional<OpenedList> list = openList(listPath, member, err);
+    if (!list)
+        return 1;
+    const std::optional<OpenedList> diff = openList(diffPath, diffMember, err);
+    if (!diff)
+        return 1;
+    const LineTable lines = LineTable::fromContent(std::move(list->content));
+    const NodediffResult result = applyNodediff(lines, diff->content.bytes());
+    if (!result.ok) {
+        complain(err, diffPath, result.errorMessage);
+        return CheckFailed;
+    }
+    if (!outputPath) {
+        out << QByteArrayView(result.bytes);
+        return 0;
+    }
+    if (!AtomicFile::replaceContent(*outputPath, result.bytes)) {
+        complain(err, *outputPath, QStringLiteral("The new list could not be written."));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace VmrPublished

@@ -1,0 +1,366 @@
+#include "ArchiveBuilder.h"
+#include "TemporaryFolder.h"
+#include "TestCase.h"
+#include "VmrRun.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// vmr on lists as they are published: lists in archives, `info` and `apply`.
+class TestVmrPublished : public TestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void archivesReadAsThePlainList_data();
+    void archivesReadAsThePlainList();
+    void archivesRefused_data();
+    void archivesRefused();
+    void info();
+    void infoStatuses_data();
+    void infoStatuses();
+    void apply_data();
+    void apply();
+    void applyRefused_data();
+    void applyRefused();
+    void usageErrors_data();
+    void usageErrors();
+    void realBinary();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    TemporaryFolder m_dir;
+    QByteArray m_week358;
+    QByteArray m_week365;
+    QByteArray m_diff;
+};
+
+namespace {
+
+QByteArray published(const char *name)
+{
+    return readFile(QString::fromUtf8(VELMORA_TEST_DATA "/published/") + QLatin1StringView(name));
+}
+
+QByteArray zipOf(const QList<std::pair<QString, QByteArray>> &members)
+{
+    ArchiveBuilder builder("zip");
+    for (const auto &[name, bytes] : members)
+        builder.addFile(name, bytes);
+    return builder.finish();
+}
+
+} // namespace
+
+void TestVmrPublished::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_week358 = published("NODELIST.358");
+    m_week365 = published("NODELIST.365");
+    m_diff = published("NODEDIFF.365");
+    QVERIFY(m_week358 != MissingFile && m_week365 != MissingFile && m_diff != MissingFile);
+    m_dir.write(u"NODELIST.358"_s, m_week358);
+    m_dir.write(u"NODELIST.365"_s, m_week365);
+    m_dir.write(u"NODEDIFF.365"_s, m_diff);
+    m_dir.write(u"NODELIST.Z65"_s, zipOf({{u"NODELIST.365"_s, m_week365}}));
+    m_dir.write(u"two.zip"_s, zipOf({{u"README.TXT"_s, "read me\r\n"}, {u"week.txt"_s, m_week365}}));
+    m_dir.write(u"NODELIST.365.gz"_s, ArchiveBuilder("raw", "gzip").addFile(u"data"_s, m_week365).finish());
+    m_dir.write(u"NODEDIFF.Z65"_s, zipOf({{u"NODEDIFF.365"_s, m_diff}}));
+}
+
+void TestVmrPublished::archivesReadAsThePlainList_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QStringList>("options");
+
+    // clang-format off
+    for (const QString &command : {u"tree"_s, u"show"_s}) {
+        QTest::addRow("%s zip", qPrintable(command)) << QStringList{command} << "NODELIST.Z65" << QStringList();
+        QTest::addRow("%s gzip", qPrintable(command)) << QStringList{command} << "NODELIST.365.gz" << QStringList();
+        QTest::addRow("%s member chosen", qPrintable(command)) << QStringList{command} << "two.zip" << QStringList{u"--member"_s, u"week.txt"_s};
+        QTest::addRow("%s member= chosen", qPrintable(command)) << QStringList{command} << "two.zip" << QStringList{u"--member=week.txt"_s};
+    }
+    QTest::newRow("show a key") << QStringList{u"show"_s, u"K12"_s} << "NODELIST.Z65" << QStringList();
+    QTest::newRow("find") << QStringList{u"find"_s, u"sysop"_s} << "NODELIST.Z65" << QStringList();
+    QTest::newRow("stations and member") << QStringList{u"tree"_s, u"--stations=N"_s} << "two.zip" << QStringList{u"--member"_s, u"week.txt"_s};
+    // clang-format on
+}
+
+// The output for a list in an archive is the output for the plain list, byte for byte.
+void TestVmrPublished::archivesReadAsThePlainList()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, archive);
+    QFETCH(QStringList, options);
+
+    auto run = [&](const QString &file, const QStringList &extra) {
+        QStringList arguments{command.constFirst()};
+        arguments << extra;
+        // The list comes after the options, the rest of the command after the list.
+        for (const QString &option : command.mid(1)) {
+            if (option.startsWith(u"--"_s))
+                arguments << option;
+        }
+        arguments << path(file);
+        for (const QString &operand : command.mid(1)) {
+            if (!operand.startsWith(u"--"_s))
+                arguments << operand;
+        }
+        return vmrInProcess(arguments);
+    };
+    const VmrResult plain = run(u"NODELIST.365"_s, {});
+    const VmrResult packed = run(archive, options);
+    QCOMPARE(packed.err, QString());
+    QCOMPARE(packed.status, 0);
+    QVERIFY(!plain.out.isEmpty());
+    QCOMPARE(packed.out, plain.out);
+}
+
+void TestVmrPublished::archivesRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray zip = zipOf({{u"NODELIST.365"_s, m_week365}});
+    // clang-format off
+    QTest::newRow("ARJ") << published("NODELIST.J65") << QStringList()
+        << "This archive format is not supported: ARJ. Unpack it with an ARJ tool first.";
+    QTest::newRow("ARC") << QByteArray("\x1A\x08NODELIST.365\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 30) << QStringList()
+        << "This archive format is not supported: ARC. Unpack it with an ARC tool first.";
+    QTest::newRow("several members") << zipOf({{u"README.TXT"_s, "read me\r\n"}, {u"week.txt"_s, m_week365}}) << QStringList()
+        << "The archive holds several files and none is plainly the nodelist: README.TXT, week.txt. Choose one with --member NAME.";
+    QTest::newRow("member not there") << zip << QStringList{u"--member"_s, u"NODELIST.358"_s}
+        << "The archive holds no file named \"NODELIST.358\".";
+    QTest::newRow("truncated") << zip.first(zip.size() / 2) << QStringList() << "";
+    QTest::newRow("no member") << ArchiveBuilder("zip").addDirectory(u"lists/"_s).finish() << QStringList()
+        << "The archive holds no file.";
+    QTest::newRow("member of a plain file") << m_week365 << QStringList{u"--member"_s, u"NODELIST.365"_s}
+        << "The file is no archive: --member names a file in an archive.";
+    // clang-format on
+}
+
+// Status 1, one message naming the file, nothing on the output: for every command.
+void TestVmrPublished::archivesRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+
+    const QString archive = m_dir.write(u"refused.Z65"_s, file);
+    const QList<QStringList> commands = {{u"tree"_s, archive},
+                                         {u"show"_s, archive, u"K6"_s},
+                                         {u"find"_s, archive, u"x"_s},
+                                         {u"info"_s, archive},
+                                         {u"apply"_s, archive, path(u"NODEDIFF.365"_s)}};
+    for (QStringList arguments : commands) {
+        arguments = QStringList{arguments.constFirst()} + options + arguments.mid(1);
+        const VmrResult result = vmrInProcess(arguments);
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QString());
+        const QString prefix = u"vmr: "_s + archive + u": "_s;
+        QVERIFY2(result.err.startsWith(prefix) && result.err.count(u'\n') == 1, qPrintable(result.err));
+        if (!message.isEmpty())
+            QCOMPARE(result.err, prefix + message + u'\n');
+        else
+            QVERIFY(result.err.contains(u"damaged or truncated"_s));
+    }
+}
+
+void TestVmrPublished::info()
+{
+    const VmrResult result = vmrInProcess({u"info"_s, path(u"NODELIST.Z65"_s)});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out,
+             u"file\t"_s + path(u"NODELIST.Z65"_s)
+                 + u"\n"
+                   "member\tNODELIST.365\n"
+                   "network\tExample\n"
+                   "date\tFriday, December 31, 2027\n"
+                   "day\t365\n"
+                   "crc_stated\t27429\n"
+                   "crc_computed\t27429\n"
+                   "crc\tverified\n"
+                   "records\t11\n"
+                   "keyword\tZone\t1\n"
+                   "keyword\tRegion\t1\n"
+                   "keyword\tHost\t1\n"
+                   "keyword\tHub\t1\n"
+                   "keyword\tPvt\t1\n"
+                   "keyword\tHold\t1\n"
+                   "keyword\tNode\t4\n"
+                   "keyword\tPoint\t1\n"
+                   "comments\t;S\t1\n"
+                   "comments\t;U\t1\n"
+                   "comments\t;A\t3\n"
+                   "comments\t;\t1\n"_s);
+}
+
+void TestVmrPublished::infoStatuses_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("crcLines");
+    QTest::addColumn<int>("checkStatus");
+
+    QByteArray lf = m_week358;
+    lf.replace("\r\n", "\n");
+    QByteArray edited = m_week358;
+    edited.replace("Sysop_One", "Sysop_Two");
+    QByteArray noCrc = m_week358;
+    noCrc.replace("Day number 358 : 62158", "Day number 358");
+
+    // clang-format off
+    QTest::newRow("verified") << m_week358 << "crc_stated\t62158\ncrc_computed\t62158\ncrc\tverified\n" << 0;
+    QTest::newRow("LF line ends") << lf << "crc_stated\t62158\ncrc_computed\t62158\ncrc\tverified\n" << 0;
+    QTest::newRow("no end-of-file mark") << m_week358.chopped(1) << "crc_stated\t62158\ncrc_computed\t62158\ncrc\tverified\n" << 0;
+    QTest::newRow("edited by hand") << edited << "crc_stated\t62158\ncrc_computed\t" << 3;
+    QTest::newRow("no CRC") << noCrc << "crc_stated\t\ncrc_computed\t62158\ncrc\tnone\n" << 3;
+    // clang-format on
+}
+
+// info answers 0 whatever the CRC says; with --check, 3 unless the CRC is verified.
+void TestVmrPublished::infoStatuses()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, crcLines);
+    QFETCH(int, checkStatus);
+
+    const QString file = m_dir.write(u"checked.358"_s, list);
+    const VmrResult plain = vmrInProcess({u"info"_s, file});
+    QCOMPARE(plain.status, 0);
+    QVERIFY2(plain.out.contains(crcLines), qPrintable(plain.out));
+    if (crcLines.endsWith(u"crc_computed\t"_s))
+        QVERIFY(plain.out.contains(u"\ncrc\tmismatch\n"_s));
+    const VmrResult checked = vmrInProcess({u"info"_s, u"--check"_s, file});
+    QCOMPARE(checked.status, checkStatus);
+    QCOMPARE(checked.out, plain.out);
+}
+
+void TestVmrPublished::apply_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    // clang-format off
+    QTest::newRow("plain files") << QStringList{u"NODELIST.358"_s, u"NODEDIFF.365"_s};
+    QTest::newRow("diff in a ZIP") << QStringList{u"NODELIST.358"_s, u"NODEDIFF.Z65"_s};
+    QTest::newRow("diff member named") << QStringList{u"--diff-member=NODEDIFF.365"_s, u"NODELIST.358"_s, u"NODEDIFF.Z65"_s};
+    // clang-format on
+}
+
+// The new list as published, on the output or in the file -o names.
+void TestVmrPublished::apply()
+{
+    QFETCH(QStringList, arguments);
+    for (QString &argument : arguments) {
+        if (!argument.startsWith(u"--"_s))
+            argument = path(argument);
+    }
+    const VmrResult toOutput = vmrInProcess(QStringList{u"apply"_s} + arguments);
+    QCOMPARE(toOutput.err, QString());
+    QCOMPARE(toOutput.status, 0);
+    QCOMPARE(toOutput.out.toUtf8(), m_week365);
+
+    const QString out = m_dir.write(u"out.365"_s, "old content");
+    const VmrResult toFile = vmrInProcess(QStringList{u"apply"_s, u"-o"_s, out} + arguments);
+    QCOMPARE(toFile.status, 0);
+    QCOMPARE(toFile.out, QString());
+    QCOMPARE(readFile(out), m_week365);
+}
+
+void TestVmrPublished::applyRefused_data()
+{
+    QTest::addColumn<QByteArray>("diff");
+    QTest::addColumn<QString>("message");
+
+    QByteArray wrongResult = m_diff;
+    wrongResult.replace("New_Arrival", "New_Arrivel");
+    QByteArray pastTheEnd = m_diff;
+    pastTheEnd.replace("C3\r\n", "C300\r\n");
+
+    // clang-format off
+    QTest::newRow("another week") << m_week365.first(m_week365.indexOf('\n') + 1) + "C10\r\n"
+        << "This NODEDIFF is for day 365; the open list is day 358.";
+    QTest::newRow("result's CRC fails") << wrongResult << "";
+    QTest::newRow("past the end") << pastTheEnd << "";
+    QTest::newRow("malformed command") << QByteArray(m_diff).replace("C3\r\n", "X3\r\n") << "";
+    // clang-format on
+}
+
+// Status 3, a message, and nothing written: neither output nor the file -o names.
+void TestVmrPublished::applyRefused()
+{
+    QFETCH(QByteArray, diff);
+    QFETCH(QString, message);
+
+    const QString diffFile = m_dir.write(u"refused.365"_s, diff);
+    const QString out = m_dir.write(u"kept.365"_s, "old content");
+    for (const QStringList &options : {QStringList(), QStringList{u"-o"_s, out}}) {
+        const VmrResult result = vmrInProcess(QStringList{u"apply"_s} + options
+                                              + QStringList{path(u"NODELIST.358"_s), diffFile});
+        QCOMPARE(result.status, 3);
+        QCOMPARE(result.out, QString());
+        QVERIFY(result.err.startsWith(u"vmr: "_s + diffFile + u": "_s));
+        if (!message.isEmpty())
+            QCOMPARE(result.err, u"vmr: "_s + diffFile + u": "_s + message + u'\n');
+        QCOMPARE(readFile(out), QByteArray("old content"));
+    }
+}
+
+void TestVmrPublished::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    // clang-format off
+    QTest::newRow("info without a file") << QStringList{u"info"_s};
+    QTest::newRow("info with two") << QStringList{u"info"_s, u"a"_s, u"b"_s};
+    QTest::newRow("apply with one file") << QStringList{u"apply"_s, u"a"_s};
+    QTest::newRow("-o without a path") << QStringList{u"apply"_s, u"a"_s, u"b"_s, u"-o"_s};
+    QTest::newRow("--member without a name") << QStringList{u"tree"_s, u"a"_s, u"--member"_s};
+    QTest::newRow("--member twice") << QStringList{u"tree"_s, u"--member=x"_s, u"--member=y"_s, u"a"_s};
+    QTest::newRow("--check for tree") << QStringList{u"tree"_s, u"--check"_s, u"a"_s};
+    QTest::newRow("-o for info") << QStringList{u"info"_s, u"-o"_s, u"x"_s, u"a"_s};
+    QTest::newRow("--diff-member for show") << QStringList{u"show"_s, u"--diff-member=x"_s, u"a"_s};
+    // clang-format on
+}
+
+void TestVmrPublished::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    const VmrResult result = vmrInProcess(arguments);
+    QCOMPARE(result.status, 2);
+    QCOMPARE(result.out, QString());
+    QVERIFY(result.err.contains(u"vmr info [--check] FILE"_s));
+    QVERIFY(result.err.contains(u"vmr apply [-o OUT] [--diff-member NAME] LIST DIFF"_s));
+}
+
+void TestVmrPublished::realBinary()
+{
+    const QString vmrBinary = QString::fromUtf8(VMR_BINARY);
+    QProcess process;
+    process.start(vmrBinary, {u"info"_s, u"--check"_s, path(u"NODELIST.Z65"_s)});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(process.readAllStandardOutput().contains("\nmember\tNODELIST.365\n"));
+
+    const QString out = path(u"binary.365"_s);
+    process.start(vmrBinary, {u"apply"_s, u"-o"_s, out, path(u"NODELIST.358"_s), path(u"NODEDIFF.Z65"_s)});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(readFile(out), m_week365);
+
+    process.start(vmrBinary, {u"apply"_s, path(u"NODELIST.365"_s), path(u"NODEDIFF.365"_s)});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 3);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QCOMPARE(process.readAllStandardError().count('\n'), 1);
+}
+
+VELMORA_TEST_GUILESS_MAIN(TestVmrPublished)
+#include "tst_vmrpublished.moc"

@@ -1,0 +1,441 @@
+#include "ArchiveBuilder.h"
+#include "MainWindowFixture.h"
+#include "MessageBoxRecorder.h"
+#include "ModalDriver.h"
+#include "TestCase.h"
+
+#include "ListInformationDialog.h"
+#include "MemberChooser.h"
+#include "Platform.h"
+#include "modVelmora.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+// The window on lists as they are published: lists in archives, File > List Information, the
+// caption's word on a CRC that does not match, File > Apply Nodediff and File > Save As.
+class TestPublishedLists : public TestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void archivesOpenAsTheirList_data();
+    void archivesOpenAsTheirList();
+    void refusedArchivesLeaveNoFile_data();
+    void refusedArchivesLeaveNoFile();
+    void ambiguousArchiveAsksForTheMember();
+    void startupOpensArchives_data();
+    void startupOpensArchives();
+    void listInformation();
+    void crcMismatchInTheCaption_data();
+    void crcMismatchInTheCaption();
+    void applyNodediffShowsTheNewList();
+    void nodediffRefused_data();
+    void nodediffRefused();
+    void saveAs();
+
+private:
+    void initTest() override;
+    QString path(const QString &name) const { return m_main.folder().filePath(name); }
+    QString write(const QString &name, const QByteArray &bytes) const { return m_main.folder().write(name, bytes); }
+    QString frameCaption() const { return m_main.child<QGroupBox>("fraNodelist")->title(); }
+    // The window as it is without a file.
+    void verifyNoFile() const;
+
+    MainWindowFixture m_main;
+    QByteArray m_week358;
+    QByteArray m_week365;
+    QByteArray m_diff;
+    QString m_openAnswer;
+    std::optional<Platform::SaveFileRequest> m_saveRequest;
+    QString m_saveAnswer;
+};
+
+namespace {
+
+QByteArray published(const char *name)
+{
+    return readFile(QString::fromUtf8(VELMORA_TEST_DATA "/published/") + QLatin1StringView(name));
+}
+
+QByteArray zipOf(const QList<std::pair<QString, QByteArray>> &members)
+{
+    ArchiveBuilder builder("zip");
+    for (const auto &[name, bytes] : members)
+        builder.addFile(name, bytes);
+    return builder.finish();
+}
+
+} // namespace
+
+void TestPublishedLists::initTestCase()
+{
+    m_week358 = published("NODELIST.358");
+    m_week365 = published("NODELIST.365");
+    m_diff = published("NODEDIFF.365");
+    QVERIFY(m_week358 != MissingFile && m_week365 != MissingFile && m_diff != MissingFile);
+}
+
+void TestPublishedLists::initTest()
+{
+    QVERIFY(m_main.start());
+    m_openAnswer.clear();
+    m_saveRequest.reset();
+    m_saveAnswer.clear();
+    Platform::setOpenFileDialog([this](QWidget *, const Platform::OpenFileRequest &) { return m_openAnswer; });
+    Platform::setSaveFileDialog([this](QWidget *, const Platform::SaveFileRequest &request) {
+        m_saveRequest = request;
+        return m_saveAnswer;
+    });
+}
+
+void TestPublishedLists::cleanup()
+{
+    m_main.stop();
+    Platform::setOpenFileDialog({});
+    Platform::setSaveFileDialog({});
+}
+
+void TestPublishedLists::verifyNoFile() const
+{
+    QCOMPARE(m_main->windowTitle(), u"Velmora"_s);
+    QCOMPARE(frameCaption(), u"Nodelist Tree"_s);
+    QCOMPARE(m_main->currentPath(), QString());
+    QCOMPARE(m_main->nodeStore().count(), 0);
+    QCOMPARE(m_main->lines().upperBound(), 0);
+    QVERIFY(!m_main->isBusy());
+    QVERIFY(!m_main.child<QLineEdit>("AddressSearch")->isEnabled());
+    QVERIFY(m_main.child<QAction>("mnuFileOpen")->isEnabled());
+    for (const char *item : {"mnuFileSaveAs", "mnuFileApplyNodediff", "mnuFileListInformation"})
+        QVERIFY(!m_main.child<QAction>(item)->isEnabled());
+}
+
+void TestPublishedLists::archivesOpenAsTheirList_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("member");
+
+    // clang-format off
+    QTest::newRow("ZIP") << "NODELIST.Z65" << zipOf({{u"NODELIST.365"_s, m_week365}}) << "NODELIST.365";
+    QTest::newRow("gzip") << "NODELIST.365.gz" << published("NODELIST.365.gz") << "NODELIST.365";
+    QTest::newRow("LHA") << "NODELIST.L65" << published("NODELIST.L65") << "NODELIST.365";
+    QTest::newRow("plain list named like a ZIP") << "NODELIST.Z65" << m_week365 << "";
+    // clang-format on
+}
+
+// The title and caption name the archive; the tree is the plain list's; LastPath is the archive.
+void TestPublishedLists::archivesOpenAsTheirList()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, member);
+
+    QVERIFY(m_main.load(write(u"NODELIST.365"_s, m_week365)));
+    const qsizetype items = m_main->nodeStore().count();
+    const QString address = m_main.child<QLabel>("FidoAddress")->text();
+
+    const QString archive = write(name, file);
+    MessageBoxRecorder boxes;
+    m_openAnswer = archive;
+    m_main.trigger("mnuFileOpen");
+    QCOMPARE(boxes.shown().size(), 0);
+    QCOMPARE(m_main->windowTitle(), u"Velmora - "_s + name);
+    QCOMPARE(frameCaption(), u"Nodelist Tree ("_s + name + u')');
+    QCOMPARE(m_main->nodeStore().count(), items);
+    QCOMPARE(m_main.child<QLabel>("FidoAddress")->text(), address);
+    QCOMPARE(m_main->lines().content(), QByteArrayView(m_week365));
+    QCOMPARE(m_main->listOrigin().memberName(), member);
+    QCOMPARE(modVelmora::GetLastPath(), archive);
+    QVERIFY(m_main.child<QLineEdit>("AddressSearch")->isEnabled());
+}
+
+void TestPublishedLists::refusedArchivesLeaveNoFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray zip = zipOf({{u"NODELIST.365"_s, m_week365}});
+    // clang-format off
+    QTest::newRow("ARJ") << published("NODELIST.J65")
+        << "This archive format is not supported: ARJ. Unpack it with an ARJ tool first.";
+    QTest::newRow("ARC") << QByteArray("\x1A\x08NODELIST.365\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 30)
+        << "This archive format is not supported: ARC. Unpack it with an ARC tool first.";
+    QTest::newRow("truncated") << zip.first(zip.size() / 2) << "";
+    QTest::newRow("no member") << ArchiveBuilder("zip").addDirectory(u"lists/"_s).finish() << "The archive holds no file.";
+    QTest::newRow("encrypted") << ArchiveBuilder("zip", "", "zip:encryption=zipcrypt", "secret").addFile(u"NODELIST.365"_s, m_week365).finish()
+        << "The file \"NODELIST.365\" in the archive is encrypted. Unpack it with its password first.";
+    // clang-format on
+}
+
+// A message box, then the window as without a file: nothing of the refused file nor of the list
+// shown before.
+void TestPublishedLists::refusedArchivesLeaveNoFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+
+    QVERIFY(m_main.load(write(u"NODELIST.358"_s, m_week358)));
+    const QString archive = write(u"NODELIST.Z65"_s, file);
+    MessageBoxRecorder boxes;
+    m_openAnswer = archive;
+    m_main.trigger("mnuFileOpen");
+    QCOMPARE(boxes.shown().size(), 1);
+    const Platform::MessageBoxRequest &box = boxes.shown().constFirst().request;
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, u"Open Nodelist"_s);
+    if (message.isEmpty())
+        QVERIFY2(box.text.startsWith(u"NODELIST.Z65\n\nThe archive is damaged or truncated"_s), qPrintable(box.text));
+    else
+        QCOMPARE(box.text, u"NODELIST.Z65\n\n"_s + message);
+    verifyNoFile();
+}
+
+void TestPublishedLists::ambiguousArchiveAsksForTheMember()
+{
+    const QString archive = write(u"weekly.zip"_s,
+                                  zipOf({{u"README.TXT"_s, "read me\r\n"}, {u"week.txt"_s, m_week365}}));
+    MessageBoxRecorder boxes;
+
+    // Cancelled: no file, and no message.
+    m_main->setCurrentPath(archive);
+    QVERIFY(driveModal<MemberChooser>([this] { m_main->LoadNodelist(); },
+                                      [](MemberChooser *chooser) {
+                                          QCOMPARE(chooser->findChild<QListWidget *>(u"lstMembers"_s)->count(), 2);
+                                          chooser->findChild<QPushButton *>(u"cmdCancel"_s)->click();
+                                      }));
+    QCOMPARE(boxes.shown().size(), 0);
+    verifyNoFile();
+
+    // Chosen: the member loads, and a reload for new options reads it again without asking.
+    m_main->setCurrentPath(archive);
+    QVERIFY(driveModal<MemberChooser>([this] { m_main->LoadNodelist(); },
+                                      [](MemberChooser *chooser) {
+                                          auto *members = chooser->findChild<QListWidget *>(u"lstMembers"_s);
+                                          QCOMPARE(members->currentRow(), 0);
+                                          members->setCurrentRow(1);
+                                          chooser->findChild<QPushButton *>(u"cmdOK"_s)->click();
+                                      }));
+    QCOMPARE(boxes.shown().size(), 0);
+    QCOMPARE(m_main->windowTitle(), u"Velmora - weekly.zip"_s);
+    QCOMPARE(m_main->listOrigin().memberName(), u"week.txt"_s);
+    QCOMPARE(m_main->lines().content(), QByteArrayView(m_week365));
+}
+
+void TestPublishedLists::startupOpensArchives_data()
+{
+    QTest::addColumn<QString>("lastPath");
+    QTest::addColumn<QString>("opened");
+
+    QTest::newRow("stored archive") << u"NODELIST.Z58"_s << u"NODELIST.Z58"_s;
+    QTest::newRow("stored list gone, the newest of its name an archive") << u"NODELIST.351"_s << u"NODELIST.Z65"_s;
+}
+
+void TestPublishedLists::startupOpensArchives()
+{
+    QFETCH(QString, lastPath);
+    QFETCH(QString, opened);
+
+    write(u"NODELIST.Z58"_s, zipOf({{u"NODELIST.358"_s, m_week358}}));
+    write(u"NODELIST.Z65"_s, zipOf({{u"NODELIST.365"_s, m_week365}}));
+    QVERIFY(setMinutesOld(path(u"NODELIST.Z58"_s), 20));
+    QVERIFY(setMinutesOld(path(u"NODELIST.Z65"_s), 10));
+    QVERIFY(writeFile(modVelmora::settingsFilePath(),
+                      "ShowZoneStation=1\r\nShowRegionStation=1\r\nShowHostStation=1\r\nShowNodeStation=1\r\n"
+                      "LoadLastOnStartup=1\r\nLastPath="
+                          + path(lastPath).toUtf8() + "\r\n"));
+    QVERIFY(m_main->Form_Load());
+    QCOMPARE(m_main->windowTitle(), u"Velmora - "_s + opened);
+    QCOMPARE(m_main->currentPath(), path(opened));
+    QCOMPARE(modVelmora::GetLastPath(), path(opened));
+    QVERIFY(m_main->nodeStore().count() > 0);
+}
+
+void TestPublishedLists::listInformation()
+{
+    QVERIFY(!m_main.child<QAction>("mnuFileListInformation")->isEnabled());
+    const QString archive = write(u"NODELIST.Z65"_s, zipOf({{u"NODELIST.365"_s, m_week365}}));
+    QVERIFY(m_main.load(archive));
+    QAction *action = m_main.child<QAction>("mnuFileListInformation");
+    QVERIFY(action->isEnabled());
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+    action->trigger();
+
+    auto *dialog = m_main->findChild<ListInformationDialog *>(u"ListInformationDialog"_s);
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
+    auto value = [dialog](const char *name) { return dialog->findChild<QLabel *>(QLatin1StringView(name))->text(); };
+    QCOMPARE(value("infoFile"), archive);
+    QCOMPARE(value("infoMember"), u"NODELIST.365"_s);
+    QCOMPARE(value("infoNetwork"), u"Example"_s);
+    QCOMPARE(value("infoDate"), u"Friday, December 31, 2027"_s);
+    QCOMPARE(value("infoDay"), u"365"_s);
+    QCOMPARE(value("infoCrc"), u"verified"_s);
+    QCOMPARE(value("infoRecords"), u"11"_s);
+    QVERIFY(value("infoKeywords").startsWith(u"Zone: 1\nRegion: 1\nHost: 1\n"_s));
+    QVERIFY(value("infoComments").startsWith(u";S: 1\n;U: 1\n;A: 3"_s));
+    auto *comments = dialog->findChild<QPlainTextEdit *>(u"txtCommentLines"_s);
+    QVERIFY(comments->isReadOnly());
+    QVERIFY(comments->toPlainText().startsWith(
+        u";A Example Nodelist for Friday, December 31, 2027 -- Day number 365 : 27429\n"_s));
+
+    // The window goes on while the dialog shows; File > Close takes the dialog with the list.
+    m_main.trigger("mnuFileClose");
+    QTRY_VERIFY(!m_main->findChild<ListInformationDialog *>(u"ListInformationDialog"_s));
+    QVERIFY(!action->isEnabled());
+}
+
+void TestPublishedLists::crcMismatchInTheCaption_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("caption");
+
+    QByteArray edited = m_week358;
+    edited.replace("Sysop_One", "Sysop_Two");
+    QByteArray noCrc = m_week358;
+    noCrc.replace("Day number 358 : 62158", "Day number 358");
+    QByteArray lf = edited;
+    lf.replace("\r\n", "\n");
+
+    // clang-format off
+    QTest::newRow("verified") << m_week358 << "Nodelist Tree (NODELIST&&358)";
+    QTest::newRow("no CRC") << noCrc << "Nodelist Tree (NODELIST&&358)";
+    QTest::newRow("mismatch") << edited << "Nodelist Tree (NODELIST&&358, CRC mismatch)";
+    QTest::newRow("mismatch, LF line ends") << lf << "Nodelist Tree (NODELIST&&358, CRC mismatch)";
+    // clang-format on
+}
+
+// Only a stated CRC that does not match changes the frame caption, once the tree shows.
+void TestPublishedLists::crcMismatchInTheCaption()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, caption);
+
+    QVERIFY(m_main.load(write(u"NODELIST&358"_s, list)));
+    QTRY_COMPARE(frameCaption(), caption);
+    QTest::qWait(50);
+    QCOMPARE(frameCaption(), caption);
+}
+
+void TestPublishedLists::applyNodediffShowsTheNewList()
+{
+    QVERIFY(!m_main.child<QAction>("mnuFileApplyNodediff")->isEnabled());
+    const QString list = write(u"NODELIST.358"_s, m_week358);
+    QVERIFY(m_main.load(list));
+    MessageBoxRecorder boxes;
+    m_openAnswer = write(u"NODEDIFF.Z65"_s, zipOf({{u"NODEDIFF.365"_s, m_diff}}));
+    m_main.trigger("mnuFileApplyNodediff");
+    QCOMPARE(boxes.shown().size(), 0);
+    QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.365"_s);
+    QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.365)"_s);
+    QCOMPARE(m_main->lines().content(), QByteArrayView(m_week365));
+    QVERIFY(m_main->listOrigin().isInMemory());
+    // The file on disk is still the one the window opened.
+    QCOMPARE(m_main->currentPath(), list);
+    QCOMPARE(modVelmora::GetLastPath(), list);
+    QVERIFY(m_main.child<QAction>("mnuFileListInformation")->isEnabled());
+    QVERIFY(m_main.child<QLineEdit>("AddressSearch")->isEnabled());
+}
+
+void TestPublishedLists::nodediffRefused_data()
+{
+    QTest::addColumn<QByteArray>("diff");
+    QTest::addColumn<QString>("message");
+
+    QByteArray wrongResult = m_diff;
+    wrongResult.replace("New_Arrival", "New_Arrivel");
+    // clang-format off
+    QTest::newRow("another week") << m_week365.first(m_week365.indexOf('\n') + 1) + "C10\r\n"
+        << "This NODEDIFF is for day 365; the open list is day 358.";
+    QTest::newRow("result's CRC fails") << wrongResult << "";
+    QTest::newRow("past the end") << QByteArray(m_diff).replace("C3\r\n", "C300\r\n") << "";
+    QTest::newRow("malformed command") << QByteArray(m_diff).replace("C3\r\n", "X3\r\n") << "";
+    QTest::newRow("ARJ archive") << published("NODELIST.J65") << "";
+    // clang-format on
+}
+
+// A message, and the list shown stays as it was.
+void TestPublishedLists::nodediffRefused()
+{
+    QFETCH(QByteArray, diff);
+    QFETCH(QString, message);
+
+    QVERIFY(m_main.load(write(u"NODELIST.358"_s, m_week358)));
+    const qsizetype items = m_main->nodeStore().count();
+    MessageBoxRecorder boxes;
+    m_openAnswer = write(u"NODEDIFF.365"_s, diff);
+    m_main.trigger("mnuFileApplyNodediff");
+    QCOMPARE(boxes.shown().size(), 1);
+    const Platform::MessageBoxRequest &box = boxes.shown().constFirst().request;
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, u"Apply Nodediff"_s);
+    if (!message.isEmpty())
+        QCOMPARE(box.text, message + u"\n\nThe open list stays as it was."_s);
+    QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.358"_s);
+    QCOMPARE(m_main->lines().content(), QByteArrayView(m_week358));
+    QCOMPARE(m_main->nodeStore().count(), items);
+    QVERIFY(!m_main->listOrigin().isInMemory());
+}
+
+void TestPublishedLists::saveAs()
+{
+    QVERIFY(!m_main.child<QAction>("mnuFileSaveAs")->isEnabled());
+    // A member of an archive is saved as the plain list, under its standard name.
+    QVERIFY(m_main.load(write(u"NODELIST.Z58"_s, zipOf({{u"nodelist.358"_s, m_week358}}))));
+    m_saveAnswer = path(u"unpacked.358"_s);
+    MessageBoxRecorder boxes;
+    m_main.trigger("mnuFileSaveAs");
+    QVERIFY(m_saveRequest);
+    QCOMPARE(m_saveRequest->initialPath, path(u"NODELIST.358"_s));
+    QCOMPARE(readFile(m_saveAnswer), m_week358);
+    QCOMPARE(boxes.shown().size(), 0);
+
+    // The list a NODEDIFF made: asked before replacing a file, and then shown as the file saved.
+    m_openAnswer = write(u"NODEDIFF.365"_s, m_diff);
+    m_main.trigger("mnuFileApplyNodediff");
+    QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.365"_s);
+    const QString target = write(u"NODELIST.365"_s, "older");
+    m_saveAnswer = target;
+    boxes.setNextAnswer(QMessageBox::No);
+    m_main.trigger("mnuFileSaveAs");
+    QCOMPARE(m_saveRequest->initialPath, target);
+    QCOMPARE(boxes.shown().size(), 1);
+    const Platform::MessageBoxRequest &confirm = boxes.shown().constFirst().request;
+    QCOMPARE(confirm.text, u"NODELIST.365 already exists.\nDo you want to replace it?"_s);
+    QCOMPARE(confirm.defaultButton, QMessageBox::No);
+    QCOMPARE(readFile(target), QByteArray("older"));
+    QVERIFY(m_main->listOrigin().isInMemory());
+
+    boxes.setNextAnswer(QMessageBox::Yes);
+    m_main.trigger("mnuFileSaveAs");
+    QCOMPARE(readFile(target), m_week365);
+    QCOMPARE(m_main->currentPath(), target);
+    QVERIFY(!m_main->listOrigin().isInMemory());
+    QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.365"_s);
+    QCOMPARE(modVelmora::GetLastPath(), target);
+
+    // A file that cannot be written: a message, and the file stays.
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
+    boxes.clear();
+    boxes.setNextAnswer(QMessageBox::Yes);
+    m_main.trigger("mnuFileSaveAs");
+    QCOMPARE(boxes.shown().size(), 2);
+    QCOMPARE(boxes.shown().at(1).request.text, u"NODELIST.365 could not be written. The file is left as it was."_s);
+    QCOMPARE(readFile(target), m_week365);
+}
+
+VELMORA_TEST_MAIN(TestPublishedLists)
+#include "tst_publishedlists.moc"

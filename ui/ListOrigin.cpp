@@ -1,0 +1,72 @@
+#include "ListOrigin.h"
+
+#include "MemberChooser.h"
+#include "NodelistLoader.h"
+#include "Platform.h"
+#include "modCommonFunctions.h"
+
+#include <utility>
+
+namespace {
+
+void refuse(QWidget *owner, const QString &path, const QString &message, const QString &title)
+{
+    Platform::showMessageBox(owner,
+                             {QStringLiteral("archiveRefusedBox"), title,
+                              modCommonFunctions::FileNameOf(path) + QStringLiteral("\n\n") + message,
+                              QMessageBox::Warning, QMessageBox::Ok});
+}
+
+} // namespace
+
+std::optional<OpenedNodelist> ListOrigin::openFile(QWidget *owner, const QString &path, const QString &memberName,
+                                                   const QString &title)
+{
+    OpenedNodelist opened = openNodelistFile(path, memberName);
+    if (opened.status == OpenedNodelist::Status::MemberChoiceNeeded) {
+        const std::optional<QString> chosen = MemberChooser::choose(owner, modCommonFunctions::FileNameOf(path),
+                                                                    opened.memberNames);
+        if (!chosen)
+            return std::nullopt;
+        opened = openNodelistFile(path, *chosen);
+    }
+    if (opened.status != OpenedNodelist::Status::Ok) {
+        refuse(owner, path, opened.errorMessage, title);
+        return std::nullopt;
+    }
+    return opened;
+}
+
+std::optional<FileContent> ListOrigin::open(QWidget *owner, const QString &path)
+{
+    const bool reload = std::exchange(m_reload, false) && path == m_path;
+    if (reload && m_inMemory)
+        return FileContent::fromBytes(*m_inMemory);
+    const QString member = reload ? m_memberName : QString();
+    m_path = path;
+    m_memberName.clear();
+    m_inMemory.reset();
+    m_inMemoryName.clear();
+
+    std::optional<OpenedNodelist> opened = openFile(owner, path, member, QStringLiteral("Open Nodelist"));
+    if (!opened)
+        return std::nullopt;
+    m_memberName = opened->memberName;
+    return std::move(opened->content);
+}
+
+void ListOrigin::setListInMemory(const QString &path, const QByteArray &bytes, const QString &name)
+{
+    m_path = path;
+    m_memberName.clear();
+    m_inMemory = bytes;
+    m_inMemoryName = name;
+    m_reload = true;
+}
+
+QString ListOrigin::displayName(const QString &path) const
+{
+    if (m_inMemory && path == m_path && !m_inMemoryName.isEmpty())
+        return m_inMemoryName;
+    return modCommonFunctions::trimBlanks(modCommonFunctions::FileNameOf(path));
+}

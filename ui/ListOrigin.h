@@ -1,0 +1,55 @@
+#pragma once
+
+#include "FileContent.h"
+#include "NodelistLoader.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Where the window's list comes from: a plain file, a file in an archive, or a list made in memory
+// by a NODEDIFF from the list that was open. The window loads through it, so that an archive
+// reads like the plain file it holds, and a reload (new station-name options) reads the same list
+// again without asking which member again and without losing a list that lives only in memory.
+class ListOrigin
+{
+public:
+    // The content of the list at `path` for the window `owner`. The file may be an archive: when
+    // it holds several files and none is plainly the list, the user chooses one; an archive that
+    // gives no list is refused with a message box. Nothing when it is refused or the choice
+    // cancelled. A file that cannot be read gives empty content, as a plain load always did.
+    // After reloadNextOpen(), the same path gives the same list as before.
+    std::optional<FileContent> open(QWidget *owner, const QString &path);
+
+    // The next open() of the path open now reads the list it read before: the same member, or the
+    // list made in memory.
+    void reloadNextOpen() { m_reload = true; }
+
+    // Makes `bytes`, the list a NODEDIFF made from the list at `path`, the list the next open()
+    // of `path` gives, named `name`.
+    void setListInMemory(const QString &path, const QByteArray &bytes, const QString &name);
+
+    // The name the window shows for the list at `path`: its file name, or the name of the list
+    // made in memory.
+    QString displayName(const QString &path) const;
+
+    // Opens the file at `path`, plain or in an archive, as open() does for the window's list, but
+    // keeping nothing: the user chooses a member when one must be chosen, and a file refused is
+    // refused with a message box under `title`. Nothing when refused or cancelled.
+    static std::optional<OpenedNodelist> openFile(QWidget *owner, const QString &path, const QString &memberName,
+                                                  const QString &title);
+
+    QString path() const { return m_path; }
+    QString memberName() const { return m_memberName; }
+    bool isInMemory() const { return m_inMemory.has_value(); }
+
+private:
+    QString m_path;
+    QString m_memberName;
+    std::optional<QByteArray> m_inMemory;
+    QString m_inMemoryName;
+    bool m_reload = false;
+};
