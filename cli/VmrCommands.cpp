@@ -5,6 +5,7 @@
 #include "NodelistLoader.h"
 #include "SearchSession.h"
 #include "TextCodec.h"
+#include "VmrEntryCommands.h"
 #include "VmrOutput.h"
 
 #include <QIODevice>
@@ -17,6 +18,7 @@ struct Invocation
 {
     StationOptions options;
     QStringList operands;
+    QStringList switches; // options other than --stations, such as --json
 };
 
 int usageError(VmrOutput &err);
@@ -35,7 +37,7 @@ std::optional<Invocation> parseArguments(const QStringList &arguments)
             invocation.options = {letters.contains(u'Z'), letters.contains(u'R'), letters.contains(u'H'),
                                   letters.contains(u'N')};
         } else if (argument.startsWith(QStringLiteral("--"))) {
-            return std::nullopt;
+            invocation.switches.append(argument);
         } else {
             invocation.operands.append(argument);
         }
@@ -163,19 +165,40 @@ int runFind(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
     return 0;
 }
 
-// The commands that read a nodelist: name, what follows the name on the usage line, and the
-// command itself.
+int runShowJsonCommand(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
+{
+    if (invocation.operands.isEmpty())
+        return usageError(err);
+    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
+    return tree ? runShowJson(*tree, invocation.operands.mid(1), out, err) : 1;
+}
+
+int runFindAllCommand(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
+{
+    if (invocation.operands.size() != 2)
+        return usageError(err);
+    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.options, err);
+    return tree ? runFindAll(*tree, invocation.operands.at(1), out) : 1;
+}
+
+// The commands that read a nodelist: name, the switch that selects the command when the name
+// has several (empty for none), what follows the name on the usage line, and the command itself.
 struct Command
 {
     QLatin1StringView name;
+    QLatin1StringView switchName;
     QLatin1StringView arguments;
     int (*run)(const Invocation &invocation, VmrOutput &out, VmrOutput &err);
 };
 
 const Command Commands[] = {
-    {QLatin1StringView("tree"), QLatin1StringView("[--stations=LETTERS] FILE"), runTree},
-    {QLatin1StringView("show"), QLatin1StringView("[--stations=LETTERS] FILE [KEY...]"), runShow},
-    {QLatin1StringView("find"), QLatin1StringView("[--stations=LETTERS] FILE QUERY"), runFind},
+    {QLatin1StringView("tree"), {}, QLatin1StringView("[--stations=LETTERS] FILE"), runTree},
+    {QLatin1StringView("show"), {}, QLatin1StringView("[--stations=LETTERS] FILE [KEY...]"), runShow},
+    {QLatin1StringView("find"), {}, QLatin1StringView("[--stations=LETTERS] FILE QUERY"), runFind},
+    {QLatin1StringView("show"), QLatin1StringView("--json"),
+     QLatin1StringView("--json [--stations=LETTERS] FILE [KEY...]"), runShowJsonCommand},
+    {QLatin1StringView("find"), QLatin1StringView("--all"), QLatin1StringView("--all [--stations=LETTERS] FILE QUERY"),
+     runFindAllCommand},
 };
 
 int usageError(VmrOutput &err)
@@ -201,7 +224,8 @@ int runCommand(const QStringList &arguments, VmrOutput &out, VmrOutput &err)
     if (!invocation)
         return usageError(err);
     for (const Command &command : Commands) {
-        if (name == command.name)
+        const QStringList switches = command.switchName.isEmpty() ? QStringList() : QStringList{command.switchName};
+        if (name == command.name && invocation->switches == switches)
             return command.run(*invocation, out, err);
     }
     return usageError(err);
