@@ -660,8 +660,11 @@ void frmMain::addEntryCommands()
     m_findAllAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     m_copyAddressAction = m_editMenu->addAction(QStringLiteral("&Copy Address"), this, &frmMain::copyAddress);
     m_copyAddressAction->setObjectName(QStringLiteral("mnuEditCopyAddress"));
-    // A text box or a label with selected text takes Ctrl+C for its own copy first.
+    // Ctrl+C copies the address while the tree has the focus; elsewhere it copies selected text
+    // (the Entry pane's host:port, the search box).
     m_copyAddressAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    m_copyAddressAction->setShortcutContext(Qt::WidgetShortcut);
+    Nodetree->addAction(m_copyAddressAction);
     m_findAllAction->setEnabled(false);
     m_copyAddressAction->setEnabled(false);
 

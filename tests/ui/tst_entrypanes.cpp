@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeView>
 
@@ -76,7 +77,8 @@ void TestEntryPanes::initTest()
 {
     QVERIFY(m_main.start(MainWindowFixture::Show::Not));
     QVERIFY(m_main->Form_Load());
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.window()));
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.window()));
     m_tree = m_main.child<QTreeView>("Nodetree");
     QVERIFY(m_main.load(m_main.folder().write(u"NODELIST.001"_s, PaneList)));
 }
@@ -283,6 +285,20 @@ void TestEntryPanes::copyAddress()
     m_tree->setFocus();
     QTest::keyClick(m_tree, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboard->text(), u"2:250/0"_s);
+
+    // Elsewhere Ctrl+C copies the text selected there: a host:port of the Entry pane.
+    selectKey(u"K3"_s);
+    m_main.trigger("mnuViewEntryDetails");
+    auto *text = m_main.child<QPlainTextEdit>("EntryText");
+    const qsizetype at = text->toPlainText().indexOf(u"hub.example.net:2323"_s);
+    QVERIFY(at > 0);
+    QTextCursor cursor(text->document());
+    cursor.setPosition(int(at));
+    cursor.setPosition(int(at + 20), QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), u"hub.example.net:2323"_s);
 }
 
 QStringList TestEntryPanes::contextMenuOn(const QString &key, const QString &trigger)
