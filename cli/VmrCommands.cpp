@@ -5,6 +5,7 @@
 #include "NodelistLoader.h"
 #include "SearchSession.h"
 #include "TextCodec.h"
+#include "VmrEntryCommands.h"
 #include "VmrOutput.h"
 #include "VmrPublished.h"
 
@@ -23,6 +24,7 @@ struct Invocation
     std::optional<QString> diffMember;
     std::optional<QString> outputPath;
     bool check = false;
+    QStringList switches; // the other options, such as --json, which choose a command of a name
 };
 
 int usageError(VmrOutput &err);
@@ -65,7 +67,7 @@ std::optional<Invocation> parseArguments(const QStringList &arguments)
             invocation.options = {letters.contains(u'Z'), letters.contains(u'R'), letters.contains(u'H'),
                                   letters.contains(u'N')};
         } else if (argument.startsWith(QStringLiteral("--"))) {
-            return std::nullopt;
+            invocation.switches.append(argument);
         } else {
             invocation.operands.append(argument);
         }
@@ -224,25 +226,47 @@ int runApply(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
                                   invocation.diffMember, invocation.outputPath, out, err);
 }
 
-// The commands that read a nodelist: name, what follows the name on the usage line, the options
-// beyond --stations and --member it takes, and the command itself.
+int runShowJsonCommand(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
+{
+    if (invocation.operands.isEmpty())
+        return usageError(err);
+    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.member, invocation.options, err);
+    return tree ? runShowJson(*tree, invocation.operands.mid(1), out, err) : 1;
+}
+
+int runFindAllCommand(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
+{
+    if (invocation.operands.size() != 2)
+        return usageError(err);
+    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.member, invocation.options, err);
+    return tree ? runFindAll(*tree, invocation.operands.at(1), out) : 1;
+}
+
+// The commands that read a nodelist: name, the switch that selects the command when the name
+// has several (empty for none), what follows the name on the usage line, the options beyond
+// --stations and --member it takes, and the command itself.
 struct Command
 {
     enum Extra { NoExtra = 0, Check = 1, Output = 2, DiffMember = 4 };
 
     QLatin1StringView name;
+    QLatin1StringView switchName;
     QLatin1StringView arguments;
     int extras;
     int (*run)(const Invocation &invocation, VmrOutput &out, VmrOutput &err);
 };
 
 const Command Commands[] = {
-    {QLatin1StringView("tree"), QLatin1StringView("[--stations=LETTERS] FILE"), Command::NoExtra, runTree},
-    {QLatin1StringView("show"), QLatin1StringView("[--stations=LETTERS] FILE [KEY...]"), Command::NoExtra, runShow},
-    {QLatin1StringView("find"), QLatin1StringView("[--stations=LETTERS] FILE QUERY"), Command::NoExtra, runFind},
-    {QLatin1StringView("info"), QLatin1StringView("[--check] FILE"), Command::Check, runInfo},
-    {QLatin1StringView("apply"), QLatin1StringView("[-o OUT] [--diff-member NAME] LIST DIFF"),
+    {QLatin1StringView("tree"), {}, QLatin1StringView("[--stations=LETTERS] FILE"), Command::NoExtra, runTree},
+    {QLatin1StringView("show"), {}, QLatin1StringView("[--stations=LETTERS] FILE [KEY...]"), Command::NoExtra, runShow},
+    {QLatin1StringView("find"), {}, QLatin1StringView("[--stations=LETTERS] FILE QUERY"), Command::NoExtra, runFind},
+    {QLatin1StringView("info"), {}, QLatin1StringView("[--check] FILE"), Command::Check, runInfo},
+    {QLatin1StringView("apply"), {}, QLatin1StringView("[-o OUT] [--diff-member NAME] LIST DIFF"),
      Command::Output | Command::DiffMember, runApply},
+    {QLatin1StringView("show"), QLatin1StringView("--json"),
+     QLatin1StringView("--json [--stations=LETTERS] FILE [KEY...]"), Command::NoExtra, runShowJsonCommand},
+    {QLatin1StringView("find"), QLatin1StringView("--all"), QLatin1StringView("--all [--stations=LETTERS] FILE QUERY"),
+     Command::NoExtra, runFindAllCommand},
 };
 
 // Whether the command takes every option given.
@@ -278,7 +302,8 @@ int runCommand(const QStringList &arguments, VmrOutput &out, VmrOutput &err)
     if (!invocation)
         return usageError(err);
     for (const Command &command : Commands) {
-        if (name == command.name)
+        const QStringList switches = command.switchName.isEmpty() ? QStringList() : QStringList{command.switchName};
+        if (name == command.name && invocation->switches == switches)
             return takesOptions(command, *invocation) ? command.run(*invocation, out, err) : usageError(err);
     }
     return usageError(err);

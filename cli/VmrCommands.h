@@ -20,4 +20,5 @@ class QIODevice;
 //                          and address of every item selected, then "Search found no more
 //                          matches.", "(quiet)" for a search that ended quietly, or the key and
 //                          "(no item)" for a matching line that has no item
+//   vmr show --json FILE [KEY...] and vmr find --all FILE QUERY: see VmrEntryCommands.h
 int runVmr(const QStringList &arguments, QIODevice &out, QIODevice &err);

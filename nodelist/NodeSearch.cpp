@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -55,10 +56,11 @@ std::optional<Address> parseAddress(const QString &normalizedQuery)
     return Address{*zone, *net, *node};
 }
 
-// Walks every record from the top, so that the zone and net are known at every line, and answers
-// the first line at or after `start` where the current address is the one sought: 0 when there is
-// none, nothing when a record's number does not fit in 32 bits.
-std::optional<qsizetype> scanForAddress(const LineTable &lines, const Address &sought, qsizetype start)
+// Walks every record from the top, so that the zone and net are known at every line, and hands
+// `onMatch` each line at or after `start` where the current address is the one sought, until it
+// answers true (stop). False when a record's number does not fit in 32 bits: the walk ends there.
+template <typename OnMatch>
+bool walkAddresses(const LineTable &lines, const Address &sought, qsizetype start, OnMatch onMatch)
 {
     Address current;
     const qsizetype upperBound = lines.upperBound();
@@ -72,7 +74,7 @@ std::optional<qsizetype> scanForAddress(const LineTable &lines, const Address &s
         if (recordClass) {
             const std::optional<qint32> number = recordNumber(fields.field(2), lines);
             if (!number)
-                return std::nullopt;
+                return false;
             switch (*recordClass) {
             case RecordClass::Zone:
                 current = {*number, *number, 0};
@@ -87,10 +89,23 @@ std::optional<qsizetype> scanForAddress(const LineTable &lines, const Address &s
                 break;
             }
         }
-        if (current == sought && index >= start)
-            return index;
+        if (current == sought && index >= start && onMatch(index))
+            return true;
     }
-    return 0;
+    return true;
+}
+
+// The first line at or after `start` where the current address is the one sought: 0 when there
+// is none, nothing when a record's number does not fit in 32 bits.
+std::optional<qsizetype> scanForAddress(const LineTable &lines, const Address &sought, qsizetype start)
+{
+    qsizetype match = 0;
+    if (!walkAddresses(lines, sought, start, [&match](qsizetype index) {
+            match = index;
+            return true;
+        }))
+        return std::nullopt;
+    return match;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -204,8 +219,10 @@ private:
     bool m_hopeless;
 };
 
-// The first record line from `start` to the last line that matches the query, or 0.
-qsizetype scanForText(const LineTable &lines, const TextQuery &query, qsizetype start)
+// Hands `onMatch` every record line from `start` to the last line that matches the query, in line
+// order, until it answers true (stop).
+template <typename OnMatch>
+void walkTextMatches(const LineTable &lines, const TextQuery &query, qsizetype start, OnMatch onMatch)
 {
     const AsciiLineMatcher asciiMatcher(query);
     const qsizetype upperBound = lines.upperBound();
@@ -216,10 +233,20 @@ qsizetype scanForText(const LineTable &lines, const TextQuery &query, qsizetype 
         const QByteArrayView trimmed = fields.trimmed();
         const bool matches = TextCodec::isAscii(trimmed) ? asciiMatcher.matches(trimmed)
                                                          : loweredLineMatches(lines.decode(trimmed).toLower(), query);
-        if (matches)
-            return index;
+        if (matches && onMatch(index))
+            return;
     }
-    return 0;
+}
+
+// The first record line from `start` to the last line that matches the query, or 0.
+qsizetype scanForText(const LineTable &lines, const TextQuery &query, qsizetype start)
+{
+    qsizetype match = 0;
+    walkTextMatches(lines, query, start, [&match](qsizetype index) {
+        match = index;
+        return true;
+    });
+    return match;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -269,4 +296,19 @@ SearchOutcome searchNext(const NodeStore &tree, const QString &query, bool conti
         return outcomeOf(tree, scanForAddress(tree.lines(), *address, *start));
     }
     return outcomeOf(tree, scanForText(tree.lines(), parseTextQuery(query, normalizedQuery), *start));
+}
+
+bool forEachSearchMatch(const LineTable &lines, const QString &query, const std::function<void(qsizetype)> &onMatch)
+{
+    const QString normalizedQuery = ReplaceText(trimBlanks(query), QStringLiteral(" "), QStringLiteral("_")).toLower();
+    const auto each = [&onMatch](qsizetype line) {
+        onMatch(line);
+        return false;
+    };
+    if (normalizedQuery.contains(u'/') && normalizedQuery.contains(u':')) {
+        const std::optional<Address> address = parseAddress(normalizedQuery);
+        return address && walkAddresses(lines, *address, 0, each);
+    }
+    walkTextMatches(lines, parseTextQuery(query, normalizedQuery), 0, each);
+    return true;
 }

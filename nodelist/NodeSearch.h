@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // One press of Search over the line table and the tree.
 //
 // The text of the search box is one of three kinds of query. With both a "/" and a ":" in it, it
@@ -31,3 +33,10 @@ struct SearchOutcome
 // selected, and an address with a number beyond the 32-bit range (in the query, or in a record
 // that the walk reaches), end quietly.
 SearchOutcome searchNext(const NodeStore &tree, const QString &query, bool continueSearch, qsizetype selectedItem);
+
+// Every record line that pressing Search for `query` could stop at, from the top of the list to its
+// end, handed to `onMatch` in line order in one pass over the list: the same rules as a press, the
+// lines without a tree item included. False when the search ends quietly (an address with a number
+// beyond the 32-bit range, in the query or in a record the walk reaches); the lines before that
+// record have been handed on by then.
+bool forEachSearchMatch(const LineTable &lines, const QString &query, const std::function<void(qsizetype)> &onMatch);

@@ -2,8 +2,14 @@
 
 #include "AppInfo.h"
 #include "DesktopIdentity.h"
+#include "ElidingLabel.h"
+#include "EntryDecoder.h"
+#include "EntryPane.h"
+#include "EntryText.h"
 #include "ErrorLog.h"
 #include "FileDropHandler.h"
+#include "FindAll.h"
+#include "FindResultsPane.h"
 #include "FormDesign.h"
 #include "ListInformationDialog.h"
 #include "NewerListNotice.h"
@@ -12,6 +18,7 @@
 #include "NodeTreeView.h"
 #include "NodelistInfo.h"
 #include "NodelistLoader.h"
+#include "PaneSettings.h"
 #include "Platform.h"
 #include "PublishedListCommands.h"
 #include "RecentFiles.h"
@@ -26,9 +33,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +90,7 @@ frmMain::frmMain(QWidget *parent)
     createMenus();
     addDesktopCommands();
     addPublishedListCommands();
+    addEntryCommands();
 }
 
 frmMain::~frmMain()
@@ -159,7 +169,9 @@ void frmMain::createControls()
         caption->setObjectName(QLatin1StringView(row.captionName));
         caption->setFont(FormDesign::font(false));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto *value = new QLabel(QLatin1StringView(row.designCaption), fraNode);
+        // The flags can be longer than the frame is wide: they end in "..." rather than be cut.
+        auto *value = i == 6 ? new ElidingLabel(QLatin1StringView(row.designCaption), fraNode)
+                             : new QLabel(QLatin1StringView(row.designCaption), fraNode);
         value->setObjectName(QLatin1StringView(row.valueName));
         value->setFont(FormDesign::font(true));
         value->setTextFormat(Qt::PlainText);
@@ -224,6 +236,7 @@ bool frmMain::Form_Load()
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     show();
+    restorePanes();
 
     const QString pathGiven = trimBlanks(commandLine());
     if (FileExists(pathGiven)) {
@@ -250,6 +263,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         return;
     }
     modVelmora::SaveSettings(m_options);
+    savePanes();
     event->accept();
 
     // Unload: every other window of the program goes first, then the program ends.
@@ -362,6 +376,7 @@ void frmMain::ClearNodelistTree()
 
     m_model->setTree(nullptr);
     m_search.setTree(nullptr);
+    m_findResultsPane->clear();
     // Handing a large list's memory back to the system takes milliseconds: it is done once the
     // window is empty, when events next run (a load lets them run before it reads the new file).
     auto oldTree = std::make_shared<NodeStore>(std::exchange(m_store, NodeStore()));
@@ -394,6 +409,9 @@ void frmMain::emptyDetailLabels()
 {
     for (QLabel *label : m_valueLabels)
         label->clear();
+    m_valueLabels[6]->setToolTip(QString());
+    if (m_entryPane)
+        m_entryPane->clear();
 }
 
 void frmMain::showDetails(const NodeDetails &details)
@@ -406,8 +424,10 @@ void frmMain::showDetails(const NodeDetails &details)
 
 void frmMain::ShowNodeDetails(qsizetype item)
 {
-    if (const std::optional<NodeDetails> details = deriveNodeDetails(m_store, item))
+    if (const std::optional<NodeDetails> details = deriveNodeDetails(m_store, item)) {
         showDetails(*details);
+        showEntryDetails(item);
+    }
 }
 
 qsizetype frmMain::selectedItem() const
@@ -490,6 +510,8 @@ void frmMain::setSearchEnabled(bool enabled)
     cmdSearch->setEnabled(enabled);
     m_findAction->setEnabled(enabled);
     m_findNextAction->setEnabled(enabled);
+    m_findAllAction->setEnabled(enabled);
+    m_copyAddressAction->setEnabled(enabled);
 }
 
 bool frmMain::ChooseNodelistFile()
@@ -754,4 +776,168 @@ void frmMain::saveListAs()
         CurrentPath = saved;
         LoadNodelist();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry details, Find All and copying
+
+void frmMain::addEntryCommands()
+{
+    m_editMenu->addSeparator();
+    m_findAllAction = m_editMenu->addAction(QStringLiteral("Find &All..."), this, &frmMain::findAll);
+    m_findAllAction->setObjectName(QStringLiteral("mnuEditFindAll"));
+    m_findAllAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    m_copyAddressAction = m_editMenu->addAction(QStringLiteral("&Copy Address"), this, &frmMain::copyAddress);
+    m_copyAddressAction->setObjectName(QStringLiteral("mnuEditCopyAddress"));
+    // Ctrl+C copies the address while the tree has the focus; elsewhere it copies selected text
+    // (the Entry pane's host:port, the search box).
+    m_copyAddressAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    m_copyAddressAction->setShortcutContext(Qt::WidgetShortcut);
+    Nodetree->addAction(m_copyAddressAction);
+    m_findAllAction->setEnabled(false);
+    m_copyAddressAction->setEnabled(false);
+
+    m_entryPane = new EntryPane(this);
+    m_entryPane->setExtent(FormDesign::pixelsX(this, float(PaneSettings::DefaultEntryWidth)));
+    m_findResultsPane = new FindResultsPane(this);
+    m_findResultsPane->setExtent(FormDesign::pixelsY(this, float(PaneSettings::DefaultResultsHeight)));
+    connect(m_findResultsPane, &FindResultsPane::itemChosen, this, &frmMain::showFoundItem);
+
+    m_viewMenu = new QMenu(QStringLiteral("&View"), this);
+    m_viewMenu->setObjectName(QStringLiteral("mnuView"));
+    menuBar()->insertMenu(mnuSettings->menuAction(), m_viewMenu);
+    const auto addPaneItem = [this](GrowingPane *pane, const char *name, const QString &caption) {
+        QAction *action = m_viewMenu->addAction(caption);
+        action->setObjectName(QLatin1StringView(name));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, pane, &GrowingPane::setShown);
+        connect(pane, &GrowingPane::shownChanged, action, &QAction::setChecked);
+        return action;
+    };
+    m_entryPaneAction = addPaneItem(m_entryPane, "mnuViewEntryDetails", QStringLiteral("&Entry Details"));
+    m_entryPaneAction->setShortcut(QKeySequence(Qt::Key_F9));
+    m_findResultsAction = addPaneItem(m_findResultsPane, "mnuViewFindResults", QStringLiteral("&Find Results"));
+    // The pane fills in when it is shown.
+    connect(m_entryPane, &GrowingPane::shownChanged, this, [this](bool shown) {
+        if (shown)
+            showEntryDetails(selectedItem());
+    });
+
+    // A double-click on an entry without children opens its details.
+    connect(Nodetree, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+        const qsizetype item = m_model->itemOfIndex(index);
+        if (item != NodeStore::NoItem && m_store.childCount(item) == 0)
+            m_entryPane->setShown(true);
+    });
+    Nodetree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Nodetree, &QWidget::customContextMenuRequested, this, &frmMain::showTreeContextMenu);
+}
+
+void frmMain::showEntryDetails(qsizetype item)
+{
+    if (item == NodeStore::NoItem)
+        return;
+    const std::optional<DecodedEntry> entry = decodeEntry(m_store, item, LocalClock::system());
+    if (!entry)
+        return;
+    // A tooltip reads markup: the record's texts go in escaped, one line each.
+    QLabel *flags = m_valueLabels[6];
+    const QString meanings = flagMeaningLines(*entry);
+    flags->setToolTip(flags->text().isEmpty() && meanings.isEmpty() ? QString()
+                                                                    : QStringLiteral("<p style='white-space:pre'>")
+                              + (flags->text() + u'\n' + meanings).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))
+                              + QStringLiteral("</p>"));
+    if (m_entryPane->isShown())
+        m_entryPane->showEntry(*entry);
+}
+
+void frmMain::findAll()
+{
+    if (Busy || m_store.isEmpty())
+        return;
+    setBusyPointer(true);
+    FindAllResult found = ::findAll(m_store, AddressSearch->text());
+    m_findResultsPane->setResults(&m_store, std::move(found.items), found.complete);
+    setBusyPointer(false);
+    m_findResultsPane->setShown(true);
+    m_findResultsPane->view()->setFocus();
+}
+
+void frmMain::showFoundItem(qsizetype item)
+{
+    if (item < 0 || item >= m_store.count())
+        return;
+    selectItem(item);
+    ShowNodeDetails(item);
+}
+
+void frmMain::copyAddress()
+{
+    const qsizetype item = selectedItem();
+    if (item != NodeStore::NoItem)
+        QGuiApplication::clipboard()->setText(addressOfPath(m_store.fullPath(item)));
+}
+
+void frmMain::copyLine()
+{
+    const qsizetype item = selectedItem();
+    if (item != NodeStore::NoItem)
+        QGuiApplication::clipboard()->setText(m_store.lines().text(m_store.line(item)));
+}
+
+void frmMain::copyBinkpHost()
+{
+    const qsizetype item = selectedItem();
+    if (const std::optional<DecodedEntry> entry = decodeEntry(m_store, item, LocalClock::system())) {
+        for (const InternetService &service : entry->services) {
+            if (service.protocol == ServiceProtocol::Binkp && service.host) {
+                QGuiApplication::clipboard()->setText(endpointText(service));
+                return;
+            }
+        }
+    }
+}
+
+void frmMain::showTreeContextMenu(const QPoint &position)
+{
+    const QModelIndex index = Nodetree->indexAt(position);
+    const qsizetype item = m_model->itemOfIndex(index);
+    if (!index.isValid() || item == NodeStore::NoItem || Busy)
+        return;
+    selectItem(item);
+    ShowNodeDetails(item);
+    bool hasBinkpHost = false;
+    if (const std::optional<DecodedEntry> entry = decodeEntry(m_store, item, LocalClock::system())) {
+        hasBinkpHost = std::any_of(entry->services.cbegin(), entry->services.cend(), [](const InternetService &service) {
+            return service.protocol == ServiceProtocol::Binkp && service.host;
+        });
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("NodetreeContextMenu"));
+    menu.addAction(QStringLiteral("Copy &Address"), this, &frmMain::copyAddress)
+        ->setObjectName(QStringLiteral("mnuCopyAddress"));
+    menu.addAction(QStringLiteral("Copy &Line"), this, &frmMain::copyLine)->setObjectName(QStringLiteral("mnuCopyLine"));
+    if (hasBinkpHost) {
+        menu.addAction(QStringLiteral("Copy &binkp Host"), this, &frmMain::copyBinkpHost)
+            ->setObjectName(QStringLiteral("mnuCopyBinkpHost"));
+    }
+    menu.exec(Nodetree->viewport()->mapToGlobal(position));
+}
+
+void frmMain::restorePanes()
+{
+    const PaneSettings::Panes panes = PaneSettings::read();
+    m_entryPane->setExtent(FormDesign::pixelsX(this, float(panes.entryWidth)));
+    m_findResultsPane->setExtent(FormDesign::pixelsY(this, float(panes.resultsHeight)));
+    m_entryPane->setShown(panes.entryVisible);
+    m_findResultsPane->setShown(panes.resultsVisible);
+}
+
+void frmMain::savePanes() const
+{
+    const auto twips = [](int pixels, int dpi) {
+        return std::clamp(qRound(float(pixels) * 1440.0f / float(dpi)), PaneSettings::LeastSize, PaneSettings::MostSize);
+    };
+    PaneSettings::write({m_entryPane->isShown(), twips(m_entryPane->extent(), logicalDpiX()),
+                         m_findResultsPane->isShown(), twips(m_findResultsPane->extent(), logicalDpiY())});
 }

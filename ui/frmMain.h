@@ -20,6 +20,8 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class ListInformationDialog;
+class EntryPane;
+class FindResultsPane;
 class NewerListNotice;
 class NodeTreeView;
 class RecentFilesMenu;
@@ -59,6 +61,8 @@ public:
     // The tree item the view has selected, or NodeStore::NoItem.
     qsizetype selectedItem() const;
     const MainWindowPlacement &placement() const { return m_placement; }
+    EntryPane *entryPane() const { return m_entryPane; }
+    FindResultsPane *findResultsPane() const { return m_findResultsPane; }
     const modVelmora::AppOptions &options() const { return m_options; }
     // Where the list on display comes from: a file, a member of an archive, a NODEDIFF's result.
     const ListOrigin &listOrigin() const { return m_origin; }
@@ -143,6 +147,19 @@ private:
     QAction *mnuHelpDonate = nullptr;
     QAction *mnuHelpAbout = nullptr;
 
+    // Beyond the window's design as well: the Entry pane, Find All and its results, copying an
+    // entry. Panes hidden, the window is the design's.
+    void addEntryCommands();
+    void showEntryDetails(qsizetype item);
+    void findAll();
+    void showFoundItem(qsizetype item);
+    void copyAddress();
+    void copyLine();
+    void copyBinkpHost();
+    void showTreeContextMenu(const QPoint &position);
+    void restorePanes();
+    void savePanes() const;
+
     QMenu *m_editMenu = nullptr;
     QAction *m_findAction = nullptr;
     QAction *m_findNextAction = nullptr;
@@ -155,4 +172,12 @@ private:
     QAction *m_saveAsAction = nullptr;
     QAction *m_applyNodediffAction = nullptr;
     QAction *m_listInformationAction = nullptr;
+
+    QMenu *m_viewMenu = nullptr;
+    QAction *m_findAllAction = nullptr;
+    QAction *m_copyAddressAction = nullptr;
+    QAction *m_entryPaneAction = nullptr;
+    QAction *m_findResultsAction = nullptr;
+    EntryPane *m_entryPane = nullptr;
+    FindResultsPane *m_findResultsPane = nullptr;
 };

@@ -128,8 +128,9 @@ void TestMainWindow::menusAsDesigned()
     QStringList titles;
     for (QAction *action : m_main->menuBar()->actions())
         titles.append(action->text());
-    // The design's menus in their order; the Edit menu, which holds the search keys, is added after File.
-    QCOMPARE(titles, (QStringList{u"&File"_s, u"&Edit"_s, u"&Settings"_s, u"&Help"_s}));
+    // The design's menus in their order; the Edit menu, which holds the search keys, and the View
+    // menu, which shows the panes beside and below the design's controls, are added after File.
+    QCOMPARE(titles, (QStringList{u"&File"_s, u"&Edit"_s, u"&View"_s, u"&Settings"_s, u"&Help"_s}));
     for (const auto &[name, title] : menus)
         QCOMPARE(m_main.child<QMenu>(name)->title(), title);
 

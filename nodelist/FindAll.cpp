@@ -1,0 +1,142 @@
+#include "FindAll.h"
+
+#include "NodeSearch.h"
+#include "NodelistRecord.h"
+#include "RecordFields.h"
+#include "TextCodec.h"
+#include "modCommonFunctions.h"
+
+#include <algorithm>
+
+using modCommonFunctions::trimBlanks;
+
+namespace {
+
+// ASCII letters compared without regard to case.
+bool equalsAsciiCaseBlind(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The items of the matching lines, which come in line order as the items do: one walk along both.
+class ItemCollector
+{
+public:
+    explicit ItemCollector(const NodeStore &tree)
+        : m_tree(tree)
+    {
+    }
+
+    void add(qsizetype line)
+    {
+        while (m_next < m_tree.count() && m_tree.line(m_next) < line)
+            ++m_next;
+        if (m_next < m_tree.count() && m_tree.line(m_next) == line)
+            m_items.push_back(qint32(m_next++));
+    }
+
+    std::vector<qint32> take() { return std::move(m_items); }
+
+private:
+    const NodeStore &m_tree;
+    qsizetype m_next = 0;
+    std::vector<qint32> m_items;
+};
+
+// A flag or keyword sought: its bytes when it is ASCII, else its text in upper case.
+struct Needle
+{
+    explicit Needle(const QString &text)
+        : upper(text.toUpper())
+        , ascii(std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        , bytes(ascii ? text.toLatin1() : QByteArray())
+    {
+    }
+
+    bool matches(QByteArrayView field, const LineTable &lines) const
+    {
+        if (ascii && TextCodec::isAscii(field))
+            return equalsAsciiCaseBlind(field, bytes);
+        return lines.decode(field).toUpper() == upper;
+    }
+
+    // The field is the needle, or the needle followed by ":" and a value.
+    bool matchesFlag(QByteArrayView field, const LineTable &lines) const
+    {
+        if (ascii && TextCodec::isAscii(field)) {
+            return field.size() >= bytes.size() && equalsAsciiCaseBlind(field.first(bytes.size()), bytes)
+                && (field.size() == bytes.size() || field[bytes.size()] == ':');
+        }
+        const QString text = lines.decode(field).toUpper();
+        return text == upper || (text.startsWith(upper) && text.at(upper.size()) == u':');
+    }
+
+    QString upper;
+    bool ascii;
+    QByteArray bytes;
+};
+
+void findFlag(const NodeStore &tree, const Needle &needle, ItemCollector &collector)
+{
+    if (needle.upper.isEmpty())
+        return;
+    const LineTable &lines = tree.lines();
+    for (qsizetype item = 0; item < tree.count(); ++item) {
+        const qsizetype line = tree.line(item);
+        const RecordFields fields(lines.bytes(line));
+        // The flags are fields 8 and on, each one field.
+        QByteArrayView rest = fields.fromField(8);
+        while (!rest.isEmpty()) {
+            const qsizetype comma = rest.indexOf(',');
+            const QByteArrayView flag = RecordFields::trimBlanks(comma < 0 ? rest : rest.first(comma));
+            if (needle.matchesFlag(flag, lines)) {
+                collector.add(line);
+                break;
+            }
+            rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
+        }
+    }
+}
+
+void findStatus(const NodeStore &tree, const Needle &needle, ItemCollector &collector)
+{
+    const LineTable &lines = tree.lines();
+    for (qsizetype item = 0; item < tree.count(); ++item) {
+        const qsizetype line = tree.line(item);
+        const QByteArrayView keyword = RecordFields::trimBlanks(RecordFields(lines.bytes(line)).field(1));
+        if (needle.matches(keyword, lines))
+            collector.add(line);
+    }
+}
+
+} // namespace
+
+FindAllResult findAll(const NodeStore &tree, const QString &query)
+{
+    FindAllResult result;
+    ItemCollector collector(tree);
+    const QString trimmed = trimBlanks(query);
+    const qsizetype colon = trimmed.indexOf(u':');
+    const QString name = colon < 0 ? QString() : trimmed.first(colon).toLower();
+    if (name == QStringLiteral("flag")) {
+        findFlag(tree, Needle(trimBlanks(trimmed.sliced(colon + 1))), collector);
+    } else if (name == QStringLiteral("status")) {
+        findStatus(tree, Needle(trimBlanks(trimmed.sliced(colon + 1))), collector);
+    } else if (!tree.isEmpty()) {
+        result.complete = forEachSearchMatch(tree.lines(), query, [&collector](qsizetype line) { collector.add(line); });
+    }
+    result.items = collector.take();
+    return result;
+}

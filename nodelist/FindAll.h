@@ -1,0 +1,28 @@
+#pragma once
+
+#include "NodeStore.h"
+
+#include <QString>
+
+#include <vector>
+
+// Find All: every tree item whose record matches a query, at once, in list order.
+//
+// It takes the queries of the Search button, matched by the same rules (an address, a named field
+// or a text in any of the first eight fields), and two of its own:
+//   flag:NAME       a flag named NAME anywhere among the flags, user flags included, alone or with
+//                   a value ("flag:IBN" finds "IBN" and "IBN:24555"); NAME may carry a value of its
+//                   own ("flag:IBN:24555" finds that flag only)
+//   status:KEYWORD  the record's keyword (Hub, Pvt, Hold, Down, Zone, ...); "status:" alone finds
+//                   the nodes listed without one
+// Letter case never matters. As with Search, the query's name is the text before its first ":",
+// blanks removed at both ends of the whole query but not around the colon.
+struct FindAllResult
+{
+    std::vector<qint32> items; // tree items in list order
+    // False when an address walk met a record whose number does not fit in 32 bits and ended
+    // there, as a press of Search would; the items before it are kept.
+    bool complete = true;
+};
+
+FindAllResult findAll(const NodeStore &tree, const QString &query);

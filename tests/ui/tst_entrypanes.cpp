@@ -1,0 +1,403 @@
+#include "ElidingLabel.h"
+#include "EntryPane.h"
+#include "FindResultsModel.h"
+#include "FindResultsPane.h"
+#include "FormDesign.h"
+#include "MainWindowFixture.h"
+#include "NodeTreeModel.h"
+#include "PaneSettings.h"
+#include "TestCase.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+// The Entry pane, Find All with its results pane, copying an entry and the Flags label that ends
+// in "…", in the real main window.
+class TestEntryPanes : public TestCase
+{
+    Q_OBJECT
+
+protected:
+    void initTest() override;
+
+private Q_SLOTS:
+    void cleanup();
+    void panesHiddenAtFirstStart();
+    void panesGrowTheWindowAndShrinkItBack_data();
+    void panesGrowTheWindowAndShrinkItBack();
+    void entryPaneShowsTheSelectedEntry();
+    void doubleClickOnALeafOpensTheEntryPane();
+    void panesAreRemembered();
+    void findAllListsEveryMatch();
+    void choosingAResultShowsItsItem();
+    void findAllLeavesSearchAsItWas();
+    void copyAddress();
+    void contextMenu_data();
+    void contextMenu();
+    void flagsLabelEndsInAnEllipsis();
+    void flagsTooltipIsPlainText();
+
+private:
+    void selectKey(const QString &key);
+    QModelIndex indexOfKey(const QString &key) const;
+    // Opens the tree's context menu on `key`, answers the names of its items and triggers the one
+    // named `trigger` (none when empty).
+    QStringList contextMenuOn(const QString &key, const QString &trigger);
+
+    MainWindowFixture m_main;
+    QTreeView *m_tree = nullptr;
+};
+
+namespace {
+
+const QByteArray PaneList
+    = "Zone,2,Europe,Brussels,Ron,-Unpublished-,300,CM,IBN:zc.example.org\r\n"                        // K1
+      "Host,250,Lyon_Net,Lyon,Marie,33-4-555-0102,9600,XA,V34\r\n"                                    // K2
+      "Hub,13,Lyon_Hub,Lyon,Anne,-Unpublished-,300,CM,INA:hub.example.net,IBN,ITN:2323,U,NEC,QQ7\r\n" // K3
+      ",14,Plain,Lyon,Joe,33-4-555-0104,300,V34,XA,TuB\r\n"                                           // K4
+      ",15,Markup,Lyon,Pia,-Unpublished-,300,<b>bold</b>,IBN:[2001:db8::7]:24555\r\n"                 // K5
+      ",16,Long_Flags,Lyon,Lou,-Unpublished-,300,"
+    + QByteArray("V34,XA,").repeated(60) + "IBN:far.example\r\n"; // K6
+
+} // namespace
+
+void TestEntryPanes::initTest()
+{
+    QVERIFY(m_main.start(MainWindowFixture::Show::Not));
+    QVERIFY(m_main->Form_Load());
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.window()));
+    m_tree = m_main.child<QTreeView>("Nodetree");
+    QVERIFY(m_main.load(m_main.folder().write(u"NODELIST.001"_s, PaneList)));
+}
+
+void TestEntryPanes::cleanup()
+{
+    m_main.stop();
+}
+
+QModelIndex TestEntryPanes::indexOfKey(const QString &key) const
+{
+    const auto *model = qobject_cast<const NodeTreeModel *>(m_tree->model());
+    return model->indexOfItem(m_main->nodeStore().itemOfKey(key));
+}
+
+void TestEntryPanes::selectKey(const QString &key)
+{
+    const QModelIndex index = indexOfKey(key);
+    QVERIFY(index.isValid());
+    m_tree->scrollTo(index);
+    m_tree->setCurrentIndex(index);
+    QCOMPARE(m_main->selectedItem(), m_main->nodeStore().itemOfKey(key));
+}
+
+void TestEntryPanes::panesHiddenAtFirstStart()
+{
+    QVERIFY(m_main->entryPane()->isHidden());
+    QVERIFY(m_main->findResultsPane()->isHidden());
+    QVERIFY(!m_main.child<QAction>("mnuViewEntryDetails")->isChecked());
+    QVERIFY(!m_main.child<QAction>("mnuViewFindResults")->isChecked());
+    QCOMPARE(m_main.child<QAction>("mnuViewEntryDetails")->shortcut(), QKeySequence(Qt::Key_F9));
+    QCOMPARE(m_main.child<QAction>("mnuEditFindAll")->shortcut(), QKeySequence(u"Ctrl+Shift+F"_s));
+    // Nothing of the panes is written while they keep their first state.
+    m_main->close();
+    QFile settings(modVelmora::settingsFilePath());
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(!settings.readAll().contains("Pane"));
+}
+
+void TestEntryPanes::panesGrowTheWindowAndShrinkItBack_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("entry pane, beside") << u"mnuViewEntryDetails"_s;
+    QTest::newRow("results pane, below") << u"mnuViewFindResults"_s;
+}
+
+void TestEntryPanes::panesGrowTheWindowAndShrinkItBack()
+{
+    QFETCH(QString, action);
+    const bool beside = action == u"mnuViewEntryDetails";
+    GrowingPane *pane = beside ? static_cast<GrowingPane *>(m_main->entryPane()) : m_main->findResultsPane();
+    QWidget *inner = m_main->centralWidget();
+    const QSize window = m_main->size();
+    const QSize contents = inner->size();
+
+    m_main.trigger(action.toLatin1().constData());
+    QVERIFY(pane->isShown());
+    QVERIFY(m_main.child<QAction>(action.toLatin1().constData())->isChecked());
+    QTRY_VERIFY(beside ? m_main->width() > window.width() : m_main->height() > window.height());
+    QTRY_COMPARE(inner->size(), contents);
+    QVERIFY(beside ? pane->x() >= inner->geometry().right() : pane->y() >= inner->geometry().bottom());
+
+    m_main.trigger(action.toLatin1().constData());
+    QVERIFY(pane->isHidden());
+    QTRY_COMPARE(m_main->size(), window);
+    QTRY_COMPARE(inner->size(), contents);
+}
+
+void TestEntryPanes::entryPaneShowsTheSelectedEntry()
+{
+    selectKey(u"K3"_s);
+    QTest::keyClick(m_main.window(), Qt::Key_F9);
+    QVERIFY(m_main->entryPane()->isShown());
+    auto *text = m_main.child<QPlainTextEdit>("EntryText");
+    QVERIFY(text->isReadOnly());
+    const QString shown = text->toPlainText();
+    for (const QString &part :
+         {u"Status\n  Hub"_s, u"binkp  hub.example.net:24554"_s, u"telnet  hub.example.net:2323"_s,
+          u"mail around the clock (CM)"_s, u"NEC: "_s, u"unknown: QQ7"_s, u"hub 2:250/13"_s, u"net 2:250/0"_s})
+        QVERIFY2(shown.contains(part), qPrintable(part + u" in:\n"_s + shown));
+
+    // The pane follows the selection; an entry with times shows them in UTC.
+    selectKey(u"K4"_s);
+    QVERIFY(text->toPlainText().contains(u"online (TuB): 20:30-01:00 UTC"_s));
+    QVERIFY(text->toPlainText().contains(u"Reach\n  none"_s));
+
+    // F9 again hides it.
+    QTest::keyClick(m_main.window(), Qt::Key_F9);
+    QVERIFY(m_main->entryPane()->isHidden());
+}
+
+void TestEntryPanes::doubleClickOnALeafOpensTheEntryPane()
+{
+    // A zone has children: a double-click expands or collapses it, nothing more.
+    const QModelIndex zone = indexOfKey(u"K1"_s);
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(zone).center());
+    QTest::mouseDClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(zone).center());
+    QVERIFY(m_main->entryPane()->isHidden());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+
+    m_tree->expandAll();
+    const QModelIndex leaf = indexOfKey(u"K4"_s);
+    m_tree->scrollTo(leaf);
+    // A double-click as the platform delivers it: a click, then the second press as a double-click.
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(leaf).center());
+    QTest::mouseDClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(leaf).center());
+    QVERIFY(m_main->entryPane()->isShown());
+    QVERIFY(m_main.child<QPlainTextEdit>("EntryText")->toPlainText().contains(u"TuB"_s));
+}
+
+void TestEntryPanes::panesAreRemembered()
+{
+    m_main.trigger("mnuViewEntryDetails");
+    m_main->entryPane()->setExtent(300);
+    QTRY_COMPARE(m_main->entryPane()->width(), 300);
+    m_main->close();
+    const PaneSettings::Panes stored = PaneSettings::read();
+    QVERIFY(stored.entryVisible);
+    QVERIFY(!stored.resultsVisible);
+    QCOMPARE(FormDesign::pixelsX(m_main.window(), float(stored.entryWidth)), 300);
+
+    // The next start opens the pane at that width.
+    frmMain next;
+    QVERIFY(next.Form_Load());
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QVERIFY(next.entryPane()->isShown());
+    QTRY_COMPARE(next.entryPane()->width(), 300);
+    QVERIFY(next.findResultsPane()->isHidden());
+}
+
+void TestEntryPanes::findAllListsEveryMatch()
+{
+    auto *box = m_main.child<QLineEdit>("AddressSearch");
+    box->setText(u"flag:ibn"_s);
+    QTest::keyClick(m_main.window(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    FindResultsPane *pane = m_main->findResultsPane();
+    QVERIFY(pane->isShown());
+    QCOMPARE(pane->windowTitle(), u"Find Results (4)"_s);
+    auto *view = m_main.child<QTreeView>("FindResults");
+    QCOMPARE(view->model()->rowCount(), 4);
+    QStringList addresses;
+    for (int row = 0; row < 4; ++row)
+        addresses.append(view->model()->index(row, FindResultsModel::Address).data().toString());
+    QCOMPARE(addresses, (QStringList{u"2:2/0"_s, u"2:250/13"_s, u"2:250/15"_s, u"2:250/16"_s}));
+    QCOMPARE(view->model()->index(1, FindResultsModel::Status).data().toString(), u"Hub"_s);
+
+    box->setText(u"status:hub"_s);
+    m_main.trigger("mnuEditFindAll");
+    QCOMPARE(pane->windowTitle(), u"Find Results (1)"_s);
+    box->setText(u"nowhere"_s);
+    m_main.trigger("mnuEditFindAll");
+    QCOMPARE(pane->windowTitle(), u"Find Results (0)"_s);
+
+    // Closing the list takes the results away with it.
+    box->setText(u"lyon"_s);
+    m_main.trigger("mnuEditFindAll");
+    QVERIFY(view->model()->rowCount() > 0);
+    m_main.trigger("mnuFileClose");
+    QCOMPARE(view->model()->rowCount(), 0);
+    QVERIFY(!m_main.child<QAction>("mnuEditFindAll")->isEnabled());
+}
+
+void TestEntryPanes::choosingAResultShowsItsItem()
+{
+    m_main.child<QLineEdit>("AddressSearch")->setText(u"location:lyon"_s);
+    m_main.trigger("mnuEditFindAll");
+    auto *view = m_main.child<QTreeView>("FindResults");
+    QCOMPARE(view->model()->rowCount(), 5);
+
+    // A click on a result.
+    const QModelIndex third = view->model()->index(2, 1);
+    view->scrollTo(third);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(third).center());
+    QCOMPARE(m_main->selectedItem(), m_main->nodeStore().itemOfKey(u"K4"_s));
+    QCOMPARE(m_main.child<QLabel>("FidoAddress")->text(), u"2:250/14"_s);
+    QVERIFY(m_tree->isExpanded(indexOfKey(u"K2"_s)));
+
+    // Enter on another.
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(1, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(m_main->selectedItem(), m_main->nodeStore().itemOfKey(u"K3"_s));
+    QCOMPARE(m_main.child<QLabel>("FidoAddress")->text(), u"2:250/13  (Hub)"_s);
+}
+
+// Find All moves nothing of Search: the next press still starts where it would have.
+void TestEntryPanes::findAllLeavesSearchAsItWas()
+{
+    m_main.child<QLineEdit>("AddressSearch")->setText(u"lyon"_s);
+    QVERIFY(!m_main->continueSearch());
+    m_main.trigger("mnuEditFindAll");
+    QVERIFY(!m_main->continueSearch());
+    QCOMPARE(m_main->selectedItem(), 0);
+}
+
+void TestEntryPanes::copyAddress()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    selectKey(u"K3"_s);
+    m_main.trigger("mnuEditCopyAddress");
+    QCOMPARE(clipboard->text(), u"2:250/13"_s);
+    selectKey(u"K2"_s);
+    clipboard->clear();
+    m_tree->setFocus();
+    QTest::keyClick(m_tree, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), u"2:250/0"_s);
+
+    // Elsewhere Ctrl+C copies the text selected there: a host:port of the Entry pane.
+    selectKey(u"K3"_s);
+    m_main.trigger("mnuViewEntryDetails");
+    auto *text = m_main.child<QPlainTextEdit>("EntryText");
+    const qsizetype at = text->toPlainText().indexOf(u"hub.example.net:2323"_s);
+    QVERIFY(at > 0);
+    QTextCursor cursor(text->document());
+    cursor.setPosition(int(at));
+    cursor.setPosition(int(at + 20), QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), u"hub.example.net:2323"_s);
+}
+
+QStringList TestEntryPanes::contextMenuOn(const QString &key, const QString &trigger)
+{
+    const QModelIndex index = indexOfKey(key);
+    m_tree->expandAll();
+    m_tree->scrollTo(index);
+    QStringList names;
+    QTimer poll;
+    QElapsedTimer waited;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu && !waited.hasExpired(5000))
+            return;
+        poll.stop();
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            names.append(action->objectName());
+            if (action->objectName() == trigger)
+                action->trigger();
+        }
+        menu->close();
+    });
+    // The offscreen platform cannot raise a popup nor give it the keyboard, and says so.
+    if (QGuiApplication::platformName() == u"offscreen") {
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support grabbing the keyboard");
+    }
+    waited.start();
+    poll.start();
+    Q_EMIT m_tree->customContextMenuRequested(m_tree->visualRect(index).center());
+    return names;
+}
+
+void TestEntryPanes::contextMenu_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("copied");
+
+    const QStringList all{u"mnuCopyAddress"_s, u"mnuCopyLine"_s, u"mnuCopyBinkpHost"_s};
+    const QStringList noHost = all.mid(0, 2);
+    // clang-format off
+    QTest::newRow("address") << "K3" << "mnuCopyAddress" << all << "2:250/13";
+    QTest::newRow("line as written") << "K4" << "mnuCopyLine" << noHost << ",14,Plain,Lyon,Joe,33-4-555-0104,300,V34,XA,TuB";
+    QTest::newRow("binkp host from INA") << "K3" << "mnuCopyBinkpHost" << all << "hub.example.net:24554";
+    QTest::newRow("binkp host, IPv6") << "K5" << "mnuCopyBinkpHost" << all << "[2001:db8::7]:24555";
+    // clang-format on
+}
+
+void TestEntryPanes::contextMenu()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, trigger);
+    QFETCH(QStringList, items);
+    QFETCH(QString, copied);
+    QGuiApplication::clipboard()->clear();
+    QCOMPARE(contextMenuOn(key, trigger), items);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    // The menu's item is the one shown.
+    QCOMPARE(m_main->selectedItem(), m_main->nodeStore().itemOfKey(key));
+}
+
+void TestEntryPanes::flagsLabelEndsInAnEllipsis()
+{
+    auto *flags = m_main.child<ElidingLabel>("FidoFlags");
+    selectKey(u"K4"_s);
+    QCOMPARE(flags->text(), u"V34, XA, TuB"_s);
+    QCOMPARE(flags->shownText(), flags->text());
+
+    selectKey(u"K6"_s);
+    QVERIFY(flags->text().endsWith(u"IBN:far.example"_s));
+    QVERIFY(flags->shownText().endsWith(QChar(0x2026)));
+    QVERIFY(flags->shownText().size() < flags->text().size());
+    QVERIFY(flags->text().startsWith(flags->shownText().chopped(1)));
+
+    // Wider, more of it shows.
+    const qsizetype before = flags->shownText().size();
+    m_main->resize(m_main->width() + 300, m_main->height());
+    QTRY_VERIFY(flags->shownText().size() > before);
+}
+
+void TestEntryPanes::flagsTooltipIsPlainText()
+{
+    auto *flags = m_main.child<QLabel>("FidoFlags");
+    selectKey(u"K3"_s);
+    const QString tooltip = flags->toolTip();
+    QVERIFY(tooltip.contains(u"CM, INA:hub.example.net, IBN, ITN:2323, U, NEC, QQ7<br>"_s));
+    QVERIFY(tooltip.contains(u"<br>IBN: binkp"_s));
+    QVERIFY(tooltip.contains(u"<br>QQ7: unknown"_s));
+
+    // Markup in a record reaches the tooltip as text.
+    selectKey(u"K5"_s);
+    QVERIFY(flags->toolTip().contains(u"&lt;b&gt;bold&lt;/b&gt;"_s));
+    QVERIFY(!flags->toolTip().contains(u"<b>"_s));
+}
+
+VELMORA_TEST_MAIN(TestEntryPanes)
+#include "tst_entrypanes.moc"
