@@ -230,7 +230,8 @@ int runShowJsonCommand(const Invocation &invocation, VmrOutput &out, VmrOutput &
 {
     if (invocation.operands.isEmpty())
         return usageError(err);
-    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.member, invocation.options, err);
+    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.member,
+                                                   invocation.options, err);
     return tree ? runShowJson(*tree, invocation.operands.mid(1), out, err) : 1;
 }
 
@@ -238,7 +239,8 @@ int runFindAllCommand(const Invocation &invocation, VmrOutput &out, VmrOutput &e
 {
     if (invocation.operands.size() != 2)
         return usageError(err);
-    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.member, invocation.options, err);
+    const std::optional<NodeStore> tree = loadTree(invocation.operands.constFirst(), invocation.member,
+                                                   invocation.options, err);
     return tree ? runFindAll(*tree, invocation.operands.at(1), out) : 1;
 }
 
@@ -261,8 +263,11 @@ const Command Commands[] = {
     {QLatin1StringView("show"), {}, QLatin1StringView("[--stations=LETTERS] FILE [KEY...]"), Command::NoExtra, runShow},
     {QLatin1StringView("find"), {}, QLatin1StringView("[--stations=LETTERS] FILE QUERY"), Command::NoExtra, runFind},
     {QLatin1StringView("info"), {}, QLatin1StringView("[--check] FILE"), Command::Check, runInfo},
-    {QLatin1StringView("apply"), {}, QLatin1StringView("[-o OUT] [--diff-member NAME] LIST DIFF"),
-     Command::Output | Command::DiffMember, runApply},
+    {QLatin1StringView("apply"),
+     {},
+     QLatin1StringView("[-o OUT] [--diff-member NAME] LIST DIFF"),
+     Command::Output | Command::DiffMember,
+     runApply},
     {QLatin1StringView("show"), QLatin1StringView("--json"),
      QLatin1StringView("--json [--stations=LETTERS] FILE [KEY...]"), Command::NoExtra, runShowJsonCommand},
     {QLatin1StringView("find"), QLatin1StringView("--all"), QLatin1StringView("--all [--stations=LETTERS] FILE QUERY"),

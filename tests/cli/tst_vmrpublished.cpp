@@ -132,7 +132,8 @@ void TestVmrPublished::archivesRefused_data()
     // clang-format off
     QTest::newRow("ARJ") << published("NODELIST.J65") << QStringList()
         << "This archive format is not supported: ARJ. Unpack it with an ARJ tool first.";
-    QTest::newRow("ARC") << QByteArray("\x1A\x08NODELIST.365\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 30) << QStringList()
+    // An ARC header of 29 bytes: mark, method, a name of 13 bytes, sizes, date, time and CRC.
+    QTest::newRow("ARC") << QByteArray("\x1A\x08NODELIST.365\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 29) << QStringList()
         << "This archive format is not supported: ARC. Unpack it with an ARC tool first.";
     QTest::newRow("several members") << zipOf({{u"README.TXT"_s, "read me\r\n"}, {u"week.txt"_s, m_week365}}) << QStringList()
         << "The archive holds several files and none is plainly the nodelist: README.TXT, week.txt. Choose one with --member NAME.";

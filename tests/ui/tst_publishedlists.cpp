@@ -170,7 +170,8 @@ void TestPublishedLists::refusedArchivesLeaveNoFile_data()
     // clang-format off
     QTest::newRow("ARJ") << published("NODELIST.J65")
         << "This archive format is not supported: ARJ. Unpack it with an ARJ tool first.";
-    QTest::newRow("ARC") << QByteArray("\x1A\x08NODELIST.365\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 30)
+    // An ARC header of 29 bytes: mark, method, a name of 13 bytes, sizes, date, time and CRC.
+    QTest::newRow("ARC") << QByteArray("\x1A\x08NODELIST.365\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 29)
         << "This archive format is not supported: ARC. Unpack it with an ARC tool first.";
     QTest::newRow("truncated") << zip.first(zip.size() / 2) << "";
     QTest::newRow("no member") << ArchiveBuilder("zip").addDirectory(u"lists/"_s).finish() << "The archive holds no file.";
