@@ -6,7 +6,11 @@
 // Input: one byte of flags (bits 0 to 3: station options; bit 4: continue the search), one byte
 // that picks the selected item (its value modulo the item count plus one, where the count itself
 // means no selection), the query up to a NUL byte (UTF-8), then the file.
+//
+// Find All runs over the same list with the same query, and with it as a flag: and a status:
+// query: its items come in list order, and from the top it begins where a press of Search stops.
 
+#include "FindAll.h"
 #include "FuzzInput.h"
 #include "NodeSearch.h"
 #include "NodeStore.h"
@@ -14,6 +18,29 @@
 #include "SearchByTheRules.h"
 
 using SearchByTheRules::Result;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The items Find All gives for `query` are items of the tree in list order; given the outcome of
+// a press from the top, the first of them is the item that press found, and none means it found
+// none at all.
+void checkFindAll(const NodeStore &tree, const QString &query, const std::optional<SearchOutcome> &fromTop)
+{
+    const FindAllResult found = findAll(tree, query);
+    for (size_t i = 0; i < found.items.size(); ++i) {
+        FUZZ_CHECK(found.items[i] >= 0 && found.items[i] < tree.count());
+        FUZZ_CHECK(i == 0 || found.items[i - 1] < found.items[i]);
+    }
+    if (!fromTop)
+        return;
+    if (fromTop->result == Result::Found)
+        FUZZ_CHECK(!found.items.empty() && found.items.front() == fromTop->item);
+    if (fromTop->result == Result::NoMatch || fromTop->result == Result::NoItems)
+        FUZZ_CHECK(found.items.empty());
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -52,5 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(outcome.item == NodeStore::NoItem);
         break;
     }
+
+    checkFindAll(tree, query, continueSearch ? std::nullopt : std::optional<SearchOutcome>(outcome));
+    checkFindAll(tree, u"flag:"_s + query, std::nullopt);
+    checkFindAll(tree, u"status:"_s + query, std::nullopt);
     return 0;
 }
