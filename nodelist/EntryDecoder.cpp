@@ -964,7 +964,8 @@ EntryRouting routingOf(const NodeStore &tree, qsizetype item)
     const LineTable &lines = tree.lines();
     const qsizetype parent = tree.parent(item);
     for (qsizetype sibling = item; sibling >= 0 && tree.parent(sibling) == parent; --sibling) {
-        if (isHub(lines.bytes(tree.line(sibling)), lines.encoding())) {
+        const QByteArrayView record = lines.bytes(tree.line(sibling));
+        if (isHub(record, lines.encodingFor(record))) {
             texts.last() = addressText(tree, sibling);
             routing.hub = addressOfPath(texts.join(u','));
             break;
@@ -987,8 +988,9 @@ std::optional<DecodedEntry> decodeEntry(const NodeStore &tree, qsizetype item, c
     if (item < 0 || item >= tree.count())
         return std::nullopt;
     const LineTable &lines = tree.lines();
-    RecordDecoder decoder(lines.encoding(), clock);
-    decoder.decode(lines.bytes(tree.line(item)));
+    const QByteArrayView record = lines.bytes(tree.line(item));
+    RecordDecoder decoder(lines.encodingFor(record), clock);
+    decoder.decode(record);
     DecodedEntry &entry = decoder.entry();
     entry.routing = routingOf(tree, item);
 

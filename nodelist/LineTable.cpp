@@ -52,6 +52,11 @@ QString LineTable::decode(QByteArrayView bytes) const
     return TextCodec::decode(bytes, encoding());
 }
 
+TextCodec::Encoding LineTable::encodingFor(QByteArrayView bytes) const
+{
+    return TextCodec::isAscii(bytes) ? TextCodec::Encoding::Utf8 : encoding();
+}
+
 TextCodec::Encoding LineTable::encoding() const
 {
     if (!m_encoding)

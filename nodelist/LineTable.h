@@ -54,6 +54,9 @@ public:
 
     // How the file's bytes are read: UTF-8 when they are valid UTF-8, else Windows-1252.
     TextCodec::Encoding encoding() const;
+    // The encoding to read `bytes` of this file with. ASCII reads the same in both, so the whole
+    // file is looked at only when a line that is not ASCII needs it.
+    TextCodec::Encoding encodingFor(QByteArrayView bytes) const;
 
 private:
     // The bytes from `start` up to the line end that comes before `nextStart`.
