@@ -1,7 +1,7 @@
 // Applies a NODEDIFF to a list, both any bytes, and describes the list as List information would.
 // A diff either fails with a message and no list, or makes a list as published (CR LF line ends,
 // a final 0x1A) whose header states its CRC. The list's CRC is checked against a plain reading of
-// the rule: line ends made CR LF, line 1 and the final 0x1A left out, a byte at a time.
+// the rule: line ends made CR LF, line 1 and the final 0x1A marks left out, a byte at a time.
 //
 // Input: one byte (bit 0: instead of the diff that follows, use a diff that copies every line of
 // the list), then the list up to a NUL byte, then the diff.
@@ -15,10 +15,11 @@
 
 namespace {
 
-// The CRC of the list by the rule as written, from the file's bytes.
+// The CRC of the list by the rule as written, from the file's bytes. The end-of-file mark is every
+// 0x1A at the very end: a transfer that pads its last block leaves several.
 quint16 referenceCrc(QByteArrayView file)
 {
-    if (file.endsWith(EndOfFileMark))
+    while (file.endsWith(EndOfFileMark))
         file.chop(1);
     QByteArray normal;
     bool firstLine = true;

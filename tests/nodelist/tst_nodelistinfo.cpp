@@ -159,6 +159,7 @@ void TestNodelistInfo::listCrc_data()
     // clang-format off
     QTest::newRow("as published: CR LF and 0x1A") << list << CrcCheck::Verified << verified;
     QTest::newRow("without the 0x1A") << withoutMark << CrcCheck::Verified << verified;
+    QTest::newRow("0x1A repeated, as a padded transfer leaves it") << list + "\x1A\x1A" << CrcCheck::Verified << verified;
     QTest::newRow("LF line ends") << withLineEnds(list, "\n") << CrcCheck::Verified << verified;
     QTest::newRow("LF line ends, no 0x1A") << withLineEnds(withoutMark, "\n") << CrcCheck::Verified << verified;
     QTest::newRow("CR line ends") << withLineEnds(list, "\r") << CrcCheck::Verified << verified;
