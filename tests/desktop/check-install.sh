@@ -139,19 +139,36 @@ done
 # The window's class (instance and class of WM_CLASS) names the desktop entry's StartupWMClass.
 # The X server's number is looked for away from the smoke test's, which may be starting too.
 if command -v xvfb-run >/dev/null && command -v xprop >/dev/null && command -v xwininfo >/dev/null; then
-    class=$(HOME="$work/home" xvfb-run -a -n 150 -s "-screen 0 1024x768x24" bash -c '
-        QT_QPA_PLATFORM=xcb "$1" "$2" 2>/dev/null &
-        viewer=$!
-        for _ in $(seq 100); do
-            window=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) \"Velmora - NODELIST.123\".*/\1/p")
-            [ -n "$window" ] && break
-            sleep 0.2
-        done
-        [ -n "$window" ] && xprop -id "$window" WM_CLASS
-        kill "$viewer"
-    ' check "$prefix/bin/velmora" "$work/files/NODELIST.123")
-    [ "$class" = "WM_CLASS(STRING) = \"velmora\", \"$(entry StartupWMClass)\"" ] ||
+    # Starts the installed viewer on a fresh X server and prints its window's WM_CLASS; what the
+    # viewer writes goes to the log named.
+    windowClass() {
+        HOME="$work/home" xvfb-run -a -n 150 -s "-screen 0 1024x768x24" bash -c '
+            QT_QPA_PLATFORM=xcb "$1" "$2" 2>"$3" &
+            viewer=$!
+            for _ in $(seq 100); do
+                window=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) \"Velmora - NODELIST.123\".*/\1/p")
+                [ -n "$window" ] && break
+                kill -0 "$viewer" 2>/dev/null || break
+                sleep 0.2
+            done
+            [ -n "$window" ] && xprop -id "$window" WM_CLASS
+            kill "$viewer" 2>/dev/null
+        ' check "$prefix/bin/velmora" "$work/files/NODELIST.123" "$1"
+    }
+    expected="WM_CLASS(STRING) = \"velmora\", \"$(entry StartupWMClass)\""
+    class=$(windowClass "$work/viewer.log")
+    # A viewer that could not reach a busy machine's new X server is started once more; what it
+    # wrote the first time is shown either way.
+    if [ "$class" != "$expected" ]; then
+        echo "note: no window on the first start; the viewer wrote:"
+        cat "$work/viewer.log"
+        class=$(windowClass "$work/viewer-again.log")
+    fi
+    if [ "$class" != "$expected" ]; then
         fail "the window's class is ${class:-unseen}, StartupWMClass=$(entry StartupWMClass)"
+        echo "the viewer wrote:"
+        cat "$work/viewer-again.log"
+    fi
 else
     echo "note: xvfb-run, xprop or xwininfo missing: the window's class is not checked"
 fi
