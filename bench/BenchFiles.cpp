@@ -1,10 +1,13 @@
 #include "BenchFiles.h"
 
 #include "NodelistGenerator.h"
+#include "NodelistLoader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <map>
 
 QString syntheticNodelistPath(int records)
 {
@@ -15,4 +18,13 @@ QString syntheticNodelistPath(int records)
             file.write(generateNodelist(records, 1));
     }
     return path;
+}
+
+const NodeStore &syntheticTree(int records)
+{
+    static std::map<int, NodeStore> trees;
+    auto found = trees.find(records);
+    if (found == trees.end())
+        found = trees.emplace(records, buildNodeStore(readNodelistLines(syntheticNodelistPath(records)), {})).first;
+    return found->second;
 }

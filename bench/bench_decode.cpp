@@ -7,18 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-
 namespace {
-
-const NodeStore &syntheticTree(int records)
-{
-    static std::map<int, NodeStore> trees;
-    auto found = trees.find(records);
-    if (found == trees.end())
-        found = trees.emplace(records, buildNodeStore(readNodelistLines(syntheticNodelistPath(records)), {})).first;
-    return found->second;
-}
 
 NodeStore treeOf(const QByteArray &list)
 {

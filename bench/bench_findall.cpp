@@ -14,18 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-
 namespace {
-
-const NodeStore &syntheticTree(int records)
-{
-    static std::map<int, NodeStore> trees;
-    auto found = trees.find(records);
-    if (found == trees.end())
-        found = trees.emplace(records, buildNodeStore(readNodelistLines(syntheticNodelistPath(records)), {})).first;
-    return found->second;
-}
 
 // The queries Search and Find All share, each finding nothing: both walk every line.
 const QString SharedQueries[] = {QStringLiteral("3:9999/9999"), QStringLiteral("Ravens Nest"),

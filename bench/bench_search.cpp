@@ -14,15 +14,6 @@
 
 namespace {
 
-const NodeStore &syntheticTree(int records)
-{
-    static std::map<int, NodeStore> trees;
-    auto found = trees.find(records);
-    if (found == trees.end())
-        found = trees.emplace(records, buildNodeStore(readNodelistLines(syntheticNodelistPath(records)), {})).first;
-    return found->second;
-}
-
 // The synthetic list with one line in twenty holding a letter beyond ASCII at its end, so that
 // those lines are decoded and cased as text.
 const NodeStore &partlyNonAsciiTree(int records)

@@ -45,14 +45,6 @@ const QByteArray &list()
 
 const QByteArray Readme = "This archive holds last week's nodelist.\r\n";
 
-QByteArray zipOf(const QList<std::pair<QString, QByteArray>> &members)
-{
-    ArchiveBuilder builder("zip");
-    for (const auto &[name, bytes] : members)
-        builder.addFile(name, bytes);
-    return builder.finish();
-}
-
 QByteArray compressed(const char *filter, const QByteArray &bytes)
 {
     return ArchiveBuilder("raw", filter).addFile(u"data"_s, bytes).finish();

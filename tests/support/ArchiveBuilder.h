@@ -8,6 +8,7 @@
 #include <archive_entry.h>
 
 #include <functional>
+#include <utility>
 
 // Builds archives in memory with libarchive's writer, for tests that read them back.
 class ArchiveBuilder
@@ -90,3 +91,12 @@ private:
     QByteArray m_bytes;
     bool m_ok = true;
 };
+
+// A ZIP archive of the members given, in their order.
+inline QByteArray zipOf(const QList<std::pair<QString, QByteArray>> &members)
+{
+    ArchiveBuilder builder("zip");
+    for (const auto &[name, bytes] : members)
+        builder.addFile(name, bytes);
+    return builder.finish();
+}

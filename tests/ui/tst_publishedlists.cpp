@@ -69,14 +69,6 @@ QByteArray published(const char *name)
     return readFile(QString::fromUtf8(VELMORA_TEST_DATA "/published/") + QLatin1StringView(name));
 }
 
-QByteArray zipOf(const QList<std::pair<QString, QByteArray>> &members)
-{
-    ArchiveBuilder builder("zip");
-    for (const auto &[name, bytes] : members)
-        builder.addFile(name, bytes);
-    return builder.finish();
-}
-
 } // namespace
 
 void TestPublishedLists::initTestCase()
