@@ -11,6 +11,7 @@
 
 #include <QIODevice>
 
+#include <charconv>
 #include <optional>
 
 namespace {
@@ -89,20 +90,22 @@ std::optional<NodeStore> loadTree(const QString &path, const std::optional<QStri
     return tree;
 }
 
-// An item's details are made of its record's characters, with digits, blanks and punctuation of
-// the program's own: when the record holds nothing to escape, neither do they, and one look at
-// the record spares seven at the texts.
-bool isPlainRecord(const NodeStore &tree, qsizetype item)
+// The start of an item's line: "K", the line index and a tab. At most MostKeyBytes.
+constexpr size_t MostKeyBytes = 22;
+char *writeKey(char *out, qsizetype line)
 {
-    return !mayNeedEscaping(tree.lines().bytes(tree.line(item)));
+    *out++ = 'K';
+    out = std::to_chars(out, out + 20, line).ptr;
+    *out++ = '\t';
+    return out;
 }
 
-void writeValue(VmrOutput &out, QByteArrayView utf8, bool plain)
+// An item's texts are made of its record's characters, with digits, blanks and punctuation of
+// the program's own: when the record holds nothing to escape, neither do they, and one look at
+// the record spares one at each text.
+bool isPlainRecord(QByteArrayView record)
 {
-    if (plain)
-        out << utf8;
-    else
-        out.value(utf8);
+    return !mayNeedEscaping(record);
 }
 
 int runTree(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
@@ -115,23 +118,42 @@ int runTree(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
         return 1;
     std::string text;
     for (qsizetype item = 0; item < tree->count() && !out.failed(); ++item) {
-        text.clear();
-        tree->appendText(item, text);
-        out << 'K' << tree->line(item) << '\t' << qsizetype(tree->depth(item)) << '\t';
-        out.value(QByteArrayView(text));
-        out << '\n';
+        const QByteArrayView record = tree->lines().bytes(tree->line(item));
+        char *at = out.room(MostKeyBytes + 12 + size_t(record.size() + ItemTextExtra) + 1);
+        at = writeKey(at, tree->line(item));
+        at = std::to_chars(at, at + 11, tree->depth(item)).ptr;
+        *at++ = '\t';
+        if (isPlainRecord(record)) {
+            at = writeAsciiItemText(at, record, tree->recordClass(item), tree->options());
+            *at++ = '\n';
+            out.commit(at);
+        } else {
+            out.commit(at);
+            text.clear();
+            tree->appendText(item, text);
+            out.value(QByteArrayView(text));
+            out << '\n';
+        }
     }
     return 0;
 }
 
 void printDetails(const NodeStore &tree, qsizetype item, NodeDetailBytes &details, VmrOutput &out)
 {
-    out << 'K' << tree.line(item);
+    const QByteArrayView record = tree.lines().bytes(tree.line(item));
+    char *at = out.room(MostKeyBytes + size_t(NodeDetailBytes::mostAsciiBytes(record.size())) + 1);
+    at = writeKey(at, tree.line(item));
+    if (isPlainRecord(record)) {
+        at = details.writeAscii(item, at, '\t');
+        *at++ = '\n';
+        out.commit(at);
+        return;
+    }
+    out.commit(at - 1); // each text comes after a tab of its own
     if (const std::optional<std::array<QByteArrayView, 7>> texts = details.of(item)) {
-        const bool plain = isPlainRecord(tree, item);
         for (const QByteArrayView text : *texts) {
             out << '\t';
-            writeValue(out, text, plain);
+            out.value(text);
         }
     }
     out << '\n';

@@ -132,7 +132,8 @@ void appendEscaped(std::string &out, QByteArrayView utf8)
 VmrOutput::VmrOutput(QIODevice &device)
     : m_device(device)
 {
-    m_buffer.reserve(BlockSize + 4096);
+    // Room for a block and for the longest line that ends it, as nearly every line is short.
+    m_buffer.resize(2 * BlockSize);
 }
 
 VmrOutput::~VmrOutput()
@@ -144,15 +145,18 @@ VmrOutput &VmrOutput::operator<<(qsizetype number)
 {
     char digits[24];
     const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
-    m_buffer.append(digits, size_t(written.ptr - digits));
-    flushWhenFull();
-    return *this;
+    return *this << QByteArrayView(digits, written.ptr - digits);
 }
 
 void VmrOutput::value(QByteArrayView utf8)
 {
-    appendEscaped(m_buffer, utf8);
-    flushWhenFull();
+    if (!anyByteToLookAt(utf8)) {
+        *this << utf8;
+        return;
+    }
+    std::string escaped;
+    appendEscaped(escaped, utf8);
+    *this << QByteArrayView(escaped);
 }
 
 void VmrOutput::value(const QString &text)
@@ -162,13 +166,22 @@ void VmrOutput::value(const QString &text)
 
 bool VmrOutput::flush()
 {
-    if (!m_failed && !m_buffer.empty()) {
-        const qint64 written = m_device.write(m_buffer.data(), qint64(m_buffer.size()));
-        if (written != qint64(m_buffer.size())) {
+    if (!m_failed && m_used > 0) {
+        const qint64 written = m_device.write(m_buffer.data(), qint64(m_used));
+        if (written != qint64(m_used)) {
             m_failed = true;
             m_errorString = m_device.errorString();
         }
     }
-    m_buffer.clear();
+    m_used = 0;
     return !m_failed;
+}
+
+void VmrOutput::makeRoom(size_t size)
+{
+    flush();
+    // A line longer than the buffer, such as one of a damaged list's megabyte fields, gets room
+    // of its own size.
+    if (m_buffer.size() < size)
+        m_buffer.resize(size);
 }

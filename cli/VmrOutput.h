@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
 #include <string>
 
 class QIODevice;
@@ -30,17 +31,32 @@ public:
     // Text of the program's own: written as it is.
     VmrOutput &operator<<(QByteArrayView text)
     {
-        m_buffer.append(text.data(), size_t(text.size()));
-        flushWhenFull();
+        commit(std::copy(text.begin(), text.end(), room(size_t(text.size()))));
         return *this;
     }
     VmrOutput &operator<<(char c)
     {
-        m_buffer += c;
-        flushWhenFull();
+        char *at = room(1);
+        *at = c;
+        commit(at + 1);
         return *this;
     }
     VmrOutput &operator<<(qsizetype number);
+
+    // Room for `size` bytes written straight into the output, for the commands that write millions
+    // of lines; commit() takes the end of what was written there, before anything else is written.
+    char *room(size_t size)
+    {
+        if (m_buffer.size() - m_used < size)
+            makeRoom(size);
+        return m_buffer.data() + m_used;
+    }
+    void commit(const char *end)
+    {
+        m_used = size_t(end - m_buffer.data());
+        if (m_used >= BlockSize)
+            flush();
+    }
 
     // A value from a nodelist, escaped.
     void value(QByteArrayView utf8);
@@ -52,17 +68,14 @@ public:
     QString errorString() const { return m_errorString; }
 
 private:
+    // Gathered bytes go to the device in blocks of this size or a little more.
     static constexpr size_t BlockSize = 64 * 1024;
 
-    // Written inline: vmr writes millions of short pieces.
-    void flushWhenFull()
-    {
-        if (m_buffer.size() >= BlockSize)
-            flush();
-    }
+    void makeRoom(size_t size);
 
     QIODevice &m_device;
-    std::string m_buffer;
+    std::string m_buffer; // its first m_used bytes are written, the rest is room
+    size_t m_used = 0;
     bool m_failed = false;
     QString m_errorString;
 };

@@ -180,31 +180,34 @@ std::optional<NodeDetails> deriveNodeDetails(const NodeStore &tree, qsizetype it
 
 namespace {
 
-void appendNumber(std::string &out, qint32 number)
+char *writeNumber(char *out, qint32 number)
 {
-    char digits[16];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-    Q_UNUSED(error); // sixteen places hold every 32-bit number
-    out.append(digits, size_t(end - digits));
+    // Eleven places hold every 32-bit number, and the caller makes room for them.
+    return std::to_chars(out, out + 11, number).ptr;
 }
 
-// All flags: the blanks of the file dropped, one blank after each comma, shown as a field.
-void appendShownFlags(std::string &out, QByteArrayView flags)
+// All flags: the blanks of the file dropped, one blank after each comma, shown as a field. Writes
+// at most twice the field's size.
+char *writeShownFlags(char *out, QByteArrayView asciiFlags)
 {
-    // Written in place; then the blanks a field drops at its ends, the underscores among them
-    // (shown as blanks by then), are cut.
-    const size_t at = out.size();
-    for (const char c : flags) {
-        if (c == ' ')
-            continue;
-        out += c == '_' ? ' ' : c;
-        if (c == ',')
-            out += ' ';
+    // What the text drops at its start are the blanks and underscores there; at its end, the
+    // blanks the text ends with once written.
+    const char *at = asciiFlags.begin();
+    while (at != asciiFlags.end() && (*at == ' ' || *at == '_'))
+        ++at;
+    char *const start = out;
+    for (; at != asciiFlags.end(); ++at) {
+        const char c = *at;
+        if (c == ',') {
+            *out++ = ',';
+            *out++ = ' ';
+        } else if (c != ' ') {
+            *out++ = c == '_' ? ' ' : c;
+        }
     }
-    const size_t end = out.find_last_not_of(' ');
-    out.resize(end == std::string::npos || end < at ? at : end + 1);
-    const size_t first = out.find_first_not_of(' ', at);
-    out.erase(at, (first == std::string::npos ? out.size() : first) - at);
+    while (out != start && out[-1] == ' ')
+        --out;
+    return out;
 }
 
 } // namespace
@@ -235,11 +238,11 @@ NodeDetailBytes::AddressPart NodeDetailBytes::partOf(qsizetype item, QByteArrayV
     return TextCodec::isAscii(text) ? addressPartOf(text) : addressPartOf(QStringView(QString::fromUtf8(text)));
 }
 
-NodeDetailBytes::AddressPart NodeDetailBytes::ancestorPart(qsizetype ancestor)
+NodeDetailBytes::AddressPart NodeDetailBytes::ancestorPart(qsizetype ancestor, qsizetype depth)
 {
     // Items come mostly in list order, so the ancestors of one item are those of the one before:
     // one remembered ancestor per depth spares rebuilding their texts.
-    RememberedPart &remembered = m_ancestors[size_t(m_store.depth(ancestor)) % m_ancestors.size()];
+    RememberedPart &remembered = m_ancestors[size_t(depth) % m_ancestors.size()];
     if (remembered.item != ancestor) {
         const QByteArrayView record = m_store.lines().bytes(m_store.line(ancestor));
         remembered = {ancestor, partOf(ancestor, RecordFields(record).field(2))};
@@ -247,58 +250,79 @@ NodeDetailBytes::AddressPart NodeDetailBytes::ancestorPart(qsizetype ancestor)
     return remembered.part;
 }
 
+char *NodeDetailBytes::writeAddress(qsizetype item, QByteArrayView numberField, char *out)
+{
+    // Items are at most four deep: the path is gathered from the item upwards, then read top first.
+    constexpr qsizetype MostDepth = 8;
+    std::array<qsizetype, MostDepth - 1> ancestors;
+    qsizetype depth = 0;
+    for (qsizetype up = m_store.parent(item); up != NodeStore::NoItem && depth < MostDepth - 1; up = m_store.parent(up))
+        ancestors[size_t(depth++)] = up;
+    std::array<AddressPart, MostDepth> path;
+    for (qsizetype k = 0; k < depth; ++k)
+        path[size_t(k)] = ancestorPart(ancestors[size_t(depth - 1 - k)], k + 1);
+    path[size_t(depth)] = partOf(item, numberField);
+    const Address address = addressOfParts(path.data(), depth + 1);
+    out = writeNumber(out, address.zone);
+    *out++ = ':';
+    out = writeNumber(out, address.net);
+    *out++ = '/';
+    return writeNumber(out, address.node);
+}
+
+char *NodeDetailBytes::writeAscii(qsizetype item, char *out, char separator)
+{
+    char *const start = out;
+    // Keyword, number, station, location, sysop, phone, speed, and the flags.
+    const std::array<QByteArrayView, 8> fields = RecordFields(m_store.lines().bytes(m_store.line(item))).split<8>();
+    out = writeAddress(item, fields[1], out);
+    char *const keyword = writeText(out, QLatin1StringView("  ("));
+    char *const keywordEnd = writeShownKeyword(keyword, fields[0]);
+    if (keywordEnd != keyword) {
+        out = keywordEnd;
+        *out++ = ')';
+    }
+    m_textEnds[0] = out - start;
+    // Station, sysop, location, phone and speed are fields 3, 5, 4, 6 and 7.
+    const size_t fieldNumbers[] = {3, 5, 4, 6, 7};
+    for (size_t i = 0; i < 5; ++i) {
+        *out++ = separator;
+        out = writeShownField(out, fields[fieldNumbers[i] - 1]);
+        m_textEnds[i + 1] = out - start;
+    }
+    *out++ = separator;
+    out = writeShownFlags(out, fields[7]);
+    m_textEnds[6] = out - start;
+    return out;
+}
+
 std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
 {
     if (item < 0 || item >= m_store.count())
         return std::nullopt;
     const QByteArrayView record = m_store.lines().bytes(m_store.line(item));
-    std::array<size_t, 8> ends{};
-    m_bytes.clear();
+    std::array<QByteArrayView, 7> texts;
     if (!TextCodec::isAscii(record)) {
         const std::optional<NodeDetails> details = deriveNodeDetails(m_store, item);
         if (!details)
             return std::nullopt;
-        const std::array<QString, 7> texts = details->texts();
-        for (size_t i = 0; i < texts.size(); ++i) {
-            m_bytes += texts[i].toStdString();
+        m_bytes.clear();
+        std::array<size_t, 8> ends{};
+        const std::array<QString, 7> shown = details->texts();
+        for (size_t i = 0; i < shown.size(); ++i) {
+            m_bytes += shown[i].toStdString();
             ends[i + 1] = m_bytes.size();
         }
-    } else {
-        // Items are at most four deep: the path is gathered from the item upwards, then read top first.
-        std::array<AddressPart, 8> upwards;
-        qsizetype depth = 0;
-        // Keyword, number, station, location, sysop, phone, speed, and the flags.
-        const std::array<QByteArrayView, 8> fields = RecordFields(record).split<8>();
-        upwards[size_t(depth++)] = partOf(item, fields[1]);
-        for (qsizetype up = m_store.parent(item); up != NodeStore::NoItem && depth < qsizetype(upwards.size());
-             up = m_store.parent(up))
-            upwards[size_t(depth++)] = ancestorPart(up);
-        std::reverse(upwards.begin(), upwards.begin() + depth);
-        const Address address = addressOfParts(upwards.data(), depth);
-        appendNumber(m_bytes, address.zone);
-        m_bytes += ':';
-        appendNumber(m_bytes, address.net);
-        m_bytes += '/';
-        appendNumber(m_bytes, address.node);
-        const size_t beforeKeyword = m_bytes.size();
-        m_bytes += "  (";
-        appendShownField(m_bytes, QByteArrayView(properCaseAscii(fields[0])));
-        if (m_bytes.size() == beforeKeyword + 3)
-            m_bytes.resize(beforeKeyword);
-        else
-            m_bytes += ')';
-        ends[1] = m_bytes.size();
-        // Station, sysop, location, phone and speed are fields 3, 5, 4, 6 and 7.
-        const int fieldNumbers[] = {3, 5, 4, 6, 7};
-        for (size_t i = 0; i < 5; ++i) {
-            appendShownField(m_bytes, fields[size_t(fieldNumbers[i] - 1)]);
-            ends[i + 2] = m_bytes.size();
-        }
-        appendShownFlags(m_bytes, fields[7]);
-        ends[7] = m_bytes.size();
+        for (size_t i = 0; i < texts.size(); ++i)
+            texts[i] = QByteArrayView(m_bytes.data() + ends[i], qsizetype(ends[i + 1] - ends[i]));
+        return texts;
     }
-    std::array<QByteArrayView, 7> texts;
-    for (size_t i = 0; i < texts.size(); ++i)
-        texts[i] = QByteArrayView(m_bytes.data() + ends[i], qsizetype(ends[i + 1] - ends[i]));
+    m_bytes.resize(size_t(mostAsciiBytes(record.size())));
+    writeAscii(item, m_bytes.data(), '\t');
+    // Each text after the first begins past the separator that ends the one before.
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const qsizetype begin = i == 0 ? 0 : m_textEnds[i - 1] + 1;
+        texts[i] = QByteArrayView(m_bytes.data() + begin, m_textEnds[i] - begin);
+    }
     return texts;
 }

@@ -49,6 +49,13 @@ public:
     // call. Nothing when the item does not exist.
     std::optional<std::array<QByteArrayView, 7>> of(qsizetype item);
 
+    // The most bytes writeAscii writes for a record of `recordSize` bytes.
+    static qsizetype mostAsciiBytes(qsizetype recordSize) { return 2 * recordSize + 64; }
+
+    // Writes the seven texts of `item`, whose record is ASCII, at `out` with `separator` between
+    // them and returns their end; `out` has room for mostAsciiBytes of the record.
+    char *writeAscii(qsizetype item, char *out, char separator);
+
     // What an item's text tells of the address (see addressOfPath).
     struct AddressPart
     {
@@ -67,10 +74,12 @@ private:
     };
 
     AddressPart partOf(qsizetype item, QByteArrayView numberField);
-    AddressPart ancestorPart(qsizetype ancestor);
+    AddressPart ancestorPart(qsizetype ancestor, qsizetype depth);
+    char *writeAddress(qsizetype item, QByteArrayView numberField, char *out);
 
     const NodeStore &m_store;
-    std::array<RememberedPart, 8> m_ancestors;
+    std::array<RememberedPart, 8> m_ancestors; // by depth
+    std::array<qsizetype, 7> m_textEnds{};     // of the texts of the last writeAscii, from its start
     std::string m_bytes;
     std::string m_text;
 };

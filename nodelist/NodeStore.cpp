@@ -53,7 +53,8 @@ QString NodeStore::text(qsizetype item) const
     const QByteArrayView head = RecordFields(record).upToField(3);
     if (TextCodec::isAscii(head)) {
         std::string text;
-        appendAsciiItemText(head, itemClass, m_options, text);
+        appendWritten(text, head.size() + ItemTextExtra,
+                      [&](char *out) { return writeAsciiItemText(out, head, itemClass, m_options); });
         return QString::fromLatin1(text.data(), qsizetype(text.size()));
     }
     return itemText(m_lines->decode(head), itemClass, m_options);
@@ -64,10 +65,12 @@ void NodeStore::appendText(qsizetype item, std::string &utf8) const
     const QByteArrayView record = m_lines->bytes(line(item));
     const RecordClass itemClass = recordClass(item);
     const QByteArrayView head = RecordFields(record).upToField(3);
-    if (TextCodec::isAscii(head))
-        appendAsciiItemText(head, itemClass, m_options, utf8);
-    else
+    if (TextCodec::isAscii(head)) {
+        appendWritten(utf8, head.size() + ItemTextExtra,
+                      [&](char *out) { return writeAsciiItemText(out, head, itemClass, m_options); });
+    } else {
         utf8 += itemText(m_lines->decode(head), itemClass, m_options).toStdString();
+    }
 }
 
 int NodeStore::depth(qsizetype item) const

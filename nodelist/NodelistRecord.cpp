@@ -112,31 +112,45 @@ bool hasNonBlank(QByteArrayView field)
     return !RecordFields::trimBlanks(field).isEmpty();
 }
 
-} // namespace
-
-void appendShownField(std::string &out, QByteArrayView asciiField)
+// What a field drops at its ends: blanks, and underscores, which show as blanks.
+bool isShownBlank(char c)
 {
-    const auto isSpace = [](char c) { return c == ' ' || c == '_'; };
-    qsizetype first = 0;
-    qsizetype last = asciiField.size();
-    while (first < last && isSpace(asciiField[first]))
-        ++first;
-    while (last > first && isSpace(asciiField[last - 1]))
-        --last;
-    const size_t at = out.size();
-    out.append(asciiField.data() + first, size_t(last - first));
-    std::replace(out.begin() + qsizetype(at), out.end(), '_', ' ');
+    return c == ' ' || c == '_';
 }
 
-std::string properCaseAscii(QByteArrayView asciiText)
+// The field without what it drops at its ends.
+QByteArrayView shownPart(QByteArrayView field)
 {
-    std::string proper(size_t(asciiText.size()), ' ');
-    bool wordStart = true;
-    for (qsizetype i = 0; i < asciiText.size(); ++i) {
-        proper[size_t(i)] = wordStart ? asciiUpper(asciiText[i]) : asciiLower(asciiText[i]);
-        wordStart = asciiText[i] == ' ';
+    qsizetype first = 0;
+    qsizetype last = field.size();
+    while (first < last && isShownBlank(field[first]))
+        ++first;
+    while (last > first && isShownBlank(field[last - 1]))
+        --last;
+    return field.sliced(first, last - first);
+}
+
+} // namespace
+
+char *writeShownField(char *out, QByteArrayView asciiField)
+{
+    for (const char c : shownPart(asciiField))
+        *out++ = c == '_' ? ' ' : c;
+    return out;
+}
+
+char *writeShownKeyword(char *out, QByteArrayView asciiKeyword)
+{
+    // Casing leaves blanks and underscores as they are, so the part shown is the same before and
+    // after; a word begins after a blank, counted in the whole keyword.
+    const QByteArrayView shown = shownPart(asciiKeyword);
+    const char *start = asciiKeyword.data();
+    for (const char &c : shown) {
+        const bool wordStart = &c == start || (&c)[-1] == ' ';
+        const char cased = wordStart ? asciiUpper(c) : asciiLower(c);
+        *out++ = cased == '_' ? ' ' : cased;
     }
-    return proper;
+    return out;
 }
 
 QString itemText(QStringView line, RecordClass recordClass, const StationOptions &options)
@@ -153,20 +167,17 @@ QString itemText(QStringView line, RecordClass recordClass, const StationOptions
     return text;
 }
 
-void appendAsciiItemText(QByteArrayView line, RecordClass recordClass, const StationOptions &options, std::string &out)
+char *writeAsciiItemText(char *out, QByteArrayView asciiLine, RecordClass recordClass, const StationOptions &options)
 {
-    const auto [keyword, numberField, station, rest] = RecordFields(line).split<4>();
-    const QLatin1StringView prefix = classPrefix(recordClass);
-    out.append(prefix.data(), size_t(prefix.size()));
-    const QByteArrayView number = RecordFields::trimBlanks(numberField);
-    out.append(number.data(), size_t(number.size()));
-    if (options.showsStation(recordClass) && hasNonBlank(station)) {
-        out += " - ";
-        appendShownField(out, station);
-    }
+    const auto [keyword, number, station, rest] = RecordFields(asciiLine).split<4>();
+    out = writeText(out, classPrefix(recordClass));
+    const QByteArrayView trimmedNumber = RecordFields::trimBlanks(number);
+    out = std::copy(trimmedNumber.begin(), trimmedNumber.end(), out);
+    if (options.showsStation(recordClass) && hasNonBlank(station))
+        out = writeShownField(writeText(out, QLatin1StringView(" - ")), station);
     if (recordClass == RecordClass::Node && hasNonBlank(keyword)) {
-        out += " (";
-        appendShownField(out, QByteArrayView(properCaseAscii(keyword)));
-        out += ')';
+        out = writeShownKeyword(writeText(out, QLatin1StringView(" (")), keyword);
+        *out++ = ')';
     }
+    return out;
 }

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -47,13 +48,34 @@ QString shownText(const QString &text);
 // "13 - Big Board (Hub)". Only fields 1 to 3 of the line count.
 QString itemText(QStringView line, RecordClass recordClass, const StationOptions &options);
 
-// A field of ASCII bytes as views and labels show it, appended to `out`: every "_" a blank, no
-// blanks at either end (DisplayText with ampersands kept, trimmed).
-void appendShownField(std::string &out, QByteArrayView asciiField);
+// Writers of ASCII text straight into a buffer, for the paths that write a text for every record
+// of a list: each writes at `out`, which has room enough, and returns the end of what it wrote.
 
-// ASCII text in proper case: the first letter of every blank-separated word in upper case, the
-// other letters in lower case.
-std::string properCaseAscii(QByteArrayView asciiText);
+inline char *writeText(char *out, QLatin1StringView text)
+{
+    return std::copy(text.begin(), text.end(), out);
+}
 
-// The same for a line of ASCII bytes, appended to `out`; the text is ASCII too.
-void appendAsciiItemText(QByteArrayView line, RecordClass recordClass, const StationOptions &options, std::string &out);
+// A field as views and labels show it: every "_" a blank, no blanks at either end (DisplayText
+// with ampersands kept, trimmed). Writes at most the field's size.
+char *writeShownField(char *out, QByteArrayView asciiField);
+
+// A keyword as texts show it: in proper case (the first letter of every blank-separated word in
+// upper case, the other letters in lower case), then shown as a field. At most the keyword's size.
+char *writeShownKeyword(char *out, QByteArrayView asciiKeyword);
+
+// The tree item text of an ASCII record line, as itemText gives it. Writes at most the line's
+// size and ItemTextExtra bytes more.
+inline constexpr qsizetype ItemTextExtra = 13;
+char *writeAsciiItemText(char *out, QByteArrayView asciiLine, RecordClass recordClass, const StationOptions &options);
+
+// Appends to `text` what `write` writes: write(out) writes at most `most` bytes at `out` and
+// returns their end.
+template <typename Write>
+void appendWritten(std::string &text, qsizetype most, Write write)
+{
+    const size_t at = text.size();
+    text.resize(at + size_t(most));
+    const char *end = write(text.data() + at);
+    text.resize(size_t(end - text.data()));
+}
