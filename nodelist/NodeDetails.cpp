@@ -180,6 +180,21 @@ std::optional<NodeDetails> deriveNodeDetails(const NodeStore &tree, qsizetype it
 
 namespace {
 
+// The number a text of one to nine digits and nothing else stands for, as nearly every node's
+// number field is; nothing for any other text.
+std::optional<qint32> plainNumber(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    qint32 number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
 char *writeNumber(char *out, qint32 number)
 {
     // Eleven places hold every 32-bit number, and the caller makes room for them.
@@ -187,7 +202,7 @@ char *writeNumber(char *out, qint32 number)
 }
 
 // All flags: the blanks of the file dropped, one blank after each comma, shown as a field. Writes
-// at most twice the field's size.
+// at most twice the field's size, and may leave a byte of room after that changed.
 char *writeShownFlags(char *out, QByteArrayView asciiFlags)
 {
     // What the text drops at its start are the blanks and underscores there; at its end, the
@@ -197,13 +212,13 @@ char *writeShownFlags(char *out, QByteArrayView asciiFlags)
         ++at;
     char *const start = out;
     for (; at != asciiFlags.end(); ++at) {
+        // Without branches, as commas come every few bytes: each byte is written with a blank
+        // after it, and the end moves past the byte unless it is a blank, and past the blank after
+        // a comma.
         const char c = *at;
-        if (c == ',') {
-            *out++ = ',';
-            *out++ = ' ';
-        } else if (c != ' ') {
-            *out++ = c == '_' ? ' ' : c;
-        }
+        out[0] = c == '_' ? ' ' : c;
+        out[1] = ' ';
+        out += int(c != ' ') + int(c == ',');
     }
     while (out != start && out[-1] == ' ')
         --out;
@@ -224,6 +239,11 @@ NodeDetailBytes::AddressPart NodeDetailBytes::partOf(qsizetype item, QByteArrayV
     // the text read as well.
     if (m_store.recordClass(item) == RecordClass::Node) {
         const QByteArrayView number = RecordFields::trimBlanks(numberField);
+        if (const std::optional<qint32> digits = plainNumber(number)) {
+            AddressPart part;
+            part.before = *digits;
+            return part;
+        }
         if (TextCodec::isAscii(number) && !isKind(number, QLatin1StringView("ZONE"))
             && !isKind(number, QLatin1StringView("REGION")) && !isKind(number, QLatin1StringView("HOST"))) {
             const qsizetype blank = number.indexOf(' ');

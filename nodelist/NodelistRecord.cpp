@@ -112,32 +112,7 @@ bool hasNonBlank(QByteArrayView field)
     return !RecordFields::trimBlanks(field).isEmpty();
 }
 
-// What a field drops at its ends: blanks, and underscores, which show as blanks.
-bool isShownBlank(char c)
-{
-    return c == ' ' || c == '_';
-}
-
-// The field without what it drops at its ends.
-QByteArrayView shownPart(QByteArrayView field)
-{
-    qsizetype first = 0;
-    qsizetype last = field.size();
-    while (first < last && isShownBlank(field[first]))
-        ++first;
-    while (last > first && isShownBlank(field[last - 1]))
-        --last;
-    return field.sliced(first, last - first);
-}
-
 } // namespace
-
-char *writeShownField(char *out, QByteArrayView asciiField)
-{
-    for (const char c : shownPart(asciiField))
-        *out++ = c == '_' ? ' ' : c;
-    return out;
-}
 
 char *writeShownKeyword(char *out, QByteArrayView asciiKeyword)
 {

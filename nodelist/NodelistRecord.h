@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -56,9 +57,55 @@ inline char *writeText(char *out, QLatin1StringView text)
     return std::copy(text.begin(), text.end(), out);
 }
 
+// Copies `size` bytes to `out` with every "_" made a blank, and returns the end. Fields of eight
+// bytes and more go a word at a time.
+inline char *copyUnderscoresAsBlanks(char *out, const char *from, qsizetype size)
+{
+    if (size < 8) {
+        for (qsizetype at = 0; at < size; ++at)
+            out[at] = from[at] == '_' ? ' ' : from[at];
+        return out + size;
+    }
+    const auto copyWord = [out, from](qsizetype at) {
+        constexpr quint64 EveryByte = 0x0101010101010101ULL;
+        constexpr quint64 LowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
+        quint64 word;
+        std::memcpy(&word, from + at, sizeof word);
+        // The high bit of every byte that is "_", found without carries between bytes; such a
+        // byte XOR 0x7F is a blank.
+        const quint64 difference = word ^ (EveryByte * '_');
+        const quint64 underscores = ~(((difference & LowSevenBits) + LowSevenBits) | difference | LowSevenBits);
+        word ^= (underscores >> 7) * 0x7F;
+        std::memcpy(out + at, &word, sizeof word);
+    };
+    for (qsizetype at = 0; at + 8 <= size; at += 8)
+        copyWord(at);
+    copyWord(size - 8); // the last bytes, over part of the word before
+    return out + size;
+}
+
+// The part of a field that shows: without the blanks and underscores (which show as blanks) at
+// either end.
+inline QByteArrayView shownPart(QByteArrayView asciiField)
+{
+    const auto isShownBlank = [](char c) { return c == ' ' || c == '_'; };
+    qsizetype first = 0;
+    qsizetype last = asciiField.size();
+    while (first < last && isShownBlank(asciiField[first]))
+        ++first;
+    while (last > first && isShownBlank(asciiField[last - 1]))
+        --last;
+    return asciiField.sliced(first, last - first);
+}
+
 // A field as views and labels show it: every "_" a blank, no blanks at either end (DisplayText
-// with ampersands kept, trimmed). Writes at most the field's size.
-char *writeShownField(char *out, QByteArrayView asciiField);
+// with ampersands kept, trimmed). Writes at most the field's size. Inline, as it is written for
+// several fields of every record.
+inline char *writeShownField(char *out, QByteArrayView asciiField)
+{
+    const QByteArrayView shown = shownPart(asciiField);
+    return copyUnderscoresAsBlanks(out, shown.data(), shown.size());
+}
 
 // A keyword as texts show it: in proper case (the first letter of every blank-separated word in
 // upper case, the other letters in lower case), then shown as a field. At most the keyword's size.

@@ -8,6 +8,11 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELMORA_RECORD_FIELDS_SSE2 1
+#endif
+
 // The fields of one nodelist line, read in place: nothing is copied.
 //
 // A line is a record when, with blanks removed at both ends, it is not empty, does not begin with
@@ -69,16 +74,28 @@ public:
     {
         std::array<View, N> fields{};
         qsizetype start = 0;
-        for (size_t field = 0; field + 1 < N; ++field) {
-            const qsizetype comma = find(Comma, start);
-            if (comma < 0) {
-                fields[field] = m_trimmed.sliced(start);
-                return fields;
-            }
-            fields[field] = m_trimmed.sliced(start, comma - start);
+        size_t field = 0;
+        const auto cutAt = [&](qsizetype comma) {
+            fields[field++] = m_trimmed.sliced(start, comma - start);
             start = comma + 1;
+        };
+        qsizetype searched = 0;
+#ifdef VELMORA_RECORD_FIELDS_SSE2
+        // A record's fields are a few bytes each: the commas of 16 bytes are found at once.
+        if constexpr (std::is_same_v<View, QByteArrayView>) {
+            const __m128i commas = _mm_set1_epi8(Comma);
+            for (; searched + 16 <= m_trimmed.size() && field + 1 < N; searched += 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_trimmed.data() + searched));
+                for (unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas)));
+                     found != 0 && field + 1 < N; found &= found - 1)
+                    cutAt(searched + qCountTrailingZeroBits(found));
+            }
         }
-        fields[N - 1] = m_trimmed.sliced(start);
+#endif
+        for (qsizetype comma = find(Comma, std::max(start, searched)); comma >= 0 && field + 1 < N;
+             comma = find(Comma, start))
+            cutAt(comma);
+        fields[field] = m_trimmed.sliced(start);
         return fields;
     }
 

@@ -51,6 +51,23 @@ QString addressOf(const NodeStore &tree, const QString &key)
     return details ? details->address : u"(none)"_s;
 }
 
+// The texts vmr writes, made from the record's bytes: they must be the window's texts.
+QStringList textsFromBytes(const NodeStore &tree, qsizetype item)
+{
+    NodeDetailBytes bytes(tree);
+    const std::optional<std::array<QByteArrayView, 7>> texts = bytes.of(item);
+    QStringList decoded;
+    for (const QByteArrayView text : texts.value_or(std::array<QByteArrayView, 7>()))
+        decoded.append(QString::fromUtf8(text));
+    return decoded;
+}
+
+QStringList windowTexts(const NodeDetails &details)
+{
+    const std::array<QString, 7> texts = details.texts();
+    return QStringList(texts.begin(), texts.end());
+}
+
 } // namespace
 
 void TestNodeDetails::address_data()
@@ -124,6 +141,8 @@ void TestNodeDetails::address()
     QFETCH(QString, expected);
     const NodeStore tree = treeOf(list, {stations, stations, stations, stations});
     QCOMPARE(addressOf(tree, key), expected);
+    const qsizetype item = tree.itemOfKey(key);
+    QCOMPARE(textsFromBytes(tree, item), windowTexts(deriveNodeDetails(tree, item).value()));
 }
 
 void TestNodeDetails::fields_data()
@@ -150,6 +169,10 @@ void TestNodeDetails::fields_data()
         << QStringList{u"My Station"_s, u"Sys Op"_s, u"City"_s, u"1"_s, u"300"_s, u""_s};
     QTest::newRow("letter case stays") << QByteArray(",5,sTaTiOn,lOcAtIoN,sYsOp,P,sPeEd,cm")
                                        << QStringList{u"sTaTiOn"_s, u"sYsOp"_s, u"lOcAtIoN"_s, u"P"_s, u"sPeEd"_s, u"cm"_s};
+    QTest::newRow("underscores at every place, in fields of every length")
+        << QByteArray(",5,A_CDEFGHIJKLMNO_Q,_B_D_F_H_,A_CDEF_H,^`_`^`_`^,A_C,U_ENC,V_34_long_flag_name")
+        << QStringList{u"A CDEFGHIJKLMNO Q"_s, u"A CDEF H"_s, u"B D F H"_s, u"^` `^` `^"_s, u"A C"_s,
+                       u"U ENC, V 34 long flag name"_s};
     QTest::newRow("tabs stay") << QByteArray(",5,A\tB,L,Y,P,300,") << QStringList{u"A\tB"_s, u"Y"_s, u"L"_s, u"P"_s, u"300"_s, u""_s};
     // clang-format on
 }
@@ -164,6 +187,7 @@ void TestNodeDetails::fields()
     const QStringList shown{details->station, details->sysop, details->location,
                             details->phone,   details->speed, details->flags};
     QCOMPARE(shown, expected);
+    QCOMPARE(textsFromBytes(tree, tree.itemOfKey(u"K2"_s)), windowTexts(*details));
 }
 
 void TestNodeDetails::encodings()

@@ -74,6 +74,12 @@ void TestTreeBuilding::build_data()
         << QByteArray(",1,Lonely\r\nHost,2\r\n") << "ZRHN" << QStringList{u"K1 1 1 - Lonely"_s, u"K2 1 Host 2"_s};
     QTest::newRow("station of underscores only")
         << QByteArray("Zone,1,___\r\n") << "ZRHN" << QStringList{u"K1 1 Zone 1 - "_s};
+    QTest::newRow("underscores at every place, in stations of every length")
+        << QByteArray("Zone,1\r\n,1,A_C_E_G\r\n,2,A_CDEF_H\r\n,3,A_CDEFG_I\r\n,4,A_CDEFGHIJKLMN_P\r\n"
+                      ",5,A_CDEFGHIJKLMNO_Q\r\n,6,^`^`_`^`\r\n")
+        << "ZRHN"
+        << QStringList{u"K1 1 Zone 1"_s, u"K2 2 1 - A C E G"_s, u"K3 2 2 - A CDEF H"_s, u"K4 2 3 - A CDEFG I"_s,
+                       u"K5 2 4 - A CDEFGHIJKLMN P"_s, u"K6 2 5 - A CDEFGHIJKLMNO Q"_s, u"K7 2 6 - ^`^` `^`"_s};
     QTest::newRow("station of blanks only") << QByteArray("Zone,1,   \r\n") << "ZRHN" << QStringList{u"K1 1 Zone 1"_s};
     QTest::newRow("few fields") << QByteArray("Zone,2\r\nZone\r\nHost,\r\n") << "ZRHN"
                                 << QStringList{u"K1 1 Zone 2"_s, u"K2 1 Zone "_s, u"K3 2 Host "_s};
