@@ -76,14 +76,21 @@ bool anyByteToLookAt(QByteArrayView utf8)
     const __m128i blank = _mm_set1_epi8(0x20);
     const __m128i del = _mm_set1_epi8(0x7F);
     const __m128i backslash = _mm_set1_epi8('\\');
-    for (; at + 16 <= utf8.size(); at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(utf8.data() + at));
+    const auto anyIn16 = [&](qsizetype from) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(utf8.data() + from));
         // Compared as signed bytes, those of 0x80 and above are negative: below a blank, like the
         // controls.
         const __m128i found = _mm_or_si128(_mm_cmplt_epi8(bytes, blank),
                                            _mm_or_si128(_mm_cmpeq_epi8(bytes, del), _mm_cmpeq_epi8(bytes, backslash)));
-        if (_mm_movemask_epi8(found) != 0)
-            return true;
+        return _mm_movemask_epi8(found) != 0;
+    };
+    if (utf8.size() >= 16) {
+        for (; at + 16 <= utf8.size(); at += 16) {
+            if (anyIn16(at))
+                return true;
+        }
+        // The last bytes as the last 16, over part of the ones before.
+        return at < utf8.size() && anyIn16(utf8.size() - 16);
     }
 #endif
     for (; at + 8 <= utf8.size(); at += 8) {

@@ -202,7 +202,7 @@ char *writeNumber(char *out, qint32 number)
 }
 
 // All flags: the blanks of the file dropped, one blank after each comma, shown as a field. Writes
-// at most twice the field's size, and may leave a byte of room after that changed.
+// at most twice the field's size, and may change the byte after that.
 char *writeShownFlags(char *out, QByteArrayView asciiFlags)
 {
     // What the text drops at its start are the blanks and underscores there; at its end, the
@@ -211,14 +211,22 @@ char *writeShownFlags(char *out, QByteArrayView asciiFlags)
     while (at != asciiFlags.end() && (*at == ' ' || *at == '_'))
         ++at;
     char *const start = out;
-    for (; at != asciiFlags.end(); ++at) {
-        // Without branches, as commas come every few bytes: each byte is written with a blank
-        // after it, and the end moves past the byte unless it is a blank, and past the blank after
-        // a comma.
-        const char c = *at;
-        out[0] = c == '_' ? ' ' : c;
-        out[1] = ' ';
-        out += int(c != ' ') + int(c == ',');
+    // Without branches, as commas come every few bytes: each byte is written with a blank after
+    // it, and the end moves past the byte, and past the blank too after a comma. Flags seldom
+    // hold blanks or underscores, which take the longer loop.
+    const QByteArrayView rest(at, asciiFlags.end());
+    if (!rest.contains(' ') && !rest.contains('_')) {
+        for (const char c : rest) {
+            out[0] = c;
+            out[1] = ' ';
+            out += 1 + int(c == ',');
+        }
+    } else {
+        for (const char c : rest) {
+            out[0] = c == '_' ? ' ' : c;
+            out[1] = ' ';
+            out += int(c != ' ') + int(c == ',');
+        }
     }
     while (out != start && out[-1] == ' ')
         --out;
@@ -258,31 +266,30 @@ NodeDetailBytes::AddressPart NodeDetailBytes::partOf(qsizetype item, QByteArrayV
     return TextCodec::isAscii(text) ? addressPartOf(text) : addressPartOf(QStringView(QString::fromUtf8(text)));
 }
 
-NodeDetailBytes::AddressPart NodeDetailBytes::ancestorPart(qsizetype ancestor, qsizetype depth)
+void NodeDetailBytes::rememberPathAbove(qsizetype parent)
 {
-    // Items come mostly in list order, so the ancestors of one item are those of the one before:
-    // one remembered ancestor per depth spares rebuilding their texts.
-    RememberedPart &remembered = m_ancestors[size_t(depth) % m_ancestors.size()];
-    if (remembered.item != ancestor) {
+    std::array<qsizetype, MostDepth - 1> upwards;
+    qsizetype depth = 0;
+    for (qsizetype up = parent; up != NodeStore::NoItem && depth < MostDepth - 1; up = m_store.parent(up))
+        upwards[size_t(depth++)] = up;
+    for (qsizetype k = 0; k < depth; ++k) {
+        const qsizetype ancestor = upwards[size_t(depth - 1 - k)];
         const QByteArrayView record = m_store.lines().bytes(m_store.line(ancestor));
-        remembered = {ancestor, partOf(ancestor, RecordFields(record).field(2))};
+        m_path[size_t(k)] = partOf(ancestor, RecordFields(record).field(2));
     }
-    return remembered.part;
+    m_pathDepth = depth;
+    m_pathParent = parent;
 }
 
 char *NodeDetailBytes::writeAddress(qsizetype item, QByteArrayView numberField, char *out)
 {
-    // Items are at most four deep: the path is gathered from the item upwards, then read top first.
-    constexpr qsizetype MostDepth = 8;
-    std::array<qsizetype, MostDepth - 1> ancestors;
-    qsizetype depth = 0;
-    for (qsizetype up = m_store.parent(item); up != NodeStore::NoItem && depth < MostDepth - 1; up = m_store.parent(up))
-        ancestors[size_t(depth++)] = up;
-    std::array<AddressPart, MostDepth> path;
-    for (qsizetype k = 0; k < depth; ++k)
-        path[size_t(k)] = ancestorPart(ancestors[size_t(depth - 1 - k)], k + 1);
-    path[size_t(depth)] = partOf(item, numberField);
-    const Address address = addressOfParts(path.data(), depth + 1);
+    // Items come mostly in list order, and most share their parent with the item before: the
+    // parts of the path above them are read once for them all.
+    const qsizetype parent = m_store.parent(item);
+    if (parent != m_pathParent)
+        rememberPathAbove(parent);
+    m_path[size_t(m_pathDepth)] = partOf(item, numberField);
+    const Address address = addressOfParts(m_path.data(), m_pathDepth + 1);
     out = writeNumber(out, address.zone);
     *out++ = ':';
     out = writeNumber(out, address.net);
@@ -294,7 +301,8 @@ char *NodeDetailBytes::writeAscii(qsizetype item, char *out, char separator)
 {
     char *const start = out;
     // Keyword, number, station, location, sysop, phone, speed, and the flags.
-    const std::array<QByteArrayView, 8> fields = RecordFields(m_store.lines().bytes(m_store.line(item))).split<8>();
+    const QByteArrayView record = m_store.lines().bytes(m_store.line(item));
+    const std::array<QByteArrayView, 8> fields = RecordFields(record).split<8>();
     out = writeAddress(item, fields[1], out);
     char *const keyword = writeText(out, QLatin1StringView("  ("));
     char *const keywordEnd = writeShownKeyword(keyword, fields[0]);

@@ -67,19 +67,19 @@ public:
     };
 
 private:
-    struct RememberedPart
-    {
-        qsizetype item = NodeStore::NoItem;
-        AddressPart part;
-    };
+    // Items are at most four deep.
+    static constexpr qsizetype MostDepth = 8;
 
     AddressPart partOf(qsizetype item, QByteArrayView numberField);
-    AddressPart ancestorPart(qsizetype ancestor, qsizetype depth);
+    void rememberPathAbove(qsizetype parent);
     char *writeAddress(qsizetype item, QByteArrayView numberField, char *out);
 
     const NodeStore &m_store;
-    std::array<RememberedPart, 8> m_ancestors; // by depth
-    std::array<qsizetype, 7> m_textEnds{};     // of the texts of the last writeAscii, from its start
+    // The parts of `m_pathParent` and its ancestors, top first: the path above the last item.
+    std::array<AddressPart, MostDepth> m_path;
+    qsizetype m_pathDepth = 0;
+    qsizetype m_pathParent = NodeStore::NoItem;
+    std::array<qsizetype, 7> m_textEnds{}; // of the texts of the last writeAscii, from its start
     std::string m_bytes;
     std::string m_text;
 };

@@ -92,9 +92,12 @@ public:
             }
         }
 #endif
-        for (qsizetype comma = find(Comma, std::max(start, searched)); comma >= 0 && field + 1 < N;
-             comma = find(Comma, start))
+        for (qsizetype from = std::max(start, searched); field + 1 < N; from = start) {
+            const qsizetype comma = find(Comma, from);
+            if (comma < 0)
+                break;
             cutAt(comma);
+        }
         fields[field] = m_trimmed.sliced(start);
         return fields;
     }
