@@ -7,6 +7,7 @@
 #include "modCommonFunctions.h"
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 using namespace modCommonFunctions;
 
@@ -215,7 +216,10 @@ char *writeShownFlags(char *out, QByteArrayView asciiFlags)
     // it, and the end moves past the byte, and past the blank too after a comma. Flags seldom
     // hold blanks or underscores, which take the longer loop.
     const QByteArrayView rest(at, asciiFlags.end());
-    if (!rest.contains(' ') && !rest.contains('_')) {
+    const auto holds = [rest](char c) {
+        return !rest.isEmpty() && std::memchr(rest.data(), c, size_t(rest.size())) != nullptr;
+    };
+    if (!holds(' ') && !holds('_')) {
         for (const char c : rest) {
             out[0] = c;
             out[1] = ' ';
@@ -247,11 +251,6 @@ NodeDetailBytes::AddressPart NodeDetailBytes::partOf(qsizetype item, QByteArrayV
     // the text read as well.
     if (m_store.recordClass(item) == RecordClass::Node) {
         const QByteArrayView number = RecordFields::trimBlanks(numberField);
-        if (const std::optional<qint32> digits = plainNumber(number)) {
-            AddressPart part;
-            part.before = *digits;
-            return part;
-        }
         if (TextCodec::isAscii(number) && !isKind(number, QLatin1StringView("ZONE"))
             && !isKind(number, QLatin1StringView("REGION")) && !isKind(number, QLatin1StringView("HOST"))) {
             const qsizetype blank = number.indexOf(' ');
@@ -272,13 +271,28 @@ void NodeDetailBytes::rememberPathAbove(qsizetype parent)
     qsizetype depth = 0;
     for (qsizetype up = parent; up != NodeStore::NoItem && depth < MostDepth - 1; up = m_store.parent(up))
         upwards[size_t(depth++)] = up;
+    // A new parent mostly shares its own ancestors with the one before, a new host its zone and
+    // region: their parts are kept.
     for (qsizetype k = 0; k < depth; ++k) {
         const qsizetype ancestor = upwards[size_t(depth - 1 - k)];
+        if (k < m_pathDepth && m_pathItems[size_t(k)] == ancestor)
+            continue;
         const QByteArrayView record = m_store.lines().bytes(m_store.line(ancestor));
         m_path[size_t(k)] = partOf(ancestor, RecordFields(record).field(2));
+        m_pathItems[size_t(k)] = ancestor;
     }
     m_pathDepth = depth;
     m_pathParent = parent;
+
+    // Under any path, a node whose number field is a plain number reads as the zone and net of
+    // the path and that number: the "zone:net/" they all begin with is written once.
+    m_path[size_t(depth)] = AddressPart();
+    const Address address = addressOfParts(m_path.data(), depth + 1);
+    char *end = writeNumber(m_nodePrefix.data(), address.zone);
+    *end++ = ':';
+    end = writeNumber(end, address.net);
+    *end++ = '/';
+    m_nodePrefixSize = end - m_nodePrefix.data();
 }
 
 char *NodeDetailBytes::writeAddress(qsizetype item, QByteArrayView numberField, char *out)
@@ -288,6 +302,10 @@ char *NodeDetailBytes::writeAddress(qsizetype item, QByteArrayView numberField, 
     const qsizetype parent = m_store.parent(item);
     if (parent != m_pathParent)
         rememberPathAbove(parent);
+    if (m_store.recordClass(item) == RecordClass::Node) {
+        if (const std::optional<qint32> number = plainNumber(RecordFields::trimBlanks(numberField)))
+            return writeNumber(std::copy_n(m_nodePrefix.data(), m_nodePrefixSize, out), *number);
+    }
     m_path[size_t(m_pathDepth)] = partOf(item, numberField);
     const Address address = addressOfParts(m_path.data(), m_pathDepth + 1);
     out = writeNumber(out, address.zone);

@@ -75,10 +75,14 @@ private:
     char *writeAddress(qsizetype item, QByteArrayView numberField, char *out);
 
     const NodeStore &m_store;
-    // The parts of `m_pathParent` and its ancestors, top first: the path above the last item.
+    // The parts of `m_pathParent` and its ancestors, top first, and those items: the path above
+    // the last item.
     std::array<AddressPart, MostDepth> m_path;
+    std::array<qsizetype, MostDepth> m_pathItems{};
     qsizetype m_pathDepth = 0;
     qsizetype m_pathParent = NodeStore::NoItem;
+    std::array<char, 24> m_nodePrefix{'0', ':', '0', '/'}; // "zone:net/" of a plain node under it
+    qsizetype m_nodePrefixSize = 4;
     std::array<qsizetype, 7> m_textEnds{}; // of the texts of the last writeAscii, from its start
     std::string m_bytes;
     std::string m_text;
