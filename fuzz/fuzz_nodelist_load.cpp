@@ -119,9 +119,11 @@ void checkItem(const NodeStore &tree, qsizetype item)
     FUZZ_CHECK(QByteArrayView(utf8) == text.toUtf8());
 }
 
+void checkDetailBytes(NodeDetailBytes &bytes, qsizetype item, const NodeDetails &details);
+
 // The details of an item: fields with their underscores shown as blanks and no blanks at the
 // ends, and an address zone:net/node with the keyword after it.
-void checkDetails(const NodeStore &tree, qsizetype item)
+void checkDetails(const NodeStore &tree, qsizetype item, NodeDetailBytes &bytes)
 {
     static const QRegularExpression address(QStringLiteral("\\A-?[0-9]+:-?[0-9]+/-?[0-9]+(  \\(.+\\))?\\z"));
     const std::optional<NodeDetails> details = deriveNodeDetails(tree, item);
@@ -135,11 +137,16 @@ void checkDetails(const NodeStore &tree, qsizetype item)
 
     // The address as the path's texts give it; and vmr's bytes are the window's texts.
     FUZZ_CHECK(details->address.startsWith(addressOfPath(tree.fullPath(item))));
-    NodeDetailBytes bytes(tree);
+    checkDetailBytes(bytes, item, *details);
+}
+
+// vmr's bytes, from the same NodeDetailBytes for many items as vmr uses it, are the window's texts.
+void checkDetailBytes(NodeDetailBytes &bytes, qsizetype item, const NodeDetails &details)
+{
     const std::optional<std::array<QByteArrayView, 7>> texts = bytes.of(item);
     FUZZ_CHECK(texts.has_value());
     for (size_t i = 0; i < texts->size(); ++i)
-        FUZZ_CHECK((*texts)[i] == details->texts()[i].toUtf8());
+        FUZZ_CHECK((*texts)[i] == details.texts()[i].toUtf8());
 }
 
 // Where the address a label shows and the address the search walks to can part. The labels read
@@ -238,11 +245,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const NodeStore tree = treeOf(file.toByteArray(), options);
     checkLineTable(tree.lines(), file);
+    NodeDetailBytes detailBytes(tree); // what it remembers of one item's path serves the next
     for (qsizetype item = 0; item < tree.count(); ++item) {
         checkItem(tree, item);
-        checkDetails(tree, item);
+        checkDetails(tree, item, detailBytes);
         checkAddressAgreement(tree, item);
     }
+    // And in the other order, as `vmr show` of keys given in any order.
+    NodeDetailBytes backwards(tree);
+    for (qsizetype item = tree.count() - 1; item >= 0; --item)
+        checkDetailBytes(backwards, item, deriveNodeDetails(tree, item).value());
     checkModel(tree);
     checkOnePassLoad(tree, file, options);
     return 0;
