@@ -2,10 +2,8 @@
 
 #include "NodeStore.h"
 
-#include <QByteArrayView>
 #include <QStringList>
 
-#include <string>
 
 class VmrOutput;
 
@@ -24,9 +22,3 @@ class VmrOutput;
 // Both answer the exit status as the other commands do: 1 when a key names no item.
 int runShowJson(const NodeStore &tree, const QStringList &keys, VmrOutput &out, VmrOutput &err);
 int runFindAll(const NodeStore &tree, const QString &query, VmrOutput &out);
-
-// A JSON string of UTF-8 bytes, with its quotes, appended to `out`: the quote, the backslash and
-// every control character (U+0000 to U+001F, DEL, U+0080 to U+009F) escaped, and the line and
-// paragraph separators and the bidirectional controls too, so that a line stays one line on any
-// terminal and in any JavaScript. Bytes that are not UTF-8 become U+FFFD.
-void appendJsonString(std::string &out, QByteArrayView utf8);

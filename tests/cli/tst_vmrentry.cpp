@@ -2,6 +2,7 @@
 #include "TestCase.h"
 #include "VmrRun.h"
 
+#include "JsonWriter.h"
 #include "VmrEntryCommands.h"
 
 #include <QJsonArray>
