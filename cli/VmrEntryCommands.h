@@ -4,7 +4,6 @@
 
 #include <QStringList>
 
-
 class VmrOutput;
 
 // vmr's commands beyond the viewer's own output: the decoded entries as JSON and Find All.
