@@ -1,4 +1,5 @@
 #include "ArchiveBuilder.h"
+#include "PublishedLists.h"
 #include "TemporaryFolder.h"
 #include "TestCase.h"
 #include "VmrRun.h"
@@ -40,21 +41,12 @@ private:
     QByteArray m_diff;
 };
 
-namespace {
-
-QByteArray published(const char *name)
-{
-    return readFile(QString::fromUtf8(VELMORA_TEST_DATA "/published/") + QLatin1StringView(name));
-}
-
-} // namespace
-
 void TestVmrPublished::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_week358 = published("NODELIST.358");
-    m_week365 = published("NODELIST.365");
-    m_diff = published("NODEDIFF.365");
+    m_week358 = publishedList("NODELIST.358");
+    m_week365 = publishedList("NODELIST.365");
+    m_diff = publishedList("NODEDIFF.365");
     QVERIFY(m_week358 != MissingFile && m_week365 != MissingFile && m_diff != MissingFile);
     m_dir.write(u"NODELIST.358"_s, m_week358);
     m_dir.write(u"NODELIST.365"_s, m_week365);
@@ -122,7 +114,7 @@ void TestVmrPublished::archivesRefused_data()
 
     const QByteArray zip = zipOf({{u"NODELIST.365"_s, m_week365}});
     // clang-format off
-    QTest::newRow("ARJ") << published("NODELIST.J65") << QStringList()
+    QTest::newRow("ARJ") << publishedList("NODELIST.J65") << QStringList()
         << "This archive format is not supported: ARJ. Unpack it with an ARJ tool first.";
     // An ARC header of 29 bytes: mark, method, a name of 13 bytes, sizes, date, time and CRC.
     QTest::newRow("ARC") << QByteArray("\x1A\x08NODELIST.365\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 29) << QStringList()

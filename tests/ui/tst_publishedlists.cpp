@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 #include "MessageBoxRecorder.h"
 #include "ModalDriver.h"
+#include "PublishedLists.h"
 #include "TestCase.h"
 
 #include "ListInformationDialog.h"
@@ -62,20 +63,11 @@ private:
     QString m_saveAnswer;
 };
 
-namespace {
-
-QByteArray published(const char *name)
-{
-    return readFile(QString::fromUtf8(VELMORA_TEST_DATA "/published/") + QLatin1StringView(name));
-}
-
-} // namespace
-
 void TestPublishedLists::initTestCase()
 {
-    m_week358 = published("NODELIST.358");
-    m_week365 = published("NODELIST.365");
-    m_diff = published("NODEDIFF.365");
+    m_week358 = publishedList("NODELIST.358");
+    m_week365 = publishedList("NODELIST.365");
+    m_diff = publishedList("NODEDIFF.365");
     QVERIFY(m_week358 != MissingFile && m_week365 != MissingFile && m_diff != MissingFile);
 }
 
@@ -121,8 +113,8 @@ void TestPublishedLists::archivesOpenAsTheirList_data()
 
     // clang-format off
     QTest::newRow("ZIP") << "NODELIST.Z65" << zipOf({{u"NODELIST.365"_s, m_week365}}) << "NODELIST.365";
-    QTest::newRow("gzip") << "NODELIST.365.gz" << published("NODELIST.365.gz") << "NODELIST.365";
-    QTest::newRow("LHA") << "NODELIST.L65" << published("NODELIST.L65") << "NODELIST.365";
+    QTest::newRow("gzip") << "NODELIST.365.gz" << publishedList("NODELIST.365.gz") << "NODELIST.365";
+    QTest::newRow("LHA") << "NODELIST.L65" << publishedList("NODELIST.L65") << "NODELIST.365";
     QTest::newRow("plain list named like a ZIP") << "NODELIST.Z65" << m_week365 << "";
     // clang-format on
 }
@@ -160,7 +152,7 @@ void TestPublishedLists::refusedArchivesLeaveNoFile_data()
 
     const QByteArray zip = zipOf({{u"NODELIST.365"_s, m_week365}});
     // clang-format off
-    QTest::newRow("ARJ") << published("NODELIST.J65")
+    QTest::newRow("ARJ") << publishedList("NODELIST.J65")
         << "This archive format is not supported: ARJ. Unpack it with an ARJ tool first.";
     // An ARC header of 29 bytes: mark, method, a name of 13 bytes, sizes, date, time and CRC.
     QTest::newRow("ARC") << QByteArray("\x1A\x08NODELIST.365\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 29)
@@ -356,7 +348,7 @@ void TestPublishedLists::nodediffRefused_data()
     QTest::newRow("result's CRC fails") << wrongResult << "";
     QTest::newRow("past the end") << QByteArray(m_diff).replace("C3\r\n", "C300\r\n") << "";
     QTest::newRow("malformed command") << QByteArray(m_diff).replace("C3\r\n", "X3\r\n") << "";
-    QTest::newRow("ARJ archive") << published("NODELIST.J65") << "";
+    QTest::newRow("ARJ archive") << publishedList("NODELIST.J65") << "";
     // clang-format on
 }
 
