@@ -44,6 +44,7 @@ private Q_SLOTS:
     void escapedValues();
     void escapingAgreesWithThePlainRules();
     void controlCharactersStayInTheirColumns();
+    void recordsLongerThanTheOutputBuffer();
     void outputThatCannotBeWritten();
     void realBinaryOnAFullDisk();
     void hostilePaths_data();
@@ -372,6 +373,27 @@ void TestVmr::controlCharactersStayInTheirColumns()
              "K2\t1:1/2\tBack\\\\slash\tAnn\t\\u202etxt.exe\t1-555\t300\tCM\n"_s);
     result = vmrInProcess({u"tree"_s, list});
     QCOMPARE(result.out, u"K1\t1\tZone 1 - Tab\\there\\x1b[2J\nK2\t2\t2 - Back\\\\slash\n"_s);
+}
+
+// Records of hundreds of kilobytes, such as a damaged list holds, are written whole, with or
+// without something to escape.
+void TestVmr::recordsLongerThanTheOutputBuffer()
+{
+    const QByteArray plain = QByteArray("A_").repeated(150'000);
+    const QByteArray escaped = QByteArray("b\\").repeated(100'000);
+    const QString list = m_dir.write(u"NODELIST.667"_s,
+                                     "Zone,1\r\n,1," + plain + ",Town,Sysop,1-555,300,CM\r\n,2," + escaped
+                                         + ",Town,Sysop,1-555,300,CM\r\n");
+    const QByteArray shownPlain = QByteArray("A ").repeated(150'000).chopped(1);
+    const QByteArray shownEscaped = QByteArray("b\\\\").repeated(100'000);
+    VmrResult result = vmrInProcess({u"tree"_s, list});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out.toUtf8(), "K1\t1\tZone 1\nK2\t2\t1 - " + shownPlain + "\nK3\t2\t2 - " + shownEscaped + '\n');
+    result = vmrInProcess({u"show"_s, list, u"K2"_s, u"K3"_s});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out.toUtf8(),
+             "K2\t1:1/1\t" + shownPlain + "\tSysop\tTown\t1-555\t300\tCM\nK3\t1:1/2\t" + shownEscaped
+                 + "\tSysop\tTown\t1-555\t300\tCM\n");
 }
 
 namespace {
