@@ -57,30 +57,38 @@ inline char *writeText(char *out, QLatin1StringView text)
     return std::copy(text.begin(), text.end(), out);
 }
 
-// Copies `size` bytes to `out` with every "_" made a blank, and returns the end. Fields of eight
-// bytes and more go a word at a time.
+// Copies the word of bytes at `from` to `out` with every "_" made a blank.
+template <typename Word>
+inline void copyWordUnderscoresAsBlanks(char *out, const char *from)
+{
+    constexpr Word EveryByte = Word(~Word(0)) / 0xFF;
+    constexpr Word LowSevenBits = EveryByte * 0x7F;
+    Word word;
+    std::memcpy(&word, from, sizeof word);
+    // The high bit of every byte that is "_", found without carries between bytes; such a byte
+    // XOR 0x7F is a blank.
+    const Word difference = word ^ (EveryByte * '_');
+    const Word underscores = ~(((difference & LowSevenBits) + LowSevenBits) | difference | LowSevenBits);
+    word ^= (underscores >> 7) * 0x7F;
+    std::memcpy(out, &word, sizeof word);
+}
+
+// Copies `size` bytes to `out` with every "_" made a blank, and returns the end. Bytes go a word
+// at a time, the last word over part of the one before, so that the fields of a record, mostly 4
+// to 16 bytes long, take the same few steps whatever their length.
 inline char *copyUnderscoresAsBlanks(char *out, const char *from, qsizetype size)
 {
-    if (size < 8) {
+    if (size < 4) {
         for (qsizetype at = 0; at < size; ++at)
             out[at] = from[at] == '_' ? ' ' : from[at];
-        return out + size;
+    } else if (size < 8) {
+        copyWordUnderscoresAsBlanks<quint32>(out, from);
+        copyWordUnderscoresAsBlanks<quint32>(out + size - 4, from + size - 4);
+    } else {
+        for (qsizetype at = 0; at + 8 < size; at += 8)
+            copyWordUnderscoresAsBlanks<quint64>(out + at, from + at);
+        copyWordUnderscoresAsBlanks<quint64>(out + size - 8, from + size - 8);
     }
-    const auto copyWord = [out, from](qsizetype at) {
-        constexpr quint64 EveryByte = 0x0101010101010101ULL;
-        constexpr quint64 LowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
-        quint64 word;
-        std::memcpy(&word, from + at, sizeof word);
-        // The high bit of every byte that is "_", found without carries between bytes; such a
-        // byte XOR 0x7F is a blank.
-        const quint64 difference = word ^ (EveryByte * '_');
-        const quint64 underscores = ~(((difference & LowSevenBits) + LowSevenBits) | difference | LowSevenBits);
-        word ^= (underscores >> 7) * 0x7F;
-        std::memcpy(out + at, &word, sizeof word);
-    };
-    for (qsizetype at = 0; at + 8 <= size; at += 8)
-        copyWord(at);
-    copyWord(size - 8); // the last bytes, over part of the word before
     return out + size;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -72,23 +73,39 @@ public:
     template <size_t N>
     std::array<View, N> split() const
     {
-        std::array<View, N> fields{};
+        // Where the fields found begin and end; an array of views is made of them once, at the
+        // end, since filling one with empty views first costs as much as the search for commas.
+        std::array<qsizetype, N> starts;
+        std::array<qsizetype, N> ends;
         qsizetype start = 0;
         size_t field = 0;
         const auto cutAt = [&](qsizetype comma) {
-            fields[field++] = m_trimmed.sliced(start, comma - start);
+            starts[field] = start;
+            ends[field++] = comma;
             start = comma + 1;
         };
         qsizetype searched = 0;
 #ifdef VELMORA_RECORD_FIELDS_SSE2
-        // A record's fields are a few bytes each: the commas of 16 bytes are found at once.
+        // A record's fields are a few bytes each: the commas of 64 bytes, or of 16 near the end of
+        // the line, are found at once. In a record, the first 64 bytes mostly hold every comma
+        // before the flags, and the fields are cut in one run over their bits.
         if constexpr (std::is_same_v<View, QByteArrayView>) {
             const __m128i commas = _mm_set1_epi8(Comma);
-            for (; searched + 16 <= m_trimmed.size() && field + 1 < N; searched += 16) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_trimmed.data() + searched));
-                for (unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas)));
-                     found != 0 && field + 1 < N; found &= found - 1)
+            const auto commaBits = [&](qsizetype at) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_trimmed.data() + at));
+                return quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas))));
+            };
+            while (searched + 16 <= m_trimmed.size() && field + 1 < N) {
+                quint64 found = commaBits(searched);
+                qsizetype blockSize = 16;
+                if (searched + 64 <= m_trimmed.size()) {
+                    found |= commaBits(searched + 16) << 16 | commaBits(searched + 32) << 32
+                        | commaBits(searched + 48) << 48;
+                    blockSize = 64;
+                }
+                for (; found != 0 && field + 1 < N; found &= found - 1)
                     cutAt(searched + qCountTrailingZeroBits(found));
+                searched += blockSize;
             }
         }
 #endif
@@ -98,8 +115,16 @@ public:
                 break;
             cutAt(comma);
         }
-        fields[field] = m_trimmed.sliced(start);
-        return fields;
+        starts[field] = start;
+        ends[field++] = m_trimmed.size();
+        const auto fieldAt = [&](size_t at) {
+            return at < field ? m_trimmed.sliced(starts[at], ends[at] - starts[at]) : View();
+        };
+        return [&]<size_t... At>(std::index_sequence<At...>)
+        {
+            return std::array<View, N>{fieldAt(At)...};
+        }
+        (std::make_index_sequence<N>());
     }
 
     static View trimBlanks(View text)

@@ -76,10 +76,11 @@ void TestTreeBuilding::build_data()
         << QByteArray("Zone,1,___\r\n") << "ZRHN" << QStringList{u"K1 1 Zone 1 - "_s};
     QTest::newRow("underscores at every place, in stations of every length")
         << QByteArray("Zone,1\r\n,1,A_C_E_G\r\n,2,A_CDEF_H\r\n,3,A_CDEFG_I\r\n,4,A_CDEFGHIJKLMN_P\r\n"
-                      ",5,A_CDEFGHIJKLMNO_Q\r\n,6,^`^`_`^`\r\n")
+                      ",5,A_CDEFGHIJKLMNO_Q\r\n,6,^`^`_`^`\r\n,7,A_CD\r\n,8,AB_DE\r\n,9,A_CD_F\r\n,10,A_\r\n")
         << "ZRHN"
         << QStringList{u"K1 1 Zone 1"_s, u"K2 2 1 - A C E G"_s, u"K3 2 2 - A CDEF H"_s, u"K4 2 3 - A CDEFG I"_s,
-                       u"K5 2 4 - A CDEFGHIJKLMN P"_s, u"K6 2 5 - A CDEFGHIJKLMNO Q"_s, u"K7 2 6 - ^`^` `^`"_s};
+                       u"K5 2 4 - A CDEFGHIJKLMN P"_s, u"K6 2 5 - A CDEFGHIJKLMNO Q"_s, u"K7 2 6 - ^`^` `^`"_s, u"K8 2 7 - A CD"_s, u"K9 2 8 - AB DE"_s, u"K10 2 9 - A CD F"_s,
+                       u"K11 2 10 - A"_s};
     QTest::newRow("station of blanks only") << QByteArray("Zone,1,   \r\n") << "ZRHN" << QStringList{u"K1 1 Zone 1"_s};
     QTest::newRow("few fields") << QByteArray("Zone,2\r\nZone\r\nHost,\r\n") << "ZRHN"
                                 << QStringList{u"K1 1 Zone 2"_s, u"K2 1 Zone "_s, u"K3 2 Host "_s};
