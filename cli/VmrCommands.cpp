@@ -100,6 +100,9 @@ char *writeKey(char *out, qsizetype line)
     return out;
 }
 
+// An item's depth and the tab after it: at most MostDepthBytes.
+constexpr size_t MostDepthBytes = 12;
+
 // An item's texts are made of its record's characters, with digits, blanks and punctuation of
 // the program's own: when the record holds nothing to escape, neither do they, and one look at
 // the record spares one at each text.
@@ -119,9 +122,10 @@ int runTree(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
     std::string text;
     for (qsizetype item = 0; item < tree->count() && !out.failed(); ++item) {
         const QByteArrayView record = tree->lines().bytes(tree->line(item));
-        char *at = out.room(MostKeyBytes + 12 + size_t(record.size() + ItemTextExtra) + 1);
+        // The key, the depth and a tab, the text, the line end.
+        char *at = out.room(MostKeyBytes + MostDepthBytes + size_t(record.size() + ItemTextExtra) + 1);
         at = writeKey(at, tree->line(item));
-        at = std::to_chars(at, at + 11, tree->depth(item)).ptr;
+        at = std::to_chars(at, at + MostDepthBytes - 1, tree->depth(item)).ptr;
         *at++ = '\t';
         if (isPlainRecord(record)) {
             at = writeAsciiItemText(at, record, tree->recordClass(item), tree->options());

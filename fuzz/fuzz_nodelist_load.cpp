@@ -119,7 +119,14 @@ void checkItem(const NodeStore &tree, qsizetype item)
     FUZZ_CHECK(QByteArrayView(utf8) == text.toUtf8());
 }
 
-void checkDetailBytes(NodeDetailBytes &bytes, qsizetype item, const NodeDetails &details);
+// vmr's bytes, from the same NodeDetailBytes for many items as vmr uses it, are the window's texts.
+void checkDetailBytes(NodeDetailBytes &bytes, qsizetype item, const NodeDetails &details)
+{
+    const std::optional<std::array<QByteArrayView, 7>> texts = bytes.of(item);
+    FUZZ_CHECK(texts.has_value());
+    for (size_t i = 0; i < texts->size(); ++i)
+        FUZZ_CHECK((*texts)[i] == details.texts()[i].toUtf8());
+}
 
 // The details of an item: fields with their underscores shown as blanks and no blanks at the
 // ends, and an address zone:net/node with the keyword after it.
@@ -138,15 +145,6 @@ void checkDetails(const NodeStore &tree, qsizetype item, NodeDetailBytes &bytes)
     // The address as the path's texts give it; and vmr's bytes are the window's texts.
     FUZZ_CHECK(details->address.startsWith(addressOfPath(tree.fullPath(item))));
     checkDetailBytes(bytes, item, *details);
-}
-
-// vmr's bytes, from the same NodeDetailBytes for many items as vmr uses it, are the window's texts.
-void checkDetailBytes(NodeDetailBytes &bytes, qsizetype item, const NodeDetails &details)
-{
-    const std::optional<std::array<QByteArrayView, 7>> texts = bytes.of(item);
-    FUZZ_CHECK(texts.has_value());
-    for (size_t i = 0; i < texts->size(); ++i)
-        FUZZ_CHECK((*texts)[i] == details.texts()[i].toUtf8());
 }
 
 // Where the address a label shows and the address the search walks to can part. The labels read

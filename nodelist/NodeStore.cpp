@@ -45,32 +45,41 @@ QString NodeStore::key(qsizetype item) const
     return u'K' + QString::number(line(item));
 }
 
+namespace {
+
+// The fields an item text is made of, 1 to 3: what follows is never decoded, however long the line.
+QByteArrayView itemTextFields(const LineTable &lines, qsizetype line)
+{
+    return RecordFields(lines.bytes(line)).upToField(3);
+}
+
+void appendAsciiItemText(std::string &text, QByteArrayView fields, RecordClass recordClass,
+                         const StationOptions &options)
+{
+    appendWritten(text, fields.size() + ItemTextExtra,
+                  [&](char *out) { return writeAsciiItemText(out, fields, recordClass, options); });
+}
+
+} // namespace
+
 QString NodeStore::text(qsizetype item) const
 {
-    const QByteArrayView record = m_lines->bytes(line(item));
-    const RecordClass itemClass = recordClass(item);
-    // The text uses fields 1 to 3 only: what follows is never decoded, however long the line.
-    const QByteArrayView head = RecordFields(record).upToField(3);
-    if (TextCodec::isAscii(head)) {
+    const QByteArrayView fields = itemTextFields(*m_lines, line(item));
+    if (TextCodec::isAscii(fields)) {
         std::string text;
-        appendWritten(text, head.size() + ItemTextExtra,
-                      [&](char *out) { return writeAsciiItemText(out, head, itemClass, m_options); });
+        appendAsciiItemText(text, fields, recordClass(item), m_options);
         return QString::fromLatin1(text.data(), qsizetype(text.size()));
     }
-    return itemText(m_lines->decode(head), itemClass, m_options);
+    return itemText(m_lines->decode(fields), recordClass(item), m_options);
 }
 
 void NodeStore::appendText(qsizetype item, std::string &utf8) const
 {
-    const QByteArrayView record = m_lines->bytes(line(item));
-    const RecordClass itemClass = recordClass(item);
-    const QByteArrayView head = RecordFields(record).upToField(3);
-    if (TextCodec::isAscii(head)) {
-        appendWritten(utf8, head.size() + ItemTextExtra,
-                      [&](char *out) { return writeAsciiItemText(out, head, itemClass, m_options); });
-    } else {
-        utf8 += itemText(m_lines->decode(head), itemClass, m_options).toStdString();
-    }
+    const QByteArrayView fields = itemTextFields(*m_lines, line(item));
+    if (TextCodec::isAscii(fields))
+        appendAsciiItemText(utf8, fields, recordClass(item), m_options);
+    else
+        utf8 += itemText(m_lines->decode(fields), recordClass(item), m_options).toStdString();
 }
 
 int NodeStore::depth(qsizetype item) const
