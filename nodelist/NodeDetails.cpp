@@ -202,39 +202,87 @@ char *writeNumber(char *out, qint32 number)
     return std::to_chars(out, out + 11, number).ptr;
 }
 
+// The flags without the blanks and underscores they begin with, which a shown field drops.
+QByteArrayView flagsPastLeadingBlanks(QByteArrayView asciiFlags)
+{
+    const char *at = asciiFlags.begin();
+    while (at != asciiFlags.end() && (*at == ' ' || *at == '_'))
+        ++at;
+    return QByteArrayView(at, asciiFlags.end());
+}
+
+// What a shown field drops at its end: the blanks the written flags end with.
+char *withoutTrailingBlanks(char *start, char *out)
+{
+    while (out != start && out[-1] == ' ')
+        --out;
+    return out;
+}
+
 // All flags: the blanks of the file dropped, one blank after each comma, shown as a field. Writes
 // at most twice the field's size, and may change the byte after that.
 char *writeShownFlags(char *out, QByteArrayView asciiFlags)
 {
-    // What the text drops at its start are the blanks and underscores there; at its end, the
-    // blanks the text ends with once written.
-    const char *at = asciiFlags.begin();
-    while (at != asciiFlags.end() && (*at == ' ' || *at == '_'))
-        ++at;
     char *const start = out;
+    const QByteArrayView rest = flagsPastLeadingBlanks(asciiFlags);
     // Without branches, as commas come every few bytes: each byte is written with a blank after
-    // it, and the end moves past the byte, and past the blank too after a comma. Flags seldom
-    // hold blanks or underscores, which take the longer loop.
-    const QByteArrayView rest(at, asciiFlags.end());
-    const auto holds = [rest](char c) {
-        return !rest.isEmpty() && std::memchr(rest.data(), c, size_t(rest.size())) != nullptr;
-    };
-    if (!holds(' ') && !holds('_')) {
-        for (const char c : rest) {
-            out[0] = c;
-            out[1] = ' ';
-            out += 1 + int(c == ',');
-        }
-    } else {
-        for (const char c : rest) {
-            out[0] = c == '_' ? ' ' : c;
-            out[1] = ' ';
-            out += int(c != ' ') + int(c == ',');
+    // it, and the end moves past the byte, and past the blank too after a comma.
+    for (const char c : rest) {
+        out[0] = c == '_' ? ' ' : c;
+        out[1] = ' ';
+        out += int(c != ' ') + int(c == ',');
+    }
+    return withoutTrailingBlanks(start, out);
+}
+
+#ifdef VELMORA_RECORD_BLOCKS_SSE2
+// Copies `size` bytes in blocks of 16, as copyBlocksUnderscoresAsBlanks does but as they are.
+char *copyBlocks(char *out, const char *from, qsizetype size)
+{
+    for (qsizetype at = 0; at < size; at += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + at),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at)));
+    }
+    return out + size;
+}
+
+// writeShownFlags in blocks, reading and writing up to 15 bytes past what it reads and writes.
+// Flags seldom hold blanks or underscores: those that do not are copied flag by flag, each with
+// its comma and a blank, the commas found 16 bytes at a time.
+char *writeShownFlagsInBlocks(char *out, QByteArrayView asciiFlags)
+{
+    const QByteArrayView rest = flagsPastLeadingBlanks(asciiFlags);
+    const qsizetype size = rest.size();
+    char *const start = out;
+    qsizetype flagStart = 0;
+    for (qsizetype block = 0; block < size; block += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rest.data() + block));
+        const quint32 inRest = size - block >= 16 ? 0xFFFF : (quint32(1) << (size - block)) - 1;
+        const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+        if ((quint32(_mm_movemask_epi8(blanks)) & inRest) != 0)
+            return writeShownFlags(start, asciiFlags);
+        quint32 commas = quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))) & inRest;
+        for (; commas != 0; commas &= commas - 1) {
+            const qsizetype comma = block + qCountTrailingZeroBits(commas);
+            out = copyBlocks(out, rest.data() + flagStart, comma + 1 - flagStart);
+            *out++ = ' ';
+            flagStart = comma + 1;
         }
     }
-    while (out != start && out[-1] == ' ')
-        --out;
-    return out;
+    out = copyBlocks(out, rest.data() + flagStart, size - flagStart);
+    return withoutTrailingBlanks(start, out);
+}
+#endif
+
+template <RecordCopy Copy>
+char *writeShownFlags(char *out, QByteArrayView asciiFlags)
+{
+#ifdef VELMORA_RECORD_BLOCKS_SSE2
+    if constexpr (Copy == RecordCopy::Blocks)
+        return writeShownFlagsInBlocks(out, asciiFlags);
+#endif
+    return writeShownFlags(out, asciiFlags);
 }
 
 } // namespace
@@ -317,9 +365,20 @@ char *NodeDetailBytes::writeAddress(qsizetype item, QByteArrayView numberField, 
 
 char *NodeDetailBytes::writeAscii(qsizetype item, char *out, char separator)
 {
+    const QByteArrayView record = m_store.lines().bytes(m_store.line(item));
+    // Nearly every record lies well before the end of the file's bytes, and is copied in blocks
+    // that read past its end; the last few are copied exactly.
+    const QByteArrayView content = m_store.lines().content();
+    if (content.end() - record.end() >= ReadableSlack)
+        return writeTexts<RecordCopy::Blocks>(item, record, out, separator);
+    return writeTexts<RecordCopy::Exact>(item, record, out, separator);
+}
+
+template <RecordCopy Copy>
+char *NodeDetailBytes::writeTexts(qsizetype item, QByteArrayView record, char *out, char separator)
+{
     char *const start = out;
     // Keyword, number, station, location, sysop, phone, speed, and the flags.
-    const QByteArrayView record = m_store.lines().bytes(m_store.line(item));
     const std::array<QByteArrayView, 8> fields = RecordFields(record).split<8>();
     out = writeAddress(item, fields[1], out);
     char *const keyword = writeText(out, QLatin1StringView("  ("));
@@ -333,11 +392,11 @@ char *NodeDetailBytes::writeAscii(qsizetype item, char *out, char separator)
     const size_t fieldNumbers[] = {3, 5, 4, 6, 7};
     for (size_t i = 0; i < 5; ++i) {
         *out++ = separator;
-        out = writeShownField(out, fields[fieldNumbers[i] - 1]);
+        out = writeShownField<Copy>(out, fields[fieldNumbers[i] - 1]);
         m_textEnds[i + 1] = out - start;
     }
     *out++ = separator;
-    out = writeShownFlags(out, fields[7]);
+    out = writeShownFlags<Copy>(out, fields[7]);
     m_textEnds[6] = out - start;
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NodeStore.h"
+#include "NodelistRecord.h"
 
 #include <QByteArray>
 #include <QString>
@@ -49,8 +50,9 @@ public:
     // call. Nothing when the item does not exist.
     std::optional<std::array<QByteArrayView, 7>> of(qsizetype item);
 
-    // The most bytes writeAscii writes for a record of `recordSize` bytes.
-    static qsizetype mostAsciiBytes(qsizetype recordSize) { return 2 * recordSize + 64; }
+    // The most bytes writeAscii writes for a record of `recordSize` bytes, with the room past
+    // their end that it may write over.
+    static qsizetype mostAsciiBytes(qsizetype recordSize) { return 2 * recordSize + 96; }
 
     // Writes the seven texts of `item`, whose record is ASCII, at `out` with `separator` between
     // them and returns their end; `out` has room for mostAsciiBytes of the record.
@@ -70,6 +72,12 @@ private:
     // Items are at most four deep.
     static constexpr qsizetype MostDepth = 8;
 
+    // How many bytes of the file must follow a record for it to be copied in blocks, which read
+    // up to 15 bytes past it.
+    static constexpr qsizetype ReadableSlack = 32;
+
+    template <RecordCopy Copy>
+    char *writeTexts(qsizetype item, QByteArrayView record, char *out, char separator);
     AddressPart partOf(qsizetype item, QByteArrayView numberField);
     void rememberPathAbove(qsizetype parent);
     char *writeAddress(qsizetype item, QByteArrayView numberField, char *out);

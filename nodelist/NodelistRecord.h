@@ -8,6 +8,11 @@
 #include <optional>
 #include <string>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELMORA_RECORD_BLOCKS_SSE2 1
+#endif
+
 class LineTable;
 
 // What a nodelist record is and how its tree item reads.
@@ -92,6 +97,29 @@ inline char *copyUnderscoresAsBlanks(char *out, const char *from, qsizetype size
     return out + size;
 }
 
+// Copies `size` bytes to `out` as copyUnderscoresAsBlanks does, but in blocks of 16 bytes: it
+// reads and writes up to 15 bytes past the end of both, where the caller has bytes to read and
+// room to write. Most fields are one block.
+inline char *copyBlocksUnderscoresAsBlanks(char *out, const char *from, qsizetype size)
+{
+#ifdef VELMORA_RECORD_BLOCKS_SSE2
+    const __m128i underscores = _mm_set1_epi8('_');
+    const __m128i underscoreToBlank = _mm_set1_epi8('_' ^ ' ');
+    for (qsizetype at = 0; at < size; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at));
+        const __m128i flip = _mm_and_si128(_mm_cmpeq_epi8(bytes, underscores), underscoreToBlank);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + at), _mm_xor_si128(bytes, flip));
+    }
+    return out + size;
+#else
+    return copyUnderscoresAsBlanks(out, from, size);
+#endif
+}
+
+// How a writer copies the bytes of a record: exactly, or in blocks that read and write past the
+// end of what they copy (see copyBlocksUnderscoresAsBlanks).
+enum class RecordCopy { Exact, Blocks };
+
 // The part of a field that shows: without the blanks and underscores (which show as blanks) at
 // either end.
 inline QByteArrayView shownPart(QByteArrayView asciiField)
@@ -107,12 +135,16 @@ inline QByteArrayView shownPart(QByteArrayView asciiField)
 }
 
 // A field as views and labels show it: every "_" a blank, no blanks at either end (DisplayText
-// with ampersands kept, trimmed). Writes at most the field's size. Inline, as it is written for
-// several fields of every record.
+// with ampersands kept, trimmed). Writes at most the field's size, or past it as `Copy` allows.
+// Inline, as it is written for several fields of every record.
+template <RecordCopy Copy = RecordCopy::Exact>
 inline char *writeShownField(char *out, QByteArrayView asciiField)
 {
     const QByteArrayView shown = shownPart(asciiField);
-    return copyUnderscoresAsBlanks(out, shown.data(), shown.size());
+    if constexpr (Copy == RecordCopy::Blocks)
+        return copyBlocksUnderscoresAsBlanks(out, shown.data(), shown.size());
+    else
+        return copyUnderscoresAsBlanks(out, shown.data(), shown.size());
 }
 
 // A keyword as texts show it: in proper case (the first letter of every blank-separated word in

@@ -62,6 +62,10 @@ QStringList textsFromBytes(const NodeStore &tree, qsizetype item)
     return decoded;
 }
 
+// What may follow a list: nothing, or a long comment. vmr copies the records that lie well before
+// the end of the file in blocks that read past them, the last few exactly: both ways are checked.
+const QByteArray EndsOfList[] = {QByteArray(), "\r\n;" + QByteArray(80, '=')};
+
 QStringList windowTexts(const NodeDetails &details)
 {
     const std::array<QString, 7> texts = details.texts();
@@ -139,10 +143,12 @@ void TestNodeDetails::address()
     QFETCH(bool, stations);
     QFETCH(QString, key);
     QFETCH(QString, expected);
-    const NodeStore tree = treeOf(list, {stations, stations, stations, stations});
-    QCOMPARE(addressOf(tree, key), expected);
-    const qsizetype item = tree.itemOfKey(key);
-    QCOMPARE(textsFromBytes(tree, item), windowTexts(deriveNodeDetails(tree, item).value()));
+    for (const QByteArray &end : EndsOfList) {
+        const NodeStore tree = treeOf(list + end, {stations, stations, stations, stations});
+        QCOMPARE(addressOf(tree, key), expected);
+        const qsizetype item = tree.itemOfKey(key);
+        QCOMPARE(textsFromBytes(tree, item), windowTexts(deriveNodeDetails(tree, item).value()));
+    }
 }
 
 void TestNodeDetails::fields_data()
@@ -173,6 +179,16 @@ void TestNodeDetails::fields_data()
         << QByteArray(",5,A_CDEFGHIJKLMNO_Q,_B_D_F_H_,A_CDEF_H,^`_`^`_`^,A_C,U_ENC,V_34_long_flag_name")
         << QStringList{u"A CDEFGHIJKLMNO Q"_s, u"A CDEF H"_s, u"B D F H"_s, u"^` `^` `^"_s, u"A C"_s,
                        u"U ENC, V 34 long flag name"_s};
+    QTest::newRow("fields and flags longer than 16 and 32 bytes, flags of one letter")
+        << QByteArray(",5,Station_With_A_Name_Of_Forty_Letters!,L,Y,P,300,INA:a-very-long-host-name.example.org,"
+                      "a,b,c,d,e,f,g,h,i,j,k,l,INA:host.example.net,IBN:24554,,U")
+        << QStringList{u"Station With A Name Of Forty Letters!"_s, u"Y"_s, u"L"_s, u"P"_s, u"300"_s,
+                       u"INA:a-very-long-host-name.example.org, a, b, c, d, e, f, g, h, i, j, k, l, "
+                       u"INA:host.example.net, IBN:24554, , U"_s};
+    QTest::newRow("a blank far into the flags") << QByteArray(",5,S,L,Y,P,300,CM,XA,V34,V42b,IBN,INA:host.example.net,U, ENC")
+                                                << QStringList{u"S"_s, u"Y"_s, u"L"_s, u"P"_s, u"300"_s,
+                                                               u"CM, XA, V34, V42b, IBN, INA:host.example.net, U, ENC"_s};
+    QTest::newRow("flags of commas alone") << QByteArray(",5,S,L,Y,P,300,,,,") << QStringList{u"S"_s, u"Y"_s, u"L"_s, u"P"_s, u"300"_s, u", , ,"_s};
     QTest::newRow("tabs stay") << QByteArray(",5,A\tB,L,Y,P,300,") << QStringList{u"A\tB"_s, u"Y"_s, u"L"_s, u"P"_s, u"300"_s, u""_s};
     // clang-format on
 }
@@ -181,13 +197,15 @@ void TestNodeDetails::fields()
 {
     QFETCH(QByteArray, record);
     QFETCH(QStringList, expected);
-    const NodeStore tree = treeOf("Zone,2\r\n" + record);
-    const std::optional<NodeDetails> details = deriveNodeDetails(tree, tree.itemOfKey(u"K2"_s));
-    QVERIFY(details);
-    const QStringList shown{details->station, details->sysop, details->location,
-                            details->phone,   details->speed, details->flags};
-    QCOMPARE(shown, expected);
-    QCOMPARE(textsFromBytes(tree, tree.itemOfKey(u"K2"_s)), windowTexts(*details));
+    for (const QByteArray &end : EndsOfList) {
+        const NodeStore tree = treeOf("Zone,2\r\n" + record + end);
+        const std::optional<NodeDetails> details = deriveNodeDetails(tree, tree.itemOfKey(u"K2"_s));
+        QVERIFY(details);
+        const QStringList shown{details->station, details->sysop, details->location,
+                                details->phone,   details->speed, details->flags};
+        QCOMPARE(shown, expected);
+        QCOMPARE(textsFromBytes(tree, tree.itemOfKey(u"K2"_s)), windowTexts(*details));
+    }
 }
 
 void TestNodeDetails::encodings()
