@@ -351,8 +351,11 @@ char *NodeDetailBytes::writeAddress(qsizetype item, QByteArrayView numberField, 
     if (parent != m_pathParent)
         rememberPathAbove(parent);
     if (m_store.recordClass(item) == RecordClass::Node) {
-        if (const std::optional<qint32> number = plainNumber(RecordFields::trimBlanks(numberField)))
-            return writeNumber(std::copy_n(m_nodePrefix.data(), m_nodePrefixSize, out), *number);
+        if (const std::optional<qint32> number = plainNumber(RecordFields::trimBlanks(numberField))) {
+            // The whole prefix array is copied, a fixed size, and the number written over its end.
+            std::memcpy(out, m_nodePrefix.data(), m_nodePrefix.size());
+            return writeNumber(out + m_nodePrefixSize, *number);
+        }
     }
     m_path[size_t(m_pathDepth)] = partOf(item, numberField);
     const Address address = addressOfParts(m_path.data(), m_pathDepth + 1);
