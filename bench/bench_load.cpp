@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -47,31 +48,39 @@ double peakResidentMiB()
 
 // What no load can beat by much: the file read into a fresh buffer, its lines found with memchr,
 // and every line's first field compared with the keywords. No line table, no tree, no window.
+// Returns the records counted, or -1 when the file cannot be opened.
+qsizetype limitProxy(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return -1;
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    file.read(bytes.data(), bytes.size());
+    const char *at = bytes.constData();
+    const char *end = at + bytes.size();
+    qsizetype records = 0;
+    while (at < end) {
+        const char *lineEnd = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+        if (!lineEnd)
+            lineEnd = end;
+        const char *comma = static_cast<const char *>(std::memchr(at, ',', size_t(lineEnd - at)));
+        const qsizetype keyword = (comma ? comma : lineEnd) - at;
+        if (keyword == 0 || (keyword == 4 && std::memcmp(at, "Zone", 4) == 0)
+            || (keyword == 4 && std::memcmp(at, "Host", 4) == 0) || (keyword == 6 && std::memcmp(at, "Region", 6) == 0)
+            || (keyword == 3 && std::memcmp(at, "Hub", 3) == 0))
+            ++records;
+        at = lineEnd + 1;
+    }
+    return records;
+}
+
 void BM_LimitProxy(benchmark::State &state)
 {
     const QString path = syntheticNodelistPath(int(state.range(0)));
     for (auto _ : state) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        const qsizetype records = limitProxy(path);
+        if (records < 0)
             state.SkipWithError("cannot open the list");
-        QByteArray bytes(file.size(), Qt::Uninitialized);
-        file.read(bytes.data(), bytes.size());
-        const char *at = bytes.constData();
-        const char *end = at + bytes.size();
-        qsizetype records = 0;
-        while (at < end) {
-            const char *lineEnd = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
-            if (!lineEnd)
-                lineEnd = end;
-            const char *comma = static_cast<const char *>(std::memchr(at, ',', size_t(lineEnd - at)));
-            const qsizetype keyword = (comma ? comma : lineEnd) - at;
-            if (keyword == 0 || (keyword == 4 && std::memcmp(at, "Zone", 4) == 0)
-                || (keyword == 4 && std::memcmp(at, "Host", 4) == 0)
-                || (keyword == 6 && std::memcmp(at, "Region", 6) == 0)
-                || (keyword == 3 && std::memcmp(at, "Hub", 3) == 0))
-                ++records;
-            at = lineEnd + 1;
-        }
         benchmark::DoNotOptimize(records);
     }
 }
@@ -119,6 +128,37 @@ void BM_VmrShow(benchmark::State &state)
     runVmrToNull(state, "show");
 }
 BENCHMARK(BM_VmrShow)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+
+// The same ratios measured side by side: every iteration runs the limit, vmr tree and vmr show
+// one after the other, so that a change in the machine's speed between benchmarks, which shifts
+// the ratios of the three above, touches all three alike. Reports each command's time over the
+// limit's, summed over the iterations.
+void BM_VmrOverLimitProxy(benchmark::State &state)
+{
+    const QString path = syntheticNodelistPath(int(state.range(0)));
+    QFile null(QStringLiteral("/dev/null"));
+    if (!null.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        state.SkipWithError("cannot open /dev/null");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration proxy{};
+    Clock::duration tree{};
+    Clock::duration show{};
+    const auto timed = [](Clock::duration &total, const auto &run) {
+        const Clock::time_point start = Clock::now();
+        run();
+        total += Clock::now() - start;
+    };
+    for (auto _ : state) {
+        timed(proxy, [&] { benchmark::DoNotOptimize(limitProxy(path)); });
+        timed(tree, [&] { runVmr({QStringLiteral("tree"), path}, null, null); });
+        timed(show, [&] { runVmr({QStringLiteral("show"), path}, null, null); });
+    }
+    state.counters["tree/limit"] = double(tree.count()) / double(proxy.count());
+    state.counters["show/limit"] = double(show.count()) / double(proxy.count());
+}
+BENCHMARK(BM_VmrOverLimitProxy)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
 std::unique_ptr<frmMain> paintedWindow()
 {

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QStringView>
+#include <QtAlgorithms>
 
 #include <algorithm>
 #include <array>
