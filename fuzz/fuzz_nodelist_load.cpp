@@ -75,9 +75,12 @@ void checkLineTable(const LineTable &lines, QByteArrayView file)
         ++endOfFileMarks;
     FUZZ_CHECK(lineBytes + lineEndBytes + byteOrderMark + endOfFileMarks == file.size());
 
-    // Every line's fields as the splitter finds them are those of the text functions' split.
-    for (qsizetype k = 1; k <= lines.upperBound(); ++k)
+    // Every line's fields as the splitter finds them are those of the text functions' split, and
+    // the load's quick answer for a line is the whole rule's.
+    for (qsizetype k = 1; k <= lines.upperBound(); ++k) {
         checkFields(lines.bytes(k));
+        FUZZ_CHECK(classifyRecord(lines.bytes(k), lines) == classifyAnyRecord(lines.bytes(k), lines));
+    }
 
     // The same lines as the program's text functions give.
     const modCommonFunctions::TextTable split = linesByTheTextFunctions(file);

@@ -57,11 +57,8 @@ QString keywordOf(const QString &field)
     return trimBlanks(field).toUpper();
 }
 
-std::optional<RecordClass> classifyRecord(QByteArrayView line, const LineTable &lines)
+std::optional<RecordClass> classifyAnyRecord(QByteArrayView line, const LineTable &lines)
 {
-    // Most lines of a list are nodes with no keyword: such a line is a record at once.
-    if (!line.isEmpty() && line.front() == ',')
-        return RecordClass::Node;
     const RecordFields fields(line);
     if (!fields.isRecord())
         return std::nullopt;

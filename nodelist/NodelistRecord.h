@@ -33,9 +33,18 @@ struct StationOptions
     bool showsStation(RecordClass recordClass) const;
 };
 
+// classifyRecord for any line; classifyRecord answers most lines without it.
+std::optional<RecordClass> classifyAnyRecord(QByteArrayView line, const LineTable &lines);
+
 // The class of a record line, or nothing for a line that is no record or has another keyword
 // (such as Point). Keywords match whatever their case and surrounding blanks.
-std::optional<RecordClass> classifyRecord(QByteArrayView line, const LineTable &lines);
+inline std::optional<RecordClass> classifyRecord(QByteArrayView line, const LineTable &lines)
+{
+    // Most lines of a list are nodes with no keyword, known at once; the load asks of every line.
+    if (!line.isEmpty() && line.front() == ',')
+        return RecordClass::Node;
+    return classifyAnyRecord(line, lines);
+}
 
 // The upper-case form of a keyword, as the program compares keywords.
 QString keywordOf(const QString &field);
