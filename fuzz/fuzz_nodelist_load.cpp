@@ -43,6 +43,27 @@ void checkFields(QByteArrayView line)
     }
 }
 
+// The class of a line: a record is a line that, with its blanks at both ends removed, is not
+// empty, does not begin with ";" and is not made of end-of-file marks alone; its keyword, the
+// first field in upper case without its blanks, gives the class.
+std::optional<RecordClass> classByTheRule(const QString &line)
+{
+    using namespace modCommonFunctions;
+    const QString trimmed = trimBlanks(line);
+    if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.count(QChar(0x1A)) == trimmed.size())
+        return std::nullopt;
+    const QString keyword = keywordOf(SplitToTable(QStringLiteral(","), trimmed, 2, 1).at(1));
+    if (keyword.isEmpty() || keyword == u"HUB" || keyword == u"PVT" || keyword == u"HOLD" || keyword == u"DOWN")
+        return RecordClass::Node;
+    if (keyword == u"ZONE")
+        return RecordClass::Zone;
+    if (keyword == u"REGION")
+        return RecordClass::Region;
+    if (keyword == u"HOST")
+        return RecordClass::Host;
+    return std::nullopt;
+}
+
 // The line table holds every line of the file, without its line end, and nothing else.
 void checkLineTable(const LineTable &lines, QByteArrayView file)
 {
@@ -76,10 +97,10 @@ void checkLineTable(const LineTable &lines, QByteArrayView file)
     FUZZ_CHECK(lineBytes + lineEndBytes + byteOrderMark + endOfFileMarks == file.size());
 
     // Every line's fields as the splitter finds them are those of the text functions' split, and
-    // the load's quick answer for a line is the whole rule's.
+    // its class is the one the rule gives, read literally.
     for (qsizetype k = 1; k <= lines.upperBound(); ++k) {
         checkFields(lines.bytes(k));
-        FUZZ_CHECK(classifyRecord(lines.bytes(k), lines) == classifyAnyRecord(lines.bytes(k), lines));
+        FUZZ_CHECK(classifyRecord(lines.bytes(k), lines) == classByTheRule(lines.text(k)));
     }
 
     // The same lines as the program's text functions give.

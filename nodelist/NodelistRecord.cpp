@@ -30,6 +30,11 @@ char asciiUpper(char c)
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 char asciiLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
@@ -59,6 +64,17 @@ QString keywordOf(const QString &field)
 
 std::optional<RecordClass> classifyAnyRecord(QByteArrayView line, const LineTable &lines)
 {
+    // Lists write a keyword as letters right at the start of the line with a comma after them:
+    // such a line is a record, and its keyword is read at once.
+    char keyword[6];
+    qsizetype letters = 0;
+    while (letters < std::min<qsizetype>(line.size(), 6) && isAsciiLetter(line[letters])) {
+        keyword[letters] = asciiUpper(line[letters]);
+        ++letters;
+    }
+    if (letters > 0 && letters < line.size() && line[letters] == ',')
+        return classOfKeyword(QLatin1StringView(keyword, letters));
+
     const RecordFields fields(line);
     if (!fields.isRecord())
         return std::nullopt;
