@@ -1,5 +1,7 @@
 #include "JsonWriter.h"
 
+#include "VmrOutput.h"
+
 namespace {
 
 constexpr char HexDigits[] = "0123456789abcdef";
@@ -52,8 +54,7 @@ std::pair<char32_t, int> nextCodePoint(QByteArrayView utf8, qsizetype at)
 
 bool mustEscape(char32_t c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F
-        || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || isSeparatorOrDirectionControl(c);
 }
 
 } // namespace

@@ -54,12 +54,6 @@ unsigned threeByteCodePoint(QByteArrayView utf8, qsizetype at)
     return 0x2000 | ((second & 0x3F) << 6) | (third & 0x3F);
 }
 
-bool isSeparatorOrDirectionControl(unsigned codePoint)
-{
-    return codePoint == 0x2028 || codePoint == 0x2029 || codePoint == 0x200E || codePoint == 0x200F
-        || (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
-}
-
 // Whether any byte is a control, DEL, "\" or not ASCII: eight bytes at a time, since nearly every
 // value is plain ASCII text.
 bool anyByteToLookAt(QByteArrayView utf8)
@@ -104,6 +98,12 @@ bool anyByteToLookAt(QByteArrayView utf8)
 }
 
 } // namespace
+
+bool isSeparatorOrDirectionControl(char32_t codePoint)
+{
+    return codePoint == 0x2028 || codePoint == 0x2029 || codePoint == 0x200E || codePoint == 0x200F
+        || (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
 
 bool mayNeedEscaping(QByteArrayView utf8)
 {

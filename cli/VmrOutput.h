@@ -80,6 +80,11 @@ private:
     QString m_errorString;
 };
 
+// Whether a code point is one that vmr never writes as it stands, in any output: the line and
+// paragraph separators and the bidirectional controls, which would break a line or turn the text
+// around it on a terminal.
+bool isSeparatorOrDirectionControl(char32_t codePoint);
+
 // Appends a value, escaped as vmr writes values.
 void appendEscaped(std::string &out, QByteArrayView utf8);
 
