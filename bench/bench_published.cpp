@@ -13,6 +13,7 @@
 #include "NodelistGenerator.h"
 #include "NodelistInfo.h"
 #include "NodelistLoader.h"
+#include "OpenedList.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "LineTable.h"
 #include "Nodediff.h"
 #include "NodelistInfo.h"
-#include "NodelistLoader.h"
+#include "OpenedList.h"
 #include "TextCodec.h"
 #include "VmrOutput.h"
 

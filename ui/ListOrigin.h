@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FileContent.h"
-#include "NodelistLoader.h"
+#include "OpenedList.h"
 
 #include <QByteArray>
 #include <QString>

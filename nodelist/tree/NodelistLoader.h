@@ -1,0 +1,29 @@
+#pragma once
+
+#include "FileContent.h"
+#include "LineTable.h"
+#include "NodeStore.h"
+
+#include <QString>
+
+#include <limits>
+#include <memory>
+#include <optional>
+
+// Line starts are 32-bit: a file of 4 GiB or more is beyond any nodelist and is not read.
+inline constexpr qint64 LargestNodelistFile = qint64(std::numeric_limits<quint32>::max()) + 1;
+
+// The whole content of a nodelist file (FileContent::read with the nodelist size limit).
+FileContent readNodelistFile(const QString &path);
+
+// The file's line table. A file that is empty, missing or cannot be read gives the elements 0 and
+// 1, both empty.
+std::shared_ptr<const LineTable> readNodelistLines(const QString &path);
+
+// One item per zone, region, host and node record of the table, in line order (see
+// NodeStoreBuilder). Other keywords add nothing and change nothing.
+NodeStore buildNodeStore(std::shared_ptr<const LineTable> lines, const StationOptions &options);
+
+// The same in one pass over the file's content: its lines are found, classified and added to the
+// tree together. Nothing when memory runs out; nothing half-built is kept then.
+std::optional<NodeStore> buildNodeStore(FileContent content, const StationOptions &options);
