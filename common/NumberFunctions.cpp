@@ -1,5 +1,6 @@
 #include "NumberFunctions.h"
 
+#include "Ascii.h"
 #include "TextFunctions.h"
 
 #include <charconv>
@@ -43,7 +44,7 @@ public:
     {
         const int c = peek();
         int digit = -1;
-        if (c >= '0' && c <= '9')
+        if (Ascii::isDigit(char(c)))
             digit = c - '0';
         else if (base == 16 && c >= 'a' && c <= 'f')
             digit = c - 'a' + 10;
@@ -243,7 +244,7 @@ std::optional<qint32> leadingInt32(QByteArrayView asciiText)
         ++i;
     qint64 value = 0;
     qsizetype digits = 0;
-    while (i < asciiText.size() && asciiText[i] >= '0' && asciiText[i] <= '9' && digits < 10) {
+    while (i < asciiText.size() && Ascii::isDigit(asciiText[i]) && digits < 10) {
         value = value * 10 + (asciiText[i] - '0');
         ++i;
         ++digits;

@@ -1,5 +1,6 @@
 #include "FlagTable.h"
 
+#include "Ascii.h"
 #include <algorithm>
 #include <vector>
 
@@ -115,10 +116,8 @@ const RegisteredFlag *findRegisteredFlag(QByteArrayView name)
     if (name.isEmpty() || name.size() > LongestName)
         return nullptr;
     char upper[LongestName];
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        upper[i] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-    }
+    for (qsizetype i = 0; i < name.size(); ++i)
+        upper[i] = Ascii::toUpper(name[i]);
     const QLatin1StringView wanted(upper, name.size());
     const auto found = std::lower_bound(flags.begin(), flags.end(), wanted,
                                         [](const RegisteredFlag &entry, QLatin1StringView key) {

@@ -1,5 +1,6 @@
 #include "NodelistRecord.h"
 
+#include "Ascii.h"
 #include "LineTable.h"
 #include "RecordFields.h"
 #include "modCommonFunctions.h"
@@ -24,21 +25,6 @@ bool StationOptions::showsStation(RecordClass recordClass) const
 }
 
 namespace {
-
-char asciiUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-bool isAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
 
 template <typename Keyword>
 std::optional<RecordClass> classOfKeyword(Keyword keyword)
@@ -68,8 +54,8 @@ std::optional<RecordClass> classifyAnyRecord(QByteArrayView line, const LineTabl
     // such a line is a record, and its keyword is read at once.
     char keyword[6];
     qsizetype letters = 0;
-    while (letters < std::min<qsizetype>(line.size(), 6) && isAsciiLetter(line[letters])) {
-        keyword[letters] = asciiUpper(line[letters]);
+    while (letters < std::min<qsizetype>(line.size(), 6) && Ascii::isLetter(line[letters])) {
+        keyword[letters] = Ascii::toUpper(line[letters]);
         ++letters;
     }
     if (letters > 0 && letters < line.size() && line[letters] == ',')
@@ -82,7 +68,7 @@ std::optional<RecordClass> classifyAnyRecord(QByteArrayView line, const LineTabl
     if (field.size() <= 6 && TextCodec::isAscii(field)) {
         char upper[6];
         for (qsizetype i = 0; i < field.size(); ++i)
-            upper[i] = asciiUpper(field[i]);
+            upper[i] = Ascii::toUpper(field[i]);
         return classOfKeyword(QLatin1StringView(upper, field.size()));
     }
     if (TextCodec::isAscii(field))
@@ -138,7 +124,7 @@ char *writeShownKeyword(char *out, QByteArrayView asciiKeyword)
     const char *start = asciiKeyword.data();
     for (const char &c : shown) {
         const bool wordStart = &c == start || (&c)[-1] == ' ';
-        const char cased = wordStart ? asciiUpper(c) : asciiLower(c);
+        const char cased = wordStart ? Ascii::toUpper(c) : Ascii::toLower(c);
         *out++ = cased == '_' ? ' ' : cased;
     }
     return out;

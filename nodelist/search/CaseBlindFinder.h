@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Ascii.h"
+
 #include <QByteArrayView>
 #include <QtAlgorithms>
 #include <QtEndian>
@@ -52,15 +54,13 @@ private:
     static constexpr quint64 EveryByte = 0x0101010101010101ULL;
     static constexpr quint64 LowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
 
-    static char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
     // A character sought in eight bytes at once. Setting bit 5 turns an upper-case letter into its
     // lower-case one and makes no other byte a letter, so for a letter it ignores case exactly.
     struct Pattern
     {
         Pattern() = default;
         explicit Pattern(char lower)
-            : fold(lower >= 'a' && lower <= 'z' ? EveryByte * 0x20 : 0)
+            : fold(Ascii::isLower(lower) ? EveryByte * 0x20 : 0)
             , bytes(EveryByte * static_cast<unsigned char>(lower))
         {
         }
@@ -90,7 +90,7 @@ private:
     bool matchesAt(const char *at) const
     {
         for (qsizetype i = 0; i < m_needle.size(); ++i) {
-            if (asciiLower(at[i]) != m_needle[i])
+            if (Ascii::toLower(at[i]) != m_needle[i])
                 return false;
         }
         return true;

@@ -1,5 +1,6 @@
 #include "NodeDetails.h"
 
+#include "Ascii.h"
 #include "NodelistRecord.h"
 #include "RecordFields.h"
 #include "TextCodec.h"
@@ -28,11 +29,6 @@ QString shownFlags(const QString &flags)
 
 using AddressPart = NodeDetailBytes::AddressPart;
 
-char asciiUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 // Whether an item text is of the kind that the word names: it begins with the word, whatever its
 // case. A node's text begins with its number, so a station name such as "Ghost BBS" never counts.
 bool isKind(QStringView itemText, QLatin1StringView word)
@@ -53,7 +49,7 @@ bool isKind(QByteArrayView asciiItemText, QLatin1StringView word)
     if (asciiItemText.size() - start < word.size())
         return false;
     for (qsizetype i = 0; i < word.size(); ++i) {
-        if (asciiUpper(asciiItemText[start + i]) != word[i])
+        if (Ascii::toUpper(asciiItemText[start + i]) != word[i])
             return false;
     }
     return true;
