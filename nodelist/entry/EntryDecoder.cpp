@@ -1,8 +1,10 @@
 #include "EntryDecoder.h"
 
+#include "Ascii.h"
 #include "FlagTable.h"
 #include "NodeDetails.h"
 #include "NodelistRecord.h"
+#include "RecordFields.h"
 #include "modCommonFunctions.h"
 
 #include <QStringList>
@@ -21,74 +23,11 @@ namespace {
 using modCommonFunctions::trimBlanks;
 using Encoding = TextCodec::Encoding;
 
-// Reads a record's fields one at a time, without copying: the bytes up to the next comma. The
-// decoder needs nothing more of the record's syntax, so a shared splitter can take its place.
-class FieldReader
-{
-public:
-    explicit FieldReader(QByteArrayView record)
-        : m_rest(record)
-    {
-    }
-
-    bool atEnd() const { return m_atEnd; }
-
-    // The next field (empty once at the end).
-    QByteArrayView next()
-    {
-        if (m_atEnd)
-            return {};
-        const qsizetype comma = m_rest.indexOf(',');
-        if (comma < 0) {
-            m_atEnd = true;
-            return m_rest;
-        }
-        const QByteArrayView field = m_rest.first(comma);
-        m_rest = m_rest.sliced(comma + 1);
-        return field;
-    }
-
-    // What has not been read yet.
-    QByteArrayView rest() const { return m_atEnd ? QByteArrayView() : m_rest; }
-
-private:
-    QByteArrayView m_rest;
-    bool m_atEnd = false;
-};
-
 // --- Characters and texts ---------------------------------------------------------------------
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool isHexDigit(char c)
-{
-    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
 
 bool allDigits(QByteArrayView text)
 {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isDigit);
-}
-
-// ASCII letters compared without regard to case; `upper` is in upper case.
-bool equalsUpper(QByteArrayView text, QByteArrayView upper)
-{
-    if (text.size() != upper.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (((c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c) != upper[i])
-            return false;
-    }
-    return true;
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), Ascii::isDigit);
 }
 
 // Whether a keyword field is the keyword `upper`, compared as the tree compares keywords: ASCII
@@ -99,7 +38,7 @@ bool keywordIs(QByteArrayView field, QByteArrayView upper, Encoding encoding)
     if (field.size() > 4 * upper.size())
         return false;
     if (std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return equalsUpper(field, upper);
+        return Ascii::equalsCaseBlind(field, upper);
     return keywordOf(TextCodec::decode(field, encoding)) == QLatin1StringView(upper);
 }
 
@@ -153,7 +92,7 @@ bool isIpv6(QByteArrayView text)
     }
     while (true) {
         const qsizetype start = i;
-        while (i < text.size() && isHexDigit(text[i]) && i - start < 5)
+        while (i < text.size() && Ascii::isHexDigit(text[i]) && i - start < 5)
             ++i;
         if (i < text.size() && text[i] == '.') {
             if (!isIpv4(text.sliced(start)))
@@ -202,7 +141,7 @@ bool isDomainName(QByteArrayView text, int leastLabels)
         if (label.isEmpty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
             return false;
         for (const char c : label) {
-            if (!isLetter(c) && !isDigit(c) && c != '-')
+            if (!Ascii::isLetter(c) && !Ascii::isDigit(c) && c != '-')
                 return false;
         }
         ++labels;
@@ -353,13 +292,13 @@ void readKeyword(QByteArrayView keyword, Encoding encoding, EntryStatus &status)
 void readPhone(QByteArrayView phone, Encoding encoding, EntryStatus &status)
 {
     status.phone = keptText(phone, encoding);
-    if (equalsUpper(phone, "-UNPUBLISHED-")) {
+    if (Ascii::equalsCaseBlind(phone, "-UNPUBLISHED-")) {
         status.phoneKind = PhoneKind::Unpublished;
         status.phoneMeaning = QStringLiteral("Unpublished: never dial this node");
         return;
     }
-    const bool digitsAndDashes = !phone.isEmpty() && isDigit(phone.front())
-        && std::all_of(phone.begin(), phone.end(), [](char c) { return isDigit(c) || c == '-'; });
+    const bool digitsAndDashes = !phone.isEmpty() && Ascii::isDigit(phone.front())
+        && std::all_of(phone.begin(), phone.end(), [](char c) { return Ascii::isDigit(c) || c == '-'; });
     if (!digitsAndDashes) {
         status.phoneKind = PhoneKind::Other;
         status.phoneMeaning = phone.isEmpty() ? QStringLiteral("No phone given")
@@ -434,20 +373,17 @@ public:
     // Reads the record into entry().
     void decode(QByteArrayView record)
     {
-        FieldReader fields(trimBlanks(record));
-        readKeyword(trimBlanks(fields.next()), m_encoding, m_entry.status);
-        fields.next(); // the number
-        m_station = trimBlanks(fields.next());
-        fields.next(); // the location
-        fields.next(); // the sysop
-        readPhone(trimBlanks(fields.next()), m_encoding, m_entry.status);
-        fields.next(); // the speed
-        while (!fields.atEnd()) {
-            if (qsizetype(m_entry.flags.size()) >= MaxDecodedFlags) {
-                m_entry.omittedFlags += countFlagFields(fields.rest());
-                break;
-            }
-            readFlagField(trimBlanks(fields.next()));
+        // The keyword, number, station, location, sysop, phone and speed, and the flags after them.
+        const std::array<QByteArrayView, 8> fields = RecordFields(record).split<8>();
+        readKeyword(trimBlanks(fields[0]), m_encoding, m_entry.status);
+        m_station = trimBlanks(fields[2]);
+        readPhone(trimBlanks(fields[5]), m_encoding, m_entry.status);
+        for (const QByteArrayView flag : RecordFields::flagsOf(fields[7])) {
+            // Past the flags kept, each field that holds something counts as one flag.
+            if (qsizetype(m_entry.flags.size()) >= MaxDecodedFlags)
+                m_entry.omittedFlags += flag.isEmpty() ? 0 : 1;
+            else
+                readFlagField(flag);
         }
         resolveServices();
         resolveMailTunnels();
@@ -468,22 +404,6 @@ public:
     }
 
 private:
-    // The fields that hold something: each counts as one flag.
-    static qsizetype countFlagFields(QByteArrayView rest)
-    {
-        qsizetype count = 0;
-        bool filled = false;
-        for (const char c : rest) {
-            if (c == ',') {
-                count += filled;
-                filled = false;
-            } else if (c != ' ') {
-                filled = true;
-            }
-        }
-        return count + filled;
-    }
-
     void readFlagField(QByteArrayView field)
     {
         if (field.isEmpty())
@@ -543,10 +463,11 @@ private:
         } else if (name.front() == '#' || name.front() == '!') {
             readMailHour(decoded, name, value);
         } else if (name.size() > 1 && name.front() == 'G' && !value
-                   && std::all_of(name.begin() + 1, name.end(), [](char c) { return isLetter(c) || isDigit(c); })) {
+                   && std::all_of(name.begin() + 1, name.end(),
+                                  [](char c) { return Ascii::isLetter(c) || Ascii::isDigit(c); })) {
             decoded.known = true;
             decoded.kind = FlagKind::Gateway;
-            decoded.meaning = equalsUpper(name, "GUUCP")
+            decoded.meaning = Ascii::equalsCaseBlind(name, "GUUCP")
                 ? QStringLiteral("Gateway between FidoNet and internet e-mail (UUCP)")
                 : QStringLiteral("Gateway to another network: %1").arg(keptText(name.sliced(1), m_encoding));
         }
@@ -572,7 +493,7 @@ private:
             return;
         }
         case FlagKind::InternetAddress:
-            if (equalsUpper(name, "INO4")) {
+            if (Ascii::equalsCaseBlind(name, "INO4")) {
                 m_entry.noIncomingIpv4 = true;
                 if (value)
                     decoded.problem = QStringLiteral("INO4 takes no value");
@@ -584,7 +505,7 @@ private:
             if (value && !value->isEmpty()) {
                 if (isEmailAddress(*value)) {
                     decoded.meaning += QStringLiteral(", to ") + *decoded.value;
-                    if (equalsUpper(name, "IEM") && !m_defaultEmail)
+                    if (Ascii::equalsCaseBlind(name, "IEM") && !m_defaultEmail)
                         m_defaultEmail = *decoded.value;
                 } else {
                     decoded.problem = QStringLiteral("\"%1\" is not an e-mail address").arg(*decoded.value);
@@ -601,9 +522,9 @@ private:
             decoded.meaning.replace(QStringLiteral("ROOT"), *decoded.value);
             return;
         default:
-            if (equalsUpper(name, "CM"))
+            if (Ascii::equalsCaseBlind(name, "CM"))
                 m_entry.availability.mailAlways = true;
-            else if (equalsUpper(name, "ICM"))
+            else if (Ascii::equalsCaseBlind(name, "ICM"))
                 m_entry.availability.internetAlways = true;
             if (value)
                 decoded.problem = QStringLiteral("%1 takes no value").arg(decoded.name);
@@ -614,7 +535,7 @@ private:
     // INA, and the IP flag that came before it: where the internet flags without a host connect.
     void readDefaultAddress(DecodedFlag &decoded, QByteArrayView name, std::optional<QByteArrayView> value)
     {
-        const bool ina = equalsUpper(name, "INA");
+        const bool ina = Ascii::equalsCaseBlind(name, "INA");
         if (!value || value->isEmpty()) {
             if (ina)
                 decoded.problem = QStringLiteral("INA needs an address");
@@ -709,13 +630,13 @@ private:
 
         for (const ServiceFlag &flag : m_serviceFlags) {
             ServiceProtocol protocol = ServiceProtocol::Binkp;
-            if (equalsUpper(flag.name, "IFC"))
+            if (Ascii::equalsCaseBlind(flag.name, "IFC"))
                 protocol = ServiceProtocol::Ifcico;
-            else if (equalsUpper(flag.name, "ITN"))
+            else if (Ascii::equalsCaseBlind(flag.name, "ITN"))
                 protocol = ServiceProtocol::Telnet;
-            else if (equalsUpper(flag.name, "IVM"))
+            else if (Ascii::equalsCaseBlind(flag.name, "IVM"))
                 protocol = ServiceProtocol::Vmodem;
-            else if (equalsUpper(flag.name, "IFT"))
+            else if (Ascii::equalsCaseBlind(flag.name, "IFT"))
                 protocol = ServiceProtocol::Ftp;
             const bool ownHost = flag.value.host.has_value();
             const Source own{{ownHost ? *flag.value.host : QString()}, AddressSource::Flag};
@@ -775,13 +696,14 @@ private:
             return;
         // IEM is a tunnel of its own only when no other e-mail flag names one; else it gives them
         // their address.
-        const bool othersListed = std::any_of(m_tunnelFlags.begin(), m_tunnelFlags.end(),
-                                              [](const TunnelFlag &flag) { return !equalsUpper(flag.name, "IEM"); });
+        const bool othersListed = std::any_of(m_tunnelFlags.begin(), m_tunnelFlags.end(), [](const TunnelFlag &flag) {
+            return !Ascii::equalsCaseBlind(flag.name, "IEM");
+        });
         std::optional<QString> stationEmail;
         if (isEmailAddress(m_station))
             stationEmail = QString::fromLatin1(m_station);
         for (const TunnelFlag &flag : m_tunnelFlags) {
-            if (othersListed && equalsUpper(flag.name, "IEM"))
+            if (othersListed && Ascii::equalsCaseBlind(flag.name, "IEM"))
                 continue;
             MailTunnel tunnel;
             tunnel.flagIndex = flag.index;

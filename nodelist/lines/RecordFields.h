@@ -69,6 +69,75 @@ public:
         return next < 0 ? m_trimmed : m_trimmed.first(next - 1);
     }
 
+    // The flags of a record, from the start of its first flag field to the line's end.
+    class FlagRange
+    {
+    public:
+        class Iterator
+        {
+        public:
+            using value_type = View;
+            using difference_type = std::ptrdiff_t;
+
+            Iterator() = default;
+            explicit Iterator(View rest) { advance(rest, true); }
+
+            View operator*() const { return m_flag; }
+            Iterator &operator++()
+            {
+                advance(m_rest, !m_last);
+                return *this;
+            }
+            Iterator operator++(int)
+            {
+                Iterator before = *this;
+                ++*this;
+                return before;
+            }
+            bool operator==(const Iterator &other) const
+            {
+                return m_atEnd == other.m_atEnd && (m_atEnd || m_rest.data() == other.m_rest.data());
+            }
+
+        private:
+            // Takes the flag that `rest` begins with; at the end when there is none.
+            void advance(View rest, bool more)
+            {
+                m_atEnd = !more || rest.isNull();
+                if (m_atEnd)
+                    return;
+                qsizetype comma = rest.indexOf(Char(','));
+                if (comma < 0)
+                    comma = rest.size();
+                m_flag = trimBlanks(rest.first(comma));
+                m_last = comma == rest.size();
+                m_rest = m_last ? rest.sliced(comma) : rest.sliced(comma + 1);
+            }
+
+            View m_flag;
+            View m_rest;
+            bool m_last = false;
+            bool m_atEnd = true;
+        };
+
+        explicit FlagRange(View fromFirstFlag)
+            : m_fromFirstFlag(fromFirstFlag.isEmpty() ? View() : fromFirstFlag)
+        {
+        }
+
+        Iterator begin() const { return Iterator(m_fromFirstFlag); }
+        Iterator end() const { return Iterator(); }
+
+    private:
+        View m_fromFirstFlag;
+    };
+
+    // The flags: fields 8 and on, one at a time, each without the blanks at either end; a field
+    // with nothing in it is an empty flag. A line without field 8 has none.
+    //     for (QByteArrayView flag : RecordFields(line).flags()) ...
+    FlagRange flags() const { return FlagRange(fromField(FirstFlagField)); }
+    static FlagRange flagsOf(View fromFirstFlag) { return FlagRange(fromFirstFlag); }
+
     // Fields 1 to N - 1 and, last, the rest of the line from field N on, commas included: one
     // pass for the paths that read several fields of every record. Fields the line lacks are empty.
     template <size_t N>
@@ -141,6 +210,7 @@ public:
 
 private:
     using Char = std::conditional_t<std::is_same_v<View, QStringView>, char16_t, char>;
+    static constexpr int FirstFlagField = 8;
     static constexpr Char Comma = ',';
     static constexpr Char Blank = ' ';
 

@@ -1,5 +1,6 @@
 #include "FindAll.h"
 
+#include "Ascii.h"
 #include "NodeSearch.h"
 #include "NodelistRecord.h"
 #include "RecordFields.h"
@@ -11,24 +12,6 @@
 using modCommonFunctions::trimBlanks;
 
 namespace {
-
-// ASCII letters compared without regard to case.
-bool equalsAsciiCaseBlind(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // The items of the matching lines, which come in line order as the items do: one walk along both.
 class ItemCollector
@@ -68,7 +51,7 @@ struct Needle
     bool matches(QByteArrayView field, const LineTable &lines) const
     {
         if (ascii && TextCodec::isAscii(field))
-            return equalsAsciiCaseBlind(field, bytes);
+            return Ascii::equalsCaseBlind(field, bytes);
         return lines.decode(field).toUpper() == upper;
     }
 
@@ -76,7 +59,7 @@ struct Needle
     bool matchesFlag(QByteArrayView field, const LineTable &lines) const
     {
         if (ascii && TextCodec::isAscii(field)) {
-            return field.size() >= bytes.size() && equalsAsciiCaseBlind(field.first(bytes.size()), bytes)
+            return Ascii::startsWithCaseBlind(field, bytes)
                 && (field.size() == bytes.size() || field[bytes.size()] == ':');
         }
         const QString text = lines.decode(field).toUpper();
@@ -95,17 +78,11 @@ void findFlag(const NodeStore &tree, const Needle &needle, ItemCollector &collec
     const LineTable &lines = tree.lines();
     for (qsizetype item = 0; item < tree.count(); ++item) {
         const qsizetype line = tree.line(item);
-        const RecordFields fields(lines.bytes(line));
-        // The flags are fields 8 and on, each one field.
-        QByteArrayView rest = fields.fromField(8);
-        while (!rest.isEmpty()) {
-            const qsizetype comma = rest.indexOf(',');
-            const QByteArrayView flag = RecordFields::trimBlanks(comma < 0 ? rest : rest.first(comma));
+        for (const QByteArrayView flag : RecordFields(lines.bytes(line)).flags()) {
             if (needle.matchesFlag(flag, lines)) {
                 collector.add(line);
                 break;
             }
-            rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
         }
     }
 }
