@@ -173,7 +173,7 @@ std::unique_ptr<frmMain> paintedWindow()
 
 void loadAndPaint(frmMain &window, const QString &path)
 {
-    window.setCurrentPath(path);
+    window.document().setPath(path);
     window.LoadNodelist();
     window.findChild<QTreeView *>(QStringLiteral("Nodetree"))->viewport()->repaint();
 }
@@ -211,7 +211,7 @@ void BM_ReloadInWindow(benchmark::State &state)
     loadAndPaint(*window, path);
     for (auto _ : state)
         loadAndPaint(*window, path);
-    state.counters["items"] = double(window->nodeStore().count());
+    state.counters["items"] = double(window->document().store().count());
     state.counters["peak_MiB"] = peakResidentMiB();
 }
 BENCHMARK(BM_ReloadInWindow)
@@ -326,7 +326,7 @@ void BM_SearchPressInWindow(benchmark::State &state)
     const QString path = syntheticNodelistPath(int(state.range(0)));
     std::unique_ptr<frmMain> window = paintedWindow();
     loadAndPaint(*window, path);
-    const qsizetype last = window->nodeStore().count() - 1;
+    const qsizetype last = window->document().store().count() - 1;
     auto *search = window->findChild<QLineEdit *>(QStringLiteral("AddressSearch"));
     auto *button = window->findChild<QPushButton *>(QStringLiteral("cmdSearch"));
     auto *tree = window->findChild<QTreeView *>(QStringLiteral("Nodetree"));

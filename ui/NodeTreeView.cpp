@@ -1,5 +1,7 @@
 #include "NodeTreeView.h"
 
+#include "NodeTreeModel.h"
+
 #include <QKeyEvent>
 
 #include <vector>
@@ -7,6 +9,31 @@
 NodeTreeView::NodeTreeView(QWidget *parent)
     : QTreeView(parent)
 {
+}
+
+void NodeTreeView::setNodeModel(NodeTreeModel *model)
+{
+    m_model = model;
+    setModel(model);
+}
+
+qsizetype NodeTreeView::selectedItem() const
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? NodeStore::NoItem : m_model->itemOfIndex(selected.constFirst());
+}
+
+qsizetype NodeTreeView::itemAt(const QPoint &position) const
+{
+    const QModelIndex index = indexAt(position);
+    return index.isValid() ? m_model->itemOfIndex(index) : NodeStore::NoItem;
+}
+
+void NodeTreeView::selectItem(qsizetype item)
+{
+    const QModelIndex index = m_model->indexOfItem(item);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index); // expands the item's collapsed ancestors
 }
 
 void NodeTreeView::expandBranch(const QModelIndex &index)

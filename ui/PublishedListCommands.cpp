@@ -1,24 +1,31 @@
 #include "PublishedListCommands.h"
 
 #include "AtomicFile.h"
-#include "LineTable.h"
-#include "ListOrigin.h"
+#include "ListInformationDialog.h"
+#include "Nodediff.h"
 #include "NodelistHeader.h"
+#include "NodelistInfo.h"
 #include "Platform.h"
+#include "StandardKeys.h"
+#include "frmMain.h"
 #include "modCommonFunctions.h"
 
+#include <QAction>
 #include <QFileInfo>
+#include <QMenu>
+#include <QTimer>
 
-namespace PublishedListCommands {
+using modCommonFunctions::FileNameOf;
 
 namespace {
 
 const QString ApplyTitle = QStringLiteral("Apply Nodediff");
 const QString SaveTitle = QStringLiteral("Save As");
 
-} // namespace
-
-std::optional<NodediffResult> applyNodediff(QWidget *owner, const LineTable &list, const QString &startPath)
+// Asks for a NODEDIFF, starting in `startPath`'s folder, and applies it to `list`. Answers the new
+// list when the diff fits and the new list's CRC is verified; otherwise a message box says why,
+// and nothing comes back. Nothing either when the user cancels.
+std::optional<NodediffResult> askAndApplyNodediff(QWidget *owner, const LineTable &list, const QString &startPath)
 {
     const QString diffPath = Platform::getOpenFileName(owner, {QStringLiteral("Select Nodediff"), startPath});
     if (diffPath.isEmpty())
@@ -44,6 +51,8 @@ std::optional<NodediffResult> applyNodediff(QWidget *owner, const LineTable &lis
     return result;
 }
 
+// The name a list is saved under by default: the standard name of its day ("NODELIST.365") when
+// its header gives a day, else `fallbackName`.
 QString defaultSaveName(const LineTable &list, const QString &fallbackName)
 {
     const NodelistHeader header = NodelistHeader::parse(list.text(1));
@@ -51,12 +60,16 @@ QString defaultSaveName(const LineTable &list, const QString &fallbackName)
     return standard.isEmpty() ? fallbackName : standard;
 }
 
+// Asks where to save the list, starting with `initialPath`, asks before replacing a file that is
+// there, and writes the list's bytes as they are (a file's own bytes, a member unpacked, a list
+// made by a diff as published) in one atomic replacement. Answers the path written; empty when
+// the user cancelled or the file could not be written (a message box then says so).
 QString saveAs(QWidget *owner, const LineTable &list, const QString &initialPath)
 {
     const QString path = Platform::getSaveFileName(owner, {QStringLiteral("Save Nodelist As"), initialPath});
     if (path.isEmpty())
         return {};
-    const QString name = modCommonFunctions::FileNameOf(path);
+    const QString name = FileNameOf(path);
     if (QFileInfo::exists(path)) {
         const QMessageBox::StandardButton answer
             = Platform::showMessageBox(owner,
@@ -77,4 +90,97 @@ QString saveAs(QWidget *owner, const LineTable &list, const QString &initialPath
     return path;
 }
 
-} // namespace PublishedListCommands
+} // namespace
+
+PublishedListCommands::PublishedListCommands(frmMain &window, QObject *parent)
+    : WindowController(parent)
+    , m_window(window)
+{
+    // After the design's items and Recent Files, in a group of their own before Exit.
+    QMenu *fileMenu = window.fileMenu();
+    QAction *exitSeparator = window.fileMenuExitSeparator();
+    fileMenu->insertSeparator(exitSeparator)->setObjectName(QStringLiteral("mnuFilePublishedSeparator"));
+    auto addItem = [&](const char *name, const QString &caption, void (PublishedListCommands::*handler)()) {
+        auto *action = new QAction(caption, fileMenu);
+        action->setObjectName(QLatin1StringView(name));
+        connect(action, &QAction::triggered, this, handler);
+        fileMenu->insertAction(exitSeparator, action);
+        return action;
+    };
+    m_saveAs = addItem("mnuFileSaveAs", QStringLiteral("Save &As..."), &PublishedListCommands::saveListAs);
+    m_saveAs->setShortcuts(StandardKeys::withKey(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+    m_applyNodediff = addItem("mnuFileApplyNodediff", QStringLiteral("Apply Node&diff..."),
+                              &PublishedListCommands::applyNodediff);
+    m_listInformationAction = addItem("mnuFileListInformation", QStringLiteral("List &Information..."),
+                                      &PublishedListCommands::showListInformation);
+    m_listInformationAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+
+    connect(&window.document(), &NodelistDocument::phaseChanged, this, [this](NodelistDocument::Phase phase) {
+        if (phase == NodelistDocument::Phase::Loaded)
+            checkListCrcLater();
+        else if (phase == NodelistDocument::Phase::Clearing && m_listInformation)
+            m_listInformation->close();
+    });
+}
+
+void PublishedListCommands::updateActionState(const CommandState &state)
+{
+    m_saveAs->setEnabled(state.listRead);
+    m_applyNodediff->setEnabled(state.listRead);
+    m_listInformationAction->setEnabled(state.hasItems);
+}
+
+void PublishedListCommands::checkListCrcLater()
+{
+    const NodelistDocument &list = m_window.document();
+    QTimer::singleShot(0, this, [this, &list, generation = list.generation()] {
+        if (generation != list.generation() || list.isBusy())
+            return;
+        if (checkNodelistCrc(list.store().lines()) == NodelistInfo::CrcCheck::Mismatch)
+            m_window.showListNote(QStringLiteral("CRC mismatch"));
+    });
+}
+
+void PublishedListCommands::showListInformation()
+{
+    const NodelistDocument &list = m_window.document();
+    if (list.isBusy() || list.store().isEmpty())
+        return;
+    if (!m_listInformation) {
+        m_listInformation = new ListInformationDialog(&m_window);
+        m_listInformation->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    const QString file = list.origin().isInMemory()
+        ? QStringLiteral("%1, made by a NODEDIFF from %2 (not saved)").arg(list.displayName(), list.path())
+        : list.path();
+    m_window.setCursor(Qt::WaitCursor);
+    m_listInformation->showList(file, list.origin().memberName(), describeNodelist(list.store().lines()));
+    m_window.unsetCursor();
+    m_listInformation->show();
+    m_listInformation->activateWindow();
+}
+
+void PublishedListCommands::applyNodediff()
+{
+    NodelistDocument &list = m_window.document();
+    if (list.isBusy() || list.store().lines().upperBound() == 0)
+        return;
+    const std::optional<NodediffResult> result = askAndApplyNodediff(&m_window, list.store().lines(), list.path());
+    if (result)
+        list.showListInMemory(result->bytes, result->fileName);
+}
+
+void PublishedListCommands::saveListAs()
+{
+    NodelistDocument &list = m_window.document();
+    if (list.isBusy() || list.store().lines().upperBound() == 0)
+        return;
+    // A list that is no file of its own is saved under its standard name; a plain file under its own.
+    const QString name = list.origin().isInMemory() || !list.origin().memberName().isEmpty()
+        ? defaultSaveName(list.store().lines(), FileNameOf(list.origin().memberName()))
+        : FileNameOf(list.path());
+    const QString saved = saveAs(&m_window, list.store().lines(), QFileInfo(list.path()).absolutePath() + u'/' + name);
+    // A list made in memory is that file from now on.
+    if (!saved.isEmpty() && list.origin().isInMemory())
+        list.open(saved);
+}

@@ -1,31 +1,43 @@
 #pragma once
 
-#include "Nodediff.h"
+#include "WindowController.h"
 
-#include <QString>
+#include <QPointer>
 
-#include <optional>
+class ListInformationDialog;
+class QAction;
+class frmMain;
 
-class LineTable;
-class QWidget;
+// Lists as they are published, beyond the window's design: File > Save As writes the open list as
+// a plain file, File > Apply Nodediff brings it up to date with a NODEDIFF in memory, File > List
+// Information shows what the list says about itself, and the frame caption says so when the CRC
+// its header states does not match. (That archives open as the lists they hold is the document's
+// work, through its ListOrigin.)
+class PublishedListCommands : public WindowController
+{
+    Q_OBJECT
 
-// File > Apply Nodediff and File > Save As: bringing the open list up to date with a NODEDIFF in
-// memory, and writing the open list out as a plain file.
-namespace PublishedListCommands {
+public:
+    PublishedListCommands(frmMain &window, QObject *parent);
 
-// Asks for a NODEDIFF (a plain file or one in an archive), starting in `startPath`'s folder, and
-// applies it to `list`. Answers the new list when the diff fits and the new list's CRC is verified;
-// otherwise a message box says why, and nothing comes back. Nothing either when the user cancels.
-std::optional<NodediffResult> applyNodediff(QWidget *owner, const LineTable &list, const QString &startPath);
+    void updateActionState(const CommandState &state) override;
 
-// The name a list is saved under by default: the standard name of its day ("NODELIST.365") when
-// its header gives a day, else `fallbackName`.
-QString defaultSaveName(const LineTable &list, const QString &fallbackName);
+private:
+    void showListInformation();
+    // Asks for a NODEDIFF (a plain file or one in an archive) and shows the list it makes of the
+    // open one, when the diff fits and the new list's CRC is verified; otherwise a message box
+    // says why and the open list stays.
+    void applyNodediff();
+    // Asks where to save the open list, asks before replacing a file that is there, and writes
+    // the list's bytes as they are in one atomic replacement. A list made in memory is the file
+    // written from then on.
+    void saveListAs();
+    // Checks the CRC once the loaded list has been shown; a load or clear in between cancels it.
+    void checkListCrcLater();
 
-// Asks where to save the list, starting with `initialPath`, asks before replacing a file that is
-// there, and writes the list's bytes as they are (a file's own bytes, a member unpacked, a list
-// made by a diff as published) in one atomic replacement. Answers the path written; empty when
-// the user cancelled or the file could not be written (a message box then says so).
-QString saveAs(QWidget *owner, const LineTable &list, const QString &initialPath);
-
-} // namespace PublishedListCommands
+    frmMain &m_window;
+    QPointer<ListInformationDialog> m_listInformation;
+    QAction *m_saveAs = nullptr;
+    QAction *m_applyNodediff = nullptr;
+    QAction *m_listInformationAction = nullptr;
+};

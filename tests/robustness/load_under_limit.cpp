@@ -49,12 +49,12 @@ int main(int argc, char *argv[])
     const rlimit limit{rlim_t(addressSpaceBytes() + arguments.at(2).toLongLong() * 1024 * 1024), RLIM_INFINITY};
     if (::setrlimit(RLIMIT_AS, &limit) != 0)
         return 3;
-    window.setCurrentPath(arguments.at(1));
+    window.document().setPath(arguments.at(1));
     window.LoadNodelist();
 
     QTextStream out(stdout);
-    out << "busy " << window.isBusy() << '\n'
-        << "items " << window.nodeStore().count() << '\n'
+    out << "busy " << window.document().isBusy() << '\n'
+        << "items " << window.document().store().count() << '\n'
         << "open enabled " << window.findChild<QAction *>(QStringLiteral("mnuFileOpen"))->isEnabled() << '\n'
         << "tree enabled " << window.findChild<QTreeView *>(QStringLiteral("Nodetree"))->isEnabled() << '\n'
         << "caption " << window.findChild<QGroupBox *>(QStringLiteral("fraNodelist"))->title() << '\n';

@@ -109,9 +109,9 @@ void TestNodelistFaults::cleanup()
 
 void TestNodelistFaults::loadInWindow(const QString &path)
 {
-    m_main->setCurrentPath(path);
+    m_main->document().setPath(path);
     m_main->LoadNodelist();
-    QVERIFY(!m_main->isBusy());
+    QVERIFY(!m_main->document().isBusy());
     for (const char *item : {"mnuFileOpen", "mnuFileClose", "mnuFileExit"})
         QVERIFY(m_main.child<QAction>(item)->isEnabled());
     QVERIFY(m_main.child<QTreeView>("Nodetree")->isEnabled());
@@ -182,7 +182,7 @@ void TestNodelistFaults::fileChangesBetweenTestAndRead()
 
     loadInWindow(nodelist);
     QCOMPARE(this->frameCaption(), frameCaption);
-    QCOMPARE(m_main->nodeStore().count(), items);
+    QCOMPARE(m_main->document().store().count(), items);
     QCOMPARE(searchEnabled(), items > 0);
 }
 
@@ -213,7 +213,7 @@ void TestNodelistFaults::fileChangesWhileShown()
     QVERIFY(list.size() > 8 * 4096); // whole pages lie past the cuts
     QVERIFY(writeFile(nodelist, list));
     loadInWindow(nodelist);
-    const qsizetype items = m_main->nodeStore().count();
+    const qsizetype items = m_main->document().store().count();
     QCOMPARE(items, 1 + 60 * 11);
 
     if (change == u"cut to nothing") {
@@ -247,7 +247,7 @@ void TestNodelistFaults::fileChangesWhileShown()
         m_main.child<QLineEdit>("AddressSearch")->setText(query);
         m_main.child<QPushButton>("cmdSearch")->click();
     }
-    QVERIFY(!m_main->isBusy());
+    QVERIFY(!m_main->document().isBusy());
 }
 
 void TestNodelistFaults::hugeNodelist()
@@ -271,7 +271,7 @@ void TestNodelistFaults::hugeNodelist()
 
     loadInWindow(nodelist);
     QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.200)"_s);
-    QCOMPARE(m_main->nodeStore().count(), items);
+    QCOMPARE(m_main->document().store().count(), items);
     QCOMPARE(label("FidoAddress"), u"1:1/0  (Zone)"_s);
     QCOMPARE(label("FidoStation"), u"Zone One"_s);
     QVERIFY(searchEnabled());
@@ -331,7 +331,7 @@ void TestNodelistFaults::fileBeyondAnyNodelistIsNotRead()
     huge.close();
     loadInWindow(huge.fileName());
     QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.999)"_s);
-    QCOMPARE(m_main->nodeStore().count(), 0);
+    QCOMPARE(m_main->document().store().count(), 0);
     QVERIFY(!searchEnabled());
     QFile::remove(huge.fileName());
 }
@@ -383,7 +383,7 @@ void TestNodelistFaults::hugeLine()
 
     loadInWindow(nodelist);
     QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.050)"_s);
-    QCOMPARE(m_main->nodeStore().count(), items);
+    QCOMPARE(m_main->document().store().count(), items);
     QCOMPARE(searchEnabled(), items > 0);
     QCOMPARE(label("FidoAddress"), firstAddress);
     // What is shown is cut to a length a label can lay out.

@@ -109,8 +109,8 @@ void TestWildcardNames::nodelistInFolderNamedLikeAPattern()
             writeSettings(u"11111"_s, QDir(m_folder).filePath(u"NODELIST.123"_s));
         QVERIFY(window.Form_Load());
     }
-    QVERIFY(!window.isBusy());
-    QCOMPARE(window.nodeStore().count(), 3);
+    QVERIFY(!window.document().isBusy());
+    QCOMPARE(window.document().store().count(), 3);
     QCOMPARE(window.windowTitle(), u"Velmora - NODELIST.130"_s);
     QCOMPARE(modVelmora::GetLastPath(), list);
 }
@@ -130,7 +130,7 @@ void TestWildcardNames::programDirectoryNamedLikeAPattern()
     frmMain &window = *m_main.window();
     QVERIFY(window.Form_Load());
     QCOMPARE(window.options(), optionsOf(u"01101"));
-    QCOMPARE(window.nodeStore().count(), 3);
+    QCOMPARE(window.document().store().count(), 3);
     QVERIFY(window.close());
     QCOMPARE(readFile(settingsFile), stored + "RecentFiles=" + QFile::encodeName(list) + "\r\n");
 }

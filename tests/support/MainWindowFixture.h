@@ -64,9 +64,9 @@ public:
     // window shows no item afterwards.
     [[nodiscard]] bool load(const QString &path)
     {
-        m_window->setCurrentPath(path);
+        m_window->document().setPath(path);
         m_window->LoadNodelist();
-        return !m_window->nodeStore().isEmpty();
+        return !m_window->document().store().isEmpty();
     }
 
     // The window's child of type T named `name`; see requireChild().

@@ -91,7 +91,7 @@ void TestEntryPanes::cleanup()
 QModelIndex TestEntryPanes::indexOfKey(const QString &key) const
 {
     const auto *model = qobject_cast<const NodeTreeModel *>(m_tree->model());
-    return model->indexOfItem(m_main->nodeStore().itemOfKey(key));
+    return model->indexOfItem(m_main->document().store().itemOfKey(key));
 }
 
 void TestEntryPanes::selectKey(const QString &key)
@@ -100,13 +100,13 @@ void TestEntryPanes::selectKey(const QString &key)
     QVERIFY(index.isValid());
     m_tree->scrollTo(index);
     m_tree->setCurrentIndex(index);
-    QCOMPARE(m_main->selectedItem(), m_main->nodeStore().itemOfKey(key));
+    QCOMPARE(m_main->selectedItem(), m_main->document().store().itemOfKey(key));
 }
 
 void TestEntryPanes::panesHiddenAtFirstStart()
 {
-    QVERIFY(m_main->entryPane()->isHidden());
-    QVERIFY(m_main->findResultsPane()->isHidden());
+    QVERIFY(m_main.child<EntryPane>("EntryPane")->isHidden());
+    QVERIFY(m_main.child<FindResultsPane>("FindResultsPane")->isHidden());
     QVERIFY(!m_main.child<QAction>("mnuViewEntryDetails")->isChecked());
     QVERIFY(!m_main.child<QAction>("mnuViewFindResults")->isChecked());
     QCOMPARE(m_main.child<QAction>("mnuViewEntryDetails")->shortcut(), QKeySequence(Qt::Key_F9));
@@ -129,7 +129,8 @@ void TestEntryPanes::panesGrowTheWindowAndShrinkItBack()
 {
     QFETCH(QString, action);
     const bool beside = action == u"mnuViewEntryDetails";
-    GrowingPane *pane = beside ? static_cast<GrowingPane *>(m_main->entryPane()) : m_main->findResultsPane();
+    GrowingPane *pane = beside ? static_cast<GrowingPane *>(m_main.child<EntryPane>("EntryPane"))
+                               : m_main.child<FindResultsPane>("FindResultsPane");
     QWidget *inner = m_main->centralWidget();
     const QSize window = m_main->size();
     const QSize contents = inner->size();
@@ -151,7 +152,7 @@ void TestEntryPanes::entryPaneShowsTheSelectedEntry()
 {
     selectKey(u"K3"_s);
     QTest::keyClick(m_main.window(), Qt::Key_F9);
-    QVERIFY(m_main->entryPane()->isShown());
+    QVERIFY(m_main.child<EntryPane>("EntryPane")->isShown());
     auto *text = m_main.child<QPlainTextEdit>("EntryText");
     QVERIFY(text->isReadOnly());
     const QString shown = text->toPlainText();
@@ -167,7 +168,7 @@ void TestEntryPanes::entryPaneShowsTheSelectedEntry()
 
     // F9 again hides it.
     QTest::keyClick(m_main.window(), Qt::Key_F9);
-    QVERIFY(m_main->entryPane()->isHidden());
+    QVERIFY(m_main.child<EntryPane>("EntryPane")->isHidden());
 }
 
 void TestEntryPanes::doubleClickOnALeafOpensTheEntryPane()
@@ -176,7 +177,7 @@ void TestEntryPanes::doubleClickOnALeafOpensTheEntryPane()
     const QModelIndex zone = indexOfKey(u"K1"_s);
     QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(zone).center());
     QTest::mouseDClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(zone).center());
-    QVERIFY(m_main->entryPane()->isHidden());
+    QVERIFY(m_main.child<EntryPane>("EntryPane")->isHidden());
     QTest::qWait(QApplication::doubleClickInterval() + 50);
 
     m_tree->expandAll();
@@ -185,15 +186,15 @@ void TestEntryPanes::doubleClickOnALeafOpensTheEntryPane()
     // A double-click as the platform delivers it: a click, then the second press as a double-click.
     QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(leaf).center());
     QTest::mouseDClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(leaf).center());
-    QVERIFY(m_main->entryPane()->isShown());
+    QVERIFY(m_main.child<EntryPane>("EntryPane")->isShown());
     QVERIFY(m_main.child<QPlainTextEdit>("EntryText")->toPlainText().contains(u"TuB"_s));
 }
 
 void TestEntryPanes::panesAreRemembered()
 {
     m_main.trigger("mnuViewEntryDetails");
-    m_main->entryPane()->setExtent(300);
-    QTRY_COMPARE(m_main->entryPane()->width(), 300);
+    m_main.child<EntryPane>("EntryPane")->setExtent(300);
+    QTRY_COMPARE(m_main.child<EntryPane>("EntryPane")->width(), 300);
     m_main->close();
     const PaneSettings::Panes stored = PaneSettings::read();
     QVERIFY(stored.entryVisible);
@@ -204,9 +205,9 @@ void TestEntryPanes::panesAreRemembered()
     frmMain next;
     QVERIFY(next.Form_Load());
     QVERIFY(QTest::qWaitForWindowExposed(&next));
-    QVERIFY(next.entryPane()->isShown());
-    QTRY_COMPARE(next.entryPane()->width(), 300);
-    QVERIFY(next.findResultsPane()->isHidden());
+    QVERIFY(next.child<EntryPane>("EntryPane")->isShown());
+    QTRY_COMPARE(next.child<EntryPane>("EntryPane")->width(), 300);
+    QVERIFY(next.child<FindResultsPane>("FindResultsPane")->isHidden());
 }
 
 void TestEntryPanes::findAllListsEveryMatch()
@@ -214,7 +215,7 @@ void TestEntryPanes::findAllListsEveryMatch()
     auto *box = m_main.child<QLineEdit>("AddressSearch");
     box->setText(u"flag:ibn"_s);
     QTest::keyClick(m_main.window(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
-    FindResultsPane *pane = m_main->findResultsPane();
+    FindResultsPane *pane = m_main.child<FindResultsPane>("FindResultsPane");
     QVERIFY(pane->isShown());
     QCOMPARE(pane->windowTitle(), u"Find Results (4)"_s);
     auto *view = m_main.child<QTreeView>("FindResults");
@@ -252,7 +253,7 @@ void TestEntryPanes::choosingAResultShowsItsItem()
     const QModelIndex third = view->model()->index(2, 1);
     view->scrollTo(third);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(third).center());
-    QCOMPARE(m_main->selectedItem(), m_main->nodeStore().itemOfKey(u"K4"_s));
+    QCOMPARE(m_main->selectedItem(), m_main->document().store().itemOfKey(u"K4"_s));
     QCOMPARE(m_main.child<QLabel>("FidoAddress")->text(), u"2:250/14"_s);
     QVERIFY(m_tree->isExpanded(indexOfKey(u"K2"_s)));
 
@@ -260,7 +261,7 @@ void TestEntryPanes::choosingAResultShowsItsItem()
     view->setFocus();
     view->setCurrentIndex(view->model()->index(1, 0));
     QTest::keyClick(view, Qt::Key_Return);
-    QCOMPARE(m_main->selectedItem(), m_main->nodeStore().itemOfKey(u"K3"_s));
+    QCOMPARE(m_main->selectedItem(), m_main->document().store().itemOfKey(u"K3"_s));
     QCOMPARE(m_main.child<QLabel>("FidoAddress")->text(), u"2:250/13  (Hub)"_s);
 }
 
@@ -268,9 +269,9 @@ void TestEntryPanes::choosingAResultShowsItsItem()
 void TestEntryPanes::findAllLeavesSearchAsItWas()
 {
     m_main.child<QLineEdit>("AddressSearch")->setText(u"lyon"_s);
-    QVERIFY(!m_main->continueSearch());
+    QVERIFY(!m_main->document().search().ContinueSearch());
     m_main.trigger("mnuEditFindAll");
-    QVERIFY(!m_main->continueSearch());
+    QVERIFY(!m_main->document().search().ContinueSearch());
     QCOMPARE(m_main->selectedItem(), 0);
 }
 
@@ -342,10 +343,10 @@ void TestEntryPanes::contextMenu_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QString>("copied");
 
-    const QStringList all{u"mnuCopyAddress"_s, u"mnuCopyLine"_s, u"mnuCopyBinkpHost"_s};
+    const QStringList all{u"mnuEditCopyAddress"_s, u"mnuCopyLine"_s, u"mnuCopyBinkpHost"_s};
     const QStringList noHost = all.mid(0, 2);
     // clang-format off
-    QTest::newRow("address") << "K3" << "mnuCopyAddress" << all << "2:250/13";
+    QTest::newRow("address") << "K3" << "mnuEditCopyAddress" << all << "2:250/13";
     QTest::newRow("line as written") << "K4" << "mnuCopyLine" << noHost << ",14,Plain,Lyon,Joe,33-4-555-0104,300,V34,XA,TuB";
     QTest::newRow("binkp host from INA") << "K3" << "mnuCopyBinkpHost" << all << "hub.example.net:24554";
     QTest::newRow("binkp host, IPv6") << "K5" << "mnuCopyBinkpHost" << all << "[2001:db8::7]:24555";
@@ -362,7 +363,7 @@ void TestEntryPanes::contextMenu()
     QCOMPARE(contextMenuOn(key, trigger), items);
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
     // The menu's item is the one shown.
-    QCOMPARE(m_main->selectedItem(), m_main->nodeStore().itemOfKey(key));
+    QCOMPARE(m_main->selectedItem(), m_main->document().store().itemOfKey(key));
 }
 
 void TestEntryPanes::flagsLabelEndsInAnEllipsis()

@@ -56,9 +56,9 @@ private Q_SLOTS:
         QVERIFY(m_request);
         QCOMPARE(m_request->title, u"Select Nodelist"_s);
         QCOMPARE(m_request->initialDirectory, m_main.folder().path()); // no nodelist stored yet
-        QCOMPARE(m_main->currentPath(), m_nodelist);
+        QCOMPARE(m_main->document().path(), m_nodelist);
         QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.123"_s);
-        QCOMPARE(m_main->nodeStore().text(0), u"Zone 1 - Zone One"_s);
+        QCOMPARE(m_main->document().store().text(0), u"Zone 1 - Zone One"_s);
         QVERIFY(!m_main.child<QLabel>("FidoAddress")->text().isEmpty());
         QVERIFY(m_main.child<QLineEdit>("AddressSearch")->isEnabled());
         QCOMPARE(modVelmora::GetLastPath(), m_nodelist);
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_nodelist, SmallNodelist + ",4,Node_Four,Town_D,Dan,1-555-0004,9600,CM\r\n"));
         m_answer = m_nodelist;
         m_main.trigger("mnuFileOpen");
-        QCOMPARE(m_main->nodeStore().text(m_main->nodeStore().count() - 1), u"4 - Node Four"_s);
+        QCOMPARE(m_main->document().store().text(m_main->document().store().count() - 1), u"4 - Node Four"_s);
     }
 
     void cancelChangesNothing()
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(m_request);
         QCOMPARE(resets.count(), 0);
         QCOMPARE(m_main->selectedItem(), selected);
-        QCOMPARE(m_main->currentPath(), m_nodelist);
+        QCOMPARE(m_main->document().path(), m_nodelist);
         QCOMPARE(modVelmora::GetLastPath(), m_nodelist);
     }
 
@@ -145,16 +145,16 @@ private Q_SLOTS:
 
         m_main.trigger("mnuFileClose");
 
-        QVERIFY(m_main->nodeStore().isEmpty());
+        QVERIFY(m_main->document().store().isEmpty());
         QCOMPARE(m_main.child<QTreeView>("Nodetree")->model()->rowCount(), 0);
         QCOMPARE(m_main->windowTitle(), u"Velmora"_s);
         QCOMPARE(m_main.child<QGroupBox>("fraNodelist")->title(), u"Nodelist Tree"_s);
         QCOMPARE(m_main.child<QLabel>("FidoAddress")->text(), QString());
         QCOMPARE(m_main.child<QLabel>("FidoFlags")->text(), QString());
-        QCOMPARE(m_main->lines().upperBound(), 0);
+        QCOMPARE(m_main->document().store().lines().upperBound(), 0);
         QVERIFY(!m_main.child<QLineEdit>("AddressSearch")->isEnabled());
         QVERIFY(!m_main.child<QPushButton>("cmdSearch")->isEnabled());
-        QCOMPARE(m_main->currentPath(), QString());
+        QCOMPARE(m_main->document().path(), QString());
         QCOMPARE(modVelmora::GetLastPath(), modVelmora::programDirectory());
     }
 
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QStringList enabledDuringLoad;
         // Runs while the load lets pending events through.
         QTimer::singleShot(0, [&] {
-            busy = m_main->isBusy();
+            busy = m_main->document().isBusy();
             for (const char *name : guarded) {
                 if (m_main.child<QAction>(name)->isEnabled())
                     enabledDuringLoad += QLatin1StringView(name);

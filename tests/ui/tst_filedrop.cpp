@@ -150,8 +150,8 @@ void TestFileDrop::dropOpensTheFirstLocalFile()
     if (result.dropAccepted)
         QCOMPARE(result.action, Qt::CopyAction);
     const QString expected = opened == u"first" ? m_first : opened == u"second" ? m_second : before;
-    QCOMPARE(m_main->currentPath(), expected);
-    QCOMPARE(m_main->nodeStore().text(0).startsWith(u"Zone 9"_s), opened.isEmpty());
+    QCOMPARE(m_main->document().path(), expected);
+    QCOMPARE(m_main->document().store().text(0).startsWith(u"Zone 9"_s), opened.isEmpty());
     QCOMPARE(m_main.child<QLineEdit>("AddressSearch")->text(), QString()); // never taken as text
 }
 
@@ -164,9 +164,9 @@ void TestFileDrop::dropOpensAsFileOpenDoes()
     DropResult result = dragAndDrop(tree, *second, Qt::MoveAction | Qt::CopyAction);
     QVERIFY(result.dropAccepted);
     QCOMPARE(result.action, Qt::CopyAction);
-    QCOMPARE(m_main->currentPath(), m_second);
+    QCOMPARE(m_main->document().path(), m_second);
     QCOMPARE(m_main->windowTitle(), u"Velmora - second list.txt"_s);
-    QCOMPARE(m_main->nodeStore().text(0), u"Zone 2 - Second"_s);
+    QCOMPARE(m_main->document().store().text(0), u"Zone 2 - Second"_s);
     QCOMPARE(modVelmora::GetLastPath(), m_second);
     QCOMPARE(RecentFiles::read().value(0), m_second);
 
@@ -175,9 +175,9 @@ void TestFileDrop::dropOpensAsFileOpenDoes()
     result = dragAndDrop(tree, *first, Qt::LinkAction);
     QVERIFY(result.dropAccepted);
     QCOMPARE(result.action, Qt::LinkAction);
-    QCOMPARE(m_main->currentPath(), m_first);
+    QCOMPARE(m_main->document().path(), m_first);
     QVERIFY(!dragAndDrop(tree, *second, Qt::MoveAction).dragAccepted);
-    QCOMPARE(m_main->currentPath(), m_first);
+    QCOMPARE(m_main->document().path(), m_first);
 }
 
 void TestFileDrop::dropDuringALoadIsRefused()
@@ -189,12 +189,12 @@ void TestFileDrop::dropDuringALoadIsRefused()
     QVERIFY(m_main.load(m_first));
     QVERIFY(duringLoad);
     QVERIFY(!duringLoad->dragAccepted);
-    QCOMPARE(m_main->currentPath(), m_first);
-    QCOMPARE(m_main->nodeStore().text(0), u"Zone 1 - Zone One"_s);
+    QCOMPARE(m_main->document().path(), m_first);
+    QCOMPARE(m_main->document().store().text(0), u"Zone 1 - Zone One"_s);
 
     // Once the load is over, the same drop opens the file.
     QVERIFY(dragAndDrop(m_main.child<QWidget>("Nodetree"), *data).dropAccepted);
-    QCOMPARE(m_main->currentPath(), m_second);
+    QCOMPARE(m_main->document().path(), m_second);
 }
 
 void TestFileDrop::textStillDropsOnTheSearchBox()
@@ -205,7 +205,7 @@ void TestFileDrop::textStillDropsOnTheSearchBox()
     auto *box = m_main.child<QLineEdit>("AddressSearch");
     QVERIFY(dragAndDrop(box, text).dropAccepted);
     QCOMPARE(box->text(), u"2:250/13"_s);
-    QCOMPARE(m_main->currentPath(), m_first);
+    QCOMPARE(m_main->document().path(), m_first);
 }
 
 VELMORA_TEST_MAIN(TestFileDrop)

@@ -158,9 +158,9 @@ private Q_SLOTS:
             // A node added on disk shows only when the nodelist is read again.
             QVERIFY(writeFile(m_nodelist, SmallNodelist + ",4,Node_Four,Town_D,Dan,1-555-0004,9600,CM\r\n"));
         } else {
-            m_main->setCurrentPath(currentPath);
+            m_main->document().setPath(currentPath);
         }
-        const qsizetype itemsBefore = m_main->nodeStore().count();
+        const qsizetype itemsBefore = m_main->document().store().count();
         QSignalSpy resets(m_main.child<QTreeView>("Nodetree")->model(), &QAbstractItemModel::modelReset);
         QFile::remove(modVelmora::settingsFilePath()); // so that the save can be seen
 
@@ -184,24 +184,24 @@ private Q_SLOTS:
         QCOMPARE(changedAtClose, stationOptionChanged);
         if (rebuilt) {
             QVERIFY(resets.count() > 0);
-            QCOMPARE(m_main->nodeStore().count(), itemsBefore + 1);
-            QCOMPARE(m_main->nodeStore().options().node, options.ShowNodeStation);
-            QCOMPARE(m_main->nodeStore().options().zone, options.ShowZoneStation);
+            QCOMPARE(m_main->document().store().count(), itemsBefore + 1);
+            QCOMPARE(m_main->document().store().options().node, options.ShowNodeStation);
+            QCOMPARE(m_main->document().store().options().zone, options.ShowZoneStation);
         } else {
             QCOMPARE(resets.count(), 0);
-            QCOMPARE(m_main->nodeStore().count(), itemsBefore);
+            QCOMPARE(m_main->document().store().count(), itemsBefore);
         }
     }
 
     void stationNamesShowAfterTheRebuild()
     {
         QVERIFY(m_main.load(m_nodelist));
-        QCOMPARE(m_main->nodeStore().text(1), u"1"_s);
+        QCOMPARE(m_main->document().store().text(1), u"1"_s);
         QVERIFY(runConfiguration([](QDialog *dialog) {
             requireChild<QCheckBox>(dialog, "cnfShowNodeStation")->click();
             requireChild<QPushButton>(dialog, "cmdOK")->click();
         }));
-        QCOMPARE(m_main->nodeStore().text(1), u"1 - Node One"_s);
+        QCOMPARE(m_main->document().store().text(1), u"1 - Node One"_s);
         QCOMPARE(m_main->selectedItem(), 0); // built from the top: the first item is selected again
     }
 

@@ -78,7 +78,7 @@ void TestKeyboard::press(QKeyCombination key)
 void TestKeyboard::clickItem(const QString &key)
 {
     const auto *model = qobject_cast<const NodeTreeModel *>(m_tree->model());
-    const QModelIndex index = model->indexOfItem(m_main->nodeStore().itemOfKey(key));
+    const QModelIndex index = model->indexOfItem(m_main->document().store().itemOfKey(key));
     QVERIFY(index.isValid());
     m_tree->scrollTo(index);
     QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(index).center());
@@ -87,7 +87,7 @@ void TestKeyboard::clickItem(const QString &key)
 QString TestKeyboard::selectedKey() const
 {
     const qsizetype item = m_main->selectedItem();
-    return item == NodeStore::NoItem ? QString() : m_main->nodeStore().key(item);
+    return item == NodeStore::NoItem ? QString() : m_main->document().store().key(item);
 }
 
 qsizetype TestKeyboard::boxesAfter(QKeyCombination key)
@@ -133,7 +133,7 @@ void TestKeyboard::menuItemsShowTheirKeys()
 void TestKeyboard::fileKeys()
 {
     int dialogs = 0;
-    const QString nodelist = m_main->currentPath();
+    const QString nodelist = m_main->document().path();
     Platform::setOpenFileDialog([&](QWidget *, const Platform::OpenFileRequest &) {
         ++dialogs;
         return nodelist;
@@ -144,8 +144,8 @@ void TestKeyboard::fileKeys()
     QCOMPARE(selectedKey(), u"K2"_s); // loaded again: item 1 is selected
 
     press(Qt::CTRL | Qt::Key_W);
-    QVERIFY(m_main->nodeStore().isEmpty());
-    QCOMPARE(m_main->currentPath(), QString());
+    QVERIFY(m_main->document().store().isEmpty());
+    QCOMPARE(m_main->document().path(), QString());
 
     press(Qt::CTRL | Qt::Key_Q);
     QVERIFY(!m_main->isVisible());
@@ -164,7 +164,7 @@ void TestKeyboard::findStartsFromTheTopAsAClickInTheBox()
     QVERIFY(m_box->hasFocus());
     QCOMPARE(m_box->selectedText(), u"smith"_s); // typing replaces the query
     QVERIFY(m_button->isDefault());
-    QVERIFY(!m_main->continueSearch());
+    QVERIFY(!m_main->document().search().ContinueSearch());
 
     press(Qt::Key_Return);
     QCOMPARE(selectedKey(), u"K3"_s); // from the top, not after the item clicked
@@ -207,7 +207,7 @@ void TestKeyboard::enterInTheTreeFollowsTheDefaultButton()
     QVERIFY(!m_button->isDefault());
     QCOMPARE(boxesAfter(Qt::Key_Return), 0);
     QCOMPARE(selectedKey(), u"K6"_s);
-    QVERIFY(!m_main->continueSearch());
+    QVERIFY(!m_main->document().search().ContinueSearch());
 }
 
 void TestKeyboard::enterOnTheFocusedButtonPressesIt()
@@ -239,7 +239,7 @@ void TestKeyboard::searchKeysWaitForAList()
     QVERIFY(!m_box->hasFocus());
     QVERIFY(!m_button->isDefault());
     QCOMPARE(boxesAfter(Qt::Key_F3), 0);
-    QVERIFY(!m_main->continueSearch());
+    QVERIFY(!m_main->document().search().ContinueSearch());
 }
 
 VELMORA_TEST_MAIN(TestKeyboard)

@@ -176,22 +176,22 @@ void TestMainWindow::startupLoadsTheCommandLineFile()
     setCommandLine({path});
     QVERIFY(m_main->Form_Load());
     QVERIFY(m_main->isVisible());
-    QVERIFY(!m_main->isBusy());
-    QCOMPARE(m_main->currentPath(), path);
+    QVERIFY(!m_main->document().isBusy());
+    QCOMPARE(m_main->document().path(), path);
     QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.001"_s);
     QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.001)"_s);
-    QCOMPARE(m_main->nodeStore().count(), 7);
-    QCOMPARE(m_main->lines().upperBound(), 8);
+    QCOMPARE(m_main->document().store().count(), 7);
+    QCOMPARE(m_main->document().store().lines().upperBound(), 8);
     QVERIFY(m_main.child<QLineEdit>("AddressSearch")->isEnabled());
     QVERIFY(m_main.child<QPushButton>("cmdSearch")->isEnabled());
-    QVERIFY(!m_main->continueSearch());
+    QVERIFY(!m_main->document().search().ContinueSearch());
 
     // Item 1 selected and expanded; every other item collapsed.
     auto *tree = m_main.child<QTreeView>("Nodetree");
     auto *model = static_cast<NodeTreeModel *>(tree->model());
     QCOMPARE(m_main->selectedItem(), 0);
     QCOMPARE(tree->currentIndex(), model->indexOfItem(0));
-    for (qsizetype item = 0; item < m_main->nodeStore().count(); ++item)
+    for (qsizetype item = 0; item < m_main->document().store().count(); ++item)
         QCOMPARE(tree->isExpanded(model->indexOfItem(item)), item == 0);
     QVERIFY(tree->isEnabled());
     QVERIFY(tree->isVisible());
@@ -202,8 +202,8 @@ void TestMainWindow::startupTakesAQuotedPath()
     const QString path = m_main.folder().write(u"my nodes.txt"_s, "Zone,1\r\n");
     setCommandLine({u'"' + path + u'"'});
     QVERIFY(m_main->Form_Load());
-    QCOMPARE(m_main->currentPath(), path);
-    QCOMPARE(m_main->nodeStore().count(), 1);
+    QCOMPARE(m_main->document().path(), path);
+    QCOMPARE(m_main->document().store().count(), 1);
 }
 
 void TestMainWindow::loadStates_data()
@@ -247,19 +247,19 @@ void TestMainWindow::loadStates()
 
     QVERIFY(m_main->Form_Load());
     // A nodelist on display first, so that every load is seen to replace it.
-    m_main->setCurrentPath(m_main.folder().write(u"before.txt"_s, "Zone,9,Before\r\n"));
+    m_main->document().setPath(m_main.folder().write(u"before.txt"_s, "Zone,9,Before\r\n"));
     m_main->LoadNodelist();
-    QCOMPARE(m_main->nodeStore().count(), 1);
+    QCOMPARE(m_main->document().store().count(), 1);
 
-    m_main->setCurrentPath(path);
+    m_main->document().setPath(path);
     m_main->LoadNodelist();
     QCOMPARE(m_main->windowTitle(), windowCaption);
     QCOMPARE(this->frameCaption(), frameCaption);
     QCOMPARE(m_main.child<QLineEdit>("AddressSearch")->isEnabled(), searchEnabled);
     QCOMPARE(m_main.child<QPushButton>("cmdSearch")->isEnabled(), searchEnabled);
-    QCOMPARE(m_main->lines().upperBound(), lineBound);
-    QCOMPARE(m_main->nodeStore().count() > 0, searchEnabled);
-    QVERIFY(!m_main->isBusy());
+    QCOMPARE(m_main->document().store().lines().upperBound(), lineBound);
+    QCOMPARE(m_main->document().store().count() > 0, searchEnabled);
+    QVERIFY(!m_main->document().isBusy());
     for (const char *item : {"mnuFileOpen", "mnuFileClose", "mnuFileExit"})
         QVERIFY(m_main.child<QAction>(item)->isEnabled());
     if (!searchEnabled)
@@ -272,12 +272,12 @@ void TestMainWindow::reloadReplacesTheTree()
 {
     const QString path = m_main.folder().write(u"list.txt"_s, "Zone,1\r\n,1\r\n");
     QVERIFY(m_main->Form_Load());
-    m_main->setCurrentPath(path);
+    m_main->document().setPath(path);
     m_main->LoadNodelist();
-    QCOMPARE(m_main->nodeStore().count(), 2);
+    QCOMPARE(m_main->document().store().count(), 2);
     m_main.folder().write(u"list.txt"_s, "Zone,1\r\n,1\r\n,2\r\n");
     m_main->LoadNodelist();
-    QCOMPARE(m_main->nodeStore().count(), 3);
+    QCOMPARE(m_main->document().store().count(), 3);
 }
 
 void TestMainWindow::versionSwitchShowsTheVersionAndEnds_data()
@@ -340,11 +340,11 @@ void TestMainWindow::closeIsRefusedWhileBusy()
     bool visibleAfterClose = false;
     // The load lets pending events run: a close request arrives while it is busy.
     QTimer::singleShot(0, this, [&] {
-        busyAtClose = m_main->isBusy();
+        busyAtClose = m_main->document().isBusy();
         m_main->close();
         visibleAfterClose = m_main->isVisible();
     });
-    m_main->setCurrentPath(path);
+    m_main->document().setPath(path);
     m_main->LoadNodelist();
     QVERIFY(busyAtClose);
     QVERIFY(visibleAfterClose);

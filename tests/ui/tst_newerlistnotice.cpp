@@ -94,12 +94,12 @@ void TestNewerListNotice::newerListAppearingIsShownAndOpensOnRequest()
     QCOMPARE(noticeText(), u"A newer list lies beside this one: NODELIST.130"_s);
     QCOMPARE(m_main.child<QLabel>("NewerListText")->textFormat(), Qt::PlainText);
     // Nothing opens by itself, and the window grows rather than squeeze the design's controls.
-    QCOMPARE(m_main->currentPath(), m_open);
+    QCOMPARE(m_main->document().path(), m_open);
     QTRY_COMPARE(innerArea()->size(), inner);
     QTRY_COMPARE(m_main->height(), windowHeight + notice()->height());
 
     QTest::mouseClick(m_main.child<QPushButton>("NewerListOpen"), Qt::LeftButton);
-    QCOMPARE(m_main->currentPath(), newer);
+    QCOMPARE(m_main->document().path(), newer);
     QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.130"_s);
     QCOMPARE(modVelmora::GetLastPath(), newer);
     QVERIFY(notice()->isHidden());
@@ -126,7 +126,7 @@ void TestNewerListNotice::filesThatAreNoNewerListSayNothing()
     QVERIFY(m_main.load(m_open));
     changeFolder([&] { writeList(name, minutesOld); });
     QVERIFY(notice()->isHidden());
-    QCOMPARE(m_main->currentPath(), m_open);
+    QCOMPARE(m_main->document().path(), m_open);
 
     // A folder of the list's name is no list either.
     changeFolder([&] { QVERIFY(m_main.folder().makeFolder(u"NODELIST.131"_s)); });
@@ -140,14 +140,14 @@ void TestNewerListNotice::newerListAlreadyThereAtStart()
     modVelmora::SaveSettings(optionsOf(u"11111"));
     modVelmora::SaveLastPath(m_open);
     QVERIFY(m_main->Form_Load());
-    QCOMPARE(m_main->currentPath(), m_open);
+    QCOMPARE(m_main->document().path(), m_open);
     QVERIFY(notice()->isVisible());
     QCOMPARE(noticeText(), u"A newer list lies beside this one: NODELIST.130"_s);
     QVERIFY(m_main.child<QPushButton>("NewerListOpen")->isEnabled());
 
     // Opened, the newest says nothing of itself or of the older one.
     QTest::mouseClick(m_main.child<QPushButton>("NewerListOpen"), Qt::LeftButton);
-    QCOMPARE(m_main->currentPath(), newer);
+    QCOMPARE(m_main->document().path(), newer);
     QVERIFY(notice()->isHidden());
 }
 

@@ -95,10 +95,10 @@ void TestPublishedLists::verifyNoFile() const
 {
     QCOMPARE(m_main->windowTitle(), u"Velmora"_s);
     QCOMPARE(frameCaption(), u"Nodelist Tree"_s);
-    QCOMPARE(m_main->currentPath(), QString());
-    QCOMPARE(m_main->nodeStore().count(), 0);
-    QCOMPARE(m_main->lines().upperBound(), 0);
-    QVERIFY(!m_main->isBusy());
+    QCOMPARE(m_main->document().path(), QString());
+    QCOMPARE(m_main->document().store().count(), 0);
+    QCOMPARE(m_main->document().store().lines().upperBound(), 0);
+    QVERIFY(!m_main->document().isBusy());
     QVERIFY(!m_main.child<QLineEdit>("AddressSearch")->isEnabled());
     QVERIFY(m_main.child<QAction>("mnuFileOpen")->isEnabled());
     for (const char *item : {"mnuFileSaveAs", "mnuFileApplyNodediff", "mnuFileListInformation"})
@@ -127,7 +127,7 @@ void TestPublishedLists::archivesOpenAsTheirList()
     QFETCH(QString, member);
 
     QVERIFY(m_main.load(write(u"NODELIST.365"_s, m_week365)));
-    const qsizetype items = m_main->nodeStore().count();
+    const qsizetype items = m_main->document().store().count();
     const QString address = m_main.child<QLabel>("FidoAddress")->text();
 
     const QString archive = write(name, file);
@@ -137,10 +137,10 @@ void TestPublishedLists::archivesOpenAsTheirList()
     QCOMPARE(boxes.shown().size(), 0);
     QCOMPARE(m_main->windowTitle(), u"Velmora - "_s + name);
     QCOMPARE(frameCaption(), u"Nodelist Tree ("_s + name + u')');
-    QCOMPARE(m_main->nodeStore().count(), items);
+    QCOMPARE(m_main->document().store().count(), items);
     QCOMPARE(m_main.child<QLabel>("FidoAddress")->text(), address);
-    QCOMPARE(m_main->lines().content(), QByteArrayView(m_week365));
-    QCOMPARE(m_main->listOrigin().memberName(), member);
+    QCOMPARE(m_main->document().store().lines().content(), QByteArrayView(m_week365));
+    QCOMPARE(m_main->document().origin().memberName(), member);
     QCOMPARE(modVelmora::GetLastPath(), archive);
     QVERIFY(m_main.child<QLineEdit>("AddressSearch")->isEnabled());
 }
@@ -194,7 +194,7 @@ void TestPublishedLists::ambiguousArchiveAsksForTheMember()
     MessageBoxRecorder boxes;
 
     // Cancelled: no file, and no message.
-    m_main->setCurrentPath(archive);
+    m_main->document().setPath(archive);
     QVERIFY(driveModal<MemberChooser>([this] { m_main->LoadNodelist(); },
                                       [](MemberChooser *chooser) {
                                           QCOMPARE(chooser->findChild<QListWidget *>(u"lstMembers"_s)->count(), 2);
@@ -204,7 +204,7 @@ void TestPublishedLists::ambiguousArchiveAsksForTheMember()
     verifyNoFile();
 
     // Chosen: the member loads, and a reload for new options reads it again without asking.
-    m_main->setCurrentPath(archive);
+    m_main->document().setPath(archive);
     QVERIFY(driveModal<MemberChooser>([this] { m_main->LoadNodelist(); },
                                       [](MemberChooser *chooser) {
                                           auto *members = chooser->findChild<QListWidget *>(u"lstMembers"_s);
@@ -214,8 +214,8 @@ void TestPublishedLists::ambiguousArchiveAsksForTheMember()
                                       }));
     QCOMPARE(boxes.shown().size(), 0);
     QCOMPARE(m_main->windowTitle(), u"Velmora - weekly.zip"_s);
-    QCOMPARE(m_main->listOrigin().memberName(), u"week.txt"_s);
-    QCOMPARE(m_main->lines().content(), QByteArrayView(m_week365));
+    QCOMPARE(m_main->document().origin().memberName(), u"week.txt"_s);
+    QCOMPARE(m_main->document().store().lines().content(), QByteArrayView(m_week365));
 }
 
 void TestPublishedLists::startupOpensArchives_data()
@@ -242,9 +242,9 @@ void TestPublishedLists::startupOpensArchives()
                           + path(lastPath).toUtf8() + "\r\n"));
     QVERIFY(m_main->Form_Load());
     QCOMPARE(m_main->windowTitle(), u"Velmora - "_s + opened);
-    QCOMPARE(m_main->currentPath(), path(opened));
+    QCOMPARE(m_main->document().path(), path(opened));
     QCOMPARE(modVelmora::GetLastPath(), path(opened));
-    QVERIFY(m_main->nodeStore().count() > 0);
+    QVERIFY(m_main->document().store().count() > 0);
 }
 
 void TestPublishedLists::listInformation()
@@ -326,10 +326,10 @@ void TestPublishedLists::applyNodediffShowsTheNewList()
     QCOMPARE(boxes.shown().size(), 0);
     QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.365"_s);
     QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.365)"_s);
-    QCOMPARE(m_main->lines().content(), QByteArrayView(m_week365));
-    QVERIFY(m_main->listOrigin().isInMemory());
+    QCOMPARE(m_main->document().store().lines().content(), QByteArrayView(m_week365));
+    QVERIFY(m_main->document().origin().isInMemory());
     // The file on disk is still the one the window opened.
-    QCOMPARE(m_main->currentPath(), list);
+    QCOMPARE(m_main->document().path(), list);
     QCOMPARE(modVelmora::GetLastPath(), list);
     QVERIFY(m_main.child<QAction>("mnuFileListInformation")->isEnabled());
     QVERIFY(m_main.child<QLineEdit>("AddressSearch")->isEnabled());
@@ -359,7 +359,7 @@ void TestPublishedLists::nodediffRefused()
     QFETCH(QString, message);
 
     QVERIFY(m_main.load(write(u"NODELIST.358"_s, m_week358)));
-    const qsizetype items = m_main->nodeStore().count();
+    const qsizetype items = m_main->document().store().count();
     MessageBoxRecorder boxes;
     m_openAnswer = write(u"NODEDIFF.365"_s, diff);
     m_main.trigger("mnuFileApplyNodediff");
@@ -370,9 +370,9 @@ void TestPublishedLists::nodediffRefused()
     if (!message.isEmpty())
         QCOMPARE(box.text, message + u"\n\nThe open list stays as it was."_s);
     QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.358"_s);
-    QCOMPARE(m_main->lines().content(), QByteArrayView(m_week358));
-    QCOMPARE(m_main->nodeStore().count(), items);
-    QVERIFY(!m_main->listOrigin().isInMemory());
+    QCOMPARE(m_main->document().store().lines().content(), QByteArrayView(m_week358));
+    QCOMPARE(m_main->document().store().count(), items);
+    QVERIFY(!m_main->document().origin().isInMemory());
 }
 
 void TestPublishedLists::saveAs()
@@ -402,13 +402,13 @@ void TestPublishedLists::saveAs()
     QCOMPARE(confirm.text, u"NODELIST.365 already exists.\nDo you want to replace it?"_s);
     QCOMPARE(confirm.defaultButton, QMessageBox::No);
     QCOMPARE(readFile(target), QByteArray("older"));
-    QVERIFY(m_main->listOrigin().isInMemory());
+    QVERIFY(m_main->document().origin().isInMemory());
 
     boxes.setNextAnswer(QMessageBox::Yes);
     m_main.trigger("mnuFileSaveAs");
     QCOMPARE(readFile(target), m_week365);
-    QCOMPARE(m_main->currentPath(), target);
-    QVERIFY(!m_main->listOrigin().isInMemory());
+    QCOMPARE(m_main->document().path(), target);
+    QVERIFY(!m_main->document().origin().isInMemory());
     QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.365"_s);
     QCOMPARE(modVelmora::GetLastPath(), target);
 

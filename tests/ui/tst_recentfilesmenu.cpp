@@ -129,13 +129,13 @@ void TestRecentFilesMenu::leavesOutFilesThatAreGone()
     QCOMPARE(recentItems().value(1), u"&2 "_s + shown(b));
     QVERIFY(QFile::remove(b));
     m_main.trigger("mnuFileRecent2");
-    QCOMPARE(m_main->currentPath(), c);
-    QCOMPARE(m_main->nodeStore().text(0), u"Zone 1 - Zone One"_s);
+    QCOMPARE(m_main->document().path(), c);
+    QCOMPARE(m_main->document().store().text(0), u"Zone 1 - Zone One"_s);
 
     QCOMPARE(recentItems(), (QStringList{u"&1 "_s + shown(c), u"&2 "_s + shown(a), u"&Clear Recent Files"_s}));
 
     // A path that names no file is no list opened.
-    m_main->setCurrentPath(b);
+    m_main->document().setPath(b);
     m_main->LoadNodelist();
     QCOMPARE(recentItems(), (QStringList{u"&1 "_s + shown(c), u"&2 "_s + shown(a), u"&Clear Recent Files"_s}));
 }
@@ -162,20 +162,20 @@ void TestRecentFilesMenu::anItemOpensItsList()
     const QString archive = m_main.folder().filePath(u"NODELIST.Z65"_s);
     QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/published/NODELIST.Z65"), archive));
     const QString plain = write(u"NODELIST.123"_s);
-    m_main->setCurrentPath(archive);
+    m_main->document().setPath(archive);
     m_main->LoadNodelist();
     QVERIFY(m_main.load(plain));
 
     QCOMPARE(recentItems().value(1), u"&2 "_s + shown(archive));
     m_main.trigger("mnuFileRecent2");
-    QCOMPARE(m_main->currentPath(), shown(archive));
+    QCOMPARE(m_main->document().path(), shown(archive));
     QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.Z65"_s);
     QCOMPARE(modVelmora::GetLastPath(), shown(archive));
     QCOMPARE(recentItems().mid(0, 2), (QStringList{u"&1 "_s + shown(archive), u"&2 "_s + shown(plain)}));
 
     m_main.trigger("mnuFileRecent2");
-    QCOMPARE(m_main->currentPath(), shown(plain));
-    QCOMPARE(m_main->nodeStore().text(0), u"Zone 1 - Zone One"_s);
+    QCOMPARE(m_main->document().path(), shown(plain));
+    QCOMPARE(m_main->document().store().text(0), u"Zone 1 - Zone One"_s);
 }
 
 void TestRecentFilesMenu::listsOpenedAtStartCount_data()
@@ -197,7 +197,7 @@ void TestRecentFilesMenu::listsOpenedAtStartCount()
     else
         modVelmora::SaveLastPath(path);
     QVERIFY(m_main->Form_Load());
-    QCOMPARE(m_main->currentPath(), path);
+    QCOMPARE(m_main->document().path(), path);
     QCOMPARE(recentItems(), (QStringList{u"&1 "_s + shown(path), u"&Clear Recent Files"_s}));
 }
 
@@ -215,7 +215,7 @@ void TestRecentFilesMenu::heldBackDuringALoad()
     });
     m_main.trigger("mnuFileRecent2");
     QCOMPARE(enabledDuringLoad, std::optional<bool>(false));
-    QCOMPARE(m_main->currentPath(), shown(a));
+    QCOMPARE(m_main->document().path(), shown(a));
     recentItems();
     QVERIFY(recentMenu()->menuAction()->isEnabled());
 }

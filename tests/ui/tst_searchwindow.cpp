@@ -76,7 +76,7 @@ QList<MessageBoxRecorder::Shown> TestSearchWindow::boxesShownBy(const std::funct
 void TestSearchWindow::clickItem(const QString &key)
 {
     const auto *model = qobject_cast<const NodeTreeModel *>(m_tree->model());
-    const QModelIndex index = model->indexOfItem(m_main->nodeStore().itemOfKey(key));
+    const QModelIndex index = model->indexOfItem(m_main->document().store().itemOfKey(key));
     QVERIFY(index.isValid());
     m_tree->scrollTo(index);
     QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(index).center());
@@ -90,13 +90,13 @@ QString TestSearchWindow::label(const char *name) const
 QString TestSearchWindow::selectedKey() const
 {
     const qsizetype item = m_main->selectedItem();
-    return item == NodeStore::NoItem ? QString() : m_main->nodeStore().key(item);
+    return item == NodeStore::NoItem ? QString() : m_main->document().store().key(item);
 }
 
 bool TestSearchWindow::isExpanded(const QString &key) const
 {
     const auto *model = qobject_cast<const NodeTreeModel *>(m_tree->model());
-    return m_tree->isExpanded(model->indexOfItem(m_main->nodeStore().itemOfKey(key)));
+    return m_tree->isExpanded(model->indexOfItem(m_main->document().store().itemOfKey(key)));
 }
 
 void TestSearchWindow::loadShowsItemOne()
@@ -130,14 +130,14 @@ void TestSearchWindow::searchStepsThroughMatches()
 {
     QTest::mouseClick(m_box, Qt::LeftButton);
     QVERIFY(m_button->isDefault());
-    QVERIFY(!m_main->continueSearch());
+    QVERIFY(!m_main->document().search().ContinueSearch());
     QTest::keyClicks(m_box, u"sysop:Smith"_s);
 
     QTest::keyClick(m_box, Qt::Key_Return);
     QCOMPARE(selectedKey(), u"K3"_s);
     QCOMPARE(label("FidoSysop"), u"John Smith"_s);
     QVERIFY(m_tree->hasFocus());
-    QVERIFY(m_main->continueSearch());
+    QVERIFY(m_main->document().search().ContinueSearch());
 
     QTest::mouseClick(m_button, Qt::LeftButton);
     QCOMPARE(selectedKey(), u"K6"_s);
@@ -161,7 +161,7 @@ void TestSearchWindow::searchStepsThroughMatches()
         QCOMPARE(box.request.defaultButton, QMessageBox::Ok);
         QCOMPARE(selectedKey(), u"K9"_s);
         QCOMPARE(label("FidoAddress"), u"2:24/7"_s);
-        QVERIFY(m_main->continueSearch());
+        QVERIFY(m_main->document().search().ContinueSearch());
     }
 
     // A click in the box starts again from the top.
@@ -179,7 +179,7 @@ void TestSearchWindow::clickInTheTreeStartsAgainFromTheTop()
     QCOMPARE(boxesShownBy([this] { QTest::mouseClick(m_button, Qt::LeftButton); }).size(), 1);
 
     clickItem(u"K9"_s);
-    QVERIFY(!m_main->continueSearch());
+    QVERIFY(!m_main->document().search().ContinueSearch());
     QVERIFY(!m_button->isDefault());
     QTest::mouseClick(m_button, Qt::LeftButton);
     QCOMPARE(selectedKey(), u"K5"_s); // from the top, not after the clicked item
@@ -195,7 +195,7 @@ void TestSearchWindow::enterSearchesOnlyAfterAClickInTheBox()
     const QList<MessageBoxRecorder::Shown> boxes = boxesShownBy([this] { QTest::keyClick(m_box, Qt::Key_Return); });
     QVERIFY(boxes.isEmpty());
     QCOMPARE(selectedKey(), u"K3"_s);
-    QVERIFY(!m_main->continueSearch());
+    QVERIFY(!m_main->document().search().ContinueSearch());
 
     QTest::mouseClick(m_box, Qt::LeftButton);
     QTest::keyClick(m_box, Qt::Key_Enter);
@@ -250,7 +250,7 @@ void TestSearchWindow::noMoreMatchesIsAMessageBox()
                                         QVERIFY(!box->isVisible());
                                     }));
     QCOMPARE(selectedKey(), u"K5"_s);
-    QVERIFY(m_main->continueSearch());
+    QVERIFY(m_main->document().search().ContinueSearch());
 }
 
 VELMORA_TEST_MAIN(TestSearchWindow)

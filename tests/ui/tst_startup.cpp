@@ -92,17 +92,17 @@ void TestStartup::lastNodelistAtStartup()
 
     frmMain &window = *m_main.window();
     QVERIFY(window.Form_Load());
-    QVERIFY(!window.isBusy());
+    QVERIFY(!window.document().isBusy());
 
     if (opened.isEmpty()) {
         QCOMPARE(window.windowTitle(), u"Velmora"_s);
-        QCOMPARE(window.nodeStore().count(), 0);
+        QCOMPARE(window.document().store().count(), 0);
         QCOMPARE(modVelmora::GetLastPath(), lastPath.isEmpty() ? m_main.folder().path() : path(lastPath));
         return;
     }
     QCOMPARE(window.windowTitle(), u"Velmora - "_s + opened);
-    QCOMPARE(window.nodeStore().count(), 1 + present.indexOf(opened) + 1);
-    QCOMPARE(window.currentPath(), path(opened));
+    QCOMPARE(window.document().store().count(), 1 + present.indexOf(opened) + 1);
+    QCOMPARE(window.document().path(), path(opened));
     QCOMPARE(modVelmora::GetLastPath(), path(opened)); // what opened is the next start's nodelist
 }
 

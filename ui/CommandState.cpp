@@ -1,0 +1,13 @@
+#include "CommandState.h"
+
+#include "NodelistDocument.h"
+
+CommandState CommandState::of(const NodelistDocument &document)
+{
+    CommandState state;
+    state.fileCommands = !document.isLoading();
+    state.searchable = document.isSearchable();
+    state.listRead = document.hasList();
+    state.hasItems = state.listRead && !document.store().isEmpty();
+    return state;
+}

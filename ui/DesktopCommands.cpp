@@ -1,0 +1,82 @@
+#include "DesktopCommands.h"
+
+#include "FileDropHandler.h"
+#include "NewerListNotice.h"
+#include "NodeTreeView.h"
+#include "RecentFiles.h"
+#include "RecentFilesMenu.h"
+#include "SearchEnterKey.h"
+#include "StandardKeys.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+
+DesktopCommands::DesktopCommands(frmMain &window, QObject *parent)
+    : WindowController(parent)
+    , m_window(window)
+{
+    // A menu of its own for the search keys, where desktop programs keep them: after File.
+    m_editMenu = new QMenu(QStringLiteral("&Edit"), &window);
+    m_editMenu->setObjectName(QStringLiteral("mnuEdit"));
+    window.addMenu(m_editMenu);
+    m_find = m_editMenu->addAction(QStringLiteral("&Find"), this, &DesktopCommands::find);
+    m_find->setObjectName(QStringLiteral("mnuEditFind"));
+    m_find->setShortcuts(StandardKeys::withKey(QKeySequence::Find, QKeySequence(Qt::CTRL | Qt::Key_F)));
+    m_findNext = m_editMenu->addAction(QStringLiteral("Find &Next"), this, &DesktopCommands::findNext);
+    m_findNext->setObjectName(QStringLiteral("mnuEditFindNext"));
+    m_findNext->setShortcuts(StandardKeys::withKey(QKeySequence::FindNext, QKeySequence(Qt::Key_F3)));
+
+    new SearchEnterKey(window.searchButton(), window.tree(), this);
+
+    // After the design's Open and Close, before the separator that sets Exit apart.
+    m_recentFiles = new RecentFilesMenu(window.fileMenu());
+    window.fileMenu()->insertMenu(window.fileMenuExitSeparator(), m_recentFiles);
+    connect(m_recentFiles, &RecentFilesMenu::openRequested, this, &DesktopCommands::open);
+
+    // Made after every control of the design, so that it sees the search box, which takes drops
+    // of text.
+    auto *drops = new FileDropHandler(&window, [&window] { return window.document().isBusy(); });
+    connect(drops, &FileDropHandler::fileDropped, this, &DesktopCommands::open);
+
+    // Below the design's controls, outside the area they are laid out in.
+    m_newerList = new NewerListNotice(&window);
+    window.setStatusBar(m_newerList);
+    connect(m_newerList, &NewerListNotice::openRequested, this, &DesktopCommands::open);
+
+    connect(&window.document(), &NodelistDocument::pathTaken, this, &DesktopCommands::notePathTaken);
+}
+
+void DesktopCommands::updateActionState(const CommandState &state)
+{
+    m_recentFiles->setCommandsEnabled(state.fileCommands);
+    m_newerList->setCommandsEnabled(state.fileCommands);
+    m_find->setEnabled(state.searchable);
+    m_findNext->setEnabled(state.searchable);
+}
+
+void DesktopCommands::open(const QString &path)
+{
+    m_window.document().open(path);
+}
+
+void DesktopCommands::notePathTaken(const QString &path)
+{
+    // Only a file that is there counts as opened.
+    RecentFiles::noteOpened(path);
+    m_newerList->watch(path);
+}
+
+void DesktopCommands::find()
+{
+    // As a click in the box would: the next search starts from the top and Enter presses Search.
+    if (!m_window.document().isBusy())
+        m_window.focusSearchBox();
+}
+
+void DesktopCommands::findNext()
+{
+    if (!m_window.document().isBusy() && m_window.searchButton()->isEnabled())
+        m_window.searchButton()->click();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "WindowController.h"
+
+class NewerListNotice;
+class QAction;
+class QMenu;
+class RecentFilesMenu;
+class frmMain;
+
+// What a desktop adds to the main window without changing a menu item, caption, access key or
+// place of its design: the Edit menu with Find (Ctrl+F) and Find Next (F3), Enter for the search
+// button, File > Recent Files, files dropped on the window, and the line at the foot of the
+// window that tells of a newer list beside the open one.
+class DesktopCommands : public WindowController
+{
+    Q_OBJECT
+
+public:
+    DesktopCommands(frmMain &window, QObject *parent);
+
+    // The Edit menu, which later commands add to.
+    QMenu *editMenu() const { return m_editMenu; }
+
+    void updateActionState(const CommandState &state) override;
+
+private:
+    // Opens the file as File > Open does with a chosen file.
+    void open(const QString &path);
+    void find();
+    void findNext();
+    // The window took `path` as its list: it counts as opened, and its folder is watched.
+    void notePathTaken(const QString &path);
+
+    frmMain &m_window;
+    QMenu *m_editMenu = nullptr;
+    QAction *m_find = nullptr;
+    QAction *m_findNext = nullptr;
+    RecentFilesMenu *m_recentFiles = nullptr;
+    NewerListNotice *m_newerList = nullptr;
+};

@@ -1,0 +1,215 @@
+#include "EntryCommands.h"
+
+#include "EntryPane.h"
+#include "EntryText.h"
+#include "FindAll.h"
+#include "FindResultsPane.h"
+#include "FormDesign.h"
+#include "NodeDetails.h"
+#include "NodeTreeModel.h"
+#include "NodeTreeView.h"
+#include "PaneSettings.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTreeView>
+
+#include <algorithm>
+
+EntryCommands::EntryCommands(frmMain &window, QMenu *editMenu, QObject *parent)
+    : WindowController(parent)
+    , m_window(window)
+{
+    setObjectName(QStringLiteral("EntryCommands"));
+    editMenu->addSeparator();
+    m_findAll = editMenu->addAction(QStringLiteral("Find &All..."), this, &EntryCommands::findAll);
+    m_findAll->setObjectName(QStringLiteral("mnuEditFindAll"));
+    m_findAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    m_copyAddress = editMenu->addAction(QStringLiteral("&Copy Address"), this, &EntryCommands::copyAddress);
+    m_copyAddress->setObjectName(QStringLiteral("mnuEditCopyAddress"));
+    // Ctrl+C copies the address while the tree has the focus; elsewhere it copies selected text
+    // (the Entry pane's host:port, the search box).
+    m_copyAddress->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    m_copyAddress->setShortcutContext(Qt::WidgetShortcut);
+    window.tree()->addAction(m_copyAddress);
+
+    // For the context menus only.
+    m_copyLine = new QAction(QStringLiteral("Copy &Line"), this);
+    m_copyLine->setObjectName(QStringLiteral("mnuCopyLine"));
+    connect(m_copyLine, &QAction::triggered, this, &EntryCommands::copyLine);
+    m_copyBinkpHost = new QAction(QStringLiteral("Copy &binkp Host"), this);
+    m_copyBinkpHost->setObjectName(QStringLiteral("mnuCopyBinkpHost"));
+    connect(m_copyBinkpHost, &QAction::triggered, this, &EntryCommands::copyBinkpHost);
+
+    addPanes();
+
+    NodeTreeView *tree = window.tree();
+    // A double-click on an entry without children opens its details.
+    connect(tree, &QTreeView::doubleClicked, this, [this, tree](const QModelIndex &index) {
+        const qsizetype item = tree->nodeModel()->itemOfIndex(index);
+        if (item != NodeStore::NoItem && m_window.document().store().childCount(item) == 0)
+            m_entryPane->setShown(true);
+    });
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, this, &EntryCommands::showTreeContextMenu);
+
+    connect(&window, &frmMain::detailsShown, this, &EntryCommands::showEntryDetails);
+    connect(&window, &frmMain::detailsCleared, m_entryPane, &EntryPane::clear);
+    connect(&window.document(), &NodelistDocument::phaseChanged, this, [this](NodelistDocument::Phase phase) {
+        // The results name items of the list that goes.
+        if (phase == NodelistDocument::Phase::Clearing)
+            m_findResults->clear();
+    });
+}
+
+void EntryCommands::addPanes()
+{
+    m_entryPane = new EntryPane(&m_window);
+    m_entryPane->setExtent(FormDesign::pixelsX(&m_window, float(PaneSettings::DefaultEntryWidth)));
+    m_findResults = new FindResultsPane(&m_window);
+    m_findResults->setExtent(FormDesign::pixelsY(&m_window, float(PaneSettings::DefaultResultsHeight)));
+    connect(m_findResults, &FindResultsPane::itemChosen, &m_window, &frmMain::showItem);
+
+    auto *viewMenu = new QMenu(QStringLiteral("&View"), &m_window);
+    viewMenu->setObjectName(QStringLiteral("mnuView"));
+    m_window.addMenu(viewMenu);
+    const auto addPaneItem = [viewMenu](GrowingPane *pane, const char *name, const QString &caption) {
+        QAction *action = viewMenu->addAction(caption);
+        action->setObjectName(QLatin1StringView(name));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, pane, &GrowingPane::setShown);
+        connect(pane, &GrowingPane::shownChanged, action, &QAction::setChecked);
+        return action;
+    };
+    addPaneItem(m_entryPane, "mnuViewEntryDetails", QStringLiteral("&Entry Details"))
+        ->setShortcut(QKeySequence(Qt::Key_F9));
+    addPaneItem(m_findResults, "mnuViewFindResults", QStringLiteral("&Find Results"));
+    // The pane fills in when it is shown.
+    connect(m_entryPane, &GrowingPane::shownChanged, this, [this](bool shown) {
+        if (shown)
+            showEntryDetails(m_window.selectedItem());
+    });
+}
+
+void EntryCommands::setClock(std::function<LocalClock()> clock)
+{
+    m_clock = clock ? std::move(clock) : &LocalClock::system;
+}
+
+void EntryCommands::updateActionState(const CommandState &state)
+{
+    for (QAction *action : {m_findAll, m_copyAddress, m_copyLine, m_copyBinkpHost})
+        action->setEnabled(state.searchable);
+}
+
+void EntryCommands::restoreState()
+{
+    const PaneSettings::Panes panes = PaneSettings::read();
+    m_entryPane->setExtent(FormDesign::pixelsX(&m_window, float(panes.entryWidth)));
+    m_findResults->setExtent(FormDesign::pixelsY(&m_window, float(panes.resultsHeight)));
+    m_entryPane->setShown(panes.entryVisible);
+    m_findResults->setShown(panes.resultsVisible);
+}
+
+void EntryCommands::saveState() const
+{
+    const auto twips = [](int pixels, int dpi) {
+        return std::clamp(qRound(float(pixels) * 1440.0f / float(dpi)), PaneSettings::LeastSize, PaneSettings::MostSize);
+    };
+    PaneSettings::write({m_entryPane->isShown(), twips(m_entryPane->extent(), m_window.logicalDpiX()),
+                         m_findResults->isShown(), twips(m_findResults->extent(), m_window.logicalDpiY())});
+}
+
+std::optional<DecodedEntry> EntryCommands::decode(qsizetype item) const
+{
+    return decodeEntry(m_window.document().store(), item, m_clock());
+}
+
+void EntryCommands::showEntryDetails(qsizetype item)
+{
+    if (item == NodeStore::NoItem)
+        return;
+    const std::optional<DecodedEntry> entry = decode(item);
+    if (!entry)
+        return;
+    m_window.showFlagMeanings(flagMeaningLines(*entry));
+    if (m_entryPane->isShown())
+        m_entryPane->showEntry(*entry);
+}
+
+void EntryCommands::findAll()
+{
+    const NodelistDocument &list = m_window.document();
+    if (list.isBusy() || list.store().isEmpty())
+        return;
+    m_window.setCursor(Qt::WaitCursor);
+    FindAllResult found = ::findAll(list.store(), m_window.searchBox()->text());
+    m_findResults->setResults(&list.store(), std::move(found.items), found.complete);
+    m_window.unsetCursor();
+    m_findResults->setShown(true);
+    m_findResults->view()->setFocus();
+}
+
+qsizetype EntryCommands::commandItem() const
+{
+    return m_menuItem.value_or(m_window.selectedItem());
+}
+
+std::optional<QString> EntryCommands::binkpHostOf(qsizetype item) const
+{
+    if (const std::optional<DecodedEntry> entry = decode(item)) {
+        for (const InternetService &service : entry->services) {
+            if (service.protocol == ServiceProtocol::Binkp && service.host)
+                return endpointText(service);
+        }
+    }
+    return std::nullopt;
+}
+
+void EntryCommands::copyAddress()
+{
+    const qsizetype item = commandItem();
+    if (item != NodeStore::NoItem)
+        QGuiApplication::clipboard()->setText(addressOfPath(m_window.document().store().fullPath(item)));
+}
+
+void EntryCommands::copyLine()
+{
+    const NodeStore &store = m_window.document().store();
+    const qsizetype item = commandItem();
+    if (item != NodeStore::NoItem)
+        QGuiApplication::clipboard()->setText(store.lines().text(store.line(item)));
+}
+
+void EntryCommands::copyBinkpHost()
+{
+    if (const std::optional<QString> host = binkpHostOf(commandItem()))
+        QGuiApplication::clipboard()->setText(*host);
+}
+
+void EntryCommands::showTreeContextMenu(const QPoint &position)
+{
+    NodeTreeView *tree = m_window.tree();
+    const qsizetype item = tree->itemAt(position);
+    if (item == NodeStore::NoItem || m_window.document().isBusy())
+        return;
+    m_window.showItem(item);
+    showContextMenu(item, tree->viewport()->mapToGlobal(position), QStringLiteral("NodetreeContextMenu"));
+}
+
+void EntryCommands::showContextMenu(qsizetype item, const QPoint &globalPosition, const QString &menuName)
+{
+    QMenu menu(&m_window);
+    menu.setObjectName(menuName);
+    menu.addAction(m_copyAddress);
+    menu.addAction(m_copyLine);
+    if (binkpHostOf(item))
+        menu.addAction(m_copyBinkpHost);
+    m_menuItem = item;
+    menu.exec(globalPosition);
+    m_menuItem.reset();
+}

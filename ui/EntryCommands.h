@@ -1,0 +1,66 @@
+#pragma once
+
+#include "EntryDecoder.h"
+#include "WindowController.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class EntryPane;
+class FindResultsPane;
+class QAction;
+class QMenu;
+class QPoint;
+class frmMain;
+
+// What an entry means and where the list holds more like it, beyond the window's design: the
+// Entry pane beside the tree (View > Entry Details, F9, or a double-click on an entry without
+// children) with the decoded entry, the Flags label's tooltip with the flags' meanings, Find All
+// (Edit > Find All...) with its results in a pane below the tree (View > Find Results), and the
+// copy commands. The panes are hidden until shown; hidden, the window is the design's.
+//
+// Copy Address is one action, in the Edit menu (Ctrl+C in the tree) and in the context menus;
+// Copy Line and Copy binkp Host are shared by the context menus. A command chosen in a context
+// menu acts on the item the menu was opened on, otherwise on the item selected in the tree.
+class EntryCommands : public WindowController
+{
+    Q_OBJECT
+
+public:
+    // Adds Find All and Copy Address to `editMenu`.
+    EntryCommands(frmMain &window, QMenu *editMenu, QObject *parent);
+
+    // The reader's clock, for the local times of the entry: the system's unless a test sets one.
+    void setClock(std::function<LocalClock()> clock);
+
+    void updateActionState(const CommandState &state) override;
+    void restoreState() override;
+    void saveState() const override;
+
+private:
+    void addPanes();
+    void showEntryDetails(qsizetype item);
+    void findAll();
+    // The item a command acts on: the one its context menu was opened on, else the selected one.
+    qsizetype commandItem() const;
+    std::optional<DecodedEntry> decode(qsizetype item) const;
+    // The host:port of the item's first binkp service that names a host; nothing when none does.
+    std::optional<QString> binkpHostOf(qsizetype item) const;
+    void copyAddress();
+    void copyLine();
+    void copyBinkpHost();
+    void showTreeContextMenu(const QPoint &position);
+    void showContextMenu(qsizetype item, const QPoint &globalPosition, const QString &menuName);
+
+    frmMain &m_window;
+    std::function<LocalClock()> m_clock = &LocalClock::system;
+    std::optional<qsizetype> m_menuItem;
+    EntryPane *m_entryPane = nullptr;
+    FindResultsPane *m_findResults = nullptr;
+    QAction *m_findAll = nullptr;
+    QAction *m_copyAddress = nullptr;
+    QAction *m_copyLine = nullptr;
+    QAction *m_copyBinkpHost = nullptr;
+};

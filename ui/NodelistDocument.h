@@ -1,0 +1,119 @@
+#pragma once
+
+#include "ListOrigin.h"
+#include "NodeStore.h"
+#include "NodelistRecord.h"
+#include "SearchSession.h"
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+// The list open in the main window, and everything that belongs to it: the path of the list to
+// load or on display (the design's CurrentPath), where its bytes come from (a file, a member of an
+// archive, a list a NODEDIFF made in memory), the tree and line table, the Busy flag, the search
+// session with its ContinueSearch, and a count of the lists shown and cleared.
+//
+// Open, reload and close are one path each. Each sets the state and says what changed: the phase
+// of the list (what the window's captions, tree and pointer show), the state the commands derive
+// their enabled state from, and the path taken as the open list. The window and the controllers
+// listen; the document knows no control of the window.
+class NodelistDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Where the list stands. A load goes Clearing, Empty, Reading, Building and ends Loaded, or
+    // Empty when the path names no file or the file is refused, or Failed when memory ran out.
+    enum class Phase {
+        Empty,    // no list: nothing chosen, the path names no file, the file refused, or closed
+        Clearing, // the tree of the last list is being emptied
+        Reading,  // the file is being read; the name of the list is known
+        Building, // the tree is being built
+        Loaded,   // the list is in store(), with or without items
+        Failed,   // memory ran out while the tree was built: nothing of the list is kept
+    };
+    Q_ENUM(Phase)
+
+    // `dialogParent` owns the dialogs a load may ask (which member of an archive) and the message
+    // boxes of a refused file.
+    explicit NodelistDocument(QWidget *dialogParent, QObject *parent = nullptr);
+
+    // The path of the list to load or on display, without blanks at either end.
+    QString path() const { return m_path; }
+    // Sets the path the next load() reads; its blanks at either end are dropped.
+    void setPath(const QString &path);
+
+    // The name the window shows for the list: its file's name, or the name of a list made in
+    // memory.
+    QString displayName() const { return m_origin.displayName(m_path); }
+
+    Phase phase() const { return m_phase; }
+    // Busy: a start or a load is running. The window refuses to close meanwhile.
+    bool isBusy() const { return m_busy; }
+    // The start of the program is busy from its first step to its last, its load included.
+    void setBusy(bool busy);
+    // A load is running, from its first step to its last: the File commands wait.
+    bool isLoading() const { return m_loading; }
+    // The search box takes a query: the last load showed items. A load in progress, and one that
+    // failed, leave it as it was before the load; a missing or refused file and Close end it.
+    bool isSearchable() const { return m_searchable; }
+    // A file has been read into the line table (even one without items), and no load is running.
+    bool hasList() const { return !m_busy && !m_loading && m_store.lines().upperBound() > 0; }
+
+    // Counts the lists shown and cleared: work put off until later can tell whether the list it
+    // was for is still the one on display.
+    quint64 generation() const { return m_generation; }
+
+    const NodeStore &store() const { return m_store; }
+    SearchSession &search() { return m_search; }
+    const SearchSession &search() const { return m_search; }
+    const ListOrigin &origin() const { return m_origin; }
+
+    // The station names the next load shows in the tree.
+    void setStationOptions(const StationOptions &options) { m_stationOptions = options; }
+
+    // Loads the file named by path() into the line table and the tree (the design's LoadNodelist).
+    void load();
+    // Opens the file at `path` as File > Open does with a chosen file: nothing while a load runs,
+    // or when the path names no file. Answers whether it was loaded.
+    bool open(const QString &path);
+    // Loads the list on display again, as it was read: the same member of an archive, the same
+    // list made in memory.
+    void reload();
+    // Shows `bytes`, a list a NODEDIFF made from the list on display, under the name `name`.
+    void showListInMemory(const QByteArray &bytes, const QString &name);
+    // Empties the tree, forgets the path and records that no list is open (File > Close).
+    void close();
+    // Empties the line table and the tree (the design's ClearNodelistTree). The path, Busy, the
+    // search and the commands' state stay as they are.
+    void clear();
+
+Q_SIGNALS:
+    // The phase changed, or, while Reading, the name of the list became known.
+    void phaseChanged(NodelistDocument::Phase phase);
+    // Busy, loading, searchable or whether a list is read changed: the commands' state.
+    void stateChanged();
+    // The path was taken as the open list (empty when none is): a load records it whether or not
+    // the file exists, a refused file and Close record the empty path.
+    void pathTaken(const QString &path);
+
+private:
+    void setPhase(Phase phase);
+    void setLoading(bool loading);
+    // Ends a load that shows no list.
+    void endLoadWithoutList(bool forgetPath);
+
+    QWidget *m_dialogParent;
+    QString m_path;
+    ListOrigin m_origin;
+    NodeStore m_store;
+    SearchSession m_search;
+    StationOptions m_stationOptions;
+    Phase m_phase = Phase::Empty;
+    bool m_busy = false;
+    bool m_loading = false;
+    bool m_searchable = false;
+    quint64 m_generation = 0;
+};
