@@ -38,8 +38,8 @@ void NodelistDocument::setLoading(bool loading)
 
 void NodelistDocument::setPhase(Phase phase)
 {
-    m_phase = phase;
-    Q_EMIT phaseChanged(phase);
+    if (std::exchange(m_phase, phase) != phase)
+        Q_EMIT phaseChanged(phase);
 }
 
 void NodelistDocument::load()

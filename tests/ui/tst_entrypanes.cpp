@@ -205,9 +205,9 @@ void TestEntryPanes::panesAreRemembered()
     frmMain next;
     QVERIFY(next.Form_Load());
     QVERIFY(QTest::qWaitForWindowExposed(&next));
-    QVERIFY(next.child<EntryPane>("EntryPane")->isShown());
-    QTRY_COMPARE(next.child<EntryPane>("EntryPane")->width(), 300);
-    QVERIFY(next.child<FindResultsPane>("FindResultsPane")->isHidden());
+    QVERIFY(requireChild<EntryPane>(&next, "EntryPane")->isShown());
+    QTRY_COMPARE(requireChild<EntryPane>(&next, "EntryPane")->width(), 300);
+    QVERIFY(requireChild<FindResultsPane>(&next, "FindResultsPane")->isHidden());
 }
 
 void TestEntryPanes::findAllListsEveryMatch()
