@@ -5,14 +5,15 @@
 
 namespace StandardKeys {
 
-// The key sequences the platform binds to a standard key, in the platform's order (menus show the
-// first), with `wanted` added at the end when the platform does not bind it: Windows, for one, has
-// no Quit key, and binds Ctrl+F4 before Ctrl+W to Close.
+// The keys of a command: `wanted` first, as the menus show the first key and the program's
+// documentation names `wanted`, then the other keys the platform binds to the standard key, which
+// work too. A desktop theme may bind another key first (Ctrl+F4 for Close), and Windows has no
+// Quit key at all.
 inline QList<QKeySequence> withKey(QKeySequence::StandardKey key, const QKeySequence &wanted)
 {
     QList<QKeySequence> keys = QKeySequence::keyBindings(key);
-    if (!keys.contains(wanted))
-        keys.append(wanted);
+    keys.removeAll(wanted);
+    keys.prepend(wanted);
     return keys;
 }
 

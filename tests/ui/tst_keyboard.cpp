@@ -3,6 +3,7 @@
 #include "NodeTreeModel.h"
 #include "NodelistSamples.h"
 #include "Platform.h"
+#include "StandardKeys.h"
 #include "TestCase.h"
 #include "frmMain.h"
 
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void cleanup();
     void menuItemsShowTheirKeys_data();
     void menuItemsShowTheirKeys();
+    void documentedKeyComesFirst();
     void fileKeys();
     void findStartsFromTheTopAsAClickInTheBox();
     void enterInTheTreeFollowsTheDefaultButton();
@@ -110,6 +112,7 @@ void TestKeyboard::menuItemsShowTheirKeys_data()
     QTest::newRow("Exit")      << "mnuFileExit"     << "E&xit"     << int(QKeySequence::Quit)     << "Ctrl+Q";
     QTest::newRow("Find")      << "mnuEditFind"     << "&Find"     << int(QKeySequence::Find)     << "Ctrl+F";
     QTest::newRow("Find Next") << "mnuEditFindNext" << "Find &Next" << int(QKeySequence::FindNext) << "F3";
+    QTest::newRow("Save As")   << "mnuFileSaveAs"   << "Save &As..." << int(QKeySequence::SaveAs) << "Ctrl+Shift+S";
     // clang-format on
 }
 
@@ -123,11 +126,22 @@ void TestKeyboard::menuItemsShowTheirKeys()
     const auto *action = m_main.child<QAction>(qPrintable(item));
     QCOMPARE(action->text(), caption); // the access key stays
     const QList<QKeySequence> platformKeys = QKeySequence::keyBindings(QKeySequence::StandardKey(standardKey));
-    // The menu shows the platform's own key for the command, or ours where the platform has none.
-    QCOMPARE(action->shortcut(), platformKeys.value(0, QKeySequence(key)));
+    // The menu shows the key the program documents, whatever the platform binds first; the
+    // platform's own keys work too.
+    QCOMPARE(action->shortcut(), QKeySequence(key));
     for (const QKeySequence &platformKey : platformKeys)
         QVERIFY(action->shortcuts().contains(platformKey));
-    QVERIFY(action->shortcuts().contains(QKeySequence(key)));
+    QCOMPARE(action->shortcuts().count(QKeySequence(key)), 1);
+}
+
+// Ctrl+C comes first of Copy's keys on every platform; a key wanted before it still comes first.
+void TestKeyboard::documentedKeyComesFirst()
+{
+    const QKeySequence wanted(Qt::CTRL | Qt::Key_Insert);
+    const QList<QKeySequence> keys = StandardKeys::withKey(QKeySequence::Copy, wanted);
+    QCOMPARE(keys.value(0), wanted);
+    QCOMPARE(keys.count(wanted), 1);
+    QVERIFY(keys.contains(QKeySequence(Qt::CTRL | Qt::Key_C)));
 }
 
 void TestKeyboard::fileKeys()
