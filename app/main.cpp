@@ -1,10 +1,13 @@
 #include "AppInfo.h"
 #include "DesktopIdentity.h"
+#include "ViewerCommandLine.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
 
 #include <QApplication>
 #include <QStringList>
+
+#include <cstdio>
 
 #ifdef Q_OS_WIN
 #define NOMINMAX
@@ -41,7 +44,14 @@ int main(int argc, char *argv[])
 {
     // The whole command line names the nodelist, so Qt is not handed it: a file called -reverse
     // opens like any other. Qt's environment variables, QT_QPA_PLATFORM among them, still work.
-    modCommonFunctions::setCommandLine(programArguments(argc, argv));
+    const QStringList arguments = programArguments(argc, argv);
+    // Answered before any window system is asked for, so that they work without a display.
+    if (const std::optional<QString> answer = viewerCommandLineAnswer(arguments)) {
+        const QByteArray text = answer->toLocal8Bit();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+    modCommonFunctions::setCommandLine(arguments);
     static int qtArgumentCount = 1;
     QApplication app(qtArgumentCount, argv);
     // The name is also the X11 window class, which the desktop entry's StartupWMClass names; the

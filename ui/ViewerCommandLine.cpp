@@ -1,0 +1,22 @@
+#include "ViewerCommandLine.h"
+
+#include "AppInfo.h"
+
+std::optional<QString> viewerCommandLineAnswer(const QStringList &arguments)
+{
+    if (arguments.size() != 1)
+        return std::nullopt;
+    const QString &word = arguments.constFirst();
+    if (word == u"--help" || word == u"-h") {
+        return QStringLiteral("usage: velmora [NODELIST]\n"
+                              "       velmora /VER\n"
+                              "       velmora --help | --version\n"
+                              "Opens NODELIST, a FidoNet nodelist (plain, or packed in an archive), in a window.\n"
+                              "Without one it opens the last nodelist again when the configuration says so.\n"
+                              "The whole command line names the nodelist. /VER shows the version in a box;\n"
+                              "--help and --version print to the standard output and open no window.\n");
+    }
+    if (word == u"--version")
+        return QString::fromUtf16(AppInfo::ProductName) + u' ' + QString::fromUtf16(AppInfo::AppVersion) + u'\n';
+    return std::nullopt;
+}
