@@ -64,6 +64,13 @@ bool writeBytes(const QString &path, const QByteArray &bytes, RegularFile::Acces
 
 } // namespace
 
+QString absolutePath(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isRelative())
+        return path;
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
 qsizetype lastPathSeparator(const QString &path)
 {
     for (qsizetype i = path.size() - 1; i >= 0; --i) {

@@ -22,6 +22,10 @@ bool DirExists(const QString &path, bool listingTest = false);
 // The file's length in bytes, 0 when it is no existing file.
 qint64 FileLength(const QString &path);
 
+// The path made absolute against the current directory, in the platform's separators; an empty
+// path stays empty.
+QString absolutePath(const QString &path);
+
 // The position of the last path separator ("/", and "\" as well on Windows), or -1.
 qsizetype lastPathSeparator(const QString &path);
 

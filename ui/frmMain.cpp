@@ -259,7 +259,8 @@ bool frmMain::Form_Load()
     for (WindowController *controller : m_controllers)
         controller->restoreState();
 
-    const QString pathGiven = trimBlanks(commandLine());
+    // Taken against the folder the program starts in: the path is stored and watched whole.
+    const QString pathGiven = absolutePath(trimBlanks(commandLine()));
     if (FileExists(pathGiven)) {
         document().setPath(pathGiven);
         LoadNodelist();

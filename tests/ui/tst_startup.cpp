@@ -1,9 +1,12 @@
 #include "MainWindowFixture.h"
+#include "NewerListNotice.h"
+#include "RecentFiles.h"
 #include "TestCase.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void cleanup();
     void lastNodelistAtStartup_data();
     void lastNodelistAtStartup();
+    void bareFileNameIsMadeAbsolute();
 
 private:
     QString path(const QString &name) const { return m_main.folder().filePath(name); }
@@ -104,6 +108,27 @@ void TestStartup::lastNodelistAtStartup()
     QCOMPARE(window.document().store().count(), 1 + present.indexOf(opened) + 1);
     QCOMPARE(window.document().path(), path(opened));
     QCOMPARE(modVelmora::GetLastPath(), path(opened)); // what opened is the next start's nodelist
+}
+
+// "cd ~/fido; velmora NODELIST.067": the name is taken against the folder the program starts in,
+// and the path is absolute wherever it goes, so that the newer list beside it is found and the
+// next start opens the list from any folder.
+void TestStartup::bareFileNameIsMadeAbsolute()
+{
+    m_main.folder().write(u"NODELIST.067"_s, nodelistWithNodes(1));
+    const QString newer = m_main.folder().write(u"NODELIST.074"_s, nodelistWithNodes(2));
+    QVERIFY(setMinutesOld(path(u"NODELIST.067"_s), 60 * 24 * 7));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_main.folder().path()));
+    modCommonFunctions::setCommandLine({u"NODELIST.067"_s});
+    const bool started = m_main->Form_Load();
+    QDir::setCurrent(before);
+    QVERIFY(started);
+
+    QCOMPARE(m_main->document().path(), path(u"NODELIST.067"_s));
+    QCOMPARE(modVelmora::GetLastPath(), path(u"NODELIST.067"_s));
+    QCOMPARE(RecentFiles::read().value(0), path(u"NODELIST.067"_s));
+    QCOMPARE(m_main.child<NewerListNotice>("NewerListNotice")->newerList(), newer);
 }
 
 VELMORA_TEST_MAIN(TestStartup)
