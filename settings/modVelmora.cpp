@@ -1,5 +1,6 @@
 #include "modVelmora.h"
 
+#include "AppInfo.h"
 #include "SettingsFile.h"
 #include "modCommonFunctions.h"
 
@@ -63,13 +64,20 @@ QString programDirectory()
     return directory.isEmpty() ? QCoreApplication::applicationDirPath() : directory;
 }
 
+bool runsInstalled()
+{
+    return QFileInfo::exists(
+        QDir(trimBlanks(programDirectory())).filePath(QString::fromUtf16(AppInfo::InstalledMarker)));
+}
+
 QString settingsFilePath()
 {
     const QString fileName = QStringLiteral("VMR.DAT");
     const QString ownDirectory = trimBlanks(programDirectory());
-    if (acceptsNewFiles(ownDirectory))
+    // A program that runs where it was installed never writes beside itself, even when it could
+    // (run by the superuser): what it wrote there would outlive the package.
+    if (!runsInstalled() && acceptsNewFiles(ownDirectory))
         return QDir(ownDirectory).filePath(fileName);
-    // An installed program usually cannot write beside itself.
     const QString configDirectory = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(configDirectory);
     return QDir(configDirectory).filePath(fileName);
@@ -114,10 +122,7 @@ QString GetLastPath()
 void SaveLastPath(const QString &path)
 {
     // The next start may run in another working directory.
-    QString lastPath = trimBlanks(path);
-    if (!lastPath.isEmpty() && QFileInfo(lastPath).isRelative())
-        lastPath = QDir::toNativeSeparators(QFileInfo(lastPath).absoluteFilePath());
-    WriteSetting(LastPathKey, lastPath, settingsFilePath());
+    WriteSetting(LastPathKey, absolutePath(trimBlanks(path)), settingsFilePath());
 }
 
 QString FindNewestMatchingFile(const QString &path)

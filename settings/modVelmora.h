@@ -10,9 +10,14 @@ namespace modVelmora {
 void setProgramDirectory(const QString &directory);
 QString programDirectory();
 
+// True when the program runs from where it was installed (by its package, or by cmake --install
+// with any prefix): its AppStream description lies in share/metainfo beside its folder.
+bool runsInstalled();
+
 // VMR.DAT in the program's directory, or in the user's configuration directory for the program
-// (created when needed) when the program's directory cannot be written. Worked out afresh on
-// every call, so reading always looks where writing would go.
+// (created when needed) when the program runs installed or its directory cannot be written. A
+// VMR.DAT beside an installed program is not read. Worked out afresh on every call, so reading
+// always looks where writing would go.
 QString settingsFilePath();
 
 // The program's options, named like their settings keys. Each is stored as "1" (on) or "0" (off);

@@ -1,10 +1,12 @@
 #include "DesktopIdentity.h"
 
+#include "AppInfo.h"
+
 namespace DesktopIdentity {
 
 QString id()
 {
-    return QStringLiteral("org.velmora.Velmora");
+    return QString::fromUtf16(AppInfo::DesktopId);
 }
 
 QIcon icon()

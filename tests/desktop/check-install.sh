@@ -142,7 +142,7 @@ if command -v xvfb-run >/dev/null && command -v xprop >/dev/null && command -v x
     # Starts the installed viewer on a fresh X server and prints its window's WM_CLASS; what the
     # viewer writes goes to the log named.
     windowClass() {
-        HOME="$work/home" xvfb-run -a -n 150 -s "-screen 0 1024x768x24" bash -c '
+        HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" xvfb-run -a -n 150 -s "-screen 0 1024x768x24" bash -c '
             QT_QPA_PLATFORM=xcb "$1" "$2" 2>"$3" &
             viewer=$!
             for _ in $(seq 100); do
@@ -169,6 +169,10 @@ if command -v xvfb-run >/dev/null && command -v xprop >/dev/null && command -v x
         echo "the viewer wrote:"
         cat "$work/viewer-again.log"
     fi
+    # Run from where it was installed, even by the superuser, the viewer keeps its settings in
+    # the user's folder: nothing it writes stays behind when the package goes.
+    [ ! -e "$prefix/bin/VMR.DAT" ] || fail "the installed viewer wrote VMR.DAT beside itself"
+    [ -f "$work/home/.config/Velmora/VMR.DAT" ] || fail "the installed viewer wrote no VMR.DAT in ~/.config/Velmora"
 else
     echo "note: xvfb-run, xprop or xwininfo missing: the window's class is not checked"
 fi

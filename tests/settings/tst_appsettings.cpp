@@ -1,3 +1,4 @@
+#include "AppInfo.h"
 #include "OptionDigits.h"
 #include "TemporaryFolder.h"
 #include "TestCase.h"
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void findNewestKeepsTheSeparatorOfThePath();
 
     void unwritableProgramDirectoryUsesTheConfigDirectory();
+    void installedProgramUsesTheConfigDirectory_data();
+    void installedProgramUsesTheConfigDirectory();
     void programDirectoryNamedLikeAPattern_data();
     void programDirectoryNamedLikeAPattern();
 
@@ -312,6 +315,42 @@ void TestAppSettings::unwritableProgramDirectoryUsesTheConfigDirectory()
     QCOMPARE(modVelmora::GetLastPath(), u"/nodes/NODELIST.123"_s); // read where it was written
     QVERIFY(!QFileInfo::exists(path(u"not there"_s)));
     QVERIFY(QFile::remove(configFile));
+}
+
+// Installed by a package or by cmake --install, the program finds its AppStream description beside
+// its folder: it never writes there, even when it could (as the superuser can), and a VMR.DAT left
+// there is not read. A program without the description keeps its settings beside itself.
+void TestAppSettings::installedProgramUsesTheConfigDirectory_data()
+{
+    QTest::addColumn<bool>("installed");
+    // clang-format off
+    QTest::newRow("installed") << true;
+    QTest::newRow("run from its build folder") << false;
+    // clang-format on
+}
+
+void TestAppSettings::installedProgramUsesTheConfigDirectory()
+{
+    QFETCH(bool, installed);
+    QVERIFY(m_dir.makeFolder(u"bin"_s));
+    const QString programFolder = path(u"bin"_s);
+    modVelmora::setProgramDirectory(programFolder);
+    if (installed) {
+        QVERIFY(QDir(m_dir.path()).mkpath(u"share/metainfo"_s));
+        m_dir.write(u"share/metainfo/"_s + QString::fromUtf16(AppInfo::DesktopId) + u".metainfo.xml"_s, "<component/>");
+    }
+    writeFile(QDir(programFolder).filePath(u"VMR.DAT"_s), "ShowZoneStation=0\r\n");
+    const QString configFile = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                                   .filePath(u"VMR.DAT"_s);
+    QFile::remove(configFile);
+
+    QCOMPARE(modVelmora::runsInstalled(), installed);
+    QCOMPARE(modVelmora::settingsFilePath(), installed ? configFile : QDir(programFolder).filePath(u"VMR.DAT"_s));
+    QCOMPARE(modVelmora::LoadSettings().ShowZoneStation, installed);
+    modVelmora::SaveLastPath(u"/nodes/NODELIST.123"_s);
+    QCOMPARE(readFile(QDir(programFolder).filePath(u"VMR.DAT"_s)).contains("LastPath"), !installed);
+    QCOMPARE(QFile::exists(configFile), installed);
+    QFile::remove(configFile);
 }
 
 void TestAppSettings::programDirectoryNamedLikeAPattern_data()
