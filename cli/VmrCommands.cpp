@@ -204,7 +204,7 @@ int runFind(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
                                                    invocation.options, err);
     if (!tree)
         return 1;
-    const QString &query = invocation.operands.at(1);
+    const SearchQuery query = SearchQuery::parse(invocation.operands.at(1));
     SearchSession session(&*tree);
     for (bool searching = !tree->isEmpty(); searching;) {
         const SearchOutcome outcome = session.press(query);
