@@ -79,7 +79,7 @@ std::optional<Invocation> parseArguments(const QStringList &arguments)
 std::optional<NodeStore> loadTree(const QString &path, const std::optional<QString> &member,
                                   const StationOptions &options, VmrOutput &err)
 {
-    std::optional<VmrPublished::OpenedList> opened = VmrPublished::openList(path, member, err);
+    std::optional<OpenedList> opened = VmrPublished::openList(path, member, err);
     if (!opened)
         return std::nullopt;
     std::optional<NodeStore> tree = buildNodeStore(std::move(opened->content), options);
