@@ -25,7 +25,7 @@ void BM_SearchPressFullScan(benchmark::State &state)
     const NodeStore &tree = syntheticTree(int(state.range(0)));
     const QString &query = SharedQueries[state.range(1)];
     for (auto _ : state)
-        benchmark::DoNotOptimize(searchNext(tree, query, false, 0));
+        benchmark::DoNotOptimize(searchNext(tree, SearchQuery::parse(query), false, 0));
     state.SetLabel(query.toStdString());
 }
 BENCHMARK(BM_SearchPressFullScan)->ArgsProduct({{1'000'000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);

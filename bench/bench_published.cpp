@@ -6,7 +6,6 @@
 // (velmora-published-RECORDS.txt, .zip, .diff); run a benchmark alone for its peak_MiB, once the
 // files exist, so that making them does not count.
 
-#include "ArchiveReader.h"
 #include "Crc16.h"
 #include "LineTable.h"
 #include "Nodediff.h"
@@ -115,17 +114,15 @@ void BM_ReadPlainList(benchmark::State &state)
 }
 BENCHMARK(BM_ReadPlainList)->Unit(benchmark::kMillisecond);
 
-// The same through the archive reader, which looks at the first bytes and hands the file on.
-void BM_ReadPlainListThroughArchiveReader(benchmark::State &state)
+// The same through OpenedList, which looks at the first bytes for an archive and hands the file on.
+void BM_ReadPlainListThroughOpenedList(benchmark::State &state)
 {
     prepareFiles();
     const QString path = benchPath("txt");
-    for (auto _ : state) {
-        ArchiveReadResult file = ArchiveReader::readFile(path);
-        benchmark::DoNotOptimize(LineTable::fromFileBytes(std::move(file.bytes)));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LineTable::fromContent(OpenedList::open(path).content));
 }
-BENCHMARK(BM_ReadPlainListThroughArchiveReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPlainListThroughOpenedList)->Unit(benchmark::kMillisecond);
 
 // The CRC of everything after the header: over the line table, then over the bytes alone the fast
 // way and a byte at a time.
@@ -180,12 +177,12 @@ void BM_OpenZippedList(benchmark::State &state)
     prepareFiles();
     const QString path = benchPath("zip");
     for (auto _ : state) {
-        ArchiveReadResult file = ArchiveReader::readFile(path);
-        if (file.status != ArchiveReadResult::Status::Unpacked) {
+        OpenedList opened = OpenedList::open(path);
+        if (opened.status != OpenedList::Status::Ok || opened.memberName.isEmpty()) {
             state.SkipWithError("the ZIP did not unpack");
             break;
         }
-        benchmark::DoNotOptimize(LineTable::fromFileBytes(std::move(file.bytes)));
+        benchmark::DoNotOptimize(LineTable::fromContent(std::move(opened.content)));
     }
     state.counters["zip_MiB"] = double(QFileInfo(path).size()) / 1024.0 / 1024.0;
     state.counters["peak_MiB"] = peakResidentMiB();
@@ -197,7 +194,7 @@ void BM_UnpackZippedList(benchmark::State &state)
     prepareFiles();
     const QByteArray zip = readFile(benchPath("zip"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ArchiveReader::read(zip, QStringLiteral("NODELIST.Z12")));
+        benchmark::DoNotOptimize(OpenedList::fromContent(FileContent::fromBytes(zip), QStringLiteral("NODELIST.Z12")));
 }
 BENCHMARK(BM_UnpackZippedList)->Unit(benchmark::kMillisecond);
 
@@ -231,7 +228,7 @@ void BM_ApplyNodediffAndSplit(benchmark::State &state)
 BENCHMARK(BM_ApplyNodediffAndSplit)->Unit(benchmark::kMillisecond);
 
 // The loads as the programs do them now, from the file to the tree's items: a plain list the way
-// it was loaded before archives were read (the reference), the same through openNodelistFile,
+// it was loaded before archives were read (the reference), the same through OpenedList::open,
 // which looks at the first bytes for an archive, the ZIP, and the list a NODEDIFF makes of the
 // loaded one (the viewer's Apply Nodediff: apply, check the CRC, build the tree of the result).
 const StationOptions AllStations{true, true, true, true};
@@ -251,7 +248,7 @@ void BM_LoadPlainListThroughOpen(benchmark::State &state)
     prepareFiles();
     const QString path = benchPath("txt");
     for (auto _ : state)
-        benchmark::DoNotOptimize(buildNodeStore(openNodelistFile(path).content, AllStations));
+        benchmark::DoNotOptimize(buildNodeStore(OpenedList::open(path).content, AllStations));
     state.counters["peak_MiB"] = peakResidentMiB();
 }
 BENCHMARK(BM_LoadPlainListThroughOpen)->Unit(benchmark::kMillisecond);
@@ -261,8 +258,8 @@ void BM_LoadZippedList(benchmark::State &state)
     prepareFiles();
     const QString path = benchPath("zip");
     for (auto _ : state) {
-        OpenedNodelist opened = openNodelistFile(path);
-        if (opened.status != OpenedNodelist::Status::Ok || opened.memberName.isEmpty()) {
+        OpenedList opened = OpenedList::open(path);
+        if (opened.status != OpenedList::Status::Ok || opened.memberName.isEmpty()) {
             state.SkipWithError("the ZIP did not unpack");
             break;
         }

@@ -41,7 +41,7 @@ const NodeStore &partlyNonAsciiTree(int records)
 void pressSearchFindingNothing(benchmark::State &state, const NodeStore &tree, const QString &query)
 {
     for (auto _ : state) {
-        const SearchOutcome outcome = searchNext(tree, query, false, 0);
+        const SearchOutcome outcome = searchNext(tree, SearchQuery::parse(query), false, 0);
         if (outcome.result != SearchOutcome::Result::NoMatch) {
             state.SkipWithError("the query found something");
             break;

@@ -79,7 +79,7 @@ std::optional<Invocation> parseArguments(const QStringList &arguments)
 std::optional<NodeStore> loadTree(const QString &path, const std::optional<QString> &member,
                                   const StationOptions &options, VmrOutput &err)
 {
-    std::optional<VmrPublished::OpenedList> opened = VmrPublished::openList(path, member, err);
+    std::optional<OpenedList> opened = VmrPublished::openList(path, member, err);
     if (!opened)
         return std::nullopt;
     std::optional<NodeStore> tree = buildNodeStore(std::move(opened->content), options);
@@ -204,7 +204,7 @@ int runFind(const Invocation &invocation, VmrOutput &out, VmrOutput &err)
                                                    invocation.options, err);
     if (!tree)
         return 1;
-    const QString &query = invocation.operands.at(1);
+    const SearchQuery query = SearchQuery::parse(invocation.operands.at(1));
     SearchSession session(&*tree);
     for (bool searching = !tree->isEmpty(); searching;) {
         const SearchOutcome outcome = session.press(query);

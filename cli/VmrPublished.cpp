@@ -4,7 +4,6 @@
 #include "LineTable.h"
 #include "Nodediff.h"
 #include "NodelistInfo.h"
-#include "OpenedList.h"
 #include "TextCodec.h"
 #include "VmrOutput.h"
 
@@ -24,29 +23,31 @@ namespace VmrPublished {
 
 std::optional<OpenedList> openList(const QString &path, const std::optional<QString> &member, VmrOutput &err)
 {
-    OpenedNodelist opened = openNodelistFile(path, member.value_or(QString()));
+    OpenedList opened = OpenedList::open(path, member.value_or(QString()));
     switch (opened.status) {
-    case OpenedNodelist::Status::Ok:
+    case OpenedList::Status::Ok:
         break;
-    case OpenedNodelist::Status::MemberChoiceNeeded:
+    case OpenedList::Status::MemberChoiceNeeded:
         complain(err, path, opened.errorMessage + QStringLiteral(" Choose one with --member NAME."));
         return std::nullopt;
-    case OpenedNodelist::Status::Failed:
+    case OpenedList::Status::Failed:
         complain(err, path, opened.errorMessage);
         return std::nullopt;
     }
-    FileContent &content = opened.content;
-    if (content.error() == FileContent::Error::TooLarge)
-        return OpenedList();
-    if (content.error() != FileContent::Error::None) {
-        complain(err, path, FileContent::errorText(content.error()));
+    const FileContent::Error error = opened.content.error();
+    if (error == FileContent::Error::TooLarge) {
+        opened.content = FileContent();
+        return opened;
+    }
+    if (error != FileContent::Error::None) {
+        complain(err, path, FileContent::errorText(error));
         return std::nullopt;
     }
     if (member && !opened.isArchive()) {
         complain(err, path, QStringLiteral("The file is no archive: --member names a file in an archive."));
         return std::nullopt;
     }
-    return OpenedList{std::move(content), std::move(opened.memberName)};
+    return opened;
 }
 
 int runInfo(const QString &path, const std::optional<QString> &member, bool check, VmrOutput &out, VmrOutput &err)

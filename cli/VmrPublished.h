@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileContent.h"
+#include "OpenedList.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,17 +13,11 @@ class VmrOutput;
 // the list's day and CRC, and brought up to date by NODEDIFFs.
 namespace VmrPublished {
 
-struct OpenedList
-{
-    FileContent content;
-    QString memberName; // the member of the archive unpacked; empty for a plain file
-};
-
-// The list at `path`, the file's own bytes or the member of an archive (`member` when given, else
-// the one the archive plainly holds). Nothing, with a message on `err`, for a file that cannot be
-// read, an archive that gives no list, an archive whose member must be chosen (its files are
-// listed) and a `member` named for a file that is no archive. A file too large for a nodelist
-// reads as an empty one, as it does in the viewer.
+// The list at `path`, opened with OpenedList: the file's own bytes or the member of an archive
+// (`member` when given, else the one the archive plainly holds). Nothing, with a message on `err`,
+// for a file that cannot be read, an archive that gives no list, an archive whose member must be
+// chosen (its files are listed) and a `member` named for a file that is no archive. A file too
+// large for a nodelist reads as an empty one, as it does in the viewer.
 std::optional<OpenedList> openList(const QString &path, const std::optional<QString> &member, VmrOutput &err);
 
 // vmr info [--check] [--member NAME] FILE: what the list says about itself and how its CRC checks

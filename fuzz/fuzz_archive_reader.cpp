@@ -7,12 +7,13 @@
 
 #include "ArchiveReader.h"
 #include "FuzzInput.h"
+#include "OpenedList.h"
 
 #include <array>
 
 namespace {
 
-using Status = ArchiveReadResult::Status;
+using Status = OpenedList::Status;
 
 // Small enough that a run never holds much, large enough for every seed.
 constexpr qint64 MaxMemberSize = 1024 * 1024;
@@ -26,30 +27,36 @@ const std::array<QString, 8> FileNames = {QStringLiteral("NODELIST.Z65"),
                                           QString(),
                                           QStringLiteral("NODELIST.765")};
 
-void checkResult(const ArchiveReadResult &result, QByteArrayView file, const QString &format)
+OpenedList open(QByteArrayView file, const QString &fileName, const QString &member)
+{
+    return OpenedList::fromContent(FileContent::fromBytes(file.toByteArray()), fileName, member, MaxMemberSize);
+}
+
+void checkResult(const OpenedList &result, QByteArrayView file, const QString &format)
 {
     FUZZ_CHECK(result.format == format);
-    FUZZ_CHECK(result.hasList() == (result.status == Status::Plain || result.status == Status::Unpacked));
+    const QByteArrayView bytes = result.content.bytes();
+    FUZZ_CHECK(result.content.error() == FileContent::Error::None);
     switch (result.status) {
-    case Status::Plain:
-        FUZZ_CHECK(format.isEmpty());
-        FUZZ_CHECK(result.bytes == file);
-        FUZZ_CHECK(result.memberName.isEmpty() && result.memberNames.isEmpty() && result.errorMessage.isEmpty());
-        break;
-    case Status::Unpacked:
-        FUZZ_CHECK(format != u"ARC" && format != u"ARJ");
-        FUZZ_CHECK(result.bytes.size() <= MaxMemberSize);
-        FUZZ_CHECK(result.memberNames.contains(result.memberName));
-        FUZZ_CHECK(result.errorMessage.isEmpty());
+    case Status::Ok:
+        if (format.isEmpty()) {
+            FUZZ_CHECK(bytes == file);
+            FUZZ_CHECK(result.memberName.isEmpty() && result.memberNames.isEmpty() && result.errorMessage.isEmpty());
+        } else {
+            FUZZ_CHECK(format != u"ARC" && format != u"ARJ");
+            FUZZ_CHECK(bytes.size() <= MaxMemberSize);
+            FUZZ_CHECK(result.memberNames.contains(result.memberName));
+            FUZZ_CHECK(result.errorMessage.isEmpty());
+        }
         break;
     case Status::MemberChoiceNeeded:
         FUZZ_CHECK(result.memberNames.size() >= 2);
-        FUZZ_CHECK(result.bytes.isEmpty() && result.memberName.isEmpty());
+        FUZZ_CHECK(bytes.isEmpty() && result.memberName.isEmpty());
         FUZZ_CHECK(!result.errorMessage.isEmpty());
         break;
     case Status::Failed:
         FUZZ_CHECK(!format.isEmpty());
-        FUZZ_CHECK(result.bytes.isEmpty());
+        FUZZ_CHECK(bytes.isEmpty() && result.memberName.isEmpty());
         FUZZ_CHECK(!result.errorMessage.isEmpty());
         break;
     }
@@ -64,19 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView file = input.rest();
     const QString format = ArchiveReader::formatOf(file);
 
-    const ArchiveReadResult result = ArchiveReader::read(file.toByteArray(), fileName, {}, MaxMemberSize);
+    const OpenedList result = open(file, fileName, {});
     checkResult(result, file, format);
-    if (result.status == Status::Unpacked || result.status == Status::MemberChoiceNeeded) {
+    if (result.isArchive() && result.status != Status::Failed) {
         for (qsizetype k = 0; k < std::min<qsizetype>(result.memberNames.size(), 4); ++k) {
             const QString &member = result.memberNames.at(k);
-            const ArchiveReadResult chosen = ArchiveReader::read(file.toByteArray(), fileName, member, MaxMemberSize);
+            const OpenedList chosen = open(file, fileName, member);
             checkResult(chosen, file, format);
-            FUZZ_CHECK(chosen.status == Status::Unpacked || chosen.status == Status::Failed);
+            FUZZ_CHECK(chosen.status == Status::Ok || chosen.status == Status::Failed);
             FUZZ_CHECK(chosen.memberNames == result.memberNames);
-            if (chosen.status == Status::Unpacked) {
+            if (chosen.status == Status::Ok) {
                 FUZZ_CHECK(chosen.memberName == member);
                 if (member == result.memberName)
-                    FUZZ_CHECK(chosen.bytes == result.bytes);
+                    FUZZ_CHECK(chosen.content.bytes() == result.content.bytes());
             }
         }
     }

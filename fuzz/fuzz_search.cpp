@@ -9,6 +9,7 @@
 //
 // Find All runs over the same list with the same query, and with it as a flag: and a status:
 // query: its items come in list order, and from the top it begins where a press of Search stops.
+// Find All reads every query as Search reads it, but for its own flag: and status: queries.
 
 #include "FindAll.h"
 #include "FuzzInput.h"
@@ -24,15 +25,18 @@ namespace {
 
 // The items Find All gives for `query` are items of the tree in list order; given the outcome of
 // a press from the top, the first of them is the item that press found, and none means it found
-// none at all.
+// none at all, unless the query is one of Find All's own.
 void checkFindAll(const NodeStore &tree, const QString &query, const std::optional<SearchOutcome> &fromTop)
 {
-    const FindAllResult found = findAll(tree, query);
+    const SearchQuery parsed = SearchQuery::parse(query, SearchQuery::Grammar::FindAll);
+    const bool findAllsOwn = parsed.kind == SearchQuery::Kind::Flag || parsed.kind == SearchQuery::Kind::Status;
+    FUZZ_CHECK(findAllsOwn || parsed == SearchQuery::parse(query));
+    const FindAllResult found = findAll(tree, parsed);
     for (size_t i = 0; i < found.items.size(); ++i) {
         FUZZ_CHECK(found.items[i] >= 0 && found.items[i] < tree.count());
         FUZZ_CHECK(i == 0 || found.items[i - 1] < found.items[i]);
     }
-    if (!fromTop)
+    if (!fromTop || findAllsOwn)
         return;
     if (fromTop->result == Result::Found)
         FUZZ_CHECK(!found.items.empty() && found.items.front() == fromTop->item);
@@ -54,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype picked = selector % (tree.count() + 1);
     const qsizetype selectedItem = picked == tree.count() ? NodeStore::NoItem : picked;
 
-    const SearchOutcome outcome = searchNext(tree, query, continueSearch, selectedItem);
+    const SearchQuery searchQuery = SearchQuery::parse(query);
+    FUZZ_CHECK(searchQuery.kind != SearchQuery::Kind::Flag && searchQuery.kind != SearchQuery::Kind::Status);
+    const SearchOutcome outcome = searchNext(tree, searchQuery, continueSearch, selectedItem);
     const SearchByTheRules::Expected expected = SearchByTheRules::expectedOutcome(tree, query, continueSearch,
                                                                                   selectedItem);
     if (outcome.result != expected.result || outcome.line != expected.line) {

@@ -1,7 +1,6 @@
 #include "ListOrigin.h"
 
 #include "MemberChooser.h"
-#include "NodelistLoader.h"
 #include "Platform.h"
 #include "modCommonFunctions.h"
 
@@ -19,18 +18,18 @@ void refuse(QWidget *owner, const QString &path, const QString &message, const Q
 
 } // namespace
 
-std::optional<OpenedNodelist> ListOrigin::openFile(QWidget *owner, const QString &path, const QString &memberName,
-                                                   const QString &title)
+std::optional<OpenedList> ListOrigin::openFile(QWidget *owner, const QString &path, const QString &memberName,
+                                               const QString &title)
 {
-    OpenedNodelist opened = openNodelistFile(path, memberName);
-    if (opened.status == OpenedNodelist::Status::MemberChoiceNeeded) {
+    OpenedList opened = OpenedList::open(path, memberName);
+    if (opened.status == OpenedList::Status::MemberChoiceNeeded) {
         const std::optional<QString> chosen = MemberChooser::choose(owner, modCommonFunctions::FileNameOf(path),
                                                                     opened.memberNames);
         if (!chosen)
             return std::nullopt;
-        opened = openNodelistFile(path, *chosen);
+        opened = OpenedList::open(path, *chosen);
     }
-    if (opened.status != OpenedNodelist::Status::Ok) {
+    if (opened.status != OpenedList::Status::Ok) {
         refuse(owner, path, opened.errorMessage, title);
         return std::nullopt;
     }
@@ -48,7 +47,7 @@ std::optional<FileContent> ListOrigin::open(QWidget *owner, const QString &path)
     m_inMemory.reset();
     m_inMemoryName.clear();
 
-    std::optional<OpenedNodelist> opened = openFile(owner, path, member, QStringLiteral("Open Nodelist"));
+    std::optional<OpenedList> opened = openFile(owner, path, member, QStringLiteral("Open Nodelist"));
     if (!opened)
         return std::nullopt;
     m_memberName = opened->memberName;

@@ -39,8 +39,8 @@ public:
     // Opens the file at `path`, plain or in an archive, as open() does for the window's list, but
     // keeping nothing: the user chooses a member when one must be chosen, and a file refused is
     // refused with a message box under `title`. Nothing when refused or cancelled.
-    static std::optional<OpenedNodelist> openFile(QWidget *owner, const QString &path, const QString &memberName,
-                                                  const QString &title);
+    static std::optional<OpenedList> openFile(QWidget *owner, const QString &path, const QString &memberName,
+                                              const QString &title);
 
     QString path() const { return m_path; }
     QString memberName() const { return m_memberName; }

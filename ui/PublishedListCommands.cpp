@@ -30,7 +30,7 @@ std::optional<NodediffResult> askAndApplyNodediff(QWidget *owner, const LineTabl
     const QString diffPath = Platform::getOpenFileName(owner, {QStringLiteral("Select Nodediff"), startPath});
     if (diffPath.isEmpty())
         return std::nullopt;
-    const std::optional<OpenedNodelist> diff = ListOrigin::openFile(owner, diffPath, {}, ApplyTitle);
+    const std::optional<OpenedList> diff = ListOrigin::openFile(owner, diffPath, {}, ApplyTitle);
     if (!diff)
         return std::nullopt;
     QString message;

@@ -7,11 +7,8 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace {
-
-using Status = ArchiveReadResult::Status;
 
 bool startsWith(QByteArrayView bytes, QByteArrayView magic)
 {
@@ -53,13 +50,9 @@ QString quoted(const QString &name)
     return u'"' + name + u'"';
 }
 
-ArchiveReadResult failure(const QString &format, const QString &message)
+ArchiveReader::Members failure(const QString &message)
 {
-    ArchiveReadResult result;
-    result.status = Status::Failed;
-    result.format = format;
-    result.errorMessage = message;
-    return result;
+    return {{}, message};
 }
 
 struct ArchiveDeleter
@@ -112,12 +105,6 @@ QString damagedMessage(archive *a)
         return QStringLiteral("The archive is damaged or truncated.");
     return QStringLiteral("The archive is damaged or truncated (%1).").arg(detail);
 }
-
-struct Entry
-{
-    QString name;
-    std::optional<qint64> size;
-};
 
 QString entryName(archive_entry *entry)
 {
@@ -183,142 +170,45 @@ QString compressedMemberName(QByteArrayView bytes, const QString &format, const 
     return name.isEmpty() ? QStringLiteral("data") : name;
 }
 
-// NODELIST.nnn in any case, at the end of a member's path.
-bool isNodelistName(const QString &memberName)
-{
-    const QString name = modCommonFunctions::FileNameOf(memberName);
-    if (name.size() != 12 || !name.startsWith(u"NODELIST.", Qt::CaseInsensitive))
-        return false;
-    for (qsizetype k = 9; k < 12; ++k) {
-        if (name.at(k) < u'0' || name.at(k) > u'9')
-            return false;
-    }
-    return true;
-}
-
 // Lists the archive's files. Skipping a member costs nothing in a ZIP, whose directory says where
 // each one lies, but means unpacking it in the other formats: those may not make the reader skip
 // more than the size limit.
-std::optional<ArchiveReadResult> listEntries(const QByteArray &bytes, const QString &format, const QString &fileName,
-                                             qint64 maxMemberSize, std::vector<Entry> &entries)
+ArchiveReader::Members listEntries(QByteArrayView bytes, const QString &format, const QString &fileName,
+                                   qint64 maxMemberSize)
 {
     ArchivePointer reader = newReader();
     if (!reader)
-        return failure(format, QStringLiteral("There is not enough memory to read the archive."));
-    if (archive_read_open_memory(reader.get(), bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK)
-        return failure(format, damagedMessage(reader.get()));
+        return failure(QStringLiteral("There is not enough memory to read the archive."));
+    if (archive_read_open_memory(reader.get(), bytes.data(), size_t(bytes.size())) != ARCHIVE_OK)
+        return failure(damagedMessage(reader.get()));
     const bool skippingIsFree = format == u"ZIP";
     qint64 skipped = 0;
+    ArchiveReader::Members members;
     for (;;) {
         archive_entry *entry = nullptr;
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF)
             break;
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
-            return failure(format, damagedMessage(reader.get()));
+            return failure(damagedMessage(reader.get()));
         const bool raw = archive_format(reader.get()) == ARCHIVE_FORMAT_RAW;
         if (raw && archive_filter_count(reader.get()) <= 1) {
             // The first bytes looked like an archive that no reader could make sense of.
-            return failure(format, QStringLiteral("The archive is damaged or truncated."));
+            return failure(QStringLiteral("The archive is damaged or truncated."));
         }
         if (!isMember(entry))
             continue;
-        Entry found{raw ? compressedMemberName(bytes, format, fileName) : entryName(entry), statedSize(entry)};
-        if (!skippingIsFree && found.size) {
-            skipped += *found.size;
-            if (*found.size > maxMemberSize || skipped > maxMemberSize) {
-                return failure(format,
-                               QStringLiteral("The archive unpacks to more than %1; no nodelist is that large.")
+        const std::optional<qint64> size = statedSize(entry);
+        if (!skippingIsFree && size) {
+            skipped += *size;
+            if (*size > maxMemberSize || skipped > maxMemberSize) {
+                return failure(QStringLiteral("The archive unpacks to more than %1; no nodelist is that large.")
                                    .arg(sizeText(maxMemberSize)));
             }
         }
-        entries.push_back(std::move(found));
+        members.names.append(raw ? compressedMemberName(bytes, format, fileName) : entryName(entry));
     }
-    return std::nullopt;
-}
-
-// Unpacks entry number `wanted` of the archive's files into result.bytes.
-void unpackEntry(const QByteArray &bytes, qsizetype wanted, qint64 maxMemberSize, ArchiveReadResult &result)
-{
-    auto fail = [&result](const QString &message) {
-        result.status = Status::Failed;
-        result.bytes.clear();
-        result.errorMessage = message;
-    };
-    const QString tooLarge = QStringLiteral(
-                                 "The file %1 in the archive unpacks to more than %2; no nodelist is that large.")
-                                 .arg(quoted(result.memberName), sizeText(maxMemberSize));
-
-    ArchivePointer reader = newReader();
-    if (!reader)
-        return fail(QStringLiteral("There is not enough memory to read the archive."));
-    archive *a = reader.get();
-    if (archive_read_open_memory(a, bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK)
-        return fail(damagedMessage(a));
-    archive_entry *entry = nullptr;
-    for (qsizetype index = -1; index < wanted;) {
-        const int status = archive_read_next_header(a, &entry);
-        if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
-            return fail(damagedMessage(a));
-        if (isMember(entry))
-            ++index;
-    }
-    if (archive_entry_is_encrypted(entry)) {
-        return fail(QStringLiteral("The file %1 in the archive is encrypted. Unpack it with its password first.")
-                        .arg(quoted(result.memberName)));
-    }
-
-    const std::optional<qint64> stated = statedSize(entry);
-    if (stated && *stated > maxMemberSize)
-        return fail(tooLarge);
-    // Room for the stated size and a byte more, which must stay unused. Without a stated size the
-    // buffer starts near the likely size and doubles, up to a byte beyond the limit.
-    const qint64 limit = stated ? *stated : maxMemberSize;
-    qint64 capacity = limit + 1;
-    if (!stated) {
-        qint64 guess = qint64(bytes.size()) * 8;
-        if (result.format == u"gzip" && bytes.size() >= 18) {
-            // A gzip file ends with its size modulo 4 GiB, right for every list it may hold; deflate
-            // packs at most about a thousand to one, which bounds what a damaged file may say.
-            const auto *tail = reinterpret_cast<const unsigned char *>(bytes.constData() + bytes.size() - 4);
-            const qint64 size = qint64(tail[0] | tail[1] << 8 | tail[2] << 16 | quint32(tail[3]) << 24);
-            guess = std::min(size, qint64(bytes.size()) * 1032) + 1;
-        }
-        capacity = std::clamp<qint64>(guess, 64 * 1024, maxMemberSize + 1);
-    }
-    QByteArray &out = result.bytes;
-    out.resize(qsizetype(capacity));
-    qint64 total = 0;
-    for (;;) {
-        if (total == capacity) {
-            if (capacity > limit)
-                break;
-            capacity = std::min(capacity * 2, limit + 1);
-            out.resize(qsizetype(capacity));
-        }
-        const la_ssize_t read = archive_read_data(a, out.data() + total, size_t(capacity - total));
-        if (read == 0)
-            break;
-        if (read < 0) {
-            const QString detail = errorTextOf(a);
-            return fail(mentionsEncryption(detail)
-                            ? QStringLiteral("The file %1 in the archive is encrypted. Unpack it with its password "
-                                             "first.")
-                                  .arg(quoted(result.memberName))
-                            : damagedMessage(a));
-        }
-        total += read;
-    }
-    if (total > maxMemberSize)
-        return fail(tooLarge);
-    if (stated && total > *stated) {
-        return fail(QStringLiteral("The archive is damaged: the file %1 unpacks to more than the %2 it states.")
-                        .arg(quoted(result.memberName), sizeText(*stated)));
-    }
-    out.resize(qsizetype(total));
-    if (out.capacity() - total > 1024 * 1024)
-        out.squeeze();
-    result.status = Status::Unpacked;
+    return members;
 }
 
 } // namespace
@@ -359,69 +249,90 @@ QString formatOf(QByteArrayView bytes)
     return {};
 }
 
-ArchiveReadResult read(QByteArray fileBytes, const QString &fileName, const QString &memberName, qint64 maxMemberSize)
+Members listMembers(QByteArrayView archive, const QString &format, const QString &fileName, qint64 maxMemberSize)
 {
-    const QString format = formatOf(fileBytes);
-    if (format.isEmpty()) {
-        ArchiveReadResult result;
-        result.status = Status::Plain;
-        result.bytes = std::move(fileBytes);
-        return result;
-    }
     if (format == u"ARC" || format == u"ARJ") {
-        return failure(format,
-                       QStringLiteral("This archive format is not supported: %1. Unpack it with an %1 tool first.")
-                           .arg(format));
+        return failure(
+            QStringLiteral("This archive format is not supported: %1. Unpack it with an %1 tool first.").arg(format));
     }
-
-    std::vector<Entry> entries;
-    if (std::optional<ArchiveReadResult> failed = listEntries(fileBytes, format, fileName, maxMemberSize, entries))
-        return *failed;
-    ArchiveReadResult result;
-    result.format = format;
-    for (const Entry &entry : entries)
-        result.memberNames.append(entry.name);
-    if (entries.empty()) {
-        result.errorMessage = QStringLiteral("The archive holds no file.");
-        return result;
-    }
-
-    qsizetype chosen = -1;
-    if (!memberName.isEmpty()) {
-        chosen = result.memberNames.indexOf(memberName);
-        if (chosen < 0) {
-            result.errorMessage = QStringLiteral("The archive holds no file named %1.").arg(quoted(memberName));
-            return result;
-        }
-    } else {
-        const QString name = modCommonFunctions::FileNameOf(fileName);
-        const QStringView digits = name.size() >= 2 ? QStringView(name).last(2) : QStringView();
-        if (digits.size() == 2 && digits[0].isDigit() && digits[1].isDigit()) {
-            for (qsizetype k = 0; k < result.memberNames.size(); ++k) {
-                const QString &member = result.memberNames.at(k);
-                if (isNodelistName(member) && member.endsWith(digits))
-                    chosen = chosen < 0 ? k : -2;
-            }
-        }
-        if (chosen == -1 && entries.size() == 1)
-            chosen = 0;
-        if (chosen < 0) {
-            result.status = Status::MemberChoiceNeeded;
-            result.errorMessage = QStringLiteral(
-                                      "The archive holds several files and none is plainly the nodelist: %1.")
-                                      .arg(result.memberNames.join(QStringLiteral(", ")));
-            return result;
-        }
-    }
-
-    result.memberName = result.memberNames.at(chosen);
-    unpackEntry(fileBytes, chosen, maxMemberSize, result);
-    return result;
+    return listEntries(archive, format, fileName, maxMemberSize);
 }
 
-ArchiveReadResult readFile(const QString &path, const QString &memberName)
+Unpacked unpackMember(QByteArrayView bytes, const QString &format, qsizetype index, const QString &memberName,
+                      qint64 maxMemberSize)
 {
-    return read(modCommonFunctions::readWholeFileBytes(path), path, memberName);
+    const auto fail = [](const QString &message) { return Unpacked{{}, message}; };
+    const QString tooLarge = QStringLiteral(
+                                 "The file %1 in the archive unpacks to more than %2; no nodelist is that large.")
+                                 .arg(quoted(memberName), sizeText(maxMemberSize));
+    const QString encryptedMessage = QStringLiteral(
+                                         "The file %1 in the archive is encrypted. Unpack it with its password first.")
+                                         .arg(quoted(memberName));
+
+    ArchivePointer reader = newReader();
+    if (!reader)
+        return fail(QStringLiteral("There is not enough memory to read the archive."));
+    archive *a = reader.get();
+    if (archive_read_open_memory(a, bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK)
+        return fail(damagedMessage(a));
+    archive_entry *entry = nullptr;
+    for (qsizetype at = -1; at < index;) {
+        const int status = archive_read_next_header(a, &entry);
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
+            return fail(damagedMessage(a));
+        if (isMember(entry))
+            ++at;
+    }
+    if (archive_entry_is_encrypted(entry))
+        return fail(encryptedMessage);
+
+    const std::optional<qint64> stated = statedSize(entry);
+    if (stated && *stated > maxMemberSize)
+        return fail(tooLarge);
+    // Room for the stated size and a byte more, which must stay unused. Without a stated size the
+    // buffer starts near the likely size and doubles, up to a byte beyond the limit.
+    const qint64 limit = stated ? *stated : maxMemberSize;
+    qint64 capacity = limit + 1;
+    if (!stated) {
+        qint64 guess = qint64(bytes.size()) * 8;
+        if (format == u"gzip" && bytes.size() >= 18) {
+            // A gzip file ends with its size modulo 4 GiB, right for every list it may hold; deflate
+            // packs at most about a thousand to one, which bounds what a damaged file may say.
+            const auto *tail = reinterpret_cast<const unsigned char *>(bytes.constData() + bytes.size() - 4);
+            const qint64 size = qint64(tail[0] | tail[1] << 8 | tail[2] << 16 | quint32(tail[3]) << 24);
+            guess = std::min(size, qint64(bytes.size()) * 1032) + 1;
+        }
+        capacity = std::clamp<qint64>(guess, 64 * 1024, maxMemberSize + 1);
+    }
+    QByteArray out;
+    out.resize(qsizetype(capacity));
+    qint64 total = 0;
+    for (;;) {
+        if (total == capacity) {
+            if (capacity > limit)
+                break;
+            capacity = std::min(capacity * 2, limit + 1);
+            out.resize(qsizetype(capacity));
+        }
+        const la_ssize_t read = archive_read_data(a, out.data() + total, size_t(capacity - total));
+        if (read == 0)
+            break;
+        if (read < 0) {
+            const QString detail = errorTextOf(a);
+            return fail(mentionsEncryption(detail) ? encryptedMessage : damagedMessage(a));
+        }
+        total += read;
+    }
+    if (total > maxMemberSize)
+        return fail(tooLarge);
+    if (stated && total > *stated) {
+        return fail(QStringLiteral("The archive is damaged: the file %1 unpacks to more than the %2 it states.")
+                        .arg(quoted(memberName), sizeText(*stated)));
+    }
+    out.resize(qsizetype(total));
+    if (out.capacity() - total > 1024 * 1024)
+        out.squeeze();
+    return {std::move(out), {}};
 }
 
 } // namespace ArchiveReader

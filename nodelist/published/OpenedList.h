@@ -1,33 +1,50 @@
 #pragma once
 
+#include "ArchiveReader.h"
 #include "FileContent.h"
-#include "NodelistLoader.h"
 
 #include <QString>
 #include <QStringList>
 
-// A nodelist file opened for loading: the file's own content, or the member of an archive unpacked
-// in memory. An archive is known by its first bytes, never by its name.
-struct OpenedNodelist
+// A nodelist file opened: the list it holds, the file's own content or one member of an archive
+// unpacked in memory, or why it gives none. An archive is known by its first bytes, never by its
+// name. The window and vmr open every list through it and differ only in how they show a choice or
+// a refusal.
+//
+// Which member of an archive is the list: the member named by the caller when one is (the full
+// name, with its folders, as memberNames lists it); else the only file named NODELIST.nnn in any
+// case whose last two digits are the last two characters of the archive's name (NODELIST.Z22
+// holding NODELIST.022); else the archive's only file; else the caller must choose from
+// memberNames and open the file again with the member chosen.
+struct OpenedList
 {
     enum class Status {
         Ok,                 // `content` holds the list (a plain file that cannot be read: its error)
         MemberChoiceNeeded, // the archive holds several files and none is plainly the list
-        Failed,             // the archive cannot give a list: `errorMessage` says why
+        Failed,             // the archive gives no list: `errorMessage` says why
     };
 
     Status status = Status::Failed;
     FileContent content;
     QString format;          // the archive's format ("ZIP", "gzip"...); empty for a plain file
-    QString memberName;      // the member unpacked; empty for a plain file
-    QStringList memberNames; // the archive's files, for a choice or a message
+    QString memberName;      // the member unpacked; empty for a plain file and without a list
+    QStringList memberNames; // the archive's files in archive order, for a choice or a message
     QString errorMessage;    // a sentence or two for the user, without the file's name
 
     bool isArchive() const { return !format.isEmpty(); }
-};
 
-// Opens the nodelist at `path`. A plain file is mapped as readNodelistFile maps it, nothing
-// more: its bytes are looked at only to see that they are no archive. From an archive the member
-// `memberName` is unpacked when it is given, else the member ArchiveReader::read chooses; the
-// archive's own bytes are let go once the member is out.
-OpenedNodelist openNodelistFile(const QString &path, const QString &memberName = {});
+    // Opens the nodelist at `path`, the member `memberName` of an archive when it is given. A plain
+    // file is mapped as readNodelistFile maps it, nothing more: its bytes are looked at only to see
+    // that they are no archive. An archive is read where it lies and let go once its member is out.
+    static OpenedList open(const QString &path, const QString &memberName = {});
+
+    // The same for `file`, the content of the file named `fileName` (only the name's last two
+    // characters are looked at, to choose the member, and a compressed file's name, to name its
+    // member), with no member unpacked beyond maxMemberSize.
+    //
+    // Fails with a message for what ArchiveReader refuses (ARC and ARJ archives, damaged or
+    // truncated ones, encrypted members, members beyond maxMemberSize), an archive without files,
+    // a memberName the archive does not hold, and when memory runs out.
+    static OpenedList fromContent(FileContent file, const QString &fileName, const QString &memberName = {},
+                                  qint64 maxMemberSize = ArchiveReader::MaxMemberSize);
+};

@@ -5,11 +5,8 @@
 #include "NodelistRecord.h"
 #include "RecordFields.h"
 #include "TextCodec.h"
-#include "modCommonFunctions.h"
 
 #include <algorithm>
-
-using modCommonFunctions::trimBlanks;
 
 namespace {
 
@@ -100,19 +97,24 @@ void findStatus(const NodeStore &tree, const Needle &needle, ItemCollector &coll
 
 } // namespace
 
-FindAllResult findAll(const NodeStore &tree, const QString &query)
+FindAllResult findAll(const NodeStore &tree, const SearchQuery &query)
 {
     FindAllResult result;
     ItemCollector collector(tree);
-    const QString trimmed = trimBlanks(query);
-    const qsizetype colon = trimmed.indexOf(u':');
-    const QString name = colon < 0 ? QString() : trimmed.first(colon).toLower();
-    if (name == QStringLiteral("flag")) {
-        findFlag(tree, Needle(trimBlanks(trimmed.sliced(colon + 1))), collector);
-    } else if (name == QStringLiteral("status")) {
-        findStatus(tree, Needle(trimBlanks(trimmed.sliced(colon + 1))), collector);
-    } else if (!tree.isEmpty()) {
-        result.complete = forEachSearchMatch(tree.lines(), query, [&collector](qsizetype line) { collector.add(line); });
+    switch (query.kind) {
+    case SearchQuery::Kind::Flag:
+        findFlag(tree, Needle(query.needle), collector);
+        break;
+    case SearchQuery::Kind::Status:
+        findStatus(tree, Needle(query.needle), collector);
+        break;
+    case SearchQuery::Kind::Address:
+    case SearchQuery::Kind::Field:
+    case SearchQuery::Kind::Text:
+        if (!tree.isEmpty())
+            result.complete = forEachSearchMatch(tree.lines(), query,
+                                                 [&collector](qsizetype line) { collector.add(line); });
+        break;
     }
     result.items = collector.take();
     return result;

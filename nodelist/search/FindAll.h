@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NodeStore.h"
+#include "SearchQuery.h"
 
 #include <QString>
 
@@ -16,7 +17,8 @@
 //   status:KEYWORD  the record's keyword (Hub, Pvt, Hold, Down, Zone, ...); "status:" alone finds
 //                   the nodes listed without one
 // Letter case never matters. As with Search, the query's name is the text before its first ":",
-// blanks removed at both ends of the whole query but not around the colon.
+// blanks removed at both ends of the whole query but not around the colon. "flag:" alone finds
+// nothing. SearchQuery.h gives the whole grammar.
 struct FindAllResult
 {
     std::vector<qint32> items; // tree items in list order
@@ -25,4 +27,11 @@ struct FindAllResult
     bool complete = true;
 };
 
-FindAllResult findAll(const NodeStore &tree, const QString &query);
+// The items of `tree` that `query` finds, in list order.
+FindAllResult findAll(const NodeStore &tree, const SearchQuery &query);
+
+// The same for the text of the search box, read by Find All's grammar.
+inline FindAllResult findAll(const NodeStore &tree, const QString &text)
+{
+    return findAll(tree, SearchQuery::parse(text, SearchQuery::Grammar::FindAll));
+}

@@ -25,14 +25,7 @@ using Result = SearchOutcome::Result;
 // ---------------------------------------------------------------------------------------------
 // Address search
 
-struct Address
-{
-    qint32 zone = 0;
-    qint32 net = 0;
-    qint32 node = 0;
-
-    bool operator==(const Address &) const = default;
-};
+using Address = SearchQuery::Address;
 
 // The number in field 2 of a record, read in upper case as the search reads its lines.
 std::optional<qint32> recordNumber(QByteArrayView field, const LineTable &lines)
@@ -40,20 +33,6 @@ std::optional<qint32> recordNumber(QByteArrayView field, const LineTable &lines)
     if (TextCodec::isAscii(field))
         return leadingInt32(field);
     return roundToInt32(LeadingNumber(lines.decode(field).toUpper()));
-}
-
-// The address the query names, its parts read as numbers (0 when they begin with none); nothing
-// when a part does not fit in 32 bits.
-std::optional<Address> parseAddress(const QString &normalizedQuery)
-{
-    const TextTable zoneAndRest = SplitToTable(QStringLiteral(":"), normalizedQuery, 2, 2);
-    const TextTable netAndNode = SplitToTable(QStringLiteral("/"), zoneAndRest.at(2), 2, 2);
-    const std::optional<qint32> zone = roundToInt32(LeadingNumber(zoneAndRest.at(1)));
-    const std::optional<qint32> net = roundToInt32(LeadingNumber(netAndNode.at(1)));
-    const std::optional<qint32> node = roundToInt32(LeadingNumber(netAndNode.at(2)));
-    if (!zone || !net || !node)
-        return std::nullopt;
-    return Address{*zone, *net, *node};
 }
 
 // Walks every record from the top, so that the zone and net are known at every line, and hands
@@ -95,57 +74,8 @@ bool walkAddresses(const LineTable &lines, const Address &sought, qsizetype star
     return true;
 }
 
-// The first line at or after `start` where the current address is the one sought: 0 when there
-// is none, nothing when a record's number does not fit in 32 bits.
-std::optional<qsizetype> scanForAddress(const LineTable &lines, const Address &sought, qsizetype start)
-{
-    qsizetype match = 0;
-    if (!walkAddresses(lines, sought, start, [&match](qsizetype index) {
-            match = index;
-            return true;
-        }))
-        return std::nullopt;
-    return match;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Text search
-
-struct TextQuery
-{
-    int field = 0;          // 0: any of fields 1 to 8
-    QString needle;         // lower case, blanks as "_"
-    QByteArray asciiNeedle; // the needle's bytes when it is ASCII
-    bool needleIsAscii = false;
-};
-
-TextQuery parseTextQuery(const QString &query, const QString &normalizedQuery)
-{
-    static const struct
-    {
-        QLatin1StringView name;
-        int field;
-    } fieldNames[] = {
-        {QLatin1StringView("station"), 3}, {QLatin1StringView("sysop"), 5}, {QLatin1StringView("location"), 4},
-        {QLatin1StringView("phone"), 6},   {QLatin1StringView("speed"), 7},
-    };
-    TextQuery textQuery;
-    const TextTable nameAndText = SplitToTable(QStringLiteral(":"), trimBlanks(query).toLower(), 2, 2);
-    QString needle = normalizedQuery;
-    for (const auto &fieldName : fieldNames) {
-        if (nameAndText.at(1) == fieldName.name) {
-            textQuery.field = fieldName.field;
-            needle = nameAndText.at(2);
-            break;
-        }
-    }
-    textQuery.needle = ReplaceText(trimBlanks(needle), QStringLiteral(" "), QStringLiteral("_"));
-    textQuery.needleIsAscii = std::all_of(textQuery.needle.cbegin(), textQuery.needle.cend(),
-                                          [](QChar c) { return c.unicode() < 0x80; });
-    if (textQuery.needleIsAscii)
-        textQuery.asciiNeedle = textQuery.needle.toLatin1();
-    return textQuery;
-}
 
 // Whether a field of a lower-cased line holds the needle; the empty needle is in every field but
 // an empty one.
@@ -156,7 +86,7 @@ bool fieldContains(QStringView field, QStringView needle)
 
 // The definition itself, for a trimmed, lower-cased line: its fields split at every ",", and the
 // needle sought in the chosen field or in any of fields 1 to 8. Fields the line lacks are empty.
-bool loweredLineMatches(QStringView line, const TextQuery &query)
+bool loweredLineMatches(QStringView line, const SearchQuery &query)
 {
     int field = 1;
     for (const QStringView part : line.tokenize(u',')) {
@@ -179,15 +109,18 @@ bool anyOfFirstEightFieldsFilled(QByteArrayView trimmed)
 class AsciiLineMatcher
 {
 public:
-    explicit AsciiLineMatcher(const TextQuery &query)
+    explicit AsciiLineMatcher(const SearchQuery &query)
         : m_field(query.field)
-        , m_needle(query.asciiNeedle)
-        , m_finder(query.asciiNeedle)
+        , m_needleIsAscii(
+              std::all_of(query.needle.cbegin(), query.needle.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        , m_needle(m_needleIsAscii ? query.needle.toLatin1() : QByteArray())
+        , m_finder(m_needle)
         // A non-empty needle that is not ASCII cannot be in ASCII text, nor can one with a comma
         // be inside a field.
-        , m_hopeless(!query.needle.isEmpty() && (!query.needleIsAscii || query.asciiNeedle.contains(',')))
+        , m_hopeless(!query.needle.isEmpty() && (!m_needleIsAscii || m_needle.contains(',')))
     {
     }
+    Q_DISABLE_COPY_MOVE(AsciiLineMatcher) // the finder looks at m_needle
 
     bool matches(QByteArrayView trimmed) const
     {
@@ -214,7 +147,8 @@ public:
 
 private:
     int m_field;
-    QByteArrayView m_needle;
+    bool m_needleIsAscii;
+    QByteArray m_needle; // the needle's bytes when it is ASCII
     CaseBlindFinder m_finder;
     bool m_hopeless;
 };
@@ -222,7 +156,7 @@ private:
 // Hands `onMatch` every record line from `start` to the last line that matches the query, in line
 // order, until it answers true (stop).
 template <typename OnMatch>
-void walkTextMatches(const LineTable &lines, const TextQuery &query, qsizetype start, OnMatch onMatch)
+void walkTextMatches(const LineTable &lines, const SearchQuery &query, qsizetype start, OnMatch onMatch)
 {
     const AsciiLineMatcher asciiMatcher(query);
     const qsizetype upperBound = lines.upperBound();
@@ -238,18 +172,40 @@ void walkTextMatches(const LineTable &lines, const TextQuery &query, qsizetype s
     }
 }
 
-// The first record line from `start` to the last line that matches the query, or 0.
-qsizetype scanForText(const LineTable &lines, const TextQuery &query, qsizetype start)
+// ---------------------------------------------------------------------------------------------
+
+// Hands `onMatch` every line from `start` on that the query matches, in line order, until it
+// answers true (stop). False when the search ends quietly: an address beyond the 32-bit range, or
+// a record number beyond it on the way.
+template <typename OnMatch>
+bool walkMatches(const LineTable &lines, const SearchQuery &query, qsizetype start, OnMatch onMatch)
 {
-    qsizetype match = 0;
-    walkTextMatches(lines, query, start, [&match](qsizetype index) {
-        match = index;
+    switch (query.kind) {
+    case SearchQuery::Kind::Address:
+        return query.address && walkAddresses(lines, *query.address, start, onMatch);
+    case SearchQuery::Kind::Field:
+    case SearchQuery::Kind::Text:
+        walkTextMatches(lines, query, start, onMatch);
         return true;
-    });
-    return match;
+    case SearchQuery::Kind::Flag:
+    case SearchQuery::Kind::Status:
+        break; // Find All's own
+    }
+    return true;
 }
 
-// ---------------------------------------------------------------------------------------------
+// The first line at or after `start` that the query matches: 0 when there is none, nothing when
+// the search ends quietly.
+std::optional<qsizetype> firstMatch(const LineTable &lines, const SearchQuery &query, qsizetype start)
+{
+    qsizetype match = 0;
+    if (!walkMatches(lines, query, start, [&match](qsizetype index) {
+            match = index;
+            return true;
+        }))
+        return std::nullopt;
+    return match;
+}
 
 SearchOutcome outcomeOf(const NodeStore &tree, std::optional<qsizetype> match)
 {
@@ -280,35 +236,20 @@ std::optional<qsizetype> startLine(const NodeStore &tree, bool continueSearch, q
 
 } // namespace
 
-SearchOutcome searchNext(const NodeStore &tree, const QString &query, bool continueSearch, qsizetype selectedItem)
+SearchOutcome searchNext(const NodeStore &tree, const SearchQuery &query, bool continueSearch, qsizetype selectedItem)
 {
     if (tree.isEmpty())
         return {};
     const std::optional<qsizetype> start = startLine(tree, continueSearch, selectedItem);
     if (!start)
         return outcomeOf(tree, std::nullopt);
-
-    const QString normalizedQuery = ReplaceText(trimBlanks(query), QStringLiteral(" "), QStringLiteral("_")).toLower();
-    if (normalizedQuery.contains(u'/') && normalizedQuery.contains(u':')) {
-        const std::optional<Address> address = parseAddress(normalizedQuery);
-        if (!address)
-            return outcomeOf(tree, std::nullopt);
-        return outcomeOf(tree, scanForAddress(tree.lines(), *address, *start));
-    }
-    return outcomeOf(tree, scanForText(tree.lines(), parseTextQuery(query, normalizedQuery), *start));
+    return outcomeOf(tree, firstMatch(tree.lines(), query, *start));
 }
 
-bool forEachSearchMatch(const LineTable &lines, const QString &query, const std::function<void(qsizetype)> &onMatch)
+bool forEachSearchMatch(const LineTable &lines, const SearchQuery &query, const std::function<void(qsizetype)> &onMatch)
 {
-    const QString normalizedQuery = ReplaceText(trimBlanks(query), QStringLiteral(" "), QStringLiteral("_")).toLower();
-    const auto each = [&onMatch](qsizetype line) {
+    return walkMatches(lines, query, 0, [&onMatch](qsizetype line) {
         onMatch(line);
         return false;
-    };
-    if (normalizedQuery.contains(u'/') && normalizedQuery.contains(u':')) {
-        const std::optional<Address> address = parseAddress(normalizedQuery);
-        return address && walkAddresses(lines, *address, 0, each);
-    }
-    walkTextMatches(lines, parseTextQuery(query, normalizedQuery), 0, each);
-    return true;
+    });
 }

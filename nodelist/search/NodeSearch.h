@@ -1,19 +1,16 @@
 #pragma once
 
 #include "NodeStore.h"
-
-#include <QString>
+#include "SearchQuery.h"
 
 #include <functional>
 
 // One press of Search over the line table and the tree.
 //
-// The text of the search box is one of three kinds of query. With both a "/" and a ":" in it, it
-// is an address zone:net/node, found by walking the records from the top and keeping the current
-// zone, net and node (zone 0 until the first zone record). Else, when the text before its first
-// ":" is one of the field names station, sysop, location, phone or speed, it looks for the rest in
-// that field; else for the whole text in any of the first eight fields. Letter case never matters,
-// and blanks in the query stand for the underscores that stand for blanks in the file.
+// It takes the queries of the Search button (SearchQuery::parse with Search's grammar). An address
+// is found by walking the records from the top and keeping the current zone, net and node (zone 0
+// until the first zone record); a field or a text is sought in each record's fields, case-blind.
+// Find All's own kinds, flag and status, are no Search query: they find nothing here.
 struct SearchOutcome
 {
     enum class Result {
@@ -32,11 +29,11 @@ struct SearchOutcome
 // continueSearch is set, else from the top. A search that is to continue while no item is
 // selected, and an address with a number beyond the 32-bit range (in the query, or in a record
 // that the walk reaches), end quietly.
-SearchOutcome searchNext(const NodeStore &tree, const QString &query, bool continueSearch, qsizetype selectedItem);
+SearchOutcome searchNext(const NodeStore &tree, const SearchQuery &query, bool continueSearch, qsizetype selectedItem);
 
 // Every record line that pressing Search for `query` could stop at, from the top of the list to its
 // end, handed to `onMatch` in line order in one pass over the list: the same rules as a press, the
 // lines without a tree item included. False when the search ends quietly (an address with a number
 // beyond the 32-bit range, in the query or in a record the walk reaches); the lines before that
 // record have been handed on by then.
-bool forEachSearchMatch(const LineTable &lines, const QString &query, const std::function<void(qsizetype)> &onMatch);
+bool forEachSearchMatch(const LineTable &lines, const SearchQuery &query, const std::function<void(qsizetype)> &onMatch);

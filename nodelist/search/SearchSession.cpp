@@ -12,7 +12,7 @@ void SearchSession::setTree(const NodeStore *tree)
     m_continueSearch = false;
 }
 
-SearchOutcome SearchSession::press(const QString &query)
+SearchOutcome SearchSession::press(const SearchQuery &query)
 {
     if (!m_store || m_store->isEmpty())
         return {};

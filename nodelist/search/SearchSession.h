@@ -2,6 +2,7 @@
 
 #include "NodeSearch.h"
 #include "NodeStore.h"
+#include "SearchQuery.h"
 
 #include <QString>
 
@@ -33,7 +34,10 @@ public:
 
     // One press of Search. A press on an empty tree does nothing at all; any other sets
     // ContinueSearch, and a match with an item selects it.
-    SearchOutcome press(const QString &query);
+    SearchOutcome press(const SearchQuery &query);
+
+    // The same for the text of the search box, read by Search's grammar.
+    SearchOutcome press(const QString &text) { return press(SearchQuery::parse(text)); }
 
 private:
     const NodeStore *m_store = nullptr;

@@ -1,5 +1,6 @@
 #include "ArchiveBuilder.h"
 #include "ArchiveReader.h"
+#include "OpenedList.h"
 #include "TestCase.h"
 
 #include <QFile>
@@ -8,8 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-using Status = ArchiveReadResult::Status;
-Q_DECLARE_METATYPE(ArchiveReadResult::Status)
+using Status = OpenedList::Status;
+Q_DECLARE_METATYPE(OpenedList::Status)
 
 class TestArchiveReader : public TestCase
 {
@@ -48,6 +49,12 @@ const QByteArray Readme = "This archive holds last week's nodelist.\r\n";
 QByteArray compressed(const char *filter, const QByteArray &bytes)
 {
     return ArchiveBuilder("raw", filter).addFile(u"data"_s, bytes).finish();
+}
+
+OpenedList openBytes(const QByteArray &file, const QString &fileName, const QString &member = {},
+                     qint64 maxMemberSize = ArchiveReader::MaxMemberSize)
+{
+    return OpenedList::fromContent(FileContent::fromBytes(file), fileName, member, maxMemberSize);
 }
 
 // Packs a thousand to one. Not zeros: a compressed file of zeros reads as an empty tar archive.
@@ -113,24 +120,24 @@ void TestArchiveReader::readsTheList_data()
     const QStringList none;
 
     // clang-format off
-    QTest::newRow("plain list named like a ZIP") << list() << "NODELIST.Z65" << "" << Status::Plain << "" << "" << none;
-    QTest::newRow("ZIP from zip") << fixture(u"NODELIST.Z65"_s) << "NODELIST.Z65" << "" << Status::Unpacked << "ZIP" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
-    QTest::newRow("ZIP of any name") << zipOf({{u"list.txt"_s, list()}}) << "weekly.zip" << "" << Status::Unpacked << "ZIP" << "list.txt" << QStringList{u"list.txt"_s};
-    QTest::newRow("LHA from lha") << fixture(u"NODELIST.L65"_s) << "NODELIST.L65" << "" << Status::Unpacked << "LHA" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
-    QTest::newRow("gzip names its member") << fixture(u"NODELIST.365.gz"_s) << "anything.gz" << "" << Status::Unpacked << "gzip" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
-    QTest::newRow("gzip without a name: the file's") << compressed("gzip", list()) << "/lists/NODELIST.365.gz" << "" << Status::Unpacked << "gzip" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
-    QTest::newRow("bzip2") << compressed("bzip2", list()) << "NODELIST.365.bz2" << "" << Status::Unpacked << "bzip2" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
-    QTest::newRow("xz named without a suffix") << compressed("xz", list()) << "NODELIST.X65" << "" << Status::Unpacked << "xz" << "NODELIST.X65" << QStringList{u"NODELIST.X65"_s};
-    QTest::newRow("the member whose digits are the archive's") << withReadme << "/lists/NODELIST.Z65" << "" << Status::Unpacked << "ZIP" << "NODELIST.365" << QStringList{u"FILE_ID.DIZ"_s, u"NODELIST.365"_s};
-    QTest::newRow("digits match in any case") << zipOf({{u"README.TXT"_s, Readme}, {u"nodelist.365"_s, list()}}) << "nodelist.z65" << "" << Status::Unpacked << "ZIP" << "nodelist.365" << QStringList{u"README.TXT"_s, u"nodelist.365"_s};
-    QTest::newRow("folders are no members") << ArchiveBuilder("zip").addDirectory(u"lists/"_s).addFile(u"lists/week.txt"_s, list()).finish() << "x.zip" << "" << Status::Unpacked << "ZIP" << "lists/week.txt" << QStringList{u"lists/week.txt"_s};
+    QTest::newRow("plain list named like a ZIP") << list() << "NODELIST.Z65" << "" << Status::Ok << "" << "" << none;
+    QTest::newRow("ZIP from zip") << fixture(u"NODELIST.Z65"_s) << "NODELIST.Z65" << "" << Status::Ok << "ZIP" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
+    QTest::newRow("ZIP of any name") << zipOf({{u"list.txt"_s, list()}}) << "weekly.zip" << "" << Status::Ok << "ZIP" << "list.txt" << QStringList{u"list.txt"_s};
+    QTest::newRow("LHA from lha") << fixture(u"NODELIST.L65"_s) << "NODELIST.L65" << "" << Status::Ok << "LHA" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
+    QTest::newRow("gzip names its member") << fixture(u"NODELIST.365.gz"_s) << "anything.gz" << "" << Status::Ok << "gzip" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
+    QTest::newRow("gzip without a name: the file's") << compressed("gzip", list()) << "/lists/NODELIST.365.gz" << "" << Status::Ok << "gzip" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
+    QTest::newRow("bzip2") << compressed("bzip2", list()) << "NODELIST.365.bz2" << "" << Status::Ok << "bzip2" << "NODELIST.365" << QStringList{u"NODELIST.365"_s};
+    QTest::newRow("xz named without a suffix") << compressed("xz", list()) << "NODELIST.X65" << "" << Status::Ok << "xz" << "NODELIST.X65" << QStringList{u"NODELIST.X65"_s};
+    QTest::newRow("the member whose digits are the archive's") << withReadme << "/lists/NODELIST.Z65" << "" << Status::Ok << "ZIP" << "NODELIST.365" << QStringList{u"FILE_ID.DIZ"_s, u"NODELIST.365"_s};
+    QTest::newRow("digits match in any case") << zipOf({{u"README.TXT"_s, Readme}, {u"nodelist.365"_s, list()}}) << "nodelist.z65" << "" << Status::Ok << "ZIP" << "nodelist.365" << QStringList{u"README.TXT"_s, u"nodelist.365"_s};
+    QTest::newRow("folders are no members") << ArchiveBuilder("zip").addDirectory(u"lists/"_s).addFile(u"lists/week.txt"_s, list()).finish() << "x.zip" << "" << Status::Ok << "ZIP" << "lists/week.txt" << QStringList{u"lists/week.txt"_s};
     QTest::newRow("other digits: ask") << withReadme << "NODELIST.Z58" << "" << Status::MemberChoiceNeeded << "ZIP" << "" << QStringList{u"FILE_ID.DIZ"_s, u"NODELIST.365"_s};
     QTest::newRow("name without digits: ask") << withReadme << "nodelist.zip" << "" << Status::MemberChoiceNeeded << "ZIP" << "" << QStringList{u"FILE_ID.DIZ"_s, u"NODELIST.365"_s};
     QTest::newRow("two lists with the digits: ask") << twoLists << "NODELIST.Z65" << "" << Status::MemberChoiceNeeded << "ZIP" << "" << QStringList{u"a/NODELIST.365"_s, u"b/nodelist.365"_s};
-    QTest::newRow("the member asked for") << twoLists << "NODELIST.Z65" << "b/nodelist.365" << Status::Unpacked << "ZIP" << "b/nodelist.365" << QStringList{u"a/NODELIST.365"_s, u"b/nodelist.365"_s};
+    QTest::newRow("the member asked for") << twoLists << "NODELIST.Z65" << "b/nodelist.365" << Status::Ok << "ZIP" << "b/nodelist.365" << QStringList{u"a/NODELIST.365"_s, u"b/nodelist.365"_s};
     QTest::newRow("7z with two members") << sevenZip << "weekly.7z" << "" << Status::MemberChoiceNeeded << "7z" << "" << QStringList{u"NODELIST.365"_s, u"README.TXT"_s};
-    QTest::newRow("7z, the member asked for") << sevenZip << "weekly.7z" << "NODELIST.365" << Status::Unpacked << "7z" << "NODELIST.365" << QStringList{u"NODELIST.365"_s, u"README.TXT"_s};
-    QTest::newRow("compressed tar") << tarGz << "NODELIST.T65" << "" << Status::Unpacked << "gzip" << "NODELIST.365" << QStringList{u"README.TXT"_s, u"NODELIST.365"_s};
+    QTest::newRow("7z, the member asked for") << sevenZip << "weekly.7z" << "NODELIST.365" << Status::Ok << "7z" << "NODELIST.365" << QStringList{u"NODELIST.365"_s, u"README.TXT"_s};
+    QTest::newRow("compressed tar") << tarGz << "NODELIST.T65" << "" << Status::Ok << "gzip" << "NODELIST.365" << QStringList{u"README.TXT"_s, u"NODELIST.365"_s};
     // clang-format on
 }
 
@@ -145,18 +152,17 @@ void TestArchiveReader::readsTheList()
     QFETCH(QStringList, memberNames);
     QVERIFY(!file.isEmpty());
 
-    const ArchiveReadResult result = ArchiveReader::read(file, fileName, member);
+    const OpenedList result = openBytes(file, fileName, member);
     QCOMPARE(result.status, status);
     QCOMPARE(result.format, format);
     QCOMPARE(result.memberName, memberName);
     QCOMPARE(result.memberNames, memberNames);
-    QCOMPARE(result.hasList(), status == Status::Plain || status == Status::Unpacked);
-    if (result.hasList()) {
-        QCOMPARE(result.bytes, list());
+    if (result.status == Status::Ok) {
+        QCOMPARE(result.content.bytes().toByteArray(), list());
         QVERIFY(result.errorMessage.isEmpty());
     } else {
         // The caller can show the choice, or fail with the message that lists it.
-        QVERIFY(result.bytes.isEmpty());
+        QVERIFY(result.content.bytes().isEmpty());
         QCOMPARE(result.errorMessage,
                  u"The archive holds several files and none is plainly the nodelist: "_s + memberNames.join(u", "_s)
                      + u"."_s);
@@ -211,26 +217,29 @@ void TestArchiveReader::refuses()
     QFETCH(QString, message);
     QVERIFY(!file.isEmpty());
 
-    const ArchiveReadResult result = ArchiveReader::read(file, u"NODELIST.365"_s, member, maxMemberSize);
+    const OpenedList result = openBytes(file, u"NODELIST.365"_s, member, maxMemberSize);
     QCOMPARE(result.status, Status::Failed);
-    QVERIFY(!result.hasList());
     QCOMPARE(result.format, format);
     QVERIFY2(result.errorMessage.startsWith(message), qPrintable(result.errorMessage));
-    QVERIFY(result.bytes.isEmpty());
+    QVERIFY(result.content.bytes().isEmpty());
+    QVERIFY(result.memberName.isEmpty());
 }
 
 void TestArchiveReader::readsAFileByPath()
 {
     const QString path = QString::fromUtf8(VELMORA_TEST_DATA "/published/NODELIST.Z65");
-    const ArchiveReadResult zip = ArchiveReader::readFile(path);
-    QCOMPARE(zip.status, Status::Unpacked);
-    QCOMPARE(zip.bytes, list());
+    const OpenedList zip = OpenedList::open(path);
+    QCOMPARE(zip.status, Status::Ok);
+    QCOMPARE(zip.memberName, u"NODELIST.365"_s);
+    QCOMPARE(zip.content.bytes().toByteArray(), list());
 
-    // As the plain load reads it: a missing file is an empty list.
+    // As the plain load reads it: a missing file is an empty list, its error kept.
     QTemporaryDir dir;
-    const ArchiveReadResult missing = ArchiveReader::readFile(dir.filePath(u"NODELIST.Z65"_s));
-    QCOMPARE(missing.status, Status::Plain);
-    QVERIFY(missing.bytes.isEmpty());
+    const OpenedList missing = OpenedList::open(dir.filePath(u"NODELIST.Z65"_s));
+    QCOMPARE(missing.status, Status::Ok);
+    QVERIFY(!missing.isArchive());
+    QVERIFY(missing.content.bytes().isEmpty());
+    QCOMPARE(missing.content.error(), FileContent::Error::NotFound);
 }
 
 // A member of 600 MiB of one byte packs into about 600 KiB; its stated size refuses it before any of
@@ -249,7 +258,7 @@ void TestArchiveReader::refusesAZipBombBeforeUnpacking()
     QVERIFY(!bomb.isEmpty());
     QVERIFY(bomb.size() < 4 * 1024 * 1024);
 
-    const ArchiveReadResult result = ArchiveReader::read(bomb, u"NODELIST.Z65"_s);
+    const OpenedList result = openBytes(bomb, u"NODELIST.Z65"_s);
     QCOMPARE(result.status, Status::Failed);
     QCOMPARE(result.errorMessage,
              u"The file \"NODELIST.365\" in the archive unpacks to more than 512 MiB; no nodelist is "
@@ -268,7 +277,7 @@ void TestArchiveReader::stopsAtTheStatedSize()
         zip.replace(at + 22, 4, stated); // the local header's
     QCOMPARE(patched, 1);
 
-    const ArchiveReadResult result = ArchiveReader::read(zip, u"NODELIST.Z65"_s);
+    const OpenedList result = openBytes(zip, u"NODELIST.Z65"_s);
     QCOMPARE(result.status, Status::Failed);
     QCOMPARE(result.errorMessage,
              u"The archive is damaged: the file \"NODELIST.365\" unpacks to more than the 1000 bytes it states."_s);

@@ -107,7 +107,7 @@ void TestFindAll::searchQueriesFindWhatPressesFind()
     std::vector<qint32> pressed;
     qsizetype selected = 0;
     for (bool continueSearch = false;; continueSearch = true) {
-        const SearchOutcome outcome = searchNext(tree, query, continueSearch, selected);
+        const SearchOutcome outcome = searchNext(tree, SearchQuery::parse(query), continueSearch, selected);
         if (outcome.result != SearchOutcome::Result::Found)
             break;
         pressed.push_back(qint32(outcome.item));

@@ -161,6 +161,8 @@ void TestNodeSearch::presses_data()
     QTest::newRow("no field name for flags") << SampleList << "flags:cm" << noMore;
     QTest::newRow("no field name for the number") << QByteArray("Zone,2\r\n,5,number:5\r\n")
                                                   << "number:5" << then({u"K2"_s});
+    QTest::newRow("flag: is Find All's, a text to Search") << QByteArray("Zone,2\r\n,5,flag:IBN,L,S,P,9600,IBN\r\n")
+                                                         << "FLAG:ibn" << then({u"K2"_s});
     // clang-format on
 }
 
@@ -197,23 +199,24 @@ void TestNodeSearch::continuesAfterTheSelectedItem()
     QFETCH(bool, continueSearch);
     QFETCH(QString, expected);
     const NodeStore tree = treeOf(SampleList);
-    QCOMPARE(describe(tree, searchNext(tree, query, continueSearch, tree.itemOfKey(selected))), expected);
+    QCOMPARE(describe(tree, searchNext(tree, SearchQuery::parse(query), continueSearch, tree.itemOfKey(selected))),
+             expected);
 }
 
 void TestNodeSearch::emptyTreeDoesNothing()
 {
     for (const QByteArray &list : {QByteArray(), QByteArray(";only a comment\r\nPoint,1\r\n")}) {
         const NodeStore tree = treeOf(list);
-        QCOMPARE(searchNext(tree, QString(), false, NodeStore::NoItem).result, Result::NoItems);
-        QCOMPARE(searchNext(tree, u"1:1/1"_s, true, NodeStore::NoItem).result, Result::NoItems);
+        QCOMPARE(searchNext(tree, SearchQuery::parse(QString()), false, NodeStore::NoItem).result, Result::NoItems);
+        QCOMPARE(searchNext(tree, SearchQuery::parse(u"1:1/1"_s), true, NodeStore::NoItem).result, Result::NoItems);
     }
 }
 
 void TestNodeSearch::continuingWithoutSelectionEndsQuietly()
 {
     const NodeStore tree = treeOf(SampleList);
-    QCOMPARE(searchNext(tree, u"smith"_s, true, NodeStore::NoItem).result, Result::Quiet);
-    QCOMPARE(searchNext(tree, u"smith"_s, false, NodeStore::NoItem).result, Result::Found);
+    QCOMPARE(searchNext(tree, SearchQuery::parse(u"smith"_s), true, NodeStore::NoItem).result, Result::Quiet);
+    QCOMPARE(searchNext(tree, SearchQuery::parse(u"smith"_s), false, NodeStore::NoItem).result, Result::Found);
 }
 
 void TestNodeSearch::nonAsciiLines_data()
@@ -339,7 +342,7 @@ void TestNodeSearch::agreesWithTheDefinition()
     for (const QString &query : queries + addresses) {
         const qsizetype step = addresses.contains(query) ? 7 : 1;
         for (qsizetype selected = 0; selected < tree.count(); selected += step) {
-            const SearchOutcome outcome = searchNext(tree, query, true, selected);
+            const SearchOutcome outcome = searchNext(tree, SearchQuery::parse(query), true, selected);
             const SearchByTheRules::Expected expected = SearchByTheRules::expectedOutcome(tree, query, true, selected);
             const bool foundALine = outcome.result == Result::Found || outcome.result == Result::FoundNoItem;
             QVERIFY2(outcome.result == expected.result && (!foundALine || outcome.line == expected.line),
