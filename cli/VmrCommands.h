@@ -9,8 +9,10 @@ class QIODevice;
 //
 // Runs one command line (without the program's name), writing to `out` and `err`; answers the
 // exit status: 0 done, 1 a file could not be opened, a key given to show names no item or the
-// output could not be written, 2 a usage error. Values from the nodelist are escaped as
-// VmrOutput says.
+// output could not be written, 2 a usage error (with the usage text on `err`). Values from the
+// nodelist are escaped as VmrOutput says. Every command line is read by one grammar, with the
+// options anywhere among the operands until `--` (see VmrCommandLine); the usage text lists the
+// commands and their options.
 //
 //   vmr tree FILE          every item: key, depth and text, tab-separated
 //   vmr show FILE [KEY...] the key and the seven detail texts of the items named (all by default),

@@ -4,7 +4,8 @@
 #include "FindAll.h"
 #include "JsonWriter.h"
 #include "NodeDetails.h"
-#include "TextCodec.h"
+#include "VmrCommandLine.h"
+#include "VmrItems.h"
 #include "VmrOutput.h"
 
 #include <array>
@@ -89,34 +90,18 @@ void printEntry(const NodeStore &tree, qsizetype item, NodeDetailBytes &details,
 
 } // namespace
 
-int runShowJson(const NodeStore &tree, const QStringList &keys, VmrOutput &out, VmrOutput &err)
+int runShowJson(const NodeStore &tree, const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
 {
     NodeDetailBytes details(tree);
     const LocalClock clock = LocalClock::system();
-    std::string line;
-    int status = 0;
-    if (keys.isEmpty()) {
-        for (qsizetype item = 0; item < tree.count() && !out.failed(); ++item)
-            printEntry(tree, item, details, clock, line, out);
-    }
-    for (const QString &key : keys) {
-        const qsizetype item = tree.itemOfKey(key);
-        if (item == NodeStore::NoItem) {
-            // The message stands between the lines of the keys around it.
-            out.flush();
-            err << "vmr: " << TextCodec::encodeText(key) << ": No such item\n";
-            err.flush();
-            status = 1;
-            continue;
-        }
-        printEntry(tree, item, details, clock, line, out);
-    }
-    return status;
+    std::string text;
+    return forEachItemNamed(tree, line.operands().mid(1), out, err,
+                            [&](qsizetype item) { printEntry(tree, item, details, clock, text, out); });
 }
 
-int runFindAll(const NodeStore &tree, const QString &query, VmrOutput &out)
+int runFindAll(const NodeStore &tree, const VmrCommandLine &line, VmrOutput &out, VmrOutput &)
 {
-    const FindAllResult found = findAll(tree, query);
+    const FindAllResult found = findAll(tree, line.operands().at(1));
     NodeDetailBytes details(tree);
     for (const qint32 item : found.items) {
         if (out.failed())

@@ -2,8 +2,7 @@
 
 #include "NodeStore.h"
 
-#include <QStringList>
-
+class VmrCommandLine;
 class VmrOutput;
 
 // vmr's commands beyond the viewer's own output: the decoded entries as JSON and Find All.
@@ -18,6 +17,7 @@ class VmrOutput;
 //   vmr find --all FILE QUERY      every item Find All finds, in list order: its key and address,
 //       tab-separated, one line each
 //
-// Both answer the exit status as the other commands do: 1 when a key names no item.
-int runShowJson(const NodeStore &tree, const QStringList &keys, VmrOutput &out, VmrOutput &err);
-int runFindAll(const NodeStore &tree, const QString &query, VmrOutput &out);
+// Both run on the tree of FILE, loaded from `line` (see VmrCommands), and answer the exit status as
+// the other commands do: 1 when a key names no item.
+int runShowJson(const NodeStore &tree, const VmrCommandLine &line, VmrOutput &out, VmrOutput &err);
+int runFindAll(const NodeStore &tree, const VmrCommandLine &line, VmrOutput &out, VmrOutput &err);

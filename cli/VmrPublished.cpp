@@ -5,6 +5,7 @@
 #include "Nodediff.h"
 #include "NodelistInfo.h"
 #include "TextCodec.h"
+#include "VmrCommandLine.h"
 #include "VmrOutput.h"
 
 namespace {
@@ -50,13 +51,10 @@ std::optional<OpenedList> openList(const QString &path, const std::optional<QStr
     return opened;
 }
 
-int runInfo(const QString &path, const std::optional<QString> &member, bool check, VmrOutput &out, VmrOutput &err)
+int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &)
 {
-    std::optional<OpenedList> opened = openList(path, member, err);
-    if (!opened)
-        return 1;
-    const QString memberName = std::move(opened->memberName);
-    const LineTable lines = LineTable::fromContent(std::move(opened->content));
+    const QString &path = commandLine.operands().constFirst();
+    const LineTable lines = LineTable::fromContent(std::move(list.content));
     const NodelistInfo info = describeNodelist(lines);
     const NodelistHeader &header = info.header;
 
@@ -66,7 +64,7 @@ int runInfo(const QString &path, const std::optional<QString> &member, bool chec
         out << '\n';
     };
     line("file", path);
-    line("member", memberName);
+    line("member", list.memberName);
     line("network", header.network);
     line("date", header.date);
     line("day", header.day >= 0 ? QString::number(header.day) : QString());
@@ -88,20 +86,17 @@ int runInfo(const QString &path, const std::optional<QString> &member, bool chec
         out.value(comments.name);
         out << '\t' << comments.count << '\n';
     }
-    return check && crc != NodelistInfo::CrcCheck::Verified ? CheckFailed : 0;
+    return commandLine.isGiven(VmrOption::Check) && crc != NodelistInfo::CrcCheck::Verified ? CheckFailed : 0;
 }
 
-int runApply(const QString &listPath, const QString &diffPath, const std::optional<QString> &member,
-             const std::optional<QString> &diffMember, const std::optional<QString> &outputPath, VmrOutput &out,
-             VmrOutput &err)
+int runApply(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
 {
-    std::optional<OpenedList> list = openList(listPath, member, err);
-    if (!list)
-        return 1;
-    const std::optional<OpenedList> diff = openList(diffPath, diffMember, err);
+    const QString &diffPath = commandLine.operands().at(1);
+    const std::optional<OpenedList> diff = openList(diffPath, commandLine.value(VmrOption::DiffMember), err);
     if (!diff)
         return 1;
-    const LineTable lines = LineTable::fromContent(std::move(list->content));
+    const std::optional<QString> outputPath = commandLine.value(VmrOption::Output);
+    const LineTable lines = LineTable::fromContent(std::move(list.content));
     const NodediffResult result = applyNodediff(lines, diff->content.bytes());
     if (!result.ok) {
         complain(err, diffPath, result.errorMessage);

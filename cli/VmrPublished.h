@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class VmrCommandLine;
 class VmrOutput;
 
 // vmr's commands for lists as they are published: packed in archives, with a header that states
@@ -20,21 +21,19 @@ namespace VmrPublished {
 // large for a nodelist reads as an empty one, as it does in the viewer.
 std::optional<OpenedList> openList(const QString &path, const std::optional<QString> &member, VmrOutput &err);
 
-// vmr info [--check] [--member NAME] FILE: what the list says about itself and how its CRC checks
-// out, one `key<TAB>value` line each: file, member, network, date, day, crc_stated, crc_computed,
-// crc (verified, mismatch or none), records; then `keyword<TAB>NAME<TAB>COUNT` for each keyword
-// present and `comments<TAB>FLAG<TAB>COUNT` for each interest flag present. Status 0, or with
-// `check` 3 when the CRC does not match or the header states none; 1 when the file cannot be
-// opened.
-int runInfo(const QString &path, const std::optional<QString> &member, bool check, VmrOutput &out, VmrOutput &err);
+// vmr info [--check] [--member NAME] FILE, on FILE's `list` as openList() opened it: what the list
+// says about itself and how its CRC checks out, one `key<TAB>value` line each: file, member,
+// network, date, day, crc_stated, crc_computed, crc (verified, mismatch or none), records; then
+// `keyword<TAB>NAME<TAB>COUNT` for each keyword present and `comments<TAB>FLAG<TAB>COUNT` for each
+// interest flag present. Status 0, or with --check 3 when the CRC does not match or the header
+// states none.
+int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
 
-// vmr apply [-o OUT] [--member NAME] [--diff-member NAME] LIST DIFF: the list the NODEDIFF makes of
-// LIST, as published (CR LF line ends and a final 0x1A), on `out` or, with `outputPath`, in place
-// of the file OUT, replaced atomically. Status 3 with a message and nothing written when the diff
-// does not fit the list or the result's CRC fails; 1 when a file cannot be opened or OUT cannot be
-// written.
-int runApply(const QString &listPath, const QString &diffPath, const std::optional<QString> &member,
-             const std::optional<QString> &diffMember, const std::optional<QString> &outputPath, VmrOutput &out,
-             VmrOutput &err);
+// vmr apply [-o OUT] [--member NAME] [--diff-member NAME] LIST DIFF, on LIST's `list` as
+// openList() opened it: the list the NODEDIFF makes of LIST, as published (CR LF line ends and a
+// final 0x1A), on `out` or, with -o, in place of the file OUT, replaced atomically. Status 3 with a
+// message and nothing written when the diff does not fit the list or the result's CRC fails; 1
+// when DIFF cannot be opened or OUT cannot be written.
+int runApply(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
 
 } // namespace VmrPublished

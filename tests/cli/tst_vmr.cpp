@@ -7,9 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -18,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-// vmr's commands in-process, and the real binary once for each kind of output.
+// vmr's commands in-process.
 class TestVmr : public TestCase
 {
     Q_OBJECT
@@ -37,19 +35,14 @@ private Q_SLOTS:
     void findInListWithoutItems();
     void unreadableFiles_data();
     void unreadableFiles();
-    void usageErrors_data();
-    void usageErrors();
-    void realBinary();
     void escapedValues_data();
     void escapedValues();
     void escapingAgreesWithThePlainRules();
     void controlCharactersStayInTheirColumns();
     void recordsLongerThanTheOutputBuffer();
     void outputThatCannotBeWritten();
-    void realBinaryOnAFullDisk();
     void hostilePaths_data();
     void hostilePaths();
-    void outOfMemoryEndsWithAMessage();
 
 private:
     TemporaryFolder m_dir;
@@ -232,61 +225,6 @@ void TestVmr::unreadableFiles()
     QCOMPARE(result.err, u"vmr: %1: %2\n"_s.arg(full, reason));
 }
 
-void TestVmr::usageErrors_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    // clang-format off
-    QTest::newRow("nothing") << QStringList();
-    QTest::newRow("unknown command") << QStringList{u"list"_s, u"x"_s};
-    QTest::newRow("tree without a file") << QStringList{u"tree"_s};
-    QTest::newRow("tree with two files") << QStringList{u"tree"_s, u"a"_s, u"b"_s};
-    QTest::newRow("unknown option") << QStringList{u"tree"_s, u"--fast"_s, u"a"_s};
-    QTest::newRow("bad station letter") << QStringList{u"tree"_s, u"--stations=ZX"_s, u"a"_s};
-    QTest::newRow("bad station letter for find") << QStringList{u"find"_s, u"--stations=Q"_s, u"a"_s, u"b"_s};
-    QTest::newRow("version with more") << QStringList{u"--version"_s, u"x"_s};
-    QTest::newRow("show without a file") << QStringList{u"show"_s};
-    QTest::newRow("find without a query") << QStringList{u"find"_s, u"a"_s};
-    QTest::newRow("find with two queries") << QStringList{u"find"_s, u"a"_s, u"b"_s, u"c"_s};
-    // clang-format on
-}
-
-void TestVmr::usageErrors()
-{
-    QFETCH(QStringList, arguments);
-    const VmrResult result = vmrInProcess(arguments);
-    QCOMPARE(result.status, 2);
-    QCOMPARE(result.out, QString());
-    QVERIFY(result.err.startsWith(u"usage: vmr"_s));
-    QVERIFY(result.err.contains(u"vmr show [--stations=LETTERS] FILE [KEY...]"_s));
-    QVERIFY(result.err.contains(u"vmr find [--stations=LETTERS] FILE QUERY"_s));
-}
-
-void TestVmr::realBinary()
-{
-    const QString vmrBinary = QString::fromUtf8(VMR_BINARY);
-    QProcess process;
-    process.start(vmrBinary, {u"tree"_s, u"--stations=N"_s, m_list});
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY(process.readAllStandardOutput().endsWith("K6\t4\t14 - M\xC3\xBCnchen BBS (Pvt)\n")); // UTF-8 in any locale
-
-    process.start(vmrBinary, {u"tree"_s, m_dir.filePath(u"none"_s)});
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 1);
-    QCOMPARE(process.readAllStandardError().count('\n'), 1);
-
-    process.start(vmrBinary, {u"find"_s, m_sample, u"Joe's & Co"_s});
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 0);
-    QCOMPARE(process.readAllStandardOutput(), QByteArray("K6\t2:250/14\nSearch found no more matches.\n"));
-
-    process.start(vmrBinary, {u"show"_s, m_sample, u"K6"_s});
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 0);
-    QCOMPARE(process.readAllStandardOutput(),
-             QByteArray("K6\t2:250/14\tJoe's & Co\tJoe Smith\tVilleurbanne\t-Unpublished-\t300\t\n"));
-}
-
 void TestVmr::escapedValues_data()
 {
     QTest::addColumn<QByteArray>("value");
@@ -441,23 +379,6 @@ void TestVmr::outputThatCannotBeWritten()
     }
 }
 
-void TestVmr::realBinaryOnAFullDisk()
-{
-#ifdef Q_OS_LINUX
-    if (!QFile::exists(u"/dev/full"_s))
-        QSKIP("no /dev/full here");
-    QProcess process;
-    process.setStandardOutputFile(u"/dev/full"_s);
-    process.start(QString::fromUtf8(VMR_BINARY), {u"tree"_s, m_list});
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
-    QCOMPARE(process.readAllStandardError(), QByteArray("vmr: write error: No space left on device\n"));
-#else
-    QSKIP("/dev/full is Linux's");
-#endif
-}
-
 void TestVmr::hostilePaths_data()
 {
     QTest::addColumn<QString>("name");
@@ -485,34 +406,6 @@ void TestVmr::hostilePaths()
     QCOMPARE(result.status, status);
     QCOMPARE(result.out, output);
     QCOMPARE(result.err, QString());
-}
-
-// Memory that runs out while the list is read ends vmr with a message, not with an abort.
-void TestVmr::outOfMemoryEndsWithAMessage()
-{
-#ifdef VELMORA_ADDRESS_SANITIZER
-    QSKIP("AddressSanitizer needs more address space than the limit leaves");
-#endif
-#ifdef Q_OS_LINUX
-    if (QStandardPaths::findExecutable(u"prlimit"_s).isEmpty())
-        QSKIP("prlimit (util-linux) is not installed");
-    QByteArray list = "Zone,1\r\n";
-    const QByteArray node = ",1,Station_Name,Town,Sysop,1-555,300,CM,XA,V34,IBN,INA:node.example.org\r\n";
-    while (list.size() < 400 * 1024 * 1024)
-        list += node.repeated(1024);
-    const QString path = m_dir.write(u"NODELIST.800"_s, list);
-    list.clear();
-    QProcess process;
-    // 300 MiB of address space: the list alone is larger.
-    process.start(u"prlimit"_s, {u"--as=314572800"_s, QString::fromUtf8(VMR_BINARY), u"tree"_s, path});
-    QVERIFY(process.waitForFinished(60000));
-    QFile::remove(path);
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
-    QCOMPARE(process.readAllStandardError(), u"vmr: %1: Not enough memory\n"_s.arg(path).toUtf8());
-#else
-    QSKIP("address-space limits are set with Linux's prlimit here");
-#endif
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmr)

@@ -8,12 +8,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-// vmr show --json and vmr find --all, in-process and once through the real binary.
+// vmr show --json and vmr find --all, in-process.
 class TestVmrEntry : public TestCase
 {
     Q_OBJECT
@@ -29,10 +28,7 @@ private Q_SLOTS:
     void hostileRecordsStayValidJson();
     void findAll_data();
     void findAll();
-    void usage_data();
-    void usage();
     void plainCommandsUnchanged();
-    void realBinary();
 
 private:
     QJsonObject entry(const QString &key);
@@ -243,29 +239,6 @@ void TestVmrEntry::findAll()
     QCOMPARE(result.err, QString());
 }
 
-void TestVmrEntry::usage_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    // clang-format off
-    QTest::newRow("json for tree") << QStringList{u"tree"_s, u"--json"_s, u"a"_s};
-    QTest::newRow("all for show") << QStringList{u"show"_s, u"--all"_s, u"a"_s};
-    QTest::newRow("json for find") << QStringList{u"find"_s, u"--json"_s, u"a"_s, u"b"_s};
-    QTest::newRow("switch twice") << QStringList{u"show"_s, u"--json"_s, u"--json"_s, u"a"_s};
-    QTest::newRow("show --json without a file") << QStringList{u"show"_s, u"--json"_s};
-    QTest::newRow("find --all without a query") << QStringList{u"find"_s, u"--all"_s, u"a"_s};
-    // clang-format on
-}
-
-void TestVmrEntry::usage()
-{
-    QFETCH(QStringList, arguments);
-    const VmrResult result = vmrInProcess(arguments);
-    QCOMPARE(result.status, 2);
-    QCOMPARE(result.out, QString());
-    QVERIFY(result.err.contains(u"vmr show --json [--stations=LETTERS] FILE [KEY...]\n"_s));
-    QVERIFY(result.err.contains(u"vmr find --all [--stations=LETTERS] FILE QUERY\n"_s));
-}
-
 // Without the new switches, show and find write what they always wrote.
 void TestVmrEntry::plainCommandsUnchanged()
 {
@@ -274,23 +247,6 @@ void TestVmrEntry::plainCommandsUnchanged()
     result = vmrInProcess({u"show"_s, u"--stations="_s, m_list, u"K4"_s});
     QCOMPARE(result.out,
              u"K4\t2:250/13  (Hub)\tLyon Hub\tAnne\tLyon\t-Unpublished-\t300\tCM, INA:hub.example.net, IBN, ITN:2323\n"_s);
-}
-
-void TestVmrEntry::realBinary()
-{
-    const QString vmrBinary = QString::fromUtf8(VMR_BINARY);
-    QProcess process;
-    process.start(vmrBinary, {u"show"_s, u"--json"_s, m_list, u"K6"_s});
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 0);
-    const QByteArray out = process.readAllStandardOutput();
-    QVERIFY(out.endsWith("}\n"));
-    QCOMPARE(QJsonDocument::fromJson(out).object().value(u"sysop"_s).toString(), u"\"Quoted\" \\ Sysop"_s);
-
-    process.start(vmrBinary, {u"find"_s, u"--all"_s, m_list, u"flag:IVM"_s});
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 0);
-    QCOMPARE(process.readAllStandardOutput(), QByteArray("K6\t2:250/15  (Pvt)\n"));
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmrEntry)

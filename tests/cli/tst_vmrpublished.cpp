@@ -5,7 +5,6 @@
 #include "VmrRun.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -28,9 +27,6 @@ private Q_SLOTS:
     void apply();
     void applyRefused_data();
     void applyRefused();
-    void usageErrors_data();
-    void usageErrors();
-    void realBinary();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -296,55 +292,6 @@ void TestVmrPublished::applyRefused()
             QCOMPARE(result.err, u"vmr: "_s + diffFile + u": "_s + message + u'\n');
         QCOMPARE(readFile(out), QByteArray("old content"));
     }
-}
-
-void TestVmrPublished::usageErrors_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-
-    // clang-format off
-    QTest::newRow("info without a file") << QStringList{u"info"_s};
-    QTest::newRow("info with two") << QStringList{u"info"_s, u"a"_s, u"b"_s};
-    QTest::newRow("apply with one file") << QStringList{u"apply"_s, u"a"_s};
-    QTest::newRow("-o without a path") << QStringList{u"apply"_s, u"a"_s, u"b"_s, u"-o"_s};
-    QTest::newRow("--member without a name") << QStringList{u"tree"_s, u"a"_s, u"--member"_s};
-    QTest::newRow("--member twice") << QStringList{u"tree"_s, u"--member=x"_s, u"--member=y"_s, u"a"_s};
-    QTest::newRow("--check for tree") << QStringList{u"tree"_s, u"--check"_s, u"a"_s};
-    QTest::newRow("-o for info") << QStringList{u"info"_s, u"-o"_s, u"x"_s, u"a"_s};
-    QTest::newRow("--diff-member for show") << QStringList{u"show"_s, u"--diff-member=x"_s, u"a"_s};
-    // clang-format on
-}
-
-void TestVmrPublished::usageErrors()
-{
-    QFETCH(QStringList, arguments);
-    const VmrResult result = vmrInProcess(arguments);
-    QCOMPARE(result.status, 2);
-    QCOMPARE(result.out, QString());
-    QVERIFY(result.err.contains(u"vmr info [--check] FILE"_s));
-    QVERIFY(result.err.contains(u"vmr apply [-o OUT] [--diff-member NAME] LIST DIFF"_s));
-}
-
-void TestVmrPublished::realBinary()
-{
-    const QString vmrBinary = QString::fromUtf8(VMR_BINARY);
-    QProcess process;
-    process.start(vmrBinary, {u"info"_s, u"--check"_s, path(u"NODELIST.Z65"_s)});
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY(process.readAllStandardOutput().contains("\nmember\tNODELIST.365\n"));
-
-    const QString out = path(u"binary.365"_s);
-    process.start(vmrBinary, {u"apply"_s, u"-o"_s, out, path(u"NODELIST.358"_s), path(u"NODEDIFF.Z65"_s)});
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 0);
-    QCOMPARE(readFile(out), m_week365);
-
-    process.start(vmrBinary, {u"apply"_s, path(u"NODELIST.365"_s), path(u"NODEDIFF.365"_s)});
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 3);
-    QCOMPARE(process.readAllStandardOutput(), QByteArray());
-    QCOMPARE(process.readAllStandardError().count('\n'), 1);
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmrPublished)

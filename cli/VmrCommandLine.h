@@ -1,0 +1,100 @@
+#pragma once
+
+#include "NodelistRecord.h"
+
+#include <QByteArray>
+#include <QFlags>
+#include <QLatin1StringView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The options vmr knows. Each command takes some of them (see VmrSyntax); what each one is, its
+// name, its value and whether it may be given twice, VmrCommandLine knows.
+enum class VmrOption : unsigned {
+    Json = 0x01,       // --json: show writes JSON
+    All = 0x02,        // --all: find finds every item at once
+    Stations = 0x04,   // --stations=LETTERS: the tree levels whose items show their station names
+    Check = 0x08,      // --check: info fails unless the CRC is verified
+    Output = 0x10,     // -o OUT: apply writes to the file OUT
+    DiffMember = 0x20, // --diff-member NAME: the diff's file in an archive
+    Member = 0x40,     // --member NAME: a list's file in an archive; a per-list option
+};
+Q_DECLARE_FLAGS(VmrOptions, VmrOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(VmrOptions)
+
+// What a command's command line looks like:
+//
+//     vmr NAME [OPTIONS] OPERANDS
+//
+// where NAME is a command or a command and its subcommand ("history import"), and the options
+// may stand anywhere among the operands.
+struct VmrSyntax
+{
+    QLatin1StringView name;
+    // Switches that select this command among those of its name: all of them must be given, in
+    // any order, such as `--json` for `show --json`.
+    VmrOptions selecting;
+    // The other options it takes; every command with lists takes the per-list options too.
+    VmrOptions options;
+    // The operands as the usage line shows them, such as `FILE [KEY...]`: a word in brackets may
+    // be left out, and one with `...` stands for any number. This is also the count it takes.
+    QLatin1StringView operands;
+    // How many of the first operands are lists, which the per-list options apply to.
+    qsizetype lists;
+};
+
+// A command line read by vmr's grammar: its operands and the options given.
+//
+// Options may stand before, between or after the operands until `--`, after which every argument
+// is an operand. An argument is an option when it starts with `--` or is a short option's name
+// (`-o`); any other, such as `-` or `-5`, is an operand. A value follows its option as the next
+// argument, whatever that is (`-o OUT`, `--member NAME`), or after `=` in the same one
+// (`--member=NAME`, `--stations=LETTERS`), in the forms each option takes.
+//
+// A per-list option (`--member`) applies to the list named next after it; one that stands after
+// the last list applies to that last list, so `vmr tree FILE --member NAME` names FILE's member.
+//
+// `--check` may be given twice, and `--stations` too (the last one counts); every other option
+// at most once, or once for each list for a per-list option.
+class VmrCommandLine
+{
+public:
+    // The command line `arguments` (without the program's name) for `syntax`. Nothing when it is
+    // not one: another command's name, a switch of `selecting` missing, an option the command
+    // does not take, a value missing or not valid (--stations takes only Z, R, H and N, in
+    // either case), an option given twice that may not be, or too few or too many operands.
+    static std::optional<VmrCommandLine> read(const QStringList &arguments, const VmrSyntax &syntax);
+
+    // The usage line of a command, such as `vmr apply [-o OUT] [--diff-member NAME] LIST DIFF`:
+    // its selecting switches, its other options in brackets (not the per-list ones) and its
+    // operands.
+    static QByteArray usageLine(const VmrSyntax &syntax);
+
+    const QStringList &operands() const { return m_operands; }
+    // Whether a switch was given.
+    bool isGiven(VmrOption option) const;
+    // The value of an option given for the command, the last one when it was given twice.
+    std::optional<QString> value(VmrOption option) const;
+    // The value of a per-list option given for the list `list` (the index of its operand).
+    std::optional<QString> listValue(qsizetype list, VmrOption option) const;
+    // The stations --stations chose; all four when it was not given.
+    StationOptions stations() const;
+
+private:
+    // An option given: `list` for a per-list option, NoList for any other.
+    struct Given
+    {
+        VmrOption option;
+        qsizetype list;
+        QString value;
+    };
+    static constexpr qsizetype NoList = -1;
+
+    const Given *find(VmrOption option, qsizetype list) const;
+
+    QStringList m_operands;
+    QList<Given> m_given;
+};

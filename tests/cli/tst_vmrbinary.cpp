@@ -1,0 +1,226 @@
+#include "ArchiveBuilder.h"
+#include "NodelistSamples.h"
+#include "PublishedLists.h"
+#include "TemporaryFolder.h"
+#include "TestCase.h"
+#include "VmrRun.h"
+
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+// The real vmr binary, as scripts run it: its exit statuses, what it writes on stdout and stderr,
+// and how it ends when its output is lost or its memory runs out.
+class TestVmrBinary : public TestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void runs_data();
+    void runs();
+    void fullDisk();
+    void closedPipe();
+    void outOfMemoryEndsWithAMessage();
+
+private:
+    QStringList withPaths(QStringList arguments) const;
+
+    TemporaryFolder m_dir;
+    QHash<QString, QString> m_paths; // "@name" in a row: the path of a fixture
+    QString m_list;
+};
+
+namespace {
+
+const QString VmrBinary = QString::fromUtf8(VMR_BINARY);
+
+// K5's sysop is written with a quote and a backslash; it has no flags, so that its JSON holds no
+// texts of the flags' meanings.
+const QByteArray EntryList = ";A sample\r\n"
+                             "Zone,2,Europe\r\n"                                              // K2
+                             "Host,250,Lyon_Net\r\n"                                          // K3
+                             "Hub,13,Lyon_Hub\r\n"                                            // K4
+                             ",14,Plain,Lyon,\"Quoted\"_\\_Sysop,-Unpublished-,300,\r\n"      // K5
+                             "Pvt,15,Quiet,Lyon,Ann,-Unpublished-,300,INA:a.example,IVM\r\n"; // K6
+
+} // namespace
+
+void TestVmrBinary::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QByteArray week358 = publishedList("NODELIST.358");
+    const QByteArray week365 = publishedList("NODELIST.365");
+    const QByteArray diff = publishedList("NODEDIFF.365");
+    QVERIFY(week358 != MissingFile && week365 != MissingFile && diff != MissingFile);
+    m_list = m_dir.write(u"NODELIST.001"_s,
+                         ";A sample\r\nZone,2,Europe\r\nRegion,24,Germany\r\nHost,240,Net_240\r\nHub,13,Big_Board\r\n"
+                         "Pvt,14,M\xC3\xBCnchen_BBS\r\n");
+    m_paths = {
+        {u"@list"_s, m_list},
+        {u"@sample"_s, m_dir.write(u"NODELIST.015"_s, SampleList)},
+        {u"@entries"_s, m_dir.write(u"entries.txt"_s, EntryList)},
+        {u"@none"_s, m_dir.filePath(u"none"_s)},
+        {u"@358"_s, m_dir.write(u"NODELIST.358"_s, week358)},
+        {u"@365"_s, m_dir.write(u"NODELIST.365"_s, week365)},
+        {u"@z65"_s, m_dir.write(u"NODELIST.Z65"_s, zipOf({{u"NODELIST.365"_s, week365}}))},
+        {u"@diff"_s, m_dir.write(u"NODEDIFF.365"_s, diff)},
+        {u"@diffzip"_s, m_dir.write(u"NODEDIFF.Z65"_s, zipOf({{u"NODEDIFF.365"_s, diff}}))},
+        {u"@out"_s, m_dir.filePath(u"binary.365"_s)},
+    };
+}
+
+QStringList TestVmrBinary::withPaths(QStringList arguments) const
+{
+    for (QString &argument : arguments)
+        argument = m_paths.value(argument, argument);
+    return arguments;
+}
+
+void TestVmrBinary::runs_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@name" stands for a fixture's path
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("written"); // what the file OUT holds after the run; null: no file
+
+    const QByteArray week365 = publishedList("NODELIST.365");
+    // clang-format off
+    QTest::newRow("tree, UTF-8 in any locale") << QStringList{u"tree"_s, u"--stations=N"_s, u"@list"_s} << 0
+        << QByteArray("K2\t1\tZone 2\nK3\t2\tRegion 24\nK4\t3\tHost 240\nK5\t4\t13 - Big Board (Hub)\nK6\t4\t14 - M\xC3\xBCnchen BBS (Pvt)\n")
+        << QByteArray() << QByteArray();
+    QTest::newRow("a file that cannot be opened") << QStringList{u"tree"_s, u"@none"_s} << 1 << QByteArray()
+        << "vmr: " + m_paths[u"@none"_s].toUtf8() + ": No such file or directory\n" << QByteArray();
+    QTest::newRow("find") << QStringList{u"find"_s, u"@sample"_s, u"Joe's & Co"_s} << 0 << QByteArray("K6\t2:250/14\nSearch found no more matches.\n")
+        << QByteArray() << QByteArray();
+    QTest::newRow("show") << QStringList{u"show"_s, u"@sample"_s, u"K6"_s} << 0
+        << QByteArray("K6\t2:250/14\tJoe's & Co\tJoe Smith\tVilleurbanne\t-Unpublished-\t300\t\n") << QByteArray() << QByteArray();
+    QTest::newRow("show, a key of no item") << QStringList{u"show"_s, u"@sample"_s, u"K1"_s, u"K6"_s} << 1
+        << QByteArray("K6\t2:250/14\tJoe's & Co\tJoe Smith\tVilleurbanne\t-Unpublished-\t300\t\n")
+        << QByteArray("vmr: K1: No such item\n") << QByteArray();
+    QTest::newRow("info --check, a list in a ZIP") << QStringList{u"info"_s, u"--check"_s, u"@z65"_s} << 0
+        << "file\t" + m_paths[u"@z65"_s].toUtf8() + "\nmember\tNODELIST.365\nnetwork\tExample\ndate\tFriday, December 31, 2027\nday\t365\n"
+                      "crc_stated\t27429\ncrc_computed\t27429\ncrc\tverified\nrecords\t11\n"
+                      "keyword\tZone\t1\nkeyword\tRegion\t1\nkeyword\tHost\t1\nkeyword\tHub\t1\nkeyword\tPvt\t1\n"
+                      "keyword\tHold\t1\nkeyword\tNode\t4\nkeyword\tPoint\t1\n"
+                      "comments\t;S\t1\ncomments\t;U\t1\ncomments\t;A\t3\ncomments\t;\t1\n"
+        << QByteArray() << QByteArray();
+    QTest::newRow("apply -o, the diff in a ZIP") << QStringList{u"apply"_s, u"-o"_s, u"@out"_s, u"@358"_s, u"@diffzip"_s} << 0 << QByteArray() << QByteArray() << week365;
+    QTest::newRow("apply, a diff that does not fit") << QStringList{u"apply"_s, u"@365"_s, u"@diff"_s} << 3 << QByteArray()
+        << "vmr: " + m_paths[u"@diff"_s].toUtf8() + QByteArray(": This NODEDIFF is for day 358; the open list is day 365.\n") << QByteArray();
+    QTest::newRow("show --json") << QStringList{u"show"_s, u"--json"_s, u"@entries"_s, u"K5"_s} << 0
+        << QByteArray(R"({"key":"K5","address":"2:250/14","station":"Plain","sysop":"\"Quoted\" \\ Sysop",)"
+                      R"("location":"Lyon","phone":"-Unpublished-","speed":"300","flags":"","status":"Node",)"
+                      R"("services":[],"online":{"always":false,"utc":["02:30-03:30"]},"flags_decoded":[],)"
+                      R"("routing":{"zone":"2:2/0","region":null,"net":"2:250/0","hub":"2:250/13"}})" "\n")
+        << QByteArray() << QByteArray();
+    QTest::newRow("find --all") << QStringList{u"find"_s, u"--all"_s, u"@entries"_s, u"flag:IVM"_s} << 0 << QByteArray("K6\t2:250/15  (Pvt)\n")
+        << QByteArray() << QByteArray();
+    QTest::newRow("version") << QStringList{u"--version"_s} << 0 << QByteArray("1.4.100101\n") << QByteArray() << QByteArray();
+    // The usage text the command line test checks.
+    QTest::newRow("usage error") << QStringList{u"tree"_s} << 2 << QByteArray()
+        << vmrInProcess({u"tree"_s}).err.toUtf8() << QByteArray();
+    // clang-format on
+}
+
+void TestVmrBinary::runs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, written);
+    const QString outFile = m_paths[u"@out"_s];
+    QFile::remove(outFile);
+    QProcess process;
+    process.start(VmrBinary, withPaths(arguments));
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.readAllStandardError(), err);
+    QCOMPARE(process.readAllStandardOutput(), out);
+    QCOMPARE(process.exitCode(), status);
+    QCOMPARE(readFile(outFile), written.isNull() ? MissingFile : written);
+}
+
+void TestVmrBinary::fullDisk()
+{
+#ifdef Q_OS_LINUX
+    if (!QFile::exists(u"/dev/full"_s))
+        QSKIP("no /dev/full here");
+    QProcess process;
+    process.setStandardOutputFile(u"/dev/full"_s);
+    process.start(VmrBinary, {u"tree"_s, m_list});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(), QByteArray("vmr: write error: No space left on device\n"));
+#else
+    QSKIP("/dev/full is Linux's");
+#endif
+}
+
+// A reader that has gone, as `vmr show L | head` leaves: vmr ends at once and says nothing.
+void TestVmrBinary::closedPipe()
+{
+#ifdef Q_OS_UNIX
+    QProcess process;
+    // The output is a pipe whose reading end is closed before vmr starts, in a shell's default
+    // for SIGPIPE.
+    process.setChildProcessModifier([] {
+        int ends[2];
+        if (::pipe(ends) == 0) {
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[0]);
+            ::close(ends[1]);
+        }
+        ::signal(SIGPIPE, SIG_DFL);
+    });
+    process.start(VmrBinary, {u"show"_s, m_paths[u"@sample"_s]});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+#else
+    QSKIP("SIGPIPE is Unix's");
+#endif
+}
+
+// Memory that runs out while the list is read ends vmr with a message, not with an abort.
+void TestVmrBinary::outOfMemoryEndsWithAMessage()
+{
+#ifdef VELMORA_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#endif
+#ifdef Q_OS_LINUX
+    if (QStandardPaths::findExecutable(u"prlimit"_s).isEmpty())
+        QSKIP("prlimit (util-linux) is not installed");
+    QByteArray list = "Zone,1\r\n";
+    const QByteArray node = ",1,Station_Name,Town,Sysop,1-555,300,CM,XA,V34,IBN,INA:node.example.org\r\n";
+    while (list.size() < 400 * 1024 * 1024)
+        list += node.repeated(1024);
+    const QString path = m_dir.write(u"NODELIST.800"_s, list);
+    list.clear();
+    QProcess process;
+    // 300 MiB of address space: the list alone is larger.
+    process.start(u"prlimit"_s, {u"--as=314572800"_s, VmrBinary, u"tree"_s, path});
+    QVERIFY(process.waitForFinished(60000));
+    QFile::remove(path);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(), u"vmr: %1: Not enough memory\n"_s.arg(path).toUtf8());
+#else
+    QSKIP("address-space limits are set with Linux's prlimit here");
+#endif
+}
+
+VELMORA_TEST_GUILESS_MAIN(TestVmrBinary)
+#include "tst_vmrbinary.moc"
