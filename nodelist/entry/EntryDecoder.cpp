@@ -1,8 +1,8 @@
 #include "EntryDecoder.h"
 
+#include "AddressResolver.h"
 #include "Ascii.h"
 #include "FlagTable.h"
-#include "NodeDetails.h"
 #include "NodelistRecord.h"
 #include "RecordFields.h"
 #include "modCommonFunctions.h"
@@ -818,31 +818,6 @@ private:
 
 // --- Routing ----------------------------------------------------------------------------------
 
-// An item's text as the tree shows it with no station names, as far as the address of a path reads
-// it: "Zone 2", "Host 250", or a node's number (its keyword in brackets would follow a blank).
-// Only the record's first two fields are read, however long the rest is.
-QString addressText(const NodeStore &tree, qsizetype item)
-{
-    const QByteArrayView record = trimBlanks(tree.lines().bytes(tree.line(item)));
-    const qsizetype first = record.indexOf(',');
-    const qsizetype second = first < 0 ? -1 : record.indexOf(',', first + 1);
-    const QByteArrayView number = first < 0
-        ? QByteArrayView()
-        : trimBlanks(record.sliced(first + 1, (second < 0 ? record.size() : second) - first - 1));
-    const QString text = tree.lines().decode(number);
-    switch (tree.recordClass(item)) {
-    case RecordClass::Zone:
-        return QStringLiteral("Zone ") + text;
-    case RecordClass::Region:
-        return QStringLiteral("Region ") + text;
-    case RecordClass::Host:
-        return QStringLiteral("Host ") + text;
-    case RecordClass::Node:
-        break;
-    }
-    return text;
-}
-
 bool isHub(QByteArrayView record, Encoding encoding)
 {
     const QByteArrayView trimmed = trimBlanks(record);
@@ -852,27 +827,25 @@ bool isHub(QByteArrayView record, Encoding encoding)
     return keywordIs(trimBlanks(comma < 0 ? trimmed : trimmed.first(comma)), "HUB", encoding);
 }
 
+// The addresses are those of the Address labels of the items above the entry (and of its hub),
+// from one resolver that reads each of their texts once.
 EntryRouting routingOf(const NodeStore &tree, qsizetype item)
 {
     std::vector<qsizetype> path;
     for (qsizetype up = item; up != NodeStore::NoItem; up = tree.parent(up))
-        path.insert(path.begin(), up);
-    QStringList texts;
-    for (const qsizetype step : path)
-        texts.append(addressText(tree, step));
-
+        path.push_back(up);
+    AddressResolver addresses(tree);
     EntryRouting routing;
-    for (qsizetype depth = 0; depth < qsizetype(path.size()); ++depth) {
-        const QString address = addressOfPath(texts.mid(0, depth + 1).join(u','));
-        switch (tree.recordClass(path[size_t(depth)])) {
+    for (auto step = path.rbegin(); step != path.rend(); ++step) {
+        switch (tree.recordClass(*step)) {
         case RecordClass::Zone:
-            routing.zone = address;
+            routing.zone = addresses.addressOf(*step).text();
             break;
         case RecordClass::Region:
-            routing.region = address;
+            routing.region = addresses.addressOf(*step).text();
             break;
         case RecordClass::Host:
-            routing.net = address;
+            routing.net = addresses.addressOf(*step).text();
             break;
         case RecordClass::Node:
             break;
@@ -888,8 +861,7 @@ EntryRouting routingOf(const NodeStore &tree, qsizetype item)
     for (qsizetype sibling = item; sibling >= 0 && tree.parent(sibling) == parent; --sibling) {
         const QByteArrayView record = lines.bytes(tree.line(sibling));
         if (isHub(record, lines.encodingFor(record))) {
-            texts.last() = addressText(tree, sibling);
-            routing.hub = addressOfPath(texts.join(u','));
+            routing.hub = addresses.addressOf(sibling).text();
             break;
         }
     }
