@@ -5,6 +5,7 @@
 #include "FlagTable.h"
 #include "NodelistRecord.h"
 #include "RecordFields.h"
+#include "ServiceProtocols.h"
 #include "modCommonFunctions.h"
 
 #include <QStringList>
@@ -629,15 +630,9 @@ private:
                                            [](const Source &source) { return !source.hosts.isEmpty(); });
 
         for (const ServiceFlag &flag : m_serviceFlags) {
-            ServiceProtocol protocol = ServiceProtocol::Binkp;
-            if (Ascii::equalsCaseBlind(flag.name, "IFC"))
-                protocol = ServiceProtocol::Ifcico;
-            else if (Ascii::equalsCaseBlind(flag.name, "ITN"))
-                protocol = ServiceProtocol::Telnet;
-            else if (Ascii::equalsCaseBlind(flag.name, "IVM"))
-                protocol = ServiceProtocol::Vmodem;
-            else if (Ascii::equalsCaseBlind(flag.name, "IFT"))
-                protocol = ServiceProtocol::Ftp;
+            // The service flags are those of the protocol table, which the flag table registers.
+            const ServiceProtocolFacts *named = serviceOfFlag(flag.name);
+            const ServiceProtocolFacts &protocol = named ? *named : factsOf(ServiceProtocol::Binkp);
             const bool ownHost = flag.value.host.has_value();
             const Source own{{ownHost ? *flag.value.host : QString()}, AddressSource::Flag};
             const Source &source = ownHost ? own : *fallback;
@@ -646,11 +641,11 @@ private:
             for (const QString &host : source.hosts) {
                 InternetService service;
                 service.flagIndex = flag.index;
-                service.flag = protocolFlag(protocol);
-                service.protocol = protocol;
+                service.flag = QString::fromLatin1(protocol.flag);
+                service.protocol = protocol.protocol;
                 if (source.source != AddressSource::None)
                     service.host = host;
-                service.port = flag.value.port.value_or(defaultPort(protocol));
+                service.port = flag.value.port.value_or(protocol.defaultPort);
                 service.defaultPort = !flag.value.port.has_value();
                 service.hostSource = source.source;
                 if (endpoints.size() < 4)
@@ -663,7 +658,7 @@ private:
             QString &meaning = m_entry.flags[size_t(flag.index)].meaning;
             if (source.source == AddressSource::None) {
                 meaning += QStringLiteral(", port %1; no host given")
-                               .arg(QString::number(flag.value.port.value_or(defaultPort(protocol))));
+                               .arg(QString::number(flag.value.port.value_or(protocol.defaultPort)));
             } else {
                 meaning += QStringLiteral(", at ") + endpoints.join(QStringLiteral(", "));
                 if (source.hosts.size() > endpoints.size())
@@ -671,23 +666,6 @@ private:
                                    .arg(QString::number(source.hosts.size() - endpoints.size()));
             }
         }
-    }
-
-    static QString protocolFlag(ServiceProtocol protocol)
-    {
-        switch (protocol) {
-        case ServiceProtocol::Binkp:
-            return QStringLiteral("IBN");
-        case ServiceProtocol::Ifcico:
-            return QStringLiteral("IFC");
-        case ServiceProtocol::Telnet:
-            return QStringLiteral("ITN");
-        case ServiceProtocol::Vmodem:
-            return QStringLiteral("IVM");
-        case ServiceProtocol::Ftp:
-            return QStringLiteral("IFT");
-        }
-        return QString();
     }
 
     void resolveMailTunnels()
