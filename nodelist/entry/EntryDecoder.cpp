@@ -3,6 +3,7 @@
 #include "AddressResolver.h"
 #include "Ascii.h"
 #include "FlagTable.h"
+#include "InternetAddress.h"
 #include "NodelistRecord.h"
 #include "RecordFields.h"
 #include "ServiceProtocols.h"
@@ -25,11 +26,6 @@ using modCommonFunctions::trimBlanks;
 using Encoding = TextCodec::Encoding;
 
 // --- Characters and texts ---------------------------------------------------------------------
-
-bool allDigits(QByteArrayView text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), Ascii::isDigit);
-}
 
 // Whether a keyword field is the keyword `upper`, compared as the tree compares keywords: ASCII
 // letters in any case, and other letters after upper-casing (a dotless i becomes I).
@@ -56,129 +52,6 @@ QString keptText(QByteArrayView bytes, Encoding encoding)
 }
 
 // --- Internet addresses -----------------------------------------------------------------------
-
-bool isIpv4(QByteArrayView text)
-{
-    int parts = 0;
-    qsizetype start = 0;
-    while (true) {
-        qsizetype end = text.indexOf('.', start);
-        if (end < 0)
-            end = text.size();
-        const QByteArrayView part = text.sliced(start, end - start);
-        if (part.isEmpty() || part.size() > 3 || !allDigits(part) || part.toInt() > 255)
-            return false;
-        ++parts;
-        if (end == text.size())
-            break;
-        start = end + 1;
-    }
-    return parts == 4;
-}
-
-// Groups of up to four hex digits separated by ":", "::" once for a run of zero groups, and an
-// IPv4 address in the last 32 bits.
-bool isIpv6(QByteArrayView text)
-{
-    if (text.size() < 2 || text.size() > 45)
-        return false;
-    int groups = 0;
-    bool compressed = false;
-    qsizetype i = 0;
-    if (text.startsWith("::")) {
-        compressed = true;
-        i = 2;
-        if (i == text.size())
-            return true;
-    }
-    while (true) {
-        const qsizetype start = i;
-        while (i < text.size() && Ascii::isHexDigit(text[i]) && i - start < 5)
-            ++i;
-        if (i < text.size() && text[i] == '.') {
-            if (!isIpv4(text.sliced(start)))
-                return false;
-            groups += 2;
-            break;
-        }
-        if (i == start || i - start > 4)
-            return false;
-        ++groups;
-        if (i == text.size())
-            break;
-        if (text[i] != ':')
-            return false;
-        ++i;
-        if (i < text.size() && text[i] == ':') {
-            if (compressed)
-                return false;
-            compressed = true;
-            ++i;
-            if (i == text.size())
-                break;
-        } else if (i == text.size()) {
-            return false;
-        }
-    }
-    return compressed ? groups <= 7 : groups == 8;
-}
-
-// Labels of letters, digits and inner hyphens, at least `leastLabels` of them, joined by dots,
-// with an optional final dot. A name's last label is never all digits (that is a broken IPv4).
-bool isDomainName(QByteArrayView text, int leastLabels)
-{
-    if (text.endsWith('.'))
-        text.chop(1);
-    if (text.isEmpty() || text.size() > 253)
-        return false;
-    int labels = 0;
-    qsizetype start = 0;
-    QByteArrayView label;
-    while (start <= text.size()) {
-        qsizetype end = text.indexOf('.', start);
-        if (end < 0)
-            end = text.size();
-        label = text.sliced(start, end - start);
-        if (label.isEmpty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
-            return false;
-        for (const char c : label) {
-            if (!Ascii::isLetter(c) && !Ascii::isDigit(c) && c != '-')
-                return false;
-        }
-        ++labels;
-        start = end + 1;
-    }
-    return labels >= leastLabels && !allDigits(label);
-}
-
-bool isHostName(QByteArrayView text)
-{
-    return isDomainName(text, 2);
-}
-
-bool isEmailAddress(QByteArrayView text)
-{
-    const qsizetype at = text.indexOf('@');
-    if (at < 1 || at > 64 || text.lastIndexOf('@') != at)
-        return false;
-    for (const char c : text.first(at)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F || QByteArrayView("()<>[]:;\\\",").contains(c))
-            return false;
-    }
-    return isHostName(text.sliced(at + 1));
-}
-
-// A port: one to five digits, 1 to 65535.
-std::optional<quint16> portNumber(QByteArrayView text)
-{
-    if (text.size() > 5 || !allDigits(text))
-        return std::nullopt;
-    const int port = text.toInt();
-    if (port < 1 || port > 65535)
-        return std::nullopt;
-    return quint16(port);
-}
 
 // What an internet flag's value says: "host", "port", "host:port", "[IPv6]" or "[IPv6]:port".
 struct InternetValue
@@ -218,7 +91,7 @@ InternetValue readInternetValue(QByteArrayView value, Encoding encoding)
             result.problem = QStringLiteral("\"%1\" after the IPv6 address is no port").arg(kept(after));
         return result;
     }
-    if (allDigits(value)) {
+    if (Ascii::isDigits(value)) {
         readPort(value);
         return result;
     }
@@ -575,7 +448,7 @@ private:
     void readMailHour(DecodedFlag &decoded, QByteArrayView name, std::optional<QByteArrayView> value)
     {
         const QByteArrayView digits = name.sliced(1);
-        if (digits.size() != 2 || !allDigits(digits) || digits.toInt() > 23 || value) {
+        if (digits.size() != 2 || !Ascii::isDigits(digits) || digits.toInt() > 23 || value) {
             decoded.problem = QStringLiteral("a mail hour is \"#\" or \"!\" and an hour from 00 to 23");
             return;
         }
