@@ -34,7 +34,7 @@ bool keywordIs(QByteArrayView field, QByteArrayView upper, Encoding encoding)
     // Upper-casing never makes a text shorter, and no character takes more than four bytes.
     if (field.size() > 4 * upper.size())
         return false;
-    if (std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (TextCodec::isAscii(field))
         return Ascii::equalsCaseBlind(field, upper);
     return keywordOf(TextCodec::decode(field, encoding)) == QLatin1StringView(upper);
 }
@@ -671,11 +671,7 @@ private:
 
 bool isHub(QByteArrayView record, Encoding encoding)
 {
-    const QByteArrayView trimmed = trimBlanks(record);
-    if (trimmed.isEmpty() || trimmed.front() == ',')
-        return false;
-    const qsizetype comma = trimmed.indexOf(',');
-    return keywordIs(trimBlanks(comma < 0 ? trimmed : trimmed.first(comma)), "HUB", encoding);
+    return keywordIs(trimBlanks(RecordFields(record).field(1)), "HUB", encoding);
 }
 
 // The addresses are those of the Address labels of the items above the entry (and of its hub),

@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 using namespace modCommonFunctions;
 
 QString NodeAddress::text() const
@@ -18,23 +20,19 @@ namespace {
 
 using Part = AddressResolver::Part;
 
-// Whether an item text is of the kind that the upper-case word names (see addressOfPath).
+// Whether an item text is of the kind that the upper-case word names (see addressOfPath). The word
+// holds no blank, so the blanks at the text's end never count.
 bool isKind(QStringView itemText, QLatin1StringView word)
 {
-    qsizetype start = 0;
-    while (start < itemText.size() && itemText.at(start) == Blank)
-        ++start;
+    const QStringView text = TextRecordFields::trimBlanks(itemText);
     // Upper-casing never makes a text shorter, so only its first characters can give the word;
     // an item text can be megabytes long.
-    return itemText.mid(start, word.size()).toString().toUpper().startsWith(word);
+    return text.first(std::min(text.size(), word.size())).toString().toUpper().startsWith(word);
 }
 
 bool isKind(QByteArrayView asciiItemText, QLatin1StringView word)
 {
-    qsizetype start = 0;
-    while (start < asciiItemText.size() && asciiItemText.at(start) == ' ')
-        ++start;
-    return Ascii::startsWithCaseBlind(asciiItemText.sliced(start), word);
+    return Ascii::startsWithCaseBlind(RecordFields::trimBlanks(asciiItemText), word);
 }
 
 qint32 leadingNumber(QStringView text)

@@ -70,15 +70,6 @@ char *writeNumber(char *out, qint32 number)
     return std::to_chars(out, out + 11, number).ptr;
 }
 
-// The flags without the blanks and underscores they begin with, which a shown field drops.
-QByteArrayView flagsPastLeadingBlanks(QByteArrayView asciiFlags)
-{
-    const char *at = asciiFlags.begin();
-    while (at != asciiFlags.end() && (*at == ' ' || *at == '_'))
-        ++at;
-    return QByteArrayView(at, asciiFlags.end());
-}
-
 // What a shown field drops at its end: the blanks the written flags end with.
 char *withoutTrailingBlanks(char *start, char *out)
 {
@@ -92,7 +83,8 @@ char *withoutTrailingBlanks(char *start, char *out)
 char *writeShownFlags(char *out, QByteArrayView asciiFlags)
 {
     char *const start = out;
-    const QByteArrayView rest = flagsPastLeadingBlanks(asciiFlags);
+    // Blanks and underscores at either end show as nothing, as in any shown field.
+    const QByteArrayView rest = shownPart(asciiFlags);
     // Without branches, as commas come every few bytes: each byte is written with a blank after
     // it, and the end moves past the byte, and past the blank too after a comma.
     for (const char c : rest) {
@@ -119,7 +111,7 @@ char *copyBlocks(char *out, const char *from, qsizetype size)
 // its comma and a blank, the commas found 16 bytes at a time.
 char *writeShownFlagsInBlocks(char *out, QByteArrayView asciiFlags)
 {
-    const QByteArrayView rest = flagsPastLeadingBlanks(asciiFlags);
+    const QByteArrayView rest = shownPart(asciiFlags);
     const qsizetype size = rest.size();
     char *const start = out;
     qsizetype flagStart = 0;
