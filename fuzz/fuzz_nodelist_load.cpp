@@ -177,11 +177,11 @@ void checkDetails(const NodeStore &tree, qsizetype item, NodeDetailBytes &bytes)
 // Where the address a label shows and the address the search walks to can part. The labels read
 // the numbers in the item texts, the search the number fields of the records: a number with a
 // blank inside ("2 5") is 2 in a node's text but 25 to the search; a zone, region or host without
-// a number shows the number its station name begins with; the number of a zone, region or host
-// that ends in an exponent letter ("24d") reads on into the " - " and the station name that
-// follow it in the text ("24d - 1" is 2.4); a node whose number begins with "Zone", "Region" or
-// "Host" reads as one of those in a label; and a number beyond 32 bits reads as 0 in a label but
-// ends the search quietly.
+// a number shows the number its station name begins with, negated by the " - " before it (" - 5"
+// is -5); the number of a zone, region or host that ends in an exponent letter ("24d") reads on
+// into the " - " and the station name that follow it in the text ("24d - 1" is 2.4); a node whose
+// number begins with "Zone", "Region" or "Host" reads as one of those in a label; and a number
+// beyond 32 bits reads as 0 in a label but ends the search quietly.
 bool addressesMayPart(const NodeStore &tree, qsizetype item)
 {
     for (qsizetype up = item; up != NodeStore::NoItem; up = tree.parent(up)) {
