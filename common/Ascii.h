@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
+
 // Characters of the ASCII range, as nodelists write their keywords, numbers, flags and addresses.
 // These look at bytes alone: a byte of 0x80 or more is no letter or digit, whatever the file's
 // encoding, and keeps its value through toUpper and toLower.
@@ -40,6 +42,12 @@ constexpr char toUpper(char c)
 constexpr char toLower(char c)
 {
     return isUpper(c) ? char(c - 'A' + 'a') : c;
+}
+
+// The text is one or more digits and nothing else.
+inline bool isDigits(QByteArrayView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isDigit);
 }
 
 // The two texts are the same but for the case of their ASCII letters.

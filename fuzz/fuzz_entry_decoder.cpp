@@ -3,7 +3,7 @@
 // per field, joined mail hours apart, the user flags after the first "U"; every service with a
 // protocol, a port from 1 to 65535 and a host that is plain host text; times within the day and
 // local times at the clock's offset; and routing addresses equal to the Address label of the zone,
-// region, host and hub items the list puts above the entry.
+// region, host and hub items the list puts above the entry, with station names shown or not.
 //
 // Input: one byte of options (bit 0: read the file as Windows-1252 rather than by its bytes; bits
 // 1 to 7: the reader's offset from UTC in quarter hours from -14:00, up to +14:00), then the file.
@@ -241,5 +241,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkRouting(tree, item, entry->routing);
     }
     FUZZ_CHECK(!decodeEntry(tree, tree.count(), clock));
+
+    // With station names shown, the labels can read other numbers ("Zone 1E - 2" is zone 0): the
+    // routing still names what they show.
+    const NodeStore withStations = buildNodeStore(lines, StationOptions{true, true, true, true});
+    for (qsizetype item = 0; item < withStations.count(); ++item)
+        checkRouting(withStations, item, decodeEntry(withStations, item, clock).value().routing);
     return 0;
 }

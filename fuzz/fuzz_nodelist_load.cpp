@@ -1,9 +1,11 @@
 // Loads a nodelist of any bytes the way the viewer does (the line table, then the tree with the
 // station options of the moment) and then looks at every item as a click would: its text, its
-// full path and the details the Node Information frame shows.
+// full path and the details the Node Information frame shows. The address resolver is held to the
+// rule of the item texts for every item, with the input's station options and their opposite.
 //
 // Input: one byte of station options (bits 0 to 3: zone, region, host, node), then the file.
 
+#include "AddressResolver.h"
 #include "FuzzInput.h"
 #include "LineTable.h"
 #include "NodeDetails.h"
@@ -17,6 +19,7 @@
 #include "modCommonFunctions.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
@@ -174,11 +177,11 @@ void checkDetails(const NodeStore &tree, qsizetype item, NodeDetailBytes &bytes)
 // Where the address a label shows and the address the search walks to can part. The labels read
 // the numbers in the item texts, the search the number fields of the records: a number with a
 // blank inside ("2 5") is 2 in a node's text but 25 to the search; a zone, region or host without
-// a number shows the number its station name begins with; the number of a zone, region or host
-// that ends in an exponent letter ("24d") reads on into the " - " and the station name that
-// follow it in the text ("24d - 1" is 2.4); a node whose number begins with "Zone", "Region" or
-// "Host" reads as one of those in a label; and a number beyond 32 bits reads as 0 in a label but
-// ends the search quietly.
+// a number shows the number its station name begins with, negated by the " - " before it (" - 5"
+// is -5); the number of a zone, region or host that ends in an exponent letter ("24d") reads on
+// into the " - " and the station name that follow it in the text ("24d - 1" is 2.4); a node whose
+// number begins with "Zone", "Region" or "Host" reads as one of those in a label; and a number
+// beyond 32 bits reads as 0 in a label but ends the search quietly.
 bool addressesMayPart(const NodeStore &tree, qsizetype item)
 {
     for (qsizetype up = item; up != NodeStore::NoItem; up = tree.parent(up)) {
@@ -217,6 +220,31 @@ void checkAddressAgreement(const NodeStore &tree, qsizetype item)
     FUZZ_CHECK(outcome.item <= item);
     const QString found = deriveNodeDetails(tree, outcome.item)->address.section(QStringLiteral("  ("), 0, 0);
     FUZZ_CHECK(found == shown || addressesMayPart(tree, outcome.item));
+}
+
+// The resolver answers every item's address as its path of item texts gives it, whatever the
+// order it is asked in: a station name can change the number a zone, region or host text reads
+// ("Zone 1E - 2" is zone 0), and a node's (a node numbered "Host5" reads as a host).
+void checkAddressResolver(const NodeStore &tree)
+{
+    // The full paths, each made of its parent's and its own text (see checkItem).
+    QStringList paths;
+    QStringList byTheTexts;
+    for (qsizetype item = 0; item < tree.count(); ++item) {
+        const qsizetype parent = tree.parent(item);
+        paths.append(parent == NodeStore::NoItem ? tree.text(item) : paths.at(parent) + u',' + tree.text(item));
+        byTheTexts.append(addressOfPath(paths.constLast()));
+    }
+    AddressResolver forwards(tree);
+    for (qsizetype item = 0; item < tree.count(); ++item)
+        FUZZ_CHECK(forwards.addressOf(item).text() == byTheTexts.at(item));
+    // Backwards, and each item after its parent, as the routing of an entry asks.
+    AddressResolver backwards(tree);
+    for (qsizetype item = tree.count() - 1; item >= 0; --item) {
+        if (tree.parent(item) != NodeStore::NoItem)
+            FUZZ_CHECK(backwards.addressOf(tree.parent(item)).text() == byTheTexts.at(tree.parent(item)));
+        FUZZ_CHECK(backwards.addressOf(item).text() == byTheTexts.at(item));
+    }
 }
 
 // The model the tree view reads gives every item back at its own place.
@@ -279,5 +307,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkDetailBytes(backwards, item, deriveNodeDetails(tree, item).value());
     checkModel(tree);
     checkOnePassLoad(tree, file, options);
+    // Each kind of item with its station name and without: the options of the input, and every
+    // one of them turned the other way.
+    checkAddressResolver(tree);
+    const StationOptions flipped{!options.zone, !options.region, !options.host, !options.node};
+    checkAddressResolver(treeOf(file.toByteArray(), flipped));
     return 0;
 }

@@ -1,37 +1,15 @@
 #include "DecodedEntry.h"
 
+#include "ServiceProtocols.h"
+
 QString protocolName(ServiceProtocol protocol)
 {
-    switch (protocol) {
-    case ServiceProtocol::Binkp:
-        return QStringLiteral("binkp");
-    case ServiceProtocol::Ifcico:
-        return QStringLiteral("ifcico");
-    case ServiceProtocol::Telnet:
-        return QStringLiteral("telnet");
-    case ServiceProtocol::Vmodem:
-        return QStringLiteral("vmodem");
-    case ServiceProtocol::Ftp:
-        return QStringLiteral("ftp");
-    }
-    return QString();
+    return QString::fromLatin1(factsOf(protocol).name);
 }
 
 quint16 defaultPort(ServiceProtocol protocol)
 {
-    switch (protocol) {
-    case ServiceProtocol::Binkp:
-        return 24554;
-    case ServiceProtocol::Ifcico:
-        return 60179;
-    case ServiceProtocol::Telnet:
-        return 23;
-    case ServiceProtocol::Vmodem:
-        return 3141;
-    case ServiceProtocol::Ftp:
-        return 21;
-    }
-    return 0;
+    return factsOf(protocol).defaultPort;
 }
 
 QString endpointText(const InternetService &service)

@@ -1,10 +1,12 @@
 #include "EntryDecoder.h"
 
+#include "AddressResolver.h"
 #include "Ascii.h"
 #include "FlagTable.h"
-#include "NodeDetails.h"
+#include "InternetAddress.h"
 #include "NodelistRecord.h"
 #include "RecordFields.h"
+#include "ServiceProtocols.h"
 #include "modCommonFunctions.h"
 
 #include <QStringList>
@@ -25,11 +27,6 @@ using Encoding = TextCodec::Encoding;
 
 // --- Characters and texts ---------------------------------------------------------------------
 
-bool allDigits(QByteArrayView text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), Ascii::isDigit);
-}
-
 // Whether a keyword field is the keyword `upper`, compared as the tree compares keywords: ASCII
 // letters in any case, and other letters after upper-casing (a dotless i becomes I).
 bool keywordIs(QByteArrayView field, QByteArrayView upper, Encoding encoding)
@@ -37,7 +34,7 @@ bool keywordIs(QByteArrayView field, QByteArrayView upper, Encoding encoding)
     // Upper-casing never makes a text shorter, and no character takes more than four bytes.
     if (field.size() > 4 * upper.size())
         return false;
-    if (std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (TextCodec::isAscii(field))
         return Ascii::equalsCaseBlind(field, upper);
     return keywordOf(TextCodec::decode(field, encoding)) == QLatin1StringView(upper);
 }
@@ -55,129 +52,6 @@ QString keptText(QByteArrayView bytes, Encoding encoding)
 }
 
 // --- Internet addresses -----------------------------------------------------------------------
-
-bool isIpv4(QByteArrayView text)
-{
-    int parts = 0;
-    qsizetype start = 0;
-    while (true) {
-        qsizetype end = text.indexOf('.', start);
-        if (end < 0)
-            end = text.size();
-        const QByteArrayView part = text.sliced(start, end - start);
-        if (part.isEmpty() || part.size() > 3 || !allDigits(part) || part.toInt() > 255)
-            return false;
-        ++parts;
-        if (end == text.size())
-            break;
-        start = end + 1;
-    }
-    return parts == 4;
-}
-
-// Groups of up to four hex digits separated by ":", "::" once for a run of zero groups, and an
-// IPv4 address in the last 32 bits.
-bool isIpv6(QByteArrayView text)
-{
-    if (text.size() < 2 || text.size() > 45)
-        return false;
-    int groups = 0;
-    bool compressed = false;
-    qsizetype i = 0;
-    if (text.startsWith("::")) {
-        compressed = true;
-        i = 2;
-        if (i == text.size())
-            return true;
-    }
-    while (true) {
-        const qsizetype start = i;
-        while (i < text.size() && Ascii::isHexDigit(text[i]) && i - start < 5)
-            ++i;
-        if (i < text.size() && text[i] == '.') {
-            if (!isIpv4(text.sliced(start)))
-                return false;
-            groups += 2;
-            break;
-        }
-        if (i == start || i - start > 4)
-            return false;
-        ++groups;
-        if (i == text.size())
-            break;
-        if (text[i] != ':')
-            return false;
-        ++i;
-        if (i < text.size() && text[i] == ':') {
-            if (compressed)
-                return false;
-            compressed = true;
-            ++i;
-            if (i == text.size())
-                break;
-        } else if (i == text.size()) {
-            return false;
-        }
-    }
-    return compressed ? groups <= 7 : groups == 8;
-}
-
-// Labels of letters, digits and inner hyphens, at least `leastLabels` of them, joined by dots,
-// with an optional final dot. A name's last label is never all digits (that is a broken IPv4).
-bool isDomainName(QByteArrayView text, int leastLabels)
-{
-    if (text.endsWith('.'))
-        text.chop(1);
-    if (text.isEmpty() || text.size() > 253)
-        return false;
-    int labels = 0;
-    qsizetype start = 0;
-    QByteArrayView label;
-    while (start <= text.size()) {
-        qsizetype end = text.indexOf('.', start);
-        if (end < 0)
-            end = text.size();
-        label = text.sliced(start, end - start);
-        if (label.isEmpty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
-            return false;
-        for (const char c : label) {
-            if (!Ascii::isLetter(c) && !Ascii::isDigit(c) && c != '-')
-                return false;
-        }
-        ++labels;
-        start = end + 1;
-    }
-    return labels >= leastLabels && !allDigits(label);
-}
-
-bool isHostName(QByteArrayView text)
-{
-    return isDomainName(text, 2);
-}
-
-bool isEmailAddress(QByteArrayView text)
-{
-    const qsizetype at = text.indexOf('@');
-    if (at < 1 || at > 64 || text.lastIndexOf('@') != at)
-        return false;
-    for (const char c : text.first(at)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F || QByteArrayView("()<>[]:;\\\",").contains(c))
-            return false;
-    }
-    return isHostName(text.sliced(at + 1));
-}
-
-// A port: one to five digits, 1 to 65535.
-std::optional<quint16> portNumber(QByteArrayView text)
-{
-    if (text.size() > 5 || !allDigits(text))
-        return std::nullopt;
-    const int port = text.toInt();
-    if (port < 1 || port > 65535)
-        return std::nullopt;
-    return quint16(port);
-}
 
 // What an internet flag's value says: "host", "port", "host:port", "[IPv6]" or "[IPv6]:port".
 struct InternetValue
@@ -217,7 +91,7 @@ InternetValue readInternetValue(QByteArrayView value, Encoding encoding)
             result.problem = QStringLiteral("\"%1\" after the IPv6 address is no port").arg(kept(after));
         return result;
     }
-    if (allDigits(value)) {
+    if (Ascii::isDigits(value)) {
         readPort(value);
         return result;
     }
@@ -574,7 +448,7 @@ private:
     void readMailHour(DecodedFlag &decoded, QByteArrayView name, std::optional<QByteArrayView> value)
     {
         const QByteArrayView digits = name.sliced(1);
-        if (digits.size() != 2 || !allDigits(digits) || digits.toInt() > 23 || value) {
+        if (digits.size() != 2 || !Ascii::isDigits(digits) || digits.toInt() > 23 || value) {
             decoded.problem = QStringLiteral("a mail hour is \"#\" or \"!\" and an hour from 00 to 23");
             return;
         }
@@ -629,15 +503,9 @@ private:
                                            [](const Source &source) { return !source.hosts.isEmpty(); });
 
         for (const ServiceFlag &flag : m_serviceFlags) {
-            ServiceProtocol protocol = ServiceProtocol::Binkp;
-            if (Ascii::equalsCaseBlind(flag.name, "IFC"))
-                protocol = ServiceProtocol::Ifcico;
-            else if (Ascii::equalsCaseBlind(flag.name, "ITN"))
-                protocol = ServiceProtocol::Telnet;
-            else if (Ascii::equalsCaseBlind(flag.name, "IVM"))
-                protocol = ServiceProtocol::Vmodem;
-            else if (Ascii::equalsCaseBlind(flag.name, "IFT"))
-                protocol = ServiceProtocol::Ftp;
+            // The service flags are those of the protocol table, which the flag table registers.
+            const ServiceProtocolFacts *named = serviceOfFlag(flag.name);
+            const ServiceProtocolFacts &protocol = named ? *named : factsOf(ServiceProtocol::Binkp);
             const bool ownHost = flag.value.host.has_value();
             const Source own{{ownHost ? *flag.value.host : QString()}, AddressSource::Flag};
             const Source &source = ownHost ? own : *fallback;
@@ -646,11 +514,11 @@ private:
             for (const QString &host : source.hosts) {
                 InternetService service;
                 service.flagIndex = flag.index;
-                service.flag = protocolFlag(protocol);
-                service.protocol = protocol;
+                service.flag = QString::fromLatin1(protocol.flag);
+                service.protocol = protocol.protocol;
                 if (source.source != AddressSource::None)
                     service.host = host;
-                service.port = flag.value.port.value_or(defaultPort(protocol));
+                service.port = flag.value.port.value_or(protocol.defaultPort);
                 service.defaultPort = !flag.value.port.has_value();
                 service.hostSource = source.source;
                 if (endpoints.size() < 4)
@@ -663,7 +531,7 @@ private:
             QString &meaning = m_entry.flags[size_t(flag.index)].meaning;
             if (source.source == AddressSource::None) {
                 meaning += QStringLiteral(", port %1; no host given")
-                               .arg(QString::number(flag.value.port.value_or(defaultPort(protocol))));
+                               .arg(QString::number(flag.value.port.value_or(protocol.defaultPort)));
             } else {
                 meaning += QStringLiteral(", at ") + endpoints.join(QStringLiteral(", "));
                 if (source.hosts.size() > endpoints.size())
@@ -671,23 +539,6 @@ private:
                                    .arg(QString::number(source.hosts.size() - endpoints.size()));
             }
         }
-    }
-
-    static QString protocolFlag(ServiceProtocol protocol)
-    {
-        switch (protocol) {
-        case ServiceProtocol::Binkp:
-            return QStringLiteral("IBN");
-        case ServiceProtocol::Ifcico:
-            return QStringLiteral("IFC");
-        case ServiceProtocol::Telnet:
-            return QStringLiteral("ITN");
-        case ServiceProtocol::Vmodem:
-            return QStringLiteral("IVM");
-        case ServiceProtocol::Ftp:
-            return QStringLiteral("IFT");
-        }
-        return QString();
     }
 
     void resolveMailTunnels()
@@ -818,61 +669,30 @@ private:
 
 // --- Routing ----------------------------------------------------------------------------------
 
-// An item's text as the tree shows it with no station names, as far as the address of a path reads
-// it: "Zone 2", "Host 250", or a node's number (its keyword in brackets would follow a blank).
-// Only the record's first two fields are read, however long the rest is.
-QString addressText(const NodeStore &tree, qsizetype item)
-{
-    const QByteArrayView record = trimBlanks(tree.lines().bytes(tree.line(item)));
-    const qsizetype first = record.indexOf(',');
-    const qsizetype second = first < 0 ? -1 : record.indexOf(',', first + 1);
-    const QByteArrayView number = first < 0
-        ? QByteArrayView()
-        : trimBlanks(record.sliced(first + 1, (second < 0 ? record.size() : second) - first - 1));
-    const QString text = tree.lines().decode(number);
-    switch (tree.recordClass(item)) {
-    case RecordClass::Zone:
-        return QStringLiteral("Zone ") + text;
-    case RecordClass::Region:
-        return QStringLiteral("Region ") + text;
-    case RecordClass::Host:
-        return QStringLiteral("Host ") + text;
-    case RecordClass::Node:
-        break;
-    }
-    return text;
-}
-
 bool isHub(QByteArrayView record, Encoding encoding)
 {
-    const QByteArrayView trimmed = trimBlanks(record);
-    if (trimmed.isEmpty() || trimmed.front() == ',')
-        return false;
-    const qsizetype comma = trimmed.indexOf(',');
-    return keywordIs(trimBlanks(comma < 0 ? trimmed : trimmed.first(comma)), "HUB", encoding);
+    return keywordIs(trimBlanks(RecordFields(record).field(1)), "HUB", encoding);
 }
 
+// The addresses are those of the Address labels of the items above the entry (and of its hub),
+// from one resolver that reads each of their texts once.
 EntryRouting routingOf(const NodeStore &tree, qsizetype item)
 {
     std::vector<qsizetype> path;
     for (qsizetype up = item; up != NodeStore::NoItem; up = tree.parent(up))
-        path.insert(path.begin(), up);
-    QStringList texts;
-    for (const qsizetype step : path)
-        texts.append(addressText(tree, step));
-
+        path.push_back(up);
+    AddressResolver addresses(tree);
     EntryRouting routing;
-    for (qsizetype depth = 0; depth < qsizetype(path.size()); ++depth) {
-        const QString address = addressOfPath(texts.mid(0, depth + 1).join(u','));
-        switch (tree.recordClass(path[size_t(depth)])) {
+    for (auto step = path.rbegin(); step != path.rend(); ++step) {
+        switch (tree.recordClass(*step)) {
         case RecordClass::Zone:
-            routing.zone = address;
+            routing.zone = addresses.addressOf(*step).text();
             break;
         case RecordClass::Region:
-            routing.region = address;
+            routing.region = addresses.addressOf(*step).text();
             break;
         case RecordClass::Host:
-            routing.net = address;
+            routing.net = addresses.addressOf(*step).text();
             break;
         case RecordClass::Node:
             break;
@@ -888,8 +708,7 @@ EntryRouting routingOf(const NodeStore &tree, qsizetype item)
     for (qsizetype sibling = item; sibling >= 0 && tree.parent(sibling) == parent; --sibling) {
         const QByteArrayView record = lines.bytes(tree.line(sibling));
         if (isHub(record, lines.encodingFor(record))) {
-            texts.last() = addressText(tree, sibling);
-            routing.hub = addressOfPath(texts.join(u','));
+            routing.hub = addresses.addressOf(sibling).text();
             break;
         }
     }

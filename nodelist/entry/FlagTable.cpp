@@ -1,6 +1,8 @@
 #include "FlagTable.h"
 
 #include "Ascii.h"
+#include "ServiceProtocols.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -61,12 +63,7 @@ std::vector<RegisteredFlag> registeredFlags()
         flag("V120H", K::Isdn, "ISDN V.120 asynchronous, 64 kbit/s"),
         flag("X75", K::Isdn, "ISDN X.75, 64 kbit/s B channel"),
         flag("ISDN", K::Isdn, "ISDN, another set-up"),
-        // Internet connections; the decoder adds where and on which port
-        flag("IBN", K::InternetService, "binkp over TCP/IP"),
-        flag("IFC", K::InternetService, "Raw TCP mailer session (ifcico, EMSI)"),
-        flag("IFT", K::InternetService, "FTP (no proof of receipt)"),
-        flag("ITN", K::InternetService, "Telnet carrying a dial-up mailer session"),
-        flag("IVM", K::InternetService, "Virtual modem link (vmodem) carrying a dial-up mailer session"),
+        // Internet addresses (the internet services are added from the protocol table below)
         flag("INA", K::InternetAddress, "Internet address for the internet flags that give none"),
         flag("IP", K::InternetAddress, "Internet node, protocol unspecified (old flag; INA replaces it)"),
         flag("INO4", K::InternetAddress, "Accepts no incoming IPv4 connections: connect over IPv6"),
@@ -100,6 +97,9 @@ std::vector<RegisteredFlag> registeredFlags()
         flag("ZSMH", K::Role, "Zone secure mail hub (obsolete flag)", true),
         flag("ISMB", K::Role, "Obsolete user flag", true),
     };
+    // Internet connections, one flag per protocol; the decoder adds where and on which port.
+    for (const ServiceProtocolFacts &service : ServiceProtocols)
+        flags.push_back(flag(service.flag, K::InternetService, service.flagMeaning));
     std::sort(flags.begin(), flags.end(),
               [](const RegisteredFlag &a, const RegisteredFlag &b) { return a.name < b.name; });
     return flags;

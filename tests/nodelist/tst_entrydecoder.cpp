@@ -104,6 +104,16 @@ const QByteArray RoutingList = ";A Routing fixture\r\n"                         
                                "Host,300,Zone_Net,Nowhere,NC,-Unpublished-,300,CM\r\n"          // 17
                                ",7,Net_Node,Nowhere,Sysop,-Unpublished-,300\r\n";               // 18
 
+// Numbers that read on into the station names shown after them: the routing names the addresses
+// the labels show, "Zone 1E - 2" zone 1E-2, which is 0.
+const QByteArray OddRoutingList = "Zone,1E,2\r\n"     // 1
+                                  "Host,7,Net\r\n"    // 2
+                                  "Hub,Host5,9\r\n"   // 3: reads as a host, its net "- 9"
+                                  ",10\r\n"           // 4
+                                  "Zone,,5\r\n"       // 5: " - 5" is -5
+                                  "Region,3.5E,1\r\n" // 6: 3.5E-1, which is 0
+                                  ",11\r\n";          // 7
+
 NodeStore treeOf(const QByteArray &list)
 {
     return buildNodeStore(std::make_shared<const LineTable>(LineTable::fromFileBytes(list)), StationOptions());
@@ -478,6 +488,7 @@ void TestEntryDecoder::conflicts()
 
 void TestEntryDecoder::routing_data()
 {
+    QTest::addColumn<QByteArray>("list");
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("zone");
     QTest::addColumn<QString>("region");
@@ -485,30 +496,34 @@ void TestEntryDecoder::routing_data()
     QTest::addColumn<QString>("hub");
 
     // clang-format off
-    QTest::newRow("zone") << 2 << "2:2/0" << "-" << "-" << "-";
-    QTest::newRow("node of the zone") << 3 << "2:2/0" << "-" << "-" << "-";
-    QTest::newRow("region") << 4 << "2:2/0" << "2:24/0" << "-" << "-";
-    QTest::newRow("node of the region") << 5 << "2:2/0" << "2:24/0" << "-" << "-";
-    QTest::newRow("host") << 6 << "2:2/0" << "2:24/0" << "2:240/0" << "-";
-    QTest::newRow("node before any hub") << 7 << "2:2/0" << "2:24/0" << "2:240/0" << "-";
-    QTest::newRow("hub is its own") << 8 << "2:2/0" << "2:24/0" << "2:240/0" << "2:240/100";
-    QTest::newRow("node under a hub") << 9 << "2:2/0" << "2:24/0" << "2:240/0" << "2:240/100";
-    QTest::newRow("past a comment, still the hub's") << 11 << "2:2/0" << "2:24/0" << "2:240/0" << "2:240/100";
-    QTest::newRow("hub keyword in any case") << 12 << "2:2/0" << "2:24/0" << "2:240/0" << "2:240/200";
-    QTest::newRow("the next hub's group") << 13 << "2:2/0" << "2:24/0" << "2:240/0" << "2:240/200";
-    QTest::newRow("next net: no hub") << 15 << "2:2/0" << "2:24/0" << "2:241/0" << "-";
-    QTest::newRow("net of a zone with no region") << 18 << "3:3/0" << "-" << "3:300/0" << "-";
+    QTest::newRow("zone") << RoutingList << 2 << "2:2/0" << "-" << "-" << "-";
+    QTest::newRow("node of the zone") << RoutingList << 3 << "2:2/0" << "-" << "-" << "-";
+    QTest::newRow("region") << RoutingList << 4 << "2:2/0" << "2:24/0" << "-" << "-";
+    QTest::newRow("node of the region") << RoutingList << 5 << "2:2/0" << "2:24/0" << "-" << "-";
+    QTest::newRow("host") << RoutingList << 6 << "2:2/0" << "2:24/0" << "2:240/0" << "-";
+    QTest::newRow("node before any hub") << RoutingList << 7 << "2:2/0" << "2:24/0" << "2:240/0" << "-";
+    QTest::newRow("hub is its own") << RoutingList << 8 << "2:2/0" << "2:24/0" << "2:240/0" << "2:240/100";
+    QTest::newRow("node under a hub") << RoutingList << 9 << "2:2/0" << "2:24/0" << "2:240/0" << "2:240/100";
+    QTest::newRow("past a comment, still the hub's") << RoutingList << 11 << "2:2/0" << "2:24/0" << "2:240/0" << "2:240/100";
+    QTest::newRow("hub keyword in any case") << RoutingList << 12 << "2:2/0" << "2:24/0" << "2:240/0" << "2:240/200";
+    QTest::newRow("the next hub's group") << RoutingList << 13 << "2:2/0" << "2:24/0" << "2:240/0" << "2:240/200";
+    QTest::newRow("next net: no hub") << RoutingList << 15 << "2:2/0" << "2:24/0" << "2:241/0" << "-";
+    QTest::newRow("net of a zone with no region") << RoutingList << 18 << "3:3/0" << "-" << "3:300/0" << "-";
+    QTest::newRow("a zone number read with its station") << OddRoutingList << 4 << "0:0/0" << "-" << "0:7/0" << "0:-9/0";
+    QTest::newRow("a hub that reads as a host") << OddRoutingList << 3 << "0:0/0" << "-" << "0:7/0" << "0:-9/0";
+    QTest::newRow("empty zone number, region 3.5E") << OddRoutingList << 7 << "-5:-5/0" << "-5:0/0" << "-" << "-";
     // clang-format on
 }
 
 void TestEntryDecoder::routing()
 {
+    QFETCH(QByteArray, list);
     QFETCH(int, line);
     QFETCH(QString, zone);
     QFETCH(QString, region);
     QFETCH(QString, net);
     QFETCH(QString, hub);
-    const NodeStore tree = treeOf(RoutingList);
+    const NodeStore tree = treeOf(list);
     const std::optional<DecodedEntry> entry = decodeEntry(tree, tree.itemOfLine(line), utcPlusOne());
     QVERIFY(entry);
     QCOMPARE(orDash(entry->routing.zone), zone);

@@ -45,6 +45,36 @@ const QByteArray NoNumbers = "Zone,,No_Number\r\n"
                              "Zone,99999999999,Huge\r\n"
                              "Host,99999999999\r\n";
 
+// Numbers as odd as a file may hold, in the places they stand in.
+const QByteArray OddNumbers = "Zone,0042,Leading_Zeros\r\n" // K1
+                              ",12a,Letter_After\r\n"       // K2
+                              ", 1 2 ,Blank_Inside\r\n"     // K3
+                              ",-3,Minus\r\n"               // K4
+                              ",+4,Plus\r\n"                // K5
+                              ",1E,Exponent\r\n"            // K6
+                              ",99999999999,Huge\r\n"       // K7
+                              ",,Empty\r\n"                 // K8
+                              ",Zone5,7\r\n"                // K9
+                              ",Host5,7\r\n"                // K10
+                              ",ho\xc5\xbft5,7\r\n";        // K11: a long s, upper-cased an S
+
+// Zone, region and host numbers that a station name shown after them reads on into.
+const QByteArray StationsInNumbers = "Zone,1E,2\r\n"      // K1
+                                     ",5\r\n"             // K2
+                                     "Host,2.5d,1\r\n"    // K3
+                                     ",6\r\n"             // K4
+                                     "Region, 3 4 ,R\r\n" // K5
+                                     ",7\r\n"             // K6
+                                     "Zone,,5\r\n"        // K7
+                                     ",8\r\n";            // K8
+
+// Nodes whose numbers begin with the name of a kind, one of them before the first zone.
+const QByteArray KindsInNumbers = ",Zone5,9\r\n"   // K1
+                                  "Zone,3\r\n"     // K2
+                                  "Region,30\r\n"  // K3
+                                  ",Host7,1\r\n"   // K4
+                                  ",region 8\r\n"; // K5
+
 QString addressOf(const NodeStore &tree, const QString &key)
 {
     const std::optional<NodeDetails> details = deriveNodeDetails(tree, tree.itemOfKey(key));
@@ -110,6 +140,49 @@ void TestNodeDetails::address_data()
         *row("the first zone after them") << BeforeZones << stations << "K4" << "1:1/0  (Zone)";
         *row("node of that zone") << BeforeZones << stations << "K5" << "1:1/4";
     }
+
+    // The text of an item gives its address, read as LeadingNumber reads it: digits after leading
+    // zeros, up to a letter or a blank; a sign; an exponent; a number beyond 32 bits is 0.
+    for (const bool stations : {true, false}) {
+        const auto row = [stations](const char *name) {
+            return &QTest::addRow("%s%s", name, stations ? "" : ", no station names");
+        };
+        *row("leading zeros") << OddNumbers << stations << "K1" << "42:42/0  (Zone)";
+        *row("a letter after the digits") << OddNumbers << stations << "K2" << "42:42/12";
+        *row("a blank inside: the text's first word") << OddNumbers << stations << "K3" << "42:42/1";
+        *row("minus") << OddNumbers << stations << "K4" << "42:42/-3";
+        *row("plus") << OddNumbers << stations << "K5" << "42:42/4";
+        *row("an exponent letter with nothing after it") << OddNumbers << stations << "K6" << "42:42/1";
+        *row("node number beyond 32 bits") << OddNumbers << stations << "K7" << "42:42/0";
+        *row("empty node number") << OddNumbers << stations << "K8" << "42:42/0";
+        *row("a node numbered Zone5 reads as a zone") << OddNumbers << stations << "K9" << "42:42/0";
+        *row("zone, region and host numbers in a station name") << StationsInNumbers << stations << "K2"
+            << (stations ? "0:0/5" : "1:1/5");
+        *row("a region number with a blank inside") << StationsInNumbers << stations << "K5"
+            << (stations ? "0:34/0  (Region)" : "1:34/0  (Region)");
+        *row("node under it") << StationsInNumbers << stations << "K6" << (stations ? "0:34/7" : "1:34/7");
+        *row("a node numbered region 8 reads as a region") << KindsInNumbers << stations << "K5" << "3:30/0";
+    }
+    // A station name shown after a number that ends in an exponent letter is read as the exponent,
+    // " - " giving its sign: "Zone 1E - 2" is zone 1E-2, 0. After an empty number, " - 5" is -5.
+    // A node that reads as a host or a zone takes its net or zone from the text after its first
+    // blank, which is " - " and its station name when that shows.
+    QTest::newRow("zone 1E with station 2") << StationsInNumbers << true << "K1" << "0:0/0  (Zone)";
+    QTest::newRow("zone 1E without station") << StationsInNumbers << false << "K1" << "1:1/0  (Zone)";
+    QTest::newRow("host 2.5d with station 1") << StationsInNumbers << true << "K3" << "0:0/0  (Host)";
+    QTest::newRow("host 2.5d without station: 2.5, half to even") << StationsInNumbers << false << "K3" << "1:2/0  (Host)";
+    QTest::newRow("node under that host") << StationsInNumbers << true << "K4" << "0:0/6";
+    QTest::newRow("empty zone number with station 5") << StationsInNumbers << true << "K7" << "-5:-5/0  (Zone)";
+    QTest::newRow("empty zone number without station") << StationsInNumbers << false << "K7" << "0:0/0  (Zone)";
+    QTest::newRow("node under that zone") << StationsInNumbers << true << "K8" << "-5:-5/8";
+    QTest::newRow("node Host5 with station 7") << OddNumbers << true << "K10" << "42:-7/0";
+    QTest::newRow("node Host5 without station") << OddNumbers << false << "K10" << "42:0/0";
+    QTest::newRow("node with a long s that upper-cases to Host5, with station 7") << OddNumbers << true << "K11" << "42:-7/0";
+    QTest::newRow("node with a long s that upper-cases to Host5, without station") << OddNumbers << false << "K11" << "42:0/0";
+    QTest::newRow("node Zone5 before any zone, with station 9") << KindsInNumbers << true << "K1" << "-9:-9/0";
+    QTest::newRow("node Zone5 before any zone, without station") << KindsInNumbers << false << "K1" << "0:0/0";
+    QTest::newRow("node Host7 under a region, with station 1") << KindsInNumbers << true << "K4" << "3:-1/0";
+    QTest::newRow("node Host7 under a region, without station") << KindsInNumbers << false << "K4" << "3:0/0";
 
     const QByteArray netSegment = "Host,5020,Moscow_Net\r\n,1,First\r\nHub,100,Hub\r\n,101,Under_Hub\r\n";
     QTest::newRow("net segment: host") << netSegment << true << "K1" << "0:5020/0  (Host)";
