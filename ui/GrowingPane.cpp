@@ -1,8 +1,12 @@
 #include "GrowingPane.h"
 
+#include "ScreenRoom.h"
+
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QStyle>
+
+#include <algorithm>
 
 GrowingPane::GrowingPane(const QString &title, Qt::DockWidgetArea area, QMainWindow *window)
     : QDockWidget(title, window)
@@ -35,8 +39,10 @@ void GrowingPane::setShown(bool shown)
         return;
     const bool grows = !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
     if (shown) {
-        // The pane and the separator beside it.
-        m_grownBy = grows ? m_extent + style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this) : 0;
+        // The pane and the separator beside it, as far as the screen has room; the pane takes the
+        // rest from the window's contents.
+        const int wanted = m_extent + style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+        m_grownBy = grows ? std::min(wanted, roomToGrow(m_window, m_orientation)) : 0;
         if (m_orientation == Qt::Horizontal)
             m_window->resize(m_window->width() + m_grownBy, m_window->height());
         else

@@ -5,8 +5,9 @@
 class QMainWindow;
 
 // A pane beside (right) or below (bottom) the main window's contents. Showing it grows the window
-// by the pane's size and hiding it shrinks the window back (unless maximized or full screen), so
-// that the contents keep their size and, with the pane hidden, the window is what it was. It
+// by the pane's size, as far as the screen has room (the pane takes the rest from the contents),
+// and hiding it shrinks the window back by what showing it took (unless maximized or full screen),
+// so that the contents keep their size and, with the pane hidden, the window is what it was. It
 // cannot float or move; its close button hides it.
 class GrowingPane : public QDockWidget
 {

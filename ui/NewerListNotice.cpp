@@ -1,5 +1,6 @@
 #include "NewerListNotice.h"
 
+#include "ScreenRoom.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
 
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 using namespace modCommonFunctions;
 
@@ -88,7 +91,7 @@ void NewerListNotice::showNotice(const QString &path)
     setVisible(true);
     QWidget *window = this->window();
     if (window && window != this && !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        m_grownBy = sizeHint().height();
+        m_grownBy = std::min(sizeHint().height(), roomToGrow(window, Qt::Vertical));
         window->resize(window->width(), window->height() + m_grownBy);
     }
 }

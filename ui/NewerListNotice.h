@@ -13,8 +13,8 @@ class QPushButton;
 //
 // The line is the window's status bar, outside the area the window's design lays out: hidden, it
 // takes no room and the design's layout is untouched; while it shows, the window grows by its
-// height (unless maximized or full screen), so the design's controls keep their size, and shrinks
-// back when it goes.
+// height as far as the screen has room (unless maximized or full screen), so the design's controls
+// keep their size, and shrinks back by as much when it goes.
 //
 // The open list's folder is watched through the platform's file-change notices (QFileSystemWatcher),
 // on the GUI thread: a file created, renamed, deleted or re-dated there makes the line look again.

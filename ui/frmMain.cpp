@@ -14,6 +14,7 @@
 #include "Platform.h"
 #include "PublishedListCommands.h"
 #include "StandardKeys.h"
+#include "WindowGeometry.h"
 #include "frmAbout.h"
 #include "frmConfig.h"
 #include "modCommonFunctions.h"
@@ -97,7 +98,7 @@ void frmMain::addControllers()
     // Each block of commands beyond the design: its menus, panes and keys are its own.
     auto *desktop = new DesktopCommands(*this, this);
     m_controllers = {desktop, new PublishedListCommands(*this, this),
-                     new EntryCommands(*this, desktop->editMenu(), this)};
+                     new EntryCommands(*this, desktop->editMenu(), this), new WindowGeometry(*this, this)};
 }
 
 NodelistDocument &frmMain::document() const

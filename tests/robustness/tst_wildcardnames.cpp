@@ -131,8 +131,15 @@ void TestWildcardNames::programDirectoryNamedLikeAPattern()
     QVERIFY(window.Form_Load());
     QCOMPARE(window.options(), optionsOf(u"01101"));
     QCOMPARE(window.document().store().count(), 3);
+    const QRect geometry = window.geometry();
     QVERIFY(window.close());
-    QCOMPARE(readFile(settingsFile), stored + "RecentFiles=" + QFile::encodeName(list) + "\r\n");
+    const QByteArray windowGeometry = QStringLiteral("WindowGeometry=%1,%2,%3,%4,0\r\n")
+                                          .arg(geometry.x())
+                                          .arg(geometry.y())
+                                          .arg(geometry.width())
+                                          .arg(geometry.height())
+                                          .toUtf8();
+    QCOMPARE(readFile(settingsFile), stored + "RecentFiles=" + QFile::encodeName(list) + "\r\n" + windowGeometry);
 }
 
 VELMORA_TEST_MAIN(TestWildcardNames)

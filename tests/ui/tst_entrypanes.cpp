@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void panesHiddenAtFirstStart();
     void panesGrowTheWindowAndShrinkItBack_data();
     void panesGrowTheWindowAndShrinkItBack();
+    void panesStopAtTheScreensEdge_data() { panesGrowTheWindowAndShrinkItBack_data(); }
+    void panesStopAtTheScreensEdge();
     void entryPaneShowsTheSelectedEntry();
     void doubleClickOnALeafOpensTheEntryPane();
     void panesAreRemembered();
@@ -132,6 +135,8 @@ void TestEntryPanes::panesGrowTheWindowAndShrinkItBack()
     GrowingPane *pane = beside ? static_cast<GrowingPane *>(m_main.child<EntryPane>("EntryPane"))
                                : m_main.child<FindResultsPane>("FindResultsPane");
     QWidget *inner = m_main->centralWidget();
+    // In the screen's top left corner, with room to grow.
+    m_main->move(m_main->screen()->availableGeometry().topLeft());
     const QSize window = m_main->size();
     const QSize contents = inner->size();
 
@@ -146,6 +151,36 @@ void TestEntryPanes::panesGrowTheWindowAndShrinkItBack()
     QVERIFY(pane->isHidden());
     QTRY_COMPARE(m_main->size(), window);
     QTRY_COMPARE(inner->size(), contents);
+}
+
+// Near the screen's edge the window grows only as far as the edge, and the pane takes the rest
+// from the window's contents; hiding the pane gives back what showing it took.
+void TestEntryPanes::panesStopAtTheScreensEdge()
+{
+    QFETCH(QString, action);
+    const bool beside = action == u"mnuViewEntryDetails";
+    GrowingPane *pane = beside ? static_cast<GrowingPane *>(m_main.child<EntryPane>("EntryPane"))
+                               : m_main.child<FindResultsPane>("FindResultsPane");
+    const QRect available = m_main->screen()->availableGeometry();
+    const int room = 20;
+    m_main->move(available.right() - m_main->frameGeometry().width() + 1 - (beside ? room : 0),
+                 available.bottom() - m_main->frameGeometry().height() + 1 - (beside ? 0 : room));
+    QTRY_COMPARE(beside ? m_main->frameGeometry().right() : m_main->frameGeometry().bottom(),
+                 (beside ? available.right() : available.bottom()) - room);
+    const QSize window = m_main->size();
+    const QSize contents = m_main->centralWidget()->size();
+
+    m_main.trigger(action.toLatin1().constData());
+    QVERIFY(pane->isShown());
+    QTRY_COMPARE(m_main->size(), beside ? window + QSize(room, 0) : window + QSize(0, room));
+    QVERIFY(available.contains(m_main->frameGeometry()));
+    QTRY_VERIFY(beside ? m_main->centralWidget()->width() < contents.width()
+                       : m_main->centralWidget()->height() < contents.height());
+    QVERIFY(pane->extent() > room);
+
+    m_main.trigger(action.toLatin1().constData());
+    QTRY_COMPARE(m_main->size(), window);
+    QTRY_COMPARE(m_main->centralWidget()->size(), contents);
 }
 
 void TestEntryPanes::entryPaneShowsTheSelectedEntry()
