@@ -53,6 +53,17 @@ QString shownLine(QByteArrayView line)
     return text;
 }
 
+// The line that begins at `start`, without its line end, and where the next one begins (-1 after
+// the last line).
+QByteArrayView lineAt(QByteArrayView content, qsizetype start, qsizetype &next)
+{
+    qsizetype end = start;
+    while (end < content.size() && content[end] != '\r' && content[end] != '\n')
+        ++end;
+    next = end == content.size() ? -1 : end + (content.sliced(end).startsWith("\r\n") ? 2 : 1);
+    return content.sliced(start, end - start);
+}
+
 NodediffResult failure(const QString &message)
 {
     NodediffResult result;
@@ -174,4 +185,17 @@ NodediffResult applyNodediff(const LineTable &list, QByteArrayView diff)
     result.day = header.day;
     result.fileName = NodelistHeader::standardFileName(header.day);
     return result;
+}
+
+bool isNodediff(QByteArrayView content)
+{
+    // A byte-order mark is no part of the first line.
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content = content.sliced(3);
+    qsizetype second = 0;
+    const QByteArrayView header = lineAt(content, 0, second);
+    if (second < 0 || !header.trimmed().startsWith(';'))
+        return false;
+    qsizetype third = 0;
+    return parseCommand(lineAt(content, second, third)).has_value();
 }

@@ -28,3 +28,9 @@ struct NodediffResult
 // diff, a line that is no command where a command must stand, lines of the list left over, and a
 // result without a CRC or whose CRC does not match. `list` is left as it is whatever happens.
 NodediffResult applyNodediff(const LineTable &list, QByteArrayView diff);
+
+// Whether a file's content is a NODEDIFF rather than a list, known by its content alone, never by
+// its name: its first line is a comment (the header of the list it starts from) and its second
+// line a command, "A", "C" or "D" and a number, as applyNodediff reads them. No nodelist has such
+// a second line: a list's second line is a comment or a record.
+bool isNodediff(QByteArrayView content);

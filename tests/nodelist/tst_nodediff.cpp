@@ -20,6 +20,8 @@ private Q_SLOTS:
     void refuses();
     void followsGeneratedWeeks_data();
     void followsGeneratedWeeks();
+    void knownByItsContent_data();
+    void knownByItsContent();
 };
 
 namespace {
@@ -158,6 +160,40 @@ void TestNodediff::followsGeneratedWeeks()
         QCOMPARE(describeNodelist(LineTable::fromFileBytes(result.bytes)).crcText(), u"verified"_s);
         list = next.list;
     }
+}
+
+void TestNodediff::knownByItsContent_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("nodediff");
+
+    const QByteArray header = ";A FidoNet Nodelist for Friday, December 24, 2021 -- Day number 358 : 12345";
+    // clang-format off
+    QTest::newRow("a published diff") << fixture(u"NODEDIFF.365"_s) << true;
+    QTest::newRow("a published list") << fixture(u"NODELIST.365"_s) << false;
+    QTest::newRow("a generated diff") << generateNextWeek(generateNodelist(200, 3), 5.0).diff << true;
+    QTest::newRow("a generated list") << generateNodelist(200, 3) << false;
+    QTest::newRow("copy first, CR LF") << header + "\r\nC12\r\nA1\r\n,1\r\n" << true;
+    QTest::newRow("add first, LF") << header + "\nA1\n,1\n" << true;
+    QTest::newRow("delete first, CR") << header + "\rD3\r" << true;
+    QTest::newRow("a command in lower case") << header + "\r\nc12\r\n" << true;
+    QTest::newRow("after a byte-order mark") << "\xEF\xBB\xBF" + header + "\r\nA1\r\n" << true;
+    QTest::newRow("a list's comment second") << header + "\r\n;S comment\r\n" << false;
+    QTest::newRow("a record second") << header + "\r\nZone,1,Zone_One\r\n" << false;
+    QTest::newRow("a letter without a number") << header + "\r\nA\r\n" << false;
+    QTest::newRow("a command of nothing") << header + "\r\nD0\r\n" << false;
+    QTest::newRow("another letter") << header + "\r\nB12\r\n" << false;
+    QTest::newRow("a first line that is no comment") << QByteArray("Zone,1\r\nA1\r\n") << false;
+    QTest::newRow("one line") << header << false;
+    QTest::newRow("nothing") << QByteArray() << false;
+    // clang-format on
+}
+
+void TestNodediff::knownByItsContent()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, nodediff);
+    QCOMPARE(isNodediff(content), nodediff);
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestNodediff)
