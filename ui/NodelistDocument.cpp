@@ -1,6 +1,8 @@
 #include "NodelistDocument.h"
 
+#include "Nodediff.h"
 #include "NodelistLoader.h"
+#include "OpenedList.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
 
@@ -44,6 +46,10 @@ void NodelistDocument::setPhase(Phase phase)
 
 void NodelistDocument::load()
 {
+    // Looked for before the design's load empties the tree: the list shown is the one a NODEDIFF
+    // may be applied to.
+    if (handOnNodediff())
+        return;
     setLoading(true);
     clear();
     // Recorded before the file is looked for: a path that names no file is the last list too.
@@ -62,6 +68,13 @@ void NodelistDocument::load()
     std::optional<FileContent> content = m_origin.open(m_dialogParent, m_path);
     if (!content) {
         endLoadWithoutList(true);
+        return;
+    }
+    if (isNodediff(content->bytes())) {
+        const QString diffPath = m_path;
+        const QByteArrayView diff = content->bytes();
+        endLoadWithoutList(true);
+        Q_EMIT nodediffChosen(diffPath, diff.toByteArray());
         return;
     }
     // The name of a list made in memory is known once the list is.
@@ -98,6 +111,20 @@ void NodelistDocument::endLoadWithoutList(bool forgetPath)
     setBusy(false);
     setLoading(false);
     setPhase(Phase::Empty);
+}
+
+bool NodelistDocument::handOnNodediff()
+{
+    // Loading the list shown again (new station options, a list made in memory) is no choice of
+    // a file.
+    if (m_store.lines().upperBound() == 0 || m_path == m_origin.path() || !FileExists(m_path))
+        return false;
+    const OpenedList opened = OpenedList::open(m_path);
+    if (opened.status != OpenedList::Status::Ok || !isNodediff(opened.content.bytes()))
+        return false;
+    const QString diffPath = std::exchange(m_path, m_origin.path());
+    Q_EMIT nodediffChosen(diffPath, opened.content.bytes().toByteArray());
+    return true;
 }
 
 bool NodelistDocument::open(const QString &path)

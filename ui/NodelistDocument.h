@@ -75,6 +75,9 @@ public:
     void setStationOptions(const StationOptions &options) { m_stationOptions = options; }
 
     // Loads the file named by path() into the line table and the tree (the design's LoadNodelist).
+    // A NODEDIFF is no list: chosen while a list is shown, it is handed on with nodediffChosen()
+    // and the list stays, its path the document's again; chosen with no list, the load ends
+    // without one and hands it on too.
     void load();
     // Opens the file at `path` as File > Open does with a chosen file: nothing while a load runs,
     // or when the path names no file. Answers whether it was loaded.
@@ -98,12 +101,18 @@ Q_SIGNALS:
     // The path was taken as the open list (empty when none is): a load records it whether or not
     // the file exists, a refused file and Close record the empty path.
     void pathTaken(const QString &path);
+    // The file at `path`, opened as a list, is a NODEDIFF whose bytes are `diff`; the list shown,
+    // if any, is the one it may be applied to.
+    void nodediffChosen(const QString &path, const QByteArray &diff);
 
 private:
     void setPhase(Phase phase);
     void setLoading(bool loading);
     // Ends a load that shows no list.
     void endLoadWithoutList(bool forgetPath);
+    // When path() names a NODEDIFF while another list is shown, hands it on and takes the shown
+    // list's path back; true then. Only a file whose member need not be chosen is looked into.
+    bool handOnNodediff();
 
     QWidget *m_dialogParent;
     QString m_path;

@@ -20,32 +20,24 @@ using modCommonFunctions::FileNameOf;
 namespace {
 
 const QString ApplyTitle = QStringLiteral("Apply Nodediff");
+const QString OpenTitle = QStringLiteral("Open Nodelist");
 const QString SaveTitle = QStringLiteral("Save As");
 
-// Asks for a NODEDIFF, starting in `startPath`'s folder, and applies it to `list`. Answers the new
-// list when the diff fits and the new list's CRC is verified; otherwise a message box says why,
-// and nothing comes back. Nothing either when the user cancels.
-std::optional<NodediffResult> askAndApplyNodediff(QWidget *owner, const LineTable &list, const QString &startPath)
+void refuseNodediff(QWidget *owner, const QString &message)
 {
-    const QString diffPath = Platform::getOpenFileName(owner, {QStringLiteral("Select Nodediff"), startPath});
-    if (diffPath.isEmpty())
-        return std::nullopt;
-    const std::optional<OpenedList> diff = ListOrigin::openFile(owner, diffPath, {}, ApplyTitle);
-    if (!diff)
-        return std::nullopt;
-    QString message;
-    if (diff->content.error() != FileContent::Error::None)
-        message = FileContent::errorText(diff->content.error()) + u'.';
-    NodediffResult result;
-    if (message.isEmpty()) {
-        result = ::applyNodediff(list, diff->content.bytes());
-        message = result.errorMessage;
-    }
+    Platform::showMessageBox(owner,
+                             {QStringLiteral("nodediffRefusedBox"), ApplyTitle,
+                              message + QStringLiteral("\n\nThe open list stays as it was."), QMessageBox::Warning,
+                              QMessageBox::Ok});
+}
+
+// Applies the NODEDIFF `diff` to `list`. Answers the new list when the diff fits and the new list's
+// CRC is verified; otherwise a message box says why, and nothing comes back.
+std::optional<NodediffResult> applyOrRefuse(QWidget *owner, const LineTable &list, QByteArrayView diff)
+{
+    NodediffResult result = ::applyNodediff(list, diff);
     if (!result.ok) {
-        Platform::showMessageBox(owner,
-                                 {QStringLiteral("nodediffRefusedBox"), ApplyTitle,
-                                  message + QStringLiteral("\n\nThe open list stays as it was."), QMessageBox::Warning,
-                                  QMessageBox::Ok});
+        refuseNodediff(owner, result.errorMessage);
         return std::nullopt;
     }
     return result;
@@ -115,6 +107,7 @@ PublishedListCommands::PublishedListCommands(frmMain &window, QObject *parent)
                                       &PublishedListCommands::showListInformation);
     m_listInformationAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
 
+    connect(&window.document(), &NodelistDocument::nodediffChosen, this, &PublishedListCommands::offerNodediff);
     connect(&window.document(), &NodelistDocument::phaseChanged, this, [this](NodelistDocument::Phase phase) {
         if (phase == NodelistDocument::Phase::Loaded)
             checkListCrcLater();
@@ -165,9 +158,49 @@ void PublishedListCommands::applyNodediff()
     NodelistDocument &list = m_window.document();
     if (list.isBusy() || list.store().lines().upperBound() == 0)
         return;
-    const std::optional<NodediffResult> result = askAndApplyNodediff(&m_window, list.store().lines(), list.path());
-    if (result)
+    const QString diffPath = Platform::getOpenFileName(&m_window, {QStringLiteral("Select Nodediff"), list.path()});
+    if (diffPath.isEmpty())
+        return;
+    const std::optional<OpenedList> diff = ListOrigin::openFile(&m_window, diffPath, {}, ApplyTitle);
+    if (!diff)
+        return;
+    if (diff->content.error() != FileContent::Error::None) {
+        refuseNodediff(&m_window, FileContent::errorText(diff->content.error()) + u'.');
+        return;
+    }
+    showAppliedList(diff->content.bytes());
+}
+
+void PublishedListCommands::showAppliedList(QByteArrayView diff)
+{
+    NodelistDocument &list = m_window.document();
+    if (const std::optional<NodediffResult> result = applyOrRefuse(&m_window, list.store().lines(), diff))
         list.showListInMemory(result->bytes, result->fileName);
+}
+
+void PublishedListCommands::offerNodediff(const QString &path, const QByteArray &diff)
+{
+    const NodelistDocument &list = m_window.document();
+    const QString name = FileNameOf(path);
+    if (list.store().lines().upperBound() == 0) {
+        Platform::showMessageBox(&m_window,
+                                 {QStringLiteral("nodediffWithoutListBox"), OpenTitle,
+                                  QStringLiteral("%1 is a NODEDIFF: the changes that make a week's nodelist of the "
+                                                 "week before. Open that nodelist first, then apply %1 to it with "
+                                                 "File > Apply Nodediff.")
+                                      .arg(name),
+                                  QMessageBox::Information, QMessageBox::Ok});
+        return;
+    }
+    const QMessageBox::StandardButton answer
+        = Platform::showMessageBox(&m_window,
+                                   {QStringLiteral("applyNodediffBox"), OpenTitle,
+                                    QStringLiteral("%1 is a NODEDIFF, not a nodelist.\n\nApply it to the "
+                                                   "open list, %2?")
+                                        .arg(name, list.displayName()),
+                                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes});
+    if (answer == QMessageBox::Yes)
+        showAppliedList(diff);
 }
 
 void PublishedListCommands::saveListAs()

@@ -11,8 +11,9 @@ class frmMain;
 // Lists as they are published, beyond the window's design: File > Save As writes the open list as
 // a plain file, File > Apply Nodediff brings it up to date with a NODEDIFF in memory, File > List
 // Information shows what the list says about itself, and the frame caption says so when the CRC
-// its header states does not match. (That archives open as the lists they hold is the document's
-// work, through its ListOrigin.)
+// its header states does not match; a NODEDIFF opened as if it were a list is offered to the open
+// list. (That archives open as the lists they hold is the document's work, through its
+// ListOrigin.)
 class PublishedListCommands : public WindowController
 {
     Q_OBJECT
@@ -28,6 +29,11 @@ private:
     // open one, when the diff fits and the new list's CRC is verified; otherwise a message box
     // says why and the open list stays.
     void applyNodediff();
+    // Shows the list the NODEDIFF `diff` makes of the open list, or says why it makes none.
+    void showAppliedList(QByteArrayView diff);
+    // A NODEDIFF opened as if it were a list: offered to the open list, or, with none open, what
+    // to do with it is said.
+    void offerNodediff(const QString &path, const QByteArray &diff);
     // Asks where to save the open list, asks before replacing a file that is there, and writes
     // the list's bytes as they are in one atomic replacement. A list made in memory is the file
     // written from then on.

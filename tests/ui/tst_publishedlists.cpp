@@ -8,6 +8,7 @@
 #include "ListInformationDialog.h"
 #include "MemberChooser.h"
 #include "Platform.h"
+#include "modCommonFunctions.h"
 #include "modVelmora.h"
 
 #include <QGroupBox>
@@ -16,11 +17,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <optional>
 
 using namespace Qt::StringLiterals;
+using modCommonFunctions::FileNameOf;
 
 // The window on lists as they are published: lists in archives, File > List Information, the
 // caption's word on a CRC that does not match, File > Apply Nodediff and File > Save As.
@@ -44,6 +47,9 @@ private Q_SLOTS:
     void applyNodediffShowsTheNewList();
     void nodediffRefused_data();
     void nodediffRefused();
+    void nodediffOpenedAsAList_data();
+    void nodediffOpenedAsAList();
+    void nodediffOpenedWithoutAList();
     void saveAs();
 
 private:
@@ -350,6 +356,72 @@ void TestPublishedLists::nodediffRefused_data()
     QTest::newRow("malformed command") << QByteArray(m_diff).replace("C3\r\n", "X3\r\n") << "";
     QTest::newRow("ARJ archive") << publishedList("NODELIST.J65") << "";
     // clang-format on
+}
+
+void TestPublishedLists::nodediffOpenedAsAList_data()
+{
+    QTest::addColumn<QString>("how"); // "open", "drop" (any way in but the Open dialog)
+    QTest::addColumn<bool>("packed"); // the NODEDIFF in a ZIP
+    QTest::addColumn<bool>("apply");  // the answer to the offer
+    // clang-format off
+    QTest::newRow("opened, applied") << "open" << false << true;
+    QTest::newRow("opened packed, applied") << "open" << true << true;
+    QTest::newRow("opened, declined") << "open" << false << false;
+    QTest::newRow("dropped, applied") << "drop" << false << true;
+    // clang-format on
+}
+
+// A NODEDIFF opened as if it were a list is known by its content and offered to the open list;
+// declined, the open list stays as it was, its path and the recent files untouched.
+void TestPublishedLists::nodediffOpenedAsAList()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, packed);
+    QFETCH(bool, apply);
+    const QString list = write(u"NODELIST.358"_s, m_week358);
+    QVERIFY(m_main.load(list));
+    const QString diff = packed ? write(u"NODEDIFF.Z65"_s, zipOf({{u"NODEDIFF.365"_s, m_diff}}))
+                                : write(u"NODEDIFF.365"_s, m_diff);
+    MessageBoxRecorder boxes;
+    boxes.setNextAnswer(apply ? QMessageBox::Yes : QMessageBox::No);
+    QSignalSpy phases(&m_main->document(), &NodelistDocument::phaseChanged);
+    if (how == u"open") {
+        m_openAnswer = diff;
+        m_main.trigger("mnuFileOpen");
+    } else {
+        QVERIFY(m_main->document().open(diff));
+    }
+
+    QCOMPARE(boxes.shown().size(), 1);
+    const Platform::MessageBoxRequest &offer = boxes.shown().constFirst().request;
+    QCOMPARE(offer.objectName, u"applyNodediffBox"_s);
+    QCOMPARE(offer.text,
+             FileNameOf(diff) + u" is a NODEDIFF, not a nodelist.\n\nApply it to the open list, NODELIST.358?"_s);
+    QCOMPARE(m_main->document().path(), list);
+    QCOMPARE(modVelmora::GetLastPath(), list);
+    if (apply) {
+        QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.365"_s);
+        QCOMPARE(m_main->document().store().lines().content(), QByteArrayView(m_week365));
+        QVERIFY(m_main->document().origin().isInMemory());
+    } else {
+        QCOMPARE(phases.size(), 0); // the list was never emptied
+        QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST.358"_s);
+        QCOMPARE(m_main->document().store().lines().content(), QByteArrayView(m_week358));
+    }
+}
+
+// With no list open, the window says what a NODEDIFF is and what to do with it.
+void TestPublishedLists::nodediffOpenedWithoutAList()
+{
+    MessageBoxRecorder boxes;
+    m_openAnswer = write(u"NODEDIFF.365"_s, m_diff);
+    m_main.trigger("mnuFileOpen");
+    QCOMPARE(boxes.shown().size(), 1);
+    const Platform::MessageBoxRequest &box = boxes.shown().constFirst().request;
+    QCOMPARE(box.objectName, u"nodediffWithoutListBox"_s);
+    QVERIFY(box.text.startsWith(u"NODEDIFF.365 is a NODEDIFF"_s));
+    QVERIFY(box.text.contains(u"File > Apply Nodediff"_s));
+    verifyNoFile();
 }
 
 // A message, and the list shown stays as it was.
