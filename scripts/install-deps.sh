@@ -26,6 +26,8 @@ tests=(
     # the install test: the validators, the file-type and menu databases, xdg-mime (which asks
     # GLib's gio on the desktop the test plays) and the manual page reader
     desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin man-db groff-base
+    # the install test makes the Debian package as the README does and checks it with lintian
+    dpkg-dev lintian
 )
 
 packages=("${viewer[@]}")

@@ -2,7 +2,7 @@
 # Installs Velmora into a temporary prefix and checks what a freedesktop.org desktop makes of it:
 # the desktop entry and the metainfo pass their validators, the file types name our files and
 # our entry opens them, both manual pages render without a warning, and the running window
-# carries the class the desktop entry promises.
+# carries the class the desktop entry promises; the Debian package passes lintian.
 # Usage: check-install.sh CMAKE BUILD_DIR NODELIST_FIXTURE
 # Ends with status 77 (skipped) when a tool it needs is missing.
 set -uo pipefail
@@ -12,7 +12,8 @@ fixture=$3
 id=org.velmora.Velmora
 
 missing=()
-for tool in desktop-file-validate appstreamcli update-mime-database update-desktop-database xdg-mime gio man; do
+for tool in desktop-file-validate appstreamcli update-mime-database update-desktop-database xdg-mime gio man lintian \
+    dpkg-shlibdeps; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -67,7 +68,8 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
 grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo launches no $id.desktop"
 entry_types=$(entry MimeType | tr ';' '\n' | sed '/^$/d' | sort)
 metainfo_types=$(sed -n 's:.*<mediatype>\(.*\)</mediatype>.*:\1:p' "$metainfo" | sort)
-package_types=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$share/mime/packages/$id.xml" | sort)
+# The package also types NODEDIFFs, which the viewer does not open as lists.
+package_types=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$share/mime/packages/$id.xml" | grep -v nodediff | sort)
 [ "$entry_types" = "$package_types" ] || fail "MimeType= lists $(echo $entry_types), the package defines $(echo $package_types)"
 [ "$entry_types" = "$metainfo_types" ] || fail "MimeType= lists $(echo $entry_types), the metainfo $(echo $metainfo_types)"
 
@@ -101,6 +103,12 @@ printf 'PK\003\004' >"$work/files/NODELIST.Z64"                # also "*.z64", a
 printf -- '--lh5-' >"$work/files/nodelist.l22"
 printf 'Rar!\032\007\000' >"$work/files/NODELIST.R22"
 printf 'not a nodelist\n' >"$work/files/NODELIST.12"           # not a day number
+head -n 1 "$fixture" >"$work/files/NODEDIFF.074"              # a list's header first, like a list
+printf 'C12\r\n' >>"$work/files/NODEDIFF.074"
+cp "$work/files/NODEDIFF.074" "$work/files/nodediff.123"
+printf 'PK\003\004' >"$work/files/NODEDIFF.Z74"
+printf -- '--lh5-' >"$work/files/nodediff.l22"
+printf 'Rar!\032\007\000' >"$work/files/NODEDIFF.R22"
 while read -r name expected; do
     actual=$(desk xdg-mime query filetype "$work/files/$name" 2>&1)
     [ "$actual" = "$expected" ] || fail "xdg-mime query filetype $name: $actual, expected $expected"
@@ -115,6 +123,11 @@ NODELIST.Z64 application/x-fidonet-nodelist-zip
 nodelist.l22 application/x-fidonet-nodelist-lha
 NODELIST.R22 application/x-fidonet-nodelist-rar
 NODELIST.12 text/plain
+NODEDIFF.074 text/x-fidonet-nodediff
+nodediff.123 text/x-fidonet-nodediff
+NODEDIFF.Z74 application/x-fidonet-nodediff-zip
+nodediff.l22 application/x-fidonet-nodediff-lha
+NODEDIFF.R22 application/x-fidonet-nodediff-rar
 EOF
 for type in $entry_types; do
     actual=$(desk xdg-mime query default "$type" 2>&1)
@@ -175,6 +188,21 @@ if command -v xvfb-run >/dev/null && command -v xprop >/dev/null && command -v x
     [ -f "$work/home/.config/Velmora/VMR.DAT" ] || fail "the installed viewer wrote no VMR.DAT in ~/.config/Velmora"
 else
     echo "note: xvfb-run, xprop or xwininfo missing: the window's class is not checked"
+fi
+
+# The Debian package, made as the README says, passes Debian's lintian without an error or a
+# warning (and without an override).
+if ! (cd "$work" && "$(dirname "$cmake")/cpack" --config "$build/CPackConfig.cmake" -B "$work/package" \
+    >"$work/cpack.log" 2>&1); then
+    fail "cpack: $(cat "$work/cpack.log")"
+else
+    package=$(ls "$work"/package/velmora_*.deb 2>/dev/null | head -n 1)
+    if [ -z "$package" ]; then
+        fail "cpack made no package: $(cat "$work/cpack.log")"
+    elif ! lintian --fail-on error,warning --no-tag-display-limit "$package" >"$work/lintian.log" 2>&1 \
+        || grep -q '^[EW]: ' "$work/lintian.log"; then
+        fail "lintian: $(cat "$work/lintian.log")"
+    fi
 fi
 
 [ "$failures" -eq 0 ] || exit 1
