@@ -59,7 +59,7 @@ std::vector<Caption> designCaptions()
     captions.push_back({QString::fromUtf16(AppInfo::Description), 4815, 255, Kind::Label});
     captions.push_back({modCommonFunctions::trimBlanks(VersionInfo::legalCopyright()), 4815, 255, Kind::Label});
     captions.push_back({frmAbout::disclaimerText(), 4935, 495, Kind::WrappedLabel});
-    captions.push_back({QString::fromUtf16(AppInfo::WebAddress), 3615, 255, Kind::Label});
+    captions.push_back({QString::fromUtf16(AppInfo::ShownWebAddress), 3615, 255, Kind::Label});
     return captions;
 }
 

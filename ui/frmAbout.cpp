@@ -21,9 +21,10 @@ namespace {
 constexpr float InnerWidth = 5175;
 constexpr float InnerHeight = 2415;
 
+// The maker's site; empty while the build names none but a placeholder.
 QString webAddress()
 {
-    return QString::fromUtf16(AppInfo::WebAddress);
+    return QString::fromUtf16(AppInfo::ShownWebAddress);
 }
 
 } // namespace
@@ -97,8 +98,12 @@ QString frmAbout::titleText()
 
 QString frmAbout::disclaimerText()
 {
+    // Without a real address to write to, there is nothing to say.
+    const QString address = QString::fromUtf16(AppInfo::ShownSupportAddress);
+    if (address.isEmpty())
+        return {};
     return QStringLiteral("If you have any suggestions or comments regarding this program, please send an email to ")
-        + QString::fromUtf16(AppInfo::SupportAddress) + u'.';
+        + address + u'.';
 }
 
 void frmAbout::Form_Load()
@@ -118,5 +123,6 @@ bool frmAbout::eventFilter(QObject *watched, QEvent *event)
 void frmAbout::lblWebLink_DblClick()
 {
     // Whether a browser came up is the platform's affair; the box carries on either way.
-    Platform::openUrl(QUrl(webAddress(), QUrl::TolerantMode));
+    if (!webAddress().isEmpty())
+        Platform::openUrl(QUrl(webAddress(), QUrl::TolerantMode));
 }

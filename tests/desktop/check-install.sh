@@ -61,6 +61,11 @@ if ! output=$(appstreamcli validate --no-net "$metainfo" 2>&1) || grep -q '^[EWI
     fail "appstreamcli validate: $output"
 fi
 
+# No placeholder address stays in what the desktop shows of the program.
+if grep -l 'example\.\(org\|com\|net\)' "$desktop" "$metainfo" >"$work/placeholders.txt"; then
+    fail "placeholder addresses in $(cat "$work/placeholders.txt")"
+fi
+
 # The entry, the metainfo and the file types agree with each other.
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(entry Icon)" = "$id" ] || fail "Icon=$(entry Icon), not $id"

@@ -52,10 +52,15 @@ private Q_SLOTS:
             QCOMPARE(requireChild<QLabel>(box, "lblDesc")->text(), u"Velmora for FIDOnet-type Nodelists"_s);
             QCOMPARE(requireChild<QLabel>(box, "lblCopyright")->text(),
                      QString::fromUtf16(AppInfo::LegalCopyright).trimmed());
+            // The maker's addresses show only when the build names real ones, not placeholders.
+            const QString support = QString::fromUtf16(AppInfo::ShownSupportAddress);
             QCOMPARE(requireChild<QLabel>(box, "lblDisclaimer")->text(),
-                     u"If you have any suggestions or comments regarding this program, please send an email to "_s
-                         + QString::fromUtf16(AppInfo::SupportAddress) + u'.');
-            QCOMPARE(requireChild<QLabel>(box, "lblWebLink")->text(), QString::fromUtf16(AppInfo::WebAddress));
+                     support.isEmpty() ? QString()
+                                       : u"If you have any suggestions or comments regarding this program, please "
+                                         u"send an email to "_s
+                             + support + u'.');
+            QCOMPARE(requireChild<QLabel>(box, "lblWebLink")->text(), QString::fromUtf16(AppInfo::ShownWebAddress));
+            QCOMPARE(QString::fromUtf16(AppInfo::ShownWebAddress).contains(u"example.org"_s), false);
             QVERIFY(requireChild<QLabel>(box, "lblWebLink")->font().underline());
             QCOMPARE(requireChild<QLabel>(box, "lblWebLink")->alignment(), Qt::AlignCenter);
             // In the palette's colour of links: blue in a light palette (tst_palettecontrast tries a dark one).
@@ -110,7 +115,9 @@ private Q_SLOTS:
             QTest::mouseClick(link, Qt::LeftButton);
             QCOMPARE(m_opened.size(), 0);
             QTest::mouseDClick(link, Qt::LeftButton);
-            QCOMPARE(m_opened, QList<QUrl>{QUrl(QString::fromUtf16(AppInfo::WebAddress))});
+            // A site that is a placeholder is not opened.
+            const QString site = QString::fromUtf16(AppInfo::ShownWebAddress);
+            QCOMPARE(m_opened, site.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(site)});
             QVERIFY(box->isVisible()); // the box stays open
         }));
     }
