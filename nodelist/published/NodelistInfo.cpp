@@ -86,8 +86,12 @@ quint16 computeNodelistCrc(const LineTable &lines)
         runStart = line.data();
         runEnd = line.data() + line.size();
     }
-    if (inRun)
+    if (inRun) {
         crc = Crc16::xmodem(QByteArrayView(runStart, runEnd), crc);
+        // A last line that is not empty had no line end in the file: it counts as ended by one.
+        if (!listLine(lines, lines.upperBound()).isEmpty())
+            crc = Crc16::xmodem(CrLf, crc);
+    }
     return crc;
 }
 

@@ -167,7 +167,15 @@ void TestNodelistInfo::listCrc_data()
                                              << CrcCheck::Verified << verified;
     QTest::newRow("one letter changed") << QByteArray(list).replace("Quiet_Harbor", "Quiet_Harbur") << CrcCheck::Mismatch << "mismatch: stated 27429, computed 14390";
     QTest::newRow("a line lost") << QByteArray(list).replace(";A\r\n", "") << CrcCheck::Mismatch << "mismatch: stated 27429, computed 19508";
-    QTest::newRow("last line without its line end") << list.chopped(3) + "\x1A" << CrcCheck::Mismatch << "mismatch: stated 27429, computed 16958";
+    // Every line counts as ended by CR LF, the last one too, whatever ends it in the file.
+    QTest::newRow("last line without its line end") << list.chopped(3) + "\x1A" << CrcCheck::Verified << verified;
+    QTest::newRow("last line without its line end, no 0x1A") << list.chopped(3) << CrcCheck::Verified << verified;
+    QTest::newRow("LF line ends, the last one missing") << withLineEnds(list.chopped(3), "\n") << CrcCheck::Verified << verified;
+    QTest::newRow("CR line ends, the last one missing") << withLineEnds(list.chopped(3) + "\x1A", "\r") << CrcCheck::Verified << verified;
+    QTest::newRow("line ends of every kind, the last one missing")
+        << QByteArray(list.chopped(3)).replace("\r\n,41,", "\n,41,").replace("\r\nHub,", "\rHub,") << CrcCheck::Verified << verified;
+    QTest::newRow("last line lost with its line end") << list.first(list.lastIndexOf("\r\n", list.size() - 4) + 2) + "\x1A"
+                                                      << CrcCheck::Mismatch << "";
     QTest::newRow("another CRC stated") << QByteArray(list).replace(": 27429", ": 27428") << CrcCheck::Mismatch << "mismatch: stated 27428, computed 27429";
     QTest::newRow("no CRC in the header") << QByteArray(list).replace(" : 27429", "") << CrcCheck::Missing << "no CRC in the header";
     QTest::newRow("no header") << list.sliced(list.indexOf('\n') + 1) << CrcCheck::Missing << "no CRC in the header";
@@ -182,7 +190,8 @@ void TestNodelistInfo::listCrc()
 
     const LineTable lines = LineTable::fromFileBytes(bytes);
     const NodelistInfo info = describeNodelist(lines);
-    QCOMPARE(info.crcText(), text);
+    if (!text.isEmpty())
+        QCOMPARE(info.crcText(), text);
     QCOMPARE(info.crcCheck(), check);
     QCOMPARE(checkNodelistCrc(lines), check);
 }
