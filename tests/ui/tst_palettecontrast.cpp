@@ -134,6 +134,9 @@ void TestPaletteContrast::aboutBoxIsReadable()
         const QColor colour = label->palette().color(label->foregroundRole());
         QCOMPARE(colour, palette.color(text.role));
         QVERIFY2(contrast(colour, background) >= LeastContrast, text.name);
+        // A build with placeholder addresses shows none: nothing is painted there.
+        if (label->text().isEmpty())
+            continue;
         // What is painted, too: no style sheet or colour of its own stands in the way.
         const QImage painted = label->grab().toImage();
         QCOMPARE(painted.pixelColor(0, 0).rgb(), background.rgb());
