@@ -58,10 +58,16 @@ constexpr DetailRow DetailRows[] = {
     {"lblFlags", "Flags:", "FidoFlags", "Fido Flags"},
 };
 
-// A frame caption reads "&" as the mark of an access key: a name shows as it is written.
+// A frame caption reads "&" as the mark of an access key, and a window title "[*]" as the place of
+// its modified mark: a name shows as it is written.
 QString asCaptionText(const QString &text)
 {
     return ReplaceText(text, QStringLiteral("&"), QStringLiteral("&&"));
+}
+
+QString asTitleText(const QString &text)
+{
+    return ReplaceText(text, QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
 } // namespace
@@ -334,7 +340,7 @@ void frmMain::showPhase(NodelistDocument::Phase phase)
         break;
     case Phase::Reading:
         setBusyPointer(true);
-        setWindowTitle(WindowCaption + QStringLiteral(" - ") + document().displayName());
+        setWindowTitle(WindowCaption + QStringLiteral(" - ") + asTitleText(document().displayName()));
         fraNodelist->setTitle(FrameCaption + QStringLiteral(" (Loading...)"));
         break;
     case Phase::Building:

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <QWindow>
 
 #include <optional>
 
@@ -71,6 +72,8 @@ private Q_SLOTS:
         QTest::newRow("one ampersand") << u"a&b.txt"_s;
         QTest::newRow("two together") << u"R&&D.123"_s;
         QTest::newRow("at the end") << u"list&"_s;
+        QTest::newRow("a title's modified mark") << u"x [*] y.txt"_s;
+        QTest::newRow("two of them") << u"[*][*].txt"_s;
         // clang-format on
     }
     void fileNameShowsInTheCaptionAsWritten()
@@ -87,7 +90,8 @@ private Q_SLOTS:
             shown += caption.at(at);
         }
         QCOMPARE(shown, u"Nodelist Tree ("_s + name + u")"_s);
-        QCOMPARE(m_main->windowTitle(), u"Velmora - "_s + name);
+        // The title the window system shows.
+        QCOMPARE(m_main->windowHandle()->title(), u"Velmora - "_s + name);
     }
 
     void openStartsWhereTheLastNodelistWas()
