@@ -215,8 +215,57 @@ ArchiveReader::Members listEntries(QByteArrayView bytes, const QString &format, 
 
 namespace ArchiveReader {
 
+namespace {
+
+// A nodelist, and a NODEDIFF, begin with a header: a comment line of text. No archive does: its
+// first bytes are binary (a size, a checksum) within its first line.
+bool beginsWithATextHeader(QByteArrayView bytes)
+{
+    if (!startsWith(bytes, ";"))
+        return false;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\r' || byte == '\n')
+            return true;
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// A tar header: "ustar" at byte 257, and a checksum at byte 148 (octal digits) that is the sum of
+// the header's 512 bytes with the checksum's own eight counted as blanks. Old tar programs summed
+// the bytes as signed numbers: either sum counts.
+bool isTarHeader(QByteArrayView bytes)
+{
+    if (bytes.size() < 512 || bytes.sliced(257, 5) != "ustar")
+        return false;
+    const QByteArrayView field = bytes.sliced(148, 8);
+    qsizetype at = 0;
+    while (at < field.size() && (field[at] == ' ' || field[at] == '\0'))
+        ++at;
+    qint64 stated = 0;
+    qsizetype digits = 0;
+    for (; at < field.size() && field[at] >= '0' && field[at] <= '7'; ++at, ++digits)
+        stated = stated * 8 + (field[at] - '0');
+    if (digits == 0)
+        return false;
+    qint64 unsignedSum = 0;
+    qint64 signedSum = 0;
+    for (qsizetype i = 0; i < 512; ++i) {
+        const char c = i >= 148 && i < 156 ? ' ' : bytes[i];
+        unsignedSum += static_cast<unsigned char>(c);
+        signedSum += static_cast<signed char>(c);
+    }
+    return stated == unsignedSum || stated == signedSum;
+}
+
+} // namespace
+
 QString formatOf(QByteArrayView bytes)
 {
+    if (beginsWithATextHeader(bytes))
+        return {};
     if (startsWith(bytes, "PK\x03\x04") || startsWith(bytes, "PK\x05\x06") || startsWith(bytes, "PK\x07\x08"))
         return QStringLiteral("ZIP");
     if (startsWith(bytes, "7z\xBC\xAF\x27\x1C"))
@@ -240,7 +289,7 @@ QString formatOf(QByteArrayView bytes)
         return QStringLiteral("zstd");
     if (startsWith(bytes, "LZIP"))
         return QStringLiteral("lzip");
-    if (bytes.size() >= 262 && bytes.sliced(257, 5) == "ustar")
+    if (isTarHeader(bytes))
         return QStringLiteral("tar");
     if (startsWith(bytes, "\x60\xEA"))
         return QStringLiteral("ARJ");

@@ -17,7 +17,9 @@ namespace ArchiveReader {
 inline constexpr qint64 MaxMemberSize = qint64(512) * 1024 * 1024;
 
 // The format of an archive from its first bytes ("ZIP", "7z", "RAR", "LHA", "tar", "gzip",
-// "bzip2", "xz", "zstd", "lzip", "compress", "ARC", "ARJ"); empty for anything else.
+// "bzip2", "xz", "zstd", "lzip", "compress", "ARC", "ARJ"); empty for anything else. Bytes that
+// begin with a line of text that is a comment (a nodelist's or NODEDIFF's header) are text, never
+// an archive, and a tar header counts only with a valid checksum.
 QString formatOf(QByteArrayView bytes);
 
 // The files an archive holds, or why it cannot be read.

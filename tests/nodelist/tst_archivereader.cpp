@@ -70,8 +70,24 @@ void TestArchiveReader::formatOf_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("format");
 
+    // A tar header with its checksum, as tar writes it: six octal digits, a NUL and a blank.
+    const auto withChecksum = [](QByteArray header) {
+        header.replace(148, 8, QByteArray(8, ' '));
+        unsigned sum = 0;
+        for (const char c : header)
+            sum += static_cast<unsigned char>(c);
+        header.replace(148, 8, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
+        return header;
+    };
     QByteArray tarHeader(512, '\0');
+    tarHeader.replace(0, 12, "NODELIST.365");
     tarHeader.replace(257, 5, "ustar");
+    const QByteArray validTar = withChecksum(tarHeader);
+    QByteArray wrongChecksum = validTar;
+    wrongChecksum[148] = wrongChecksum[148] == '1' ? '2' : '1';
+    // A plain list whose byte 257 happens to begin "ustar", a valid checksum or not.
+    QByteArray listWithUstar = list().leftJustified(600, ' ');
+    listWithUstar.replace(257, 5, "ustar");
 
     // clang-format off
     QTest::newRow("plain list") << list() << "";
@@ -87,7 +103,13 @@ void TestArchiveReader::formatOf_data()
     QTest::newRow("7z") << ArchiveBuilder("7zip").addFile(u"NODELIST.365"_s, list()).finish() << "7z";
     QTest::newRow("RAR 4") << QByteArray("Rar!\x1A\x07\x00", 7) << "RAR";
     QTest::newRow("RAR 5") << QByteArray("Rar!\x1A\x07\x01\x00", 8) << "RAR";
-    QTest::newRow("tar") << tarHeader << "tar";
+    QTest::newRow("tar") << validTar << "tar";
+    QTest::newRow("tar as libarchive writes it") << ArchiveBuilder("ustar").addFile(u"NODELIST.365"_s, list()).finish() << "tar";
+    QTest::newRow("tar header with a wrong checksum") << wrongChecksum << "";
+    QTest::newRow("tar header without a checksum") << tarHeader << "";
+    QTest::newRow("a list with ustar at byte 257") << listWithUstar << "";
+    QTest::newRow("a list with ustar and a tar's checksum") << withChecksum(listWithUstar.first(512)) + listWithUstar.sliced(512) << "";
+    QTest::newRow("a header line, then a ZIP's bytes") << QByteArray(";A Nodelist\r\nPK\x03\x04") << "";
     QTest::newRow("ARJ") << fixture(u"NODELIST.J65"_s) << "ARJ";
     QTest::newRow("ARC") << QByteArray("\x1A\x08NODELIST.365\0", 15) << "ARC";
     QTest::newRow("text that begins like no archive") << QByteArray("PK is a sysop's initials") << "";
