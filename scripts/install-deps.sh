@@ -19,8 +19,13 @@ viewer=(
 tests=(
     # benchmarks
     libbenchmark-dev
-    # a virtual X server for the real-window tests
-    xvfb xauth x11-utils
+    # a virtual X server for the real-window tests; xrdb sets the Xft.dpi resource, from which
+    # Qt takes the screen's DPI
+    xvfb xauth x11-utils x11-xserver-utils
+    # the URW base35 fonts, which many Debian desktops carry beside DejaVu (common packages pull
+    # them in) and whose faces stand in for Arial and Liberation Sans Narrow: the text tests run
+    # with DejaVu alone and with both
+    fonts-urw-base35
     # the sanitizer build, the fuzzers and the format check
     clang libclang-rt-14-dev clang-format
     # the install test: the validators, the file-type and menu databases, xdg-mime (which asks

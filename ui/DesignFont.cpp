@@ -1,6 +1,7 @@
 #include "DesignFont.h"
 
 #include "AppInfo.h"
+#include "FormDesign.h"
 #include "VersionInfo.h"
 #include "frmAbout.h"
 #include "modCommonFunctions.h"
@@ -9,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -24,6 +26,7 @@ constexpr qreal DesignPointSize = 8.25;
 // Below these the face would no longer be Tahoma's stand-in but a different look.
 constexpr int NarrowestStretch = 70;
 constexpr qreal SmallestPointSize = 6;
+constexpr qreal PointSizeStep = 0.25;
 
 // How a caption stands in its place, which decides the room its text has.
 enum class Kind { Label, WrappedLabel, CheckBox, Button, Frame };
@@ -34,24 +37,30 @@ struct Caption
     float width; // twips
     float height;
     Kind kind;
+    bool bold = false;
 };
 
-// The captions the windows' design places in boxes of a fixed size (the value labels, which take
-// the window's width, have room to spare). Frames' captions are bold.
+// A frame's caption stands on its top line, above its controls, which begin this far below it.
+constexpr float FrameCaptionHeight = 240;
+
+// The captions the windows' design places in boxes of a fixed size. Frames' captions are bold.
 std::vector<Caption> designCaptions()
 {
     std::vector<Caption> captions;
     for (const char *text : {"Address:", "Station:", "SysOp:", "Location:", "Phone:", "Speed:", "Flags:"})
         captions.push_back({QLatin1StringView(text), 675, 195, Kind::Label});
+    // The values beside them, bold: the entry's texts take the window's width, but only the
+    // labels' height, as the design's first text shows.
+    captions.push_back({QStringLiteral("Fido Address"), 5655, 195, Kind::Label, true});
     for (const char *text : {"Nodelist Tree", "Node Search", "Node Information"})
-        captions.push_back({QLatin1StringView(text), 6615, 735, Kind::Frame});
+        captions.push_back({QLatin1StringView(text), 6615, FrameCaptionHeight, Kind::Frame, true});
     captions.push_back({QStringLiteral("Search"), 1095, 375, Kind::Button});
 
     for (const char *text : {"Zones", "Regions", "Hosts", "Nodes"})
         captions.push_back({QLatin1StringView(text), 975, 255, Kind::CheckBox});
     captions.push_back({QStringLiteral("Load Last File on Startup"), 2175, 255, Kind::CheckBox});
     for (const char *text : {"Show Station Names", "Miscellaneous"})
-        captions.push_back({QLatin1StringView(text), 2415, 615, Kind::Frame});
+        captions.push_back({QLatin1StringView(text), 2415, FrameCaptionHeight, Kind::Frame, true});
     for (const char *text : {"OK", "Cancel"})
         captions.push_back({QLatin1StringView(text), 1095, 375, Kind::Button});
 
@@ -63,27 +72,46 @@ std::vector<Caption> designCaptions()
     return captions;
 }
 
-qreal logicalDpi()
+// The screen the windows are laid out on, as their controls see it: twips become pixels at its
+// logical DPI, and text is measured at that DPI too, which the default DPI of fonts need not be
+// (a program may ask for fonts of 96 DPI on any screen).
+class Screen
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchX() : 96;
-}
+public:
+    Screen()
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        m_dpiX = screen ? qRound(screen->logicalDotsPerInchX()) : 96;
+        m_dpiY = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+        m_device.setDotsPerMeterX(qRound(m_dpiX / InchesPerMeter));
+        m_device.setDotsPerMeterY(qRound(m_dpiY / InchesPerMeter));
+    }
 
-int pixels(float twips, qreal dpi)
-{
-    return qRound(qreal(twips) * dpi / 1440);
-}
+    QSize pixels(float widthTwips, float heightTwips) const
+    {
+        return {FormDesign::pixelsAt(widthTwips, m_dpiX), FormDesign::pixelsAt(heightTwips, m_dpiY)};
+    }
 
-// The font in the weight the caption is shown in: frames' captions are bold.
+    QFontMetrics metrics(const QFont &font) const { return QFontMetrics(font, &m_device); }
+
+private:
+    static constexpr qreal InchesPerMeter = 0.0254;
+
+    int m_dpiX;
+    int m_dpiY;
+    QImage m_device{1, 1, QImage::Format_Mono};
+};
+
+// The font in the weights the captions are shown in, measured on the screen.
 struct Metrics
 {
-    explicit Metrics(const QFont &font)
-        : regular(font)
-        , bold([&font] {
+    Metrics(const QFont &font, const Screen &screen)
+        : regular(screen.metrics(font))
+        , bold(screen.metrics([&font] {
             QFont boldFont = font;
             boldFont.setBold(true);
             return boldFont;
-        }())
+        }()))
     {
     }
 
@@ -91,18 +119,21 @@ struct Metrics
     QFontMetrics bold;
 };
 
-bool fits(const Caption &caption, const Metrics &fonts, qreal dpi)
+// Whether the caption shows whole in its place: its text within the place's width, and the
+// ascent and descent of its font within the height its text is drawn in (a line drawn lower
+// loses its descenders).
+bool fits(const Caption &caption, const Metrics &fonts, const Screen &screen)
 {
-    const QFontMetrics &metrics = caption.kind == Kind::Frame ? fonts.bold : fonts.regular;
-    const int width = pixels(caption.width, dpi);
+    const QFontMetrics &metrics = caption.bold ? fonts.bold : fonts.regular;
+    const QSize place = screen.pixels(caption.width, caption.height);
     const int textWidth = metrics.horizontalAdvance(caption.text);
+    const int textHeight = metrics.height();
     const QStyle *style = QApplication::style();
     switch (caption.kind) {
     case Kind::Label:
-        return textWidth <= width;
+        return textWidth <= place.width() && textHeight <= place.height();
     case Kind::WrappedLabel:
-        return metrics.boundingRect(QRect(0, 0, width, 0xFFFF), Qt::TextWordWrap, caption.text).height()
-            <= pixels(caption.height, dpi);
+        return metrics.boundingRect(QRect(QPoint(), place), Qt::TextWordWrap, caption.text).height() <= place.height();
     case Kind::CheckBox: {
         // The text, the box, the gap and the focus frame, as the check box works out its own size.
         QStyleOptionButton option;
@@ -110,32 +141,39 @@ bool fits(const Caption &caption, const Metrics &fonts, qreal dpi)
         option.fontMetrics = metrics;
         const QSize text = style->itemTextRect(metrics, QRect(), Qt::TextShowMnemonic, false, caption.text).size();
         const QSize needed = style->sizeFromContents(QStyle::CT_CheckBox, &option, text, nullptr);
-        return needed.width() <= width;
+        option.rect = QRect(QPoint(), place);
+        return needed.width() <= place.width()
+            && textHeight <= style->subElementRect(QStyle::SE_CheckBoxContents, &option, nullptr).height();
     }
-    case Kind::Button:
-        return textWidth + 2 * style->pixelMetric(QStyle::PM_ButtonMargin) <= width;
+    case Kind::Button: {
+        QStyleOptionButton option;
+        option.text = caption.text;
+        option.fontMetrics = metrics;
+        option.rect = QRect(QPoint(), place);
+        return textWidth + 2 * style->pixelMetric(QStyle::PM_ButtonMargin) <= place.width()
+            && textHeight <= style->subElementRect(QStyle::SE_PushButtonContents, &option, nullptr).height();
+    }
     case Kind::Frame:
         // The caption stands 6 pixels in, with 2 on either side (FormDesign::makeDesignFrame).
-        return textWidth + 2 * (6 + 2) <= width;
+        return textWidth + 2 * (6 + 2) <= place.width() && textHeight <= place.height();
     }
     return false;
 }
 
-bool fitsAll(const std::vector<Caption> &captions, const QFont &font)
+bool fitsAll(const std::vector<Caption> &captions, const Screen &screen, const QFont &font)
 {
-    const Metrics metrics(font);
-    const qreal dpi = logicalDpi();
+    const Metrics metrics(font, screen);
     for (const Caption &caption : captions) {
-        if (!fits(caption, metrics, dpi))
+        if (!fits(caption, metrics, screen))
             return false;
     }
     return true;
 }
 
-QFont designFont(const QString &family)
+QFont designFont(const QString &family, qreal pointSize = DesignPointSize)
 {
     QFont font(family);
-    font.setPointSizeF(DesignPointSize);
+    font.setPointSizeF(pointSize);
     return font;
 }
 
@@ -160,48 +198,60 @@ std::optional<QFont> &chosen()
     return font;
 }
 
-QFont choose(const QStringList &families)
+// The first of the families the system has, else the face it gives for the first.
+QString installedFamily(const QStringList &families)
 {
-    const std::vector<Caption> captions = designCaptions();
-    // A name the system does not have gives some other face: what counts is the face measured.
     for (const QString &family : families) {
-        const QFont font = designFont(QFontInfo(designFont(family)).family());
-        if (fitsAll(captions, font))
-            return font;
+        if (QFontDatabase::hasFamily(family))
+            return family;
     }
+    return QFontInfo(designFont(families.value(0))).family();
+}
 
-    QString base = QFontInfo(designFont(families.value(0))).family();
-    for (const QString &family : families) {
-        if (QFontDatabase::hasFamily(family)) {
-            base = family;
-            break;
-        }
-    }
-    // Captions narrow as the stretch goes down: the widest stretch at which all of them fit.
-    const auto condensed = [&base](int stretch) {
-        QFont font = designFont(base);
+// The family at this size with the widest stretch at which every caption fits; none when the
+// captions do not fit even at the narrowest stretch (too wide, or too high for their places).
+std::optional<QFont> widestFitting(const std::vector<Caption> &captions, const Screen &screen, const QString &family,
+                                   qreal pointSize)
+{
+    const auto condensed = [&](int stretch) {
+        QFont font = designFont(family, pointSize);
         font.setStretch(stretch);
         return font;
     };
-    if (fitsAll(captions, condensed(NarrowestStretch))) {
-        int fitting = NarrowestStretch;
-        int tooWide = QFont::Unstretched;
-        while (tooWide - fitting > 1) {
-            const int middle = (fitting + tooWide) / 2;
-            if (fitsAll(captions, condensed(middle)))
-                fitting = middle;
-            else
-                tooWide = middle;
-        }
-        return condensed(fitting);
+    if (!fitsAll(captions, screen, condensed(NarrowestStretch)))
+        return std::nullopt;
+    // Captions narrow as the stretch goes down; their height stays.
+    int fitting = NarrowestStretch;
+    int tooWide = QFont::Unstretched;
+    while (tooWide - fitting > 1) {
+        const int middle = (fitting + tooWide) / 2;
+        if (fitsAll(captions, screen, condensed(middle)))
+            fitting = middle;
+        else
+            tooWide = middle;
     }
-    // A face too wide even then, or a platform that cannot condense: smaller too.
-    QFont font = condensed(NarrowestStretch);
-    for (qreal size = DesignPointSize - 0.25; size >= SmallestPointSize; size -= 0.25) {
-        font.setPointSizeF(size);
-        if (fitsAll(captions, font))
+    return condensed(fitting);
+}
+
+QFont choose(const QStringList &families)
+{
+    const std::vector<Caption> captions = designCaptions();
+    const Screen screen;
+    // A name the system does not have gives some other face: what counts is the face measured.
+    for (const QString &family : families) {
+        const QFont font = designFont(QFontInfo(designFont(family)).family());
+        if (fitsAll(captions, screen, font))
             return font;
     }
+
+    // None fits as it is: the installed one at the largest size at which it can be narrowed to fit.
+    const QString base = installedFamily(families);
+    for (qreal size = DesignPointSize; size >= SmallestPointSize; size -= PointSizeStep) {
+        if (std::optional<QFont> font = widestFitting(captions, screen, base, size))
+            return *font;
+    }
+    QFont font = designFont(base, SmallestPointSize);
+    font.setStretch(NarrowestStretch);
     return font;
 }
 
@@ -209,7 +259,7 @@ QFont choose(const QStringList &families)
 
 bool fitsTheDesign(const QFont &font)
 {
-    return fitsAll(designCaptions(), font);
+    return fitsAll(designCaptions(), Screen(), font);
 }
 
 QFont face()

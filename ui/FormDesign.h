@@ -14,14 +14,20 @@
 // rounded on its own, as the main window's layout does.
 namespace FormDesign {
 
+// Twips as whole pixels at `dpi` dots per inch.
+inline int pixelsAt(float twips, int dpi)
+{
+    return qRound(twips * float(dpi) / 1440.0f);
+}
+
 inline int pixelsX(const QWidget *widget, float twips)
 {
-    return qRound(twips * float(widget->logicalDpiX()) / 1440.0f);
+    return pixelsAt(twips, widget->logicalDpiX());
 }
 
 inline int pixelsY(const QWidget *widget, float twips)
 {
-    return qRound(twips * float(widget->logicalDpiY()) / 1440.0f);
+    return pixelsAt(twips, widget->logicalDpiY());
 }
 
 inline QRect pixels(const QWidget *widget, const TwipsRect &rect)

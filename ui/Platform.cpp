@@ -3,6 +3,14 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace Platform {
 
@@ -79,10 +87,39 @@ QString runSaveDialog(QWidget *owner, const SaveFileRequest &request)
     return dialog.selectedFiles().constFirst();
 }
 
+// The width a window needs for its title to show whole on a title bar. The window manager draws
+// the title in a font of its own, most often bold and larger than the window's, centred between
+// the title bar's buttons (as many as three on a side); the desktop's title font stands in for it.
+int titleBarWidth(const QWidget *window)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const int button = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return QFontMetrics(font, window).horizontalAdvance(window->windowTitle()) + 2 * 3 * button;
+}
+
+// A box is made as narrow as its text and buttons allow, which can be too narrow for its title
+// ("1.4.100101" under "Velmora"): a strut across the box's grid keeps it wide enough, within the
+// screen.
+void makeRoomForTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    int width = titleBarWidth(&box);
+    if (const QScreen *screen = box.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    grid->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QMessageBox::StandardButton runMessageBox(QWidget *owner, const MessageBoxRequest &request)
 {
     QMessageBox box(request.icon, request.title, request.text, request.buttons, owner);
     box.setObjectName(request.objectName);
+    makeRoomForTitle(box);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
     if (box.exec() == -1)

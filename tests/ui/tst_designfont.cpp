@@ -1,3 +1,4 @@
+#include "CutTexts.h"
 #include "DesignFont.h"
 #include "FormDesign.h"
 #include "MainWindowFixture.h"
@@ -6,21 +7,15 @@
 #include "frmConfig.h"
 #include "frmMain.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QFontMetrics>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QStyle>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using CutTexts::cutTexts;
 
-// The face of the windows, chosen by measuring their captions, so that none is cut off even
-// where no face of Tahoma's width is installed.
+// The face of the windows, chosen by measuring their captions, so that none is cut off, in width
+// or in height, even where no face of Tahoma's width and height is installed.
 class TestDesignFont : public TestCase
 {
     Q_OBJECT
@@ -31,9 +26,6 @@ private Q_SLOTS:
     void noCaptionIsCut();
 
 private:
-    // The captions of the window's controls that do not show whole in their place.
-    static QStringList cutCaptions(const QWidget *window);
-
     MainWindowFixture m_main;
 };
 
@@ -41,36 +33,6 @@ void TestDesignFont::cleanup()
 {
     m_main.stop();
     DesignFont::setCandidates({});
-}
-
-QStringList TestDesignFont::cutCaptions(const QWidget *window)
-{
-    QStringList cut;
-    for (const QLabel *label : window->findChildren<QLabel *>()) {
-        const QRect room = label->contentsRect();
-        const QFontMetrics metrics = label->fontMetrics();
-        const bool fits = label->wordWrap()
-            ? metrics.boundingRect(room, Qt::TextWordWrap, label->text()).height() <= room.height()
-            : metrics.horizontalAdvance(label->text()) <= room.width();
-        if (!fits)
-            cut.append(label->objectName());
-    }
-    for (const QCheckBox *box : window->findChildren<QCheckBox *>()) {
-        if (box->sizeHint().width() > box->width())
-            cut.append(box->objectName());
-    }
-    for (const QPushButton *button : window->findChildren<QPushButton *>()) {
-        const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-        if (button->isVisibleTo(window)
-            && button->fontMetrics().horizontalAdvance(button->text()) + margins > button->width())
-            cut.append(button->objectName());
-    }
-    for (const QGroupBox *frame : window->findChildren<QGroupBox *>()) {
-        // The caption stands 6 pixels in, with 2 on either side.
-        if (frame->fontMetrics().horizontalAdvance(frame->title()) + 16 > frame->width())
-            cut.append(frame->objectName());
-    }
-    return cut;
 }
 
 void TestDesignFont::noCaptionIsCut_data()
@@ -82,6 +44,7 @@ void TestDesignFont::noCaptionIsCut_data()
     QTest::newRow("wide: DejaVu Sans") << "DejaVu Sans";
     QTest::newRow("wider: DejaVu Serif") << "DejaVu Serif";
     QTest::newRow("widest: DejaVu Sans Mono") << "DejaVu Sans Mono";
+    QTest::newRow("narrow but tall: Nimbus Sans Narrow") << "Nimbus Sans Narrow"; // URW base35
     QTest::newRow("the desktop's own face") << QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
     // clang-format on
 }
@@ -117,15 +80,15 @@ void TestDesignFont::noCaptionIsCut()
 
     QVERIFY(m_main.start());
     QCOMPARE(m_main->font(), FormDesign::font());
-    QCOMPARE(cutCaptions(m_main.window()), QStringList());
+    QCOMPARE(cutTexts(m_main.window()), QStringList());
 
     frmConfig configuration(m_main.window(), m_main->options());
-    QCOMPARE(cutCaptions(&configuration), QStringList());
+    QCOMPARE(cutTexts(&configuration), QStringList());
     // It fits as designed: the dialog did not have to grow for a caption.
     QCOMPARE(configuration.width(), FormDesign::pixelsX(&configuration, 2655));
 
     frmAbout about(m_main.window());
-    QCOMPARE(cutCaptions(&about), QStringList());
+    QCOMPARE(cutTexts(&about), QStringList());
 }
 
 VELMORA_TEST_MAIN(TestDesignFont)
