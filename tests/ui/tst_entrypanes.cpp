@@ -1,4 +1,5 @@
 #include "ElidingLabel.h"
+#include "EntryCommands.h"
 #include "EntryPane.h"
 #include "FindResultsModel.h"
 #include "FindResultsPane.h"
@@ -15,10 +16,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QMimeData>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QTimeZone>
 #include <QTimer>
 #include <QTreeView>
 
@@ -41,6 +46,10 @@ private Q_SLOTS:
     void panesStopAtTheScreensEdge_data() { panesGrowTheWindowAndShrinkItBack_data(); }
     void panesStopAtTheScreensEdge();
     void entryPaneShowsTheSelectedEntry();
+    void entryPaneShowsLocalTimesApartFromUtc_data();
+    void entryPaneShowsLocalTimesApartFromUtc();
+    void entryPaneSetsItsSectionsApart();
+    void entryPaneIsPlainText();
     void doubleClickOnALeafOpensTheEntryPane();
     void panesAreRemembered();
     void findAllListsEveryMatch();
@@ -55,6 +64,8 @@ private Q_SLOTS:
 private:
     void selectKey(const QString &key);
     QModelIndex indexOfKey(const QString &key) const;
+    // The lines of the Entry pane's section `heading`, without their indent.
+    QStringList entrySection(const QString &heading) const;
     // Opens the tree's context menu on `key`, answers the names of its items and triggers the one
     // named `trigger` (none when empty).
     QStringList contextMenuOn(const QString &key, const QString &trigger);
@@ -104,6 +115,15 @@ void TestEntryPanes::selectKey(const QString &key)
     m_tree->scrollTo(index);
     m_tree->setCurrentIndex(index);
     QCOMPARE(m_main->selectedItem(), m_main->document().store().itemOfKey(key));
+}
+
+QStringList TestEntryPanes::entrySection(const QString &heading) const
+{
+    const QStringList lines = m_main.child<EntryPane>("EntryPane")->text().split(u'\n');
+    QStringList section;
+    for (qsizetype at = lines.indexOf(heading) + 1; at > 0 && at < lines.size() && lines[at].startsWith(u"  "_s); ++at)
+        section.append(lines[at].mid(2));
+    return section;
 }
 
 void TestEntryPanes::panesHiddenAtFirstStart()
@@ -188,7 +208,7 @@ void TestEntryPanes::entryPaneShowsTheSelectedEntry()
     selectKey(u"K3"_s);
     QTest::keyClick(m_main.window(), Qt::Key_F9);
     QVERIFY(m_main.child<EntryPane>("EntryPane")->isShown());
-    auto *text = m_main.child<QPlainTextEdit>("EntryText");
+    auto *text = m_main.child<QTextEdit>("EntryText");
     QVERIFY(text->isReadOnly());
     const QString shown = text->toPlainText();
     for (const QString &part :
@@ -204,6 +224,107 @@ void TestEntryPanes::entryPaneShowsTheSelectedEntry()
     // F9 again hides it.
     QTest::keyClick(m_main.window(), Qt::Key_F9);
     QVERIFY(m_main.child<EntryPane>("EntryPane")->isHidden());
+}
+
+void TestEntryPanes::entryPaneShowsLocalTimesApartFromUtc_data()
+{
+    QTest::addColumn<QTimeZone>("zone");
+    QTest::addColumn<QStringList>("when");
+    QTest::addColumn<QString>("flagMeaning");
+
+    // The zone's name, "%1", is the one the system gives it ("UTC+01:00", "UTC+01").
+    // clang-format off
+    QTest::newRow("UTC") << QTimeZone::utc()
+        << QStringList{u"online (TuB): 20:30-01:00 UTC"_s, u"zone mail hour: 02:30-03:30 UTC"_s}
+        << "TuB: Online 20:30-01:00 UTC";
+    QTest::newRow("an hour ahead") << QTimeZone(3600)
+        << QStringList{u"online (TuB): 20:30-01:00 UTC (21:30-02:00 %1)"_s,
+                       u"zone mail hour: 02:30-03:30 UTC (03:30-04:30 %1)"_s}
+        << "TuB: Online 20:30-01:00 UTC (21:30-02:00 %1)";
+    // clang-format on
+}
+
+// The pane and the flags' meanings give the local times by one rule: only where they differ.
+void TestEntryPanes::entryPaneShowsLocalTimesApartFromUtc()
+{
+    QFETCH(QTimeZone, zone);
+    QFETCH(QStringList, when);
+    QFETCH(QString, flagMeaning);
+    const QDateTime now(QDate(2026, 1, 15), QTime(12, 0), QTimeZone::utc());
+    const QString zoneName = zone.abbreviation(now);
+    for (QString &line : when)
+        line.replace(u"%1"_s, zoneName);
+    flagMeaning.replace(u"%1"_s, zoneName);
+    m_main.child<EntryCommands>("EntryCommands")->setClock([zone, now] { return LocalClock{zone, now}; });
+    m_main.trigger("mnuViewEntryDetails");
+    selectKey(u"K4"_s);
+    QCOMPARE(entrySection(u"When"_s), when);
+    QVERIFY2(m_main.child<QLabel>("FidoFlags")->toolTip().contains(u"<br>"_s + flagMeaning + u"</p>"_s),
+             qPrintable(m_main.child<QLabel>("FidoFlags")->toolTip()));
+}
+
+// Each heading is bold with space above it; a line that wraps goes on further in than it began.
+void TestEntryPanes::entryPaneSetsItsSectionsApart()
+{
+    m_main.trigger("mnuViewEntryDetails");
+    m_main.child<EntryPane>("EntryPane")->setExtent(220);
+    selectKey(u"K3"_s);
+    auto *text = m_main.child<QTextEdit>("EntryText");
+    QTRY_VERIFY(text->viewport()->width() < 230);
+    QTextDocument *document = text->document();
+
+    QStringList headings;
+    int wrapped = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const bool isBold = block.begin().fragment().charFormat().fontWeight() == QFont::Bold;
+        if (!block.text().startsWith(u"  "_s)) {
+            headings.append(block.text());
+            QVERIFY2(isBold, qPrintable(block.text()));
+            // Space above every heading but the first.
+            if (const QTextBlock previous = block.previous(); previous.isValid()) {
+                const QTextLayout *above = previous.layout();
+                const qreal aboveBottom = above->position().y() + above->lineAt(above->lineCount() - 1).rect().bottom();
+                const qreal top = block.layout()->position().y() + block.layout()->lineAt(0).y();
+                QVERIFY2(top - aboveBottom > 2, qPrintable(block.text()));
+            }
+            continue;
+        }
+        QVERIFY2(!isBold, qPrintable(block.text()));
+        if (block.layout()->lineCount() < 2)
+            continue;
+        ++wrapped;
+        const int textStart = block.position() + 2;
+        const int secondLine = block.position() + block.layout()->lineAt(1).textStart();
+        QTextCursor cursor(document);
+        cursor.setPosition(textStart);
+        const int firstX = text->cursorRect(cursor).x();
+        cursor.setPosition(secondLine);
+        QVERIFY2(text->cursorRect(cursor).x() > firstX, qPrintable(block.text()));
+    }
+    QCOMPARE(headings, (QStringList{u"Status"_s, u"Reach"_s, u"When"_s, u"Capabilities"_s, u"Routing"_s}));
+    QVERIFY(wrapped > 0);
+}
+
+// Markup in a record is text; a copy of a selection is plain text alone.
+void TestEntryPanes::entryPaneIsPlainText()
+{
+    m_main.trigger("mnuViewEntryDetails");
+    selectKey(u"K5"_s);
+    auto *text = m_main.child<QTextEdit>("EntryText");
+    QVERIFY(!text->acceptRichText());
+    QVERIFY(entrySection(u"Capabilities"_s).contains(u"unknown: <b>bold</b>"_s));
+    const QTextBlock unknown = text->document()->find(u"<b>bold</b>"_s).block();
+    QVERIFY(unknown.isValid());
+    for (auto fragment = unknown.begin(); !fragment.atEnd(); ++fragment)
+        QCOMPARE(fragment.fragment().charFormat().fontWeight(), int(QFont::Normal));
+
+    text->selectAll();
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(copied->formats(), QStringList{u"text/plain"_s});
+    QCOMPARE(copied->text(), text->toPlainText());
+    QVERIFY(copied->text().startsWith(u"Status\n  "_s));
 }
 
 void TestEntryPanes::doubleClickOnALeafOpensTheEntryPane()
@@ -222,7 +343,7 @@ void TestEntryPanes::doubleClickOnALeafOpensTheEntryPane()
     QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(leaf).center());
     QTest::mouseDClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(leaf).center());
     QVERIFY(m_main.child<EntryPane>("EntryPane")->isShown());
-    QVERIFY(m_main.child<QPlainTextEdit>("EntryText")->toPlainText().contains(u"TuB"_s));
+    QVERIFY(m_main.child<QTextEdit>("EntryText")->toPlainText().contains(u"TuB"_s));
 }
 
 void TestEntryPanes::panesAreRemembered()
@@ -325,7 +446,7 @@ void TestEntryPanes::copyAddress()
     // Elsewhere Ctrl+C copies the text selected there: a host:port of the Entry pane.
     selectKey(u"K3"_s);
     m_main.trigger("mnuViewEntryDetails");
-    auto *text = m_main.child<QPlainTextEdit>("EntryText");
+    auto *text = m_main.child<QTextEdit>("EntryText");
     const qsizetype at = text->toPlainText().indexOf(u"hub.example.net:2323"_s);
     QVERIFY(at > 0);
     QTextCursor cursor(text->document());
