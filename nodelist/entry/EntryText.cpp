@@ -118,3 +118,12 @@ QString periodTimesText(const OnlinePeriod &period, const EntryAvailability &ava
     const QString zone = availability.localZoneName.isEmpty() ? QStringLiteral("local") : availability.localZoneName;
     return utc + QStringLiteral(" (%1 %2)").arg(periodText(period.localStart, period.localEnd), zone);
 }
+
+std::optional<QString> firstBinkpEndpoint(const DecodedEntry &entry)
+{
+    for (const InternetService &service : entry.services) {
+        if (service.protocol == ServiceProtocol::Binkp && service.host)
+            return endpointText(service);
+    }
+    return std::nullopt;
+}

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // A decoded entry as plain text for a reader, in the Entry pane and in the Flags label's tooltip.
@@ -30,3 +31,7 @@ QString flagMeaningLines(const DecodedEntry &entry);
 // The times of a period for the reader: "20:30-01:00 UTC (21:30-02:00 CET)", or the UTC times
 // alone when the reader's local time is UTC's.
 QString periodTimesText(const OnlinePeriod &period, const EntryAvailability &availability);
+
+// The "host:port" of the entry's first binkp service that names a host (as endpointText writes
+// it); nothing when none does.
+std::optional<QString> firstBinkpEndpoint(const DecodedEntry &entry);
