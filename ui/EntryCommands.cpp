@@ -1,18 +1,22 @@
 #include "EntryCommands.h"
 
+#include "CsvTable.h"
 #include "EntryPane.h"
 #include "EntryText.h"
 #include "FindAll.h"
+#include "FindResultsModel.h"
 #include "FindResultsPane.h"
 #include "FormDesign.h"
 #include "NodeDetails.h"
 #include "NodeTreeModel.h"
 #include "NodeTreeView.h"
 #include "PaneSettings.h"
+#include "SaveAs.h"
 #include "frmMain.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +51,16 @@ EntryCommands::EntryCommands(frmMain &window, QMenu *editMenu, QObject *parent)
 
     addPanes();
 
+    // With the other commands on the open list, before Exit.
+    m_exportResults = new QAction(QStringLiteral("&Export Results..."), window.fileMenu());
+    m_exportResults->setObjectName(QStringLiteral("mnuFileExportResults"));
+    connect(m_exportResults, &QAction::triggered, this, &EntryCommands::exportResults);
+    window.fileMenu()->insertAction(window.fileMenuExitSeparator(), m_exportResults);
+    const auto updateExport = [this] { m_exportResults->setEnabled(m_findResults->showsResults()); };
+    connect(m_findResults, &FindResultsPane::resultsChanged, this, updateExport);
+    connect(m_findResults, &GrowingPane::shownChanged, this, updateExport);
+    updateExport();
+
     NodeTreeView *tree = window.tree();
     // A double-click on an entry without children opens its details.
     connect(tree, &QTreeView::doubleClicked, this, [this, tree](const QModelIndex &index) {
@@ -56,6 +70,9 @@ EntryCommands::EntryCommands(frmMain &window, QMenu *editMenu, QObject *parent)
     });
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QWidget::customContextMenuRequested, this, &EntryCommands::showTreeContextMenu);
+    QTreeView *results = m_findResults->view();
+    results->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(results, &QWidget::customContextMenuRequested, this, &EntryCommands::showResultsContextMenu);
 
     connect(&window, &frmMain::detailsShown, this, &EntryCommands::showEntryDetails);
     connect(&window, &frmMain::detailsCleared, m_entryPane, &EntryPane::clear);
@@ -154,6 +171,22 @@ void EntryCommands::findAll()
     m_findResults->view()->setFocus();
 }
 
+void EntryCommands::exportResults()
+{
+    if (!m_findResults->showsResults())
+        return;
+    const QString folder = QFileInfo(m_window.document().path()).absolutePath();
+    SaveAs::askAndWrite(&m_window,
+                        {QStringLiteral("Export Results"), QStringLiteral("Export Results"),
+                         folder + QStringLiteral("/results.csv")},
+                        [this] {
+                            m_window.setCursor(Qt::WaitCursor);
+                            const QByteArray csv = csvTable(*m_findResults->model());
+                            m_window.unsetCursor();
+                            return csv;
+                        });
+}
+
 qsizetype EntryCommands::commandItem() const
 {
     return m_menuItem.value_or(m_window.selectedItem());
@@ -161,13 +194,8 @@ qsizetype EntryCommands::commandItem() const
 
 std::optional<QString> EntryCommands::binkpHostOf(qsizetype item) const
 {
-    if (const std::optional<DecodedEntry> entry = decode(item)) {
-        for (const InternetService &service : entry->services) {
-            if (service.protocol == ServiceProtocol::Binkp && service.host)
-                return endpointText(service);
-        }
-    }
-    return std::nullopt;
+    const std::optional<DecodedEntry> entry = decode(item);
+    return entry ? firstBinkpEndpoint(*entry) : std::nullopt;
 }
 
 void EntryCommands::copyAddress()
@@ -199,6 +227,19 @@ void EntryCommands::showTreeContextMenu(const QPoint &position)
         return;
     m_window.showItem(item);
     showContextMenu(item, tree->viewport()->mapToGlobal(position), QStringLiteral("NodetreeContextMenu"));
+}
+
+void EntryCommands::showResultsContextMenu(const QPoint &position)
+{
+    QTreeView *results = m_findResults->view();
+    const QModelIndex index = results->indexAt(position);
+    const qsizetype item = m_findResults->model()->itemOfRow(index.row());
+    if (item == NodeStore::NoItem || m_window.document().isBusy())
+        return;
+    // As a click on the result: it is selected and shown in the tree.
+    results->setCurrentIndex(index);
+    m_window.showItem(item);
+    showContextMenu(item, results->viewport()->mapToGlobal(position), QStringLiteral("FindResultsContextMenu"));
 }
 
 void EntryCommands::showContextMenu(qsizetype item, const QPoint &globalPosition, const QString &menuName)

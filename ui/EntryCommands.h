@@ -18,18 +18,20 @@ class frmMain;
 // What an entry means and where the list holds more like it, beyond the window's design: the
 // Entry pane beside the tree (View > Entry Details, F9, or a double-click on an entry without
 // children) with the decoded entry, the Flags label's tooltip with the flags' meanings, Find All
-// (Edit > Find All...) with its results in a pane below the tree (View > Find Results), and the
-// copy commands. The panes are hidden until shown; hidden, the window is the design's.
+// (Edit > Find All...) with its results in a pane below the tree (View > Find Results), File >
+// Export Results... that writes the results shown to a CSV file, and the copy commands. The panes
+// are hidden until shown; hidden, the window is the design's.
 //
-// Copy Address is one action, in the Edit menu (Ctrl+C in the tree) and in the context menus;
-// Copy Line and Copy binkp Host are shared by the context menus. A command chosen in a context
-// menu acts on the item the menu was opened on, otherwise on the item selected in the tree.
+// Copy Address is one action, in the Edit menu (Ctrl+C in the tree) and in the context menus of
+// the tree and of the results; Copy Line and Copy binkp Host are shared by the context menus. A
+// command chosen in a context menu acts on the item the menu was opened on, otherwise on the item
+// selected in the tree.
 class EntryCommands : public WindowController
 {
     Q_OBJECT
 
 public:
-    // Adds Find All and Copy Address to `editMenu`.
+    // Adds Find All and Copy Address to `editMenu`, and Export Results to the window's File menu.
     EntryCommands(frmMain &window, QMenu *editMenu, QObject *parent);
 
     // The reader's clock, for the local times of the entry: the system's unless a test sets one.
@@ -43,6 +45,9 @@ private:
     void addPanes();
     void showEntryDetails(qsizetype item);
     void findAll();
+    // Asks where to write the results shown (results.csv beside the open list by default), asks
+    // before replacing a file, and writes them as CSV; a message box says when it cannot.
+    void exportResults();
     // The item a command acts on: the one its context menu was opened on, else the selected one.
     qsizetype commandItem() const;
     std::optional<DecodedEntry> decode(qsizetype item) const;
@@ -52,6 +57,7 @@ private:
     void copyLine();
     void copyBinkpHost();
     void showTreeContextMenu(const QPoint &position);
+    void showResultsContextMenu(const QPoint &position);
     void showContextMenu(qsizetype item, const QPoint &globalPosition, const QString &menuName);
 
     frmMain &m_window;
@@ -60,6 +66,7 @@ private:
     EntryPane *m_entryPane = nullptr;
     FindResultsPane *m_findResults = nullptr;
     QAction *m_findAll = nullptr;
+    QAction *m_exportResults = nullptr;
     QAction *m_copyAddress = nullptr;
     QAction *m_copyLine = nullptr;
     QAction *m_copyBinkpHost = nullptr;

@@ -3,6 +3,8 @@
 #include "FindResultsModel.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTreeView>
 
 FindResultsPane::FindResultsPane(QMainWindow *window)
@@ -20,12 +22,10 @@ FindResultsPane::FindResultsPane(QMainWindow *window)
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setModel(m_model);
-    // Fixed widths: fitting a column to its contents would read every one of a million rows.
-    m_view->header()->setSectionResizeMode(QHeaderView::Interactive);
-    m_view->header()->setStretchLastSection(true);
-    m_view->header()->setDefaultSectionSize(m_view->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 12);
+    m_view->viewport()->installEventFilter(this);
+    setColumnWidths();
     setWidget(m_view);
-    setCaption(0, true);
+    setCaption(true);
 
     const auto choose = [this](const QModelIndex &index) {
         const qsizetype item = m_model->itemOfRow(index.row());
@@ -36,22 +36,58 @@ FindResultsPane::FindResultsPane(QMainWindow *window)
     connect(m_view, &QTreeView::activated, this, choose);
 }
 
+void FindResultsPane::setColumnWidths()
+{
+    // Fixed widths: fitting a column to its contents would read every one of a million rows.
+    QHeaderView *header = m_view->header();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(true);
+    const int em = m_view->fontMetrics().horizontalAdvance(QStringLiteral("M"));
+    header->setDefaultSectionSize(em * 12);
+    header->resizeSection(FindResultsModel::Status, em * 6);
+    header->resizeSection(FindResultsModel::BinkpHost, em * 16);
+}
+
 void FindResultsPane::setResults(const NodeStore *tree, std::vector<qint32> items, bool complete)
 {
     m_model->setResults(tree, std::move(items));
-    setCaption(m_model->resultCount(), complete);
+    setCaption(complete);
+    Q_EMIT resultsChanged();
 }
 
 void FindResultsPane::clear()
 {
     m_model->clear();
-    setCaption(0, true);
+    setCaption(true);
+    Q_EMIT resultsChanged();
 }
 
-void FindResultsPane::setCaption(qsizetype count, bool complete)
+bool FindResultsPane::showsResults() const
 {
-    QString caption = QStringLiteral("Find Results (%1)").arg(count);
+    return isShown() && m_model->resultCount() > 0;
+}
+
+void FindResultsPane::setCaption(bool complete)
+{
+    QString caption = QStringLiteral("Find Results");
+    if (m_model->hasResults())
+        caption += QStringLiteral(" (%1)").arg(m_model->resultCount());
     if (!complete)
         caption += QStringLiteral(", stopped at a number too large");
     setWindowTitle(caption);
+}
+
+bool FindResultsPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view->viewport() || event->type() != QEvent::ToolTip)
+        return GrowingPane::eventFilter(watched, event);
+    // A tooltip reads a text that looks like markup as markup: the record's text goes in escaped.
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QString text = m_view->indexAt(help->pos()).data(Qt::ToolTipRole).toString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>"),
+                           m_view->viewport());
+    return true;
 }

@@ -8,9 +8,10 @@
 class FindResultsModel;
 class QTreeView;
 
-// The results of Find All below the window's contents: address, station, sysop, location and
-// status of every item found, their count in the pane's caption. A click or Enter on a result
-// asks for its item to be shown.
+// The results of Find All below the window's contents: address, station, sysop, location, status,
+// binkp host and flags of every item found, in columns of fixed widths, and after a search their
+// count in the pane's caption. A click or Enter on a result asks for its item to be shown. A
+// cell's tooltip gives its whole text, as plain text.
 class FindResultsPane : public GrowingPane
 {
     Q_OBJECT
@@ -21,16 +22,25 @@ public:
     // Shows the items found in `tree` (which must outlive the showing, or be taken away with
     // clear()). `complete` is false when the search ended early.
     void setResults(const NodeStore *tree, std::vector<qint32> items, bool complete);
+    // Shows no results, and no count, as before the first search.
     void clear();
+    // Whether the pane is shown with at least one result in it.
+    bool showsResults() const;
 
     FindResultsModel *model() const { return m_model; }
     QTreeView *view() const { return m_view; }
 
 Q_SIGNALS:
     void itemChosen(qsizetype item);
+    // The results were replaced or taken away.
+    void resultsChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setCaption(qsizetype count, bool complete);
+    void setCaption(bool complete);
+    void setColumnWidths();
 
     FindResultsModel *m_model = nullptr;
     QTreeView *m_view = nullptr;

@@ -2,6 +2,7 @@
 
 #include "AddressResolver.h"
 #include "Ascii.h"
+#include "EntryText.h"
 #include "FlagTable.h"
 #include "InternetAddress.h"
 #include "NodelistRecord.h"
@@ -442,7 +443,7 @@ private:
         decoded.known = true;
         decoded.kind = FlagKind::OnlineTimes;
         const OnlinePeriod &period = addPeriod(PeriodSource::OnlineTimes, decoded.text, *start, *end);
-        decoded.meaning = QStringLiteral("Online %1").arg(periodTexts(period));
+        decoded.meaning = QStringLiteral("Online %1").arg(periodTimesText(period, m_entry.availability));
     }
 
     void readMailHour(DecodedFlag &decoded, QByteArrayView name, std::optional<QByteArrayView> value)
@@ -466,19 +467,9 @@ private:
                                                           : QStringLiteral("not Bell 212A compatible");
         decoded.meaning = zoneHour
             ? QStringLiteral("Also keeps zone %1's mail hour, %2; %3")
-                  .arg(QString::number(zoneHour->zone), periodTexts(period), compatibility)
-            : QStringLiteral("Also keeps a mail hour, %1; %2").arg(periodTexts(period), compatibility);
-    }
-
-    // "20:30-01:00 UTC (21:30-02:00 CET)"; UTC alone when the reader's clock is on UTC.
-    QString periodTexts(const OnlinePeriod &period) const
-    {
-        const QString utc = periodText(period.utcStart, period.utcEnd) + QStringLiteral(" UTC");
-        if (m_entry.availability.localOffsetMinutes == 0)
-            return utc;
-        return utc
-            + QStringLiteral(" (%1 %2)")
-                  .arg(periodText(period.localStart, period.localEnd), m_entry.availability.localZoneName);
+                  .arg(QString::number(zoneHour->zone), periodTimesText(period, m_entry.availability), compatibility)
+            : QStringLiteral("Also keeps a mail hour, %1; %2")
+                  .arg(periodTimesText(period, m_entry.availability), compatibility);
     }
 
     void resolveServices()

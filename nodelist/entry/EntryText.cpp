@@ -12,11 +12,9 @@ QString flagLine(const DecodedFlag &flag)
     return line;
 }
 
-void addSection(QStringList &sections, const QString &heading, const QStringList &lines)
+void addSection(std::vector<EntrySection> &sections, const QString &heading, const QStringList &lines)
 {
-    const QString body = lines.isEmpty() ? QStringLiteral("  none")
-                                         : QStringLiteral("  ") + lines.join(QStringLiteral("\n  "));
-    sections.append(heading + u'\n' + body);
+    sections.push_back({heading, lines.isEmpty() ? QStringList{QStringLiteral("none")} : lines});
 }
 
 QString periodLine(const OnlinePeriod &period, const EntryAvailability &availability)
@@ -33,16 +31,14 @@ QString periodLine(const OnlinePeriod &period, const EntryAvailability &availabi
         what = QStringLiteral("zone mail hour");
         break;
     }
-    return what + QStringLiteral(": ") + periodText(period.utcStart, period.utcEnd) + QStringLiteral(" UTC, ")
-        + periodText(period.localStart, period.localEnd) + u' '
-        + (availability.localZoneName.isEmpty() ? QStringLiteral("local") : availability.localZoneName);
+    return what + QStringLiteral(": ") + periodTimesText(period, availability);
 }
 
 } // namespace
 
-QString entryDescription(const DecodedEntry &entry)
+std::vector<EntrySection> entrySections(const DecodedEntry &entry)
 {
-    QStringList sections;
+    std::vector<EntrySection> sections;
 
     QStringList status;
     status.append(entry.status.meaning);
@@ -101,7 +97,7 @@ QString entryDescription(const DecodedEntry &entry)
                 QStringLiteral("region ") + routing.region.value_or(none),
                 QStringLiteral("net ") + routing.net.value_or(none),
                 QStringLiteral("hub ") + routing.hub.value_or(none)});
-    return sections.join(QStringLiteral("\n\n"));
+    return sections;
 }
 
 QString flagMeaningLines(const DecodedEntry &entry)
@@ -112,4 +108,22 @@ QString flagMeaningLines(const DecodedEntry &entry)
     if (entry.omittedFlags > 0)
         lines.append(QStringLiteral("and %1 more flags").arg(entry.omittedFlags));
     return lines.join(u'\n');
+}
+
+QString periodTimesText(const OnlinePeriod &period, const EntryAvailability &availability)
+{
+    const QString utc = periodText(period.utcStart, period.utcEnd) + QStringLiteral(" UTC");
+    if (availability.localOffsetMinutes == 0)
+        return utc;
+    const QString zone = availability.localZoneName.isEmpty() ? QStringLiteral("local") : availability.localZoneName;
+    return utc + QStringLiteral(" (%1 %2)").arg(periodText(period.localStart, period.localEnd), zone);
+}
+
+std::optional<QString> firstBinkpEndpoint(const DecodedEntry &entry)
+{
+    for (const InternetService &service : entry.services) {
+        if (service.protocol == ServiceProtocol::Binkp && service.host)
+            return endpointText(service);
+    }
+    return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "FindResultsModel.h"
 
+#include "EntryDecoder.h"
+#include "EntryText.h"
 #include "NodeDetails.h"
 #include "NodelistRecord.h"
 
@@ -34,6 +36,14 @@ int FindResultsModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+QString FindResultsModel::binkpHostOf(qsizetype item) const
+{
+    // Only the record's services count: neither the list around it nor the reader's clock.
+    const LineTable &lines = m_store->lines();
+    const QByteArrayView record = lines.bytes(m_store->line(item));
+    return firstBinkpEndpoint(decodeRecord(record, lines.encodingFor(record), LocalClock())).value_or(QString());
+}
+
 const FindResultsModel::RowTexts *FindResultsModel::rowTexts(int row) const
 {
     if (RowTexts *cached = m_rows.object(row))
@@ -50,6 +60,8 @@ const FindResultsModel::RowTexts *FindResultsModel::rowTexts(int row) const
     texts->texts[Station] = shownText(details->station);
     texts->texts[Sysop] = shownText(details->sysop);
     texts->texts[Location] = shownText(details->location);
+    texts->texts[Flags] = shownText(details->flags);
+    texts->texts[BinkpHost] = binkpHostOf(itemOfRow(row));
     m_rows.insert(row, texts);
     return texts;
 }
@@ -68,7 +80,9 @@ QVariant FindResultsModel::data(const QModelIndex &index, int role) const
 
 QVariant FindResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const char *const Titles[ColumnCount] = {"Address", "Station", "Sysop", "Location", "Status"};
+    static const char *const Titles[ColumnCount] = {
+        "Address", "Station", "Sysop", "Location", "Status", "binkp Host", "Flags",
+    };
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return {};
     return QLatin1StringView(Titles[section]);

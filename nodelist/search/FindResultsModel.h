@@ -8,15 +8,17 @@
 #include <vector>
 
 // The results of Find All for a view: one row per tree item found, with its address, station,
-// sysop, location and status (the record's keyword: Zone, Hub, Pvt, ...; empty for a plain node).
-// The rows are the item numbers alone; every text is built from the item's record when a view
-// asks for it, so a million results cost four megabytes and the view shows them at once.
+// sysop, location, status (the record's keyword: Zone, Hub, Pvt, ...; empty for a plain node),
+// binkp host (the host:port of its first binkp service that names a host, as Copy binkp Host
+// copies it) and flags (as the Flags label shows them). The rows are the item numbers alone;
+// every text is built from the item's record when a view asks for it, so a million results cost
+// four megabytes and the view shows them at once.
 class FindResultsModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    enum Column { Address, Station, Sysop, Location, Status, ColumnCount };
+    enum Column { Address, Station, Sysop, Location, Status, BinkpHost, Flags, ColumnCount };
     enum Roles { ItemRole = Qt::UserRole + 1 };
 
     explicit FindResultsModel(QObject *parent = nullptr);
@@ -25,6 +27,8 @@ public:
     void setResults(const NodeStore *tree, std::vector<qint32> items);
     void clear() { setResults(nullptr, {}); }
 
+    // Whether the model shows the results of a search, even of one that found nothing.
+    bool hasResults() const { return m_store != nullptr; }
     qsizetype resultCount() const { return qsizetype(m_items.size()); }
     // The tree item of a row, or NodeStore::NoItem.
     qsizetype itemOfRow(int row) const;
@@ -40,6 +44,7 @@ private:
         QString texts[ColumnCount];
     };
     const RowTexts *rowTexts(int row) const;
+    QString binkpHostOf(qsizetype item) const;
 
     const NodeStore *m_store = nullptr;
     std::vector<qint32> m_items;

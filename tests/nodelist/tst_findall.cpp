@@ -134,20 +134,28 @@ void TestFindAll::resultsModel()
                                     qint32(tree.itemOfKey(u"K6"_s))};
     model.setResults(&tree, items);
     QCOMPARE(model.rowCount(), 3);
-    QCOMPARE(model.columnCount(), 5);
+    QCOMPARE(model.columnCount(), 7);
     QStringList headers;
     for (int column = 0; column < model.columnCount(); ++column)
         headers.append(model.headerData(column, Qt::Horizontal).toString());
-    QCOMPARE(headers, (QStringList{u"Address"_s, u"Station"_s, u"Sysop"_s, u"Location"_s, u"Status"_s}));
+    QCOMPARE(headers,
+             (QStringList{u"Address"_s, u"Station"_s, u"Sysop"_s, u"Location"_s, u"Status"_s, u"binkp Host"_s,
+                          u"Flags"_s}));
     const auto row = [&model](int at) {
         QStringList texts;
         for (int column = 0; column < model.columnCount(); ++column)
             texts.append(model.data(model.index(at, column)).toString());
         return texts;
     };
-    QCOMPARE(row(0), (QStringList{u"2:250/0"_s, u"Lyon Net"_s, u"Marie Curie"_s, u"Lyon"_s, u"Host"_s}));
-    QCOMPARE(row(1), (QStringList{u"2:250/13"_s, u"Lyon Hub"_s, u"Anne Ferrand"_s, u"Lyon"_s, u"Hub"_s}));
-    QCOMPARE(row(2), (QStringList{u"2:250/14"_s, u"Joe's & Co"_s, u"Joe Smith"_s, u"Villeurbanne"_s, QString()}));
+    QCOMPARE(row(0),
+             (QStringList{u"2:250/0"_s, u"Lyon Net"_s, u"Marie Curie"_s, u"Lyon"_s, u"Host"_s, QString(),
+                          u"XA, V34"_s}));
+    QCOMPARE(row(1),
+             (QStringList{u"2:250/13"_s, u"Lyon Hub"_s, u"Anne Ferrand"_s, u"Lyon"_s, u"Hub"_s, QString(),
+                          u"CM, MO, SMITHFLAG"_s}));
+    QCOMPARE(row(2),
+             (QStringList{u"2:250/14"_s, u"Joe's & Co"_s, u"Joe Smith"_s, u"Villeurbanne"_s, QString(), QString(),
+                          QString()}));
     QCOMPARE(model.data(model.index(2, 0), FindResultsModel::ItemRole).value<qsizetype>(), tree.itemOfKey(u"K6"_s));
     QCOMPARE(model.itemOfRow(3), NodeStore::NoItem);
     model.clear();

@@ -139,7 +139,7 @@ void TestMainWindow::menusAsDesigned()
             {u"mnuFileOpen &Open..."_s, u"mnuFileClose &Close"_s, u"mnuFileRecent &Recent Files"_s,
              u"mnuFilePublishedSeparator "_s, u"mnuFileSaveAs Save &As..."_s,
              u"mnuFileApplyNodediff Apply Node&diff..."_s, u"mnuFileListInformation List &Information..."_s,
-             u"mnuFileSeperator "_s, u"mnuFileExit E&xit"_s}},
+             u"mnuFileExportResults &Export Results..."_s, u"mnuFileSeperator "_s, u"mnuFileExit E&xit"_s}},
            {"mnuSettings", {u"mnuSettingsConfig &Configuration..."_s}},
            {"mnuHelp", {u"mnuHelpDonate &Donate"_s, u"mnuHelpAbout &About VMR"_s}}};
     for (const auto &[menu, expected] : items) {
@@ -147,9 +147,9 @@ void TestMainWindow::menusAsDesigned()
         for (QAction *action : m_main.child<QMenu>(menu)->actions()) {
             shown.append((action->menu() ? action->menu()->objectName() : action->objectName()) + u' ' + action->text());
             // Every item of the design is enabled; File > Recent Files and the commands on the open
-            // list, added to it, wait for a list.
+            // list, added to it, wait for a list (Export Results for results).
             static const QStringList waiting = {u"mnuFileSaveAs"_s, u"mnuFileApplyNodediff"_s,
-                                                u"mnuFileListInformation"_s};
+                                                u"mnuFileListInformation"_s, u"mnuFileExportResults"_s};
             QCOMPARE(action->isEnabled(), !action->menu() && !waiting.contains(action->objectName()));
         }
         QCOMPARE(shown, expected);

@@ -274,10 +274,12 @@ void TestPublishedLists::listInformation()
     QCOMPARE(value("infoNetwork"), u"Example"_s);
     QCOMPARE(value("infoDate"), u"Friday, December 31, 2027"_s);
     QCOMPARE(value("infoDay"), u"365"_s);
-    QCOMPARE(value("infoCrc"), u"verified"_s);
+    QCOMPARE(value("infoCrc"), u"verified: 27429"_s);
     QCOMPARE(value("infoRecords"), u"11"_s);
     QVERIFY(value("infoKeywords").startsWith(u"Zone: 1\nRegion: 1\nHost: 1\n"_s));
-    QVERIFY(value("infoComments").startsWith(u";S: 1\n;U: 1\n;A: 3"_s));
+    // The comment lines' kinds in words, as the standard names their interest flags.
+    QCOMPARE(value("infoComments"),
+             u"For sysops (;S): 1\nFor BBS users (;U): 1\nFor everyone (;A): 3\nNo flag, may be skipped (;): 1"_s);
     auto *comments = dialog->findChild<QPlainTextEdit *>(u"txtCommentLines"_s);
     QVERIFY(comments->isReadOnly());
     QVERIFY(comments->toPlainText().startsWith(
