@@ -22,29 +22,36 @@ struct OptionSpec
     QLatin1StringView name;
     int traits;
     QLatin1StringView valueName = {}; // as usage lines show the value
-    bool (*accepts)(const QString &value) = nullptr;
+    // Why a value is not one the option takes; empty when it is.
+    QString (*faultOf)(const QString &value) = nullptr;
 };
+
+const QString StationLetters = u"ZRHN"_s;
 
 std::optional<StationOptions> stationsOfLetters(const QString &letters)
 {
     const QString upper = letters.toUpper();
     for (const QChar letter : upper) {
-        if (!u"ZRHN"_s.contains(letter))
+        if (!StationLetters.contains(letter))
             return std::nullopt;
     }
     return StationOptions{upper.contains(u'Z'), upper.contains(u'R'), upper.contains(u'H'), upper.contains(u'N')};
 }
 
-bool areStationLetters(const QString &value)
+QString faultOfStationLetters(const QString &value)
 {
-    return stationsOfLetters(value).has_value();
+    if (stationsOfLetters(value))
+        return {};
+    const auto isNoStation = [](QChar letter) { return !StationLetters.contains(letter.toUpper()); };
+    const auto wrong = std::find_if(value.begin(), value.end(), isNoStation);
+    return u"--stations: %1 is none of the letters Z, R, H and N"_s.arg(wrong != value.end() ? QString(*wrong) : value);
 }
 
 // In the order usage lines show them.
 const OptionSpec Options[] = {
     {VmrOption::Json, "--json"_L1, Switch},
     {VmrOption::All, "--all"_L1, Switch},
-    {VmrOption::Stations, "--stations"_L1, AttachedValue | Repeatable, "LETTERS"_L1, areStationLetters},
+    {VmrOption::Stations, "--stations"_L1, AttachedValue | Repeatable, "LETTERS"_L1, faultOfStationLetters},
     {VmrOption::Check, "--check"_L1, Repeatable},
     {VmrOption::Output, "-o"_L1, SeparateValue, "OUT"_L1},
     {VmrOption::DiffMember, "--diff-member"_L1, SeparateValue | AttachedValue, "NAME"_L1},
@@ -70,20 +77,30 @@ bool isOption(const QString &argument)
                        [&argument](const OptionSpec &spec) { return argument == spec.name; });
 }
 
-// The option of those `taken` that `argument` gives, alone or with its value after a "=".
-const OptionSpec *specOf(const QString &argument, VmrOptions taken)
+// The option of those `taken` that `argument` names, alone or followed by a "=" and a value,
+// whether or not that is a form the option takes.
+const OptionSpec *specNamed(const QString &argument, VmrOptions taken)
 {
     for (const OptionSpec &spec : Options) {
-        if (!taken.testFlag(spec.option) || !argument.startsWith(spec.name))
-            continue;
-        const bool alone = argument.size() == spec.name.size();
-        const bool takesValue = spec.traits & (SeparateValue | AttachedValue);
-        if (alone && (!takesValue || spec.traits & SeparateValue))
-            return &spec;
-        if (!alone && spec.traits & AttachedValue && argument.at(spec.name.size()) == u'=')
+        if (taken.testFlag(spec.option) && argument.startsWith(spec.name)
+            && (argument.size() == spec.name.size() || argument.at(spec.name.size()) == u'='))
             return &spec;
     }
     return nullptr;
+}
+
+bool takesValue(const OptionSpec &spec)
+{
+    return spec.traits & (SeparateValue | AttachedValue);
+}
+
+// An option with its value as usage lines show it: "-o OUT", "--stations=LETTERS".
+QString formOf(const OptionSpec &spec)
+{
+    QString form = spec.name;
+    if (takesValue(spec))
+        form += (spec.traits & SeparateValue ? u' ' : u'=') + QString(spec.valueName);
+    return form;
 }
 
 struct OperandRange
@@ -120,18 +137,41 @@ std::optional<qsizetype> readName(const QStringList &arguments, QLatin1StringVie
     return read;
 }
 
-QByteArrayView bytesOf(QLatin1StringView text)
+// The arguments up to "--", where the options end.
+QStringList optionPart(const QStringList &arguments)
 {
-    return {text.data(), text.size()};
+    const qsizetype end = arguments.indexOf("--"_L1);
+    return end < 0 ? arguments : arguments.first(end);
+}
+
+// The command as usage lines begin it: its name and selecting switches, such as "show --json".
+QString titleOf(const VmrSyntax &syntax)
+{
+    QString title = syntax.name;
+    for (const OptionSpec &spec : Options) {
+        if (syntax.selecting.testFlag(spec.option))
+            title += u' ' + QString(spec.name);
+    }
+    return title;
+}
+
+QString operandCount(qsizetype count)
+{
+    return count == 1 ? u"1 operand"_s : u"%1 operands"_s.arg(count);
 }
 
 } // namespace
 
-std::optional<VmrCommandLine> VmrCommandLine::read(const QStringList &arguments, const VmrSyntax &syntax)
+std::optional<VmrCommandLine> VmrCommandLine::read(const QStringList &arguments, const VmrSyntax &syntax, QString *error)
 {
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
     const std::optional<qsizetype> nameWords = readName(arguments, syntax.name);
     if (!nameWords)
-        return std::nullopt;
+        return fail(u"the command is not %1"_s.arg(syntax.name));
     const VmrOptions taken = syntax.selecting | syntax.options | (syntax.lists > 0 ? perListOptions() : VmrOptions());
     VmrCommandLine line;
     bool optionsEnded = false;
@@ -145,53 +185,77 @@ std::optional<VmrCommandLine> VmrCommandLine::read(const QStringList &arguments,
             optionsEnded = true;
             continue;
         }
-        const OptionSpec *spec = specOf(argument, taken);
+        const OptionSpec *spec = specNamed(argument, taken);
         if (!spec)
-            return std::nullopt;
+            return fail(u"%1 takes no option %2"_s.arg(titleOf(syntax), argument.section(u'=', 0, 0)));
+        const bool alone = argument.size() == spec->name.size();
+        if (!alone && !(spec->traits & AttachedValue))
+            return fail(takesValue(*spec)
+                            ? u"%1 takes its value as the next argument: %2"_s.arg(spec->name, formOf(*spec))
+                            : u"%1 takes no value"_s.arg(spec->name));
         Given given{spec->option, spec->traits & PerList ? qMin(line.m_operands.size(), syntax.lists - 1) : NoList, {}};
-        if (spec->traits & (SeparateValue | AttachedValue)) {
-            if (argument.size() > spec->name.size())
+        if (takesValue(*spec)) {
+            if (!alone)
                 given.value = argument.sliced(spec->name.size() + 1);
-            else if (k + 1 < arguments.size())
+            else if (spec->traits & SeparateValue && k + 1 < arguments.size())
                 given.value = arguments.at(++k);
             else
-                return std::nullopt;
-            if (spec->accepts && !spec->accepts(given.value))
-                return std::nullopt;
+                return fail(u"%1 needs a value: %2"_s.arg(spec->name, formOf(*spec)));
+            if (spec->faultOf) {
+                if (const QString fault = spec->faultOf(given.value); !fault.isEmpty())
+                    return fail(fault);
+            }
         }
         if (!(spec->traits & Repeatable) && line.find(given.option, given.list))
-            return std::nullopt;
+            return fail(u"%1 is given twice"_s.arg(spec->name));
         line.m_given.append(std::move(given));
     }
     for (const OptionSpec &spec : Options) {
         if (syntax.selecting.testFlag(spec.option) && !line.isGiven(spec.option))
-            return std::nullopt;
+            return fail(u"%1 needs %2"_s.arg(titleOf(syntax), spec.name));
     }
     const OperandRange range = operandRange(syntax.operands);
-    if (line.m_operands.size() < range.fewest || line.m_operands.size() > range.most)
-        return std::nullopt;
+    const qsizetype count = line.m_operands.size();
+    if (count < range.fewest || count > range.most) {
+        const QString operands = syntax.operands.isEmpty() ? u"no operand"_s : QString(syntax.operands);
+        return fail(u"%1 takes %2; %3 given"_s.arg(titleOf(syntax), operands, operandCount(count)));
+    }
     return line;
+}
+
+int VmrCommandLine::closeness(const QStringList &arguments, const VmrSyntax &syntax)
+{
+    const std::optional<qsizetype> nameWords = readName(arguments, syntax.name);
+    if (!nameWords)
+        return 0;
+    const QStringList options = optionPart(arguments.sliced(*nameWords));
+    int switches = 0;
+    for (const OptionSpec &spec : Options) {
+        if (!syntax.selecting.testFlag(spec.option))
+            continue;
+        if (!options.contains(spec.name))
+            return 0;
+        ++switches;
+    }
+    return int(*nameWords) + switches;
+}
+
+bool VmrCommandLine::asksForHelp(const QStringList &arguments)
+{
+    const QStringList options = optionPart(arguments);
+    return options.contains("--help"_L1) || options.contains("-h"_L1);
 }
 
 QByteArray VmrCommandLine::usageLine(const VmrSyntax &syntax)
 {
-    QByteArray line = "vmr ";
-    line.append(bytesOf(syntax.name));
+    QString line = u"vmr "_s + titleOf(syntax);
     for (const OptionSpec &spec : Options) {
-        if (syntax.selecting.testFlag(spec.option))
-            line.append(' ').append(bytesOf(spec.name));
-    }
-    for (const OptionSpec &spec : Options) {
-        if (!syntax.options.testFlag(spec.option))
-            continue;
-        line.append(" [").append(bytesOf(spec.name));
-        if (!spec.valueName.isEmpty())
-            line.append(spec.traits & SeparateValue ? ' ' : '=').append(bytesOf(spec.valueName));
-        line.append(']');
+        if (syntax.options.testFlag(spec.option))
+            line += u" ["_s + formOf(spec) + u']';
     }
     if (!syntax.operands.isEmpty())
-        line.append(' ').append(bytesOf(syntax.operands));
-    return line;
+        line += u' ' + QString(syntax.operands);
+    return line.toLatin1();
 }
 
 bool VmrCommandLine::isGiven(VmrOption option) const

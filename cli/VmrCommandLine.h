@@ -57,6 +57,9 @@ struct VmrSyntax
 // A per-list option (`--member`) applies to the list named next after it; one that stands after
 // the last list applies to that last list, so `vmr tree FILE --member NAME` names FILE's member.
 //
+// `--help` and `-h` before `--` ask for the usage text, whatever else is given (asksForHelp);
+// after `--` they are operands like any other.
+//
 // `--check` may be given twice, and `--stations` too (the last one counts); every other option
 // at most once, or once for each list for a per-list option.
 class VmrCommandLine
@@ -65,8 +68,22 @@ public:
     // The command line `arguments` (without the program's name) for `syntax`. Nothing when it is
     // not one: another command's name, a switch of `selecting` missing, an option the command
     // does not take, a value missing or not valid (--stations takes only Z, R, H and N, in
-    // either case), an option given twice that may not be, or too few or too many operands.
-    static std::optional<VmrCommandLine> read(const QStringList &arguments, const VmrSyntax &syntax);
+    // either case), a value given to a switch, an option given twice that may not be, or too few
+    // or too many operands. Then `error`, when given, receives what was wrong, in one line for the
+    // user ("tree takes no option --fast", "-o needs a value: -o OUT", "find takes FILE QUERY; 1
+    // operand given").
+    static std::optional<VmrCommandLine> read(const QStringList &arguments, const VmrSyntax &syntax,
+                                              QString *error = nullptr);
+
+    // How closely `arguments` name the command of `syntax`, to tell which command a command line
+    // that cannot be read was meant for: the words of its name and its selecting switches, counted
+    // when the arguments begin with that name and give every one of those switches before `--`;
+    // else 0.
+    static int closeness(const QStringList &arguments, const VmrSyntax &syntax);
+
+    // Whether `arguments` ask for the usage text: `--help` or `-h` anywhere before `--`, as the
+    // first argument or after a command's name.
+    static bool asksForHelp(const QStringList &arguments);
 
     // The usage line of a command, such as `vmr apply [-o OUT] [--diff-member NAME] LIST DIFF`:
     // its selecting switches, its other options in brackets (not the per-list ones) and its

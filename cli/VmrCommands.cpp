@@ -10,6 +10,7 @@
 #include "VmrItems.h"
 #include "VmrOutput.h"
 #include "VmrPublished.h"
+#include "VmrStatus.h"
 
 #include <QIODevice>
 
@@ -64,7 +65,7 @@ int runTree(const NodeStore &tree, const VmrCommandLine &, VmrOutput &out, VmrOu
             out << '\n';
         }
     }
-    return 0;
+    return VmrStatus::Done;
 }
 
 void printDetails(const NodeStore &tree, qsizetype item, NodeDetailBytes &details, VmrOutput &out)
@@ -97,13 +98,17 @@ int runShow(const NodeStore &tree, const VmrCommandLine &line, VmrOutput &out, V
 }
 
 // Presses Search again and again after a fresh load, with item 1 selected and no click between
-// the presses, and prints what each press selects until one ends the search.
+// the presses, and prints what each press selects until one ends the search. The answer is no when
+// the first press finds nothing.
 int runFind(const NodeStore &tree, const VmrCommandLine &line, VmrOutput &out, VmrOutput &)
 {
     const SearchQuery query = SearchQuery::parse(line.operands().at(1));
     SearchSession session(&tree);
+    bool foundAny = false;
     for (bool searching = !tree.isEmpty(); searching;) {
         const SearchOutcome outcome = session.press(query);
+        foundAny = foundAny || outcome.result == SearchOutcome::Result::Found
+            || outcome.result == SearchOutcome::Result::FoundNoItem;
         switch (outcome.result) {
         case SearchOutcome::Result::Found: {
             const std::optional<NodeDetails> details = deriveNodeDetails(tree, outcome.item);
@@ -130,13 +135,13 @@ int runFind(const NodeStore &tree, const VmrCommandLine &line, VmrOutput &out, V
             break;
         }
     }
-    return 0;
+    return foundAny ? VmrStatus::Done : VmrStatus::No;
 }
 
 int runVersion(const VmrCommandLine &, VmrOutput &out, VmrOutput &)
 {
     out << TextCodec::encodeText(QString::fromUtf16(AppInfo::AppVersion)) << '\n';
-    return 0;
+    return VmrStatus::Done;
 }
 
 // A command's own work, on what the shared code made ready for it: the command line alone, or
@@ -163,18 +168,48 @@ const Command Commands[] = {
     {{"find"_L1, VmrOption::All, VmrOption::Stations, "FILE QUERY"_L1, 1}, runFindAll},
 };
 
-int usageError(VmrOutput &err)
+void writeUsage(VmrOutput &to)
 {
     QByteArrayView lead = "usage: ";
     for (const Command &command : Commands) {
-        err << lead << QByteArrayView(VmrCommandLine::usageLine(command.syntax)) << '\n';
+        to << lead << QByteArrayView(VmrCommandLine::usageLine(command.syntax)) << '\n';
         lead = "       ";
     }
-    err << "LETTERS is any of Z, R, H and N: the zone, region, host and node items that show their\n"
-           "station names (default ZRHN).\n"
-           "A FILE, LIST or DIFF may be packed in an archive; --member NAME (every command) chooses the\n"
-           "list's file in it when the archive holds several.\n";
-    return 2;
+    to << "LETTERS is any of Z, R, H and N: the zone, region, host and node items that show their\n"
+          "station names (default ZRHN).\n"
+          "KEY is an item's key as tree writes it (K42), or a full address Z:N/F or Z:N/F.P for every\n"
+          "item at that address.\n"
+          "A FILE, LIST or DIFF may be packed in an archive; --member NAME (every command) chooses the\n"
+          "list's file in it when the archive holds several.\n"
+          "--help or -h, alone or after a command, writes this text.\n"
+          "Exit status: 0 done or yes, 1 an error, 2 a usage error, 3 the answer is no.\n";
+}
+
+// What was wrong, on one line, and the usage text.
+int usageError(const QString &why, VmrOutput &err)
+{
+    err << "vmr: " << TextCodec::encodeText(why) << '\n';
+    writeUsage(err);
+    return VmrStatus::UsageError;
+}
+
+// What was wrong with a command line that no command reads, told by the command it names most
+// closely.
+QString faultOf(const QStringList &arguments)
+{
+    const Command *closest = nullptr;
+    int closeness = 0;
+    for (const Command &command : Commands) {
+        if (const int named = VmrCommandLine::closeness(arguments, command.syntax); named > closeness) {
+            closest = &command;
+            closeness = named;
+        }
+    }
+    if (!closest)
+        return arguments.isEmpty() ? u"no command given"_s : u"unknown command: "_s + arguments.constFirst();
+    QString fault;
+    VmrCommandLine::read(arguments, closest->syntax, &fault);
+    return fault;
 }
 
 std::optional<NodeStore> loadTree(const QString &path, OpenedList list, const StationOptions &options, VmrOutput &err)
@@ -188,7 +223,7 @@ std::optional<NodeStore> loadTree(const QString &path, OpenedList list, const St
 }
 
 // Opens the command's list and loads its tree when the command works on them, then runs it;
-// status 1 when the list cannot be opened or loaded.
+// status 1 when the list cannot be opened or loaded, or is a NODEDIFF where a tree is needed.
 int run(const Command &command, const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
 {
     if (const RunPlain *runPlain = std::get_if<RunPlain>(&command.run))
@@ -196,20 +231,26 @@ int run(const Command &command, const VmrCommandLine &line, VmrOutput &out, VmrO
     const QString &path = line.operands().constFirst();
     std::optional<OpenedList> list = VmrPublished::openList(path, line.listValue(0, VmrOption::Member), err);
     if (!list)
-        return 1;
+        return VmrStatus::Failed;
     if (const RunOnList *runOnList = std::get_if<RunOnList>(&command.run))
         return (*runOnList)(std::move(*list), line, out, err);
+    if (VmrPublished::refuseNodediff(path, *list, err))
+        return VmrStatus::Failed;
     const std::optional<NodeStore> tree = loadTree(path, std::move(*list), line.stations(), err);
-    return tree ? std::get<RunOnTree>(command.run)(*tree, line, out, err) : 1;
+    return tree ? std::get<RunOnTree>(command.run)(*tree, line, out, err) : VmrStatus::Failed;
 }
 
 int runCommand(const QStringList &arguments, VmrOutput &out, VmrOutput &err)
 {
+    if (VmrCommandLine::asksForHelp(arguments)) {
+        writeUsage(out);
+        return VmrStatus::Done;
+    }
     for (const Command &command : Commands) {
         if (const std::optional<VmrCommandLine> line = VmrCommandLine::read(arguments, command.syntax))
             return run(command, *line, out, err);
     }
-    return usageError(err);
+    return usageError(faultOf(arguments), err);
 }
 
 } // namespace
@@ -222,7 +263,7 @@ int runVmr(const QStringList &arguments, QIODevice &out, QIODevice &err)
     // Output cut short must not pass for output complete: `vmr tree L > out && use out`.
     if (!output.flush()) {
         errors << "vmr: write error: " << TextCodec::encodeText(output.errorString()) << '\n';
-        return 1;
+        return VmrStatus::Failed;
     }
     return status;
 }

@@ -8,8 +8,10 @@ class QIODevice;
 // writes nothing but its output.
 //
 // Runs one command line (without the program's name), writing to `out` and `err`; answers the
-// exit status: 0 done, 1 a file could not be opened, a key given to show names no item or the
-// output could not be written, 2 a usage error (with the usage text on `err`). Values from the
+// exit status of VmrStatus: Done; Failed when a file cannot be opened or is of the wrong kind (a
+// NODEDIFF where a list is needed), a key names no item or the output cannot be written;
+// UsageError, with what was wrong on one line and the usage text on `err`; No when the answer is
+// no. `--help` or `-h` writes the usage text on `out` instead, status Done. Values from the
 // nodelist are escaped as VmrOutput says. Every command line is read by one grammar, with the
 // options anywhere among the operands until `--` (see VmrCommandLine); the usage text lists the
 // commands and their options.
@@ -17,10 +19,12 @@ class QIODevice;
 //   vmr tree FILE          every item: key, depth and text, tab-separated
 //   vmr show FILE [KEY...] the key and the seven detail texts of the items named (all by default),
 //                          address, station, sysop, location, phone, speed and flags, as the
-//                          viewer shows them, tab-separated
+//                          viewer shows them, tab-separated; a KEY is an item's key or a full
+//                          address for every item at it (see itemsOfKey in VmrItems.h)
 //   vmr find FILE QUERY    presses Search after a fresh load until a press ends the search: the key
 //                          and address of every item selected, then "Search found no more
 //                          matches.", "(quiet)" for a search that ended quietly, or the key and
-//                          "(no item)" for a matching line that has no item
+//                          "(no item)" for a matching line that has no item; No when the first
+//                          press finds nothing
 //   vmr show --json FILE [KEY...] and vmr find --all FILE QUERY: see VmrEntryCommands.h
 int runVmr(const QStringList &arguments, QIODevice &out, QIODevice &err);

@@ -1,5 +1,6 @@
 #include "VmrEntryCommands.h"
 
+#include "AddressResolver.h"
 #include "EntryDecoder.h"
 #include "FindAll.h"
 #include "JsonWriter.h"
@@ -7,6 +8,7 @@
 #include "VmrCommandLine.h"
 #include "VmrItems.h"
 #include "VmrOutput.h"
+#include "VmrStatus.h"
 
 #include <array>
 #include <optional>
@@ -63,20 +65,37 @@ void writeRouting(JsonWriter &json, const EntryRouting &routing)
     json.endObject();
 }
 
-void printEntry(const NodeStore &tree, qsizetype item, NodeDetailBytes &details, const LocalClock &clock,
-                std::string &line, VmrOutput &out)
+// What printEntry needs beside the item, kept from one item to the next.
+struct EntryWriting
 {
-    static constexpr std::array<const char *, 7> LabelKeys = {"address", "station", "sysop", "location",
-                                                              "phone",   "speed",   "flags"};
+    explicit EntryWriting(const NodeStore &tree)
+        : details(tree)
+        , addresses(tree)
+    {
+    }
+
+    NodeDetailBytes details;
+    AddressResolver addresses;
+    LocalClock clock = LocalClock::system();
+    std::string line;
+};
+
+void printEntry(const NodeStore &tree, qsizetype item, EntryWriting &writing, VmrOutput &out)
+{
+    // The Address label's text goes to "address_label"; "address" is the plain address.
+    static constexpr std::array<const char *, 7> LabelKeys = {"address_label", "station", "sysop", "location",
+                                                              "phone",         "speed",   "flags"};
+    std::string &line = writing.line;
     line.clear();
     JsonWriter json(line);
     json.beginObject();
     json.key("key").string(QByteArrayView("K" + std::to_string(tree.line(item))));
-    if (const std::optional<std::array<QByteArrayView, 7>> texts = details.of(item)) {
+    json.key("address").string(writing.addresses.addressOf(item).text());
+    if (const std::optional<std::array<QByteArrayView, 7>> texts = writing.details.of(item)) {
         for (size_t i = 0; i < texts->size(); ++i)
             json.key(LabelKeys[i]).string((*texts)[i]);
     }
-    if (const std::optional<DecodedEntry> entry = decodeEntry(tree, item, clock)) {
+    if (const std::optional<DecodedEntry> entry = decodeEntry(tree, item, writing.clock)) {
         json.key("status").string(entry->status.meaning);
         writeServices(json.key("services"), *entry);
         writeOnline(json.key("online"), *entry);
@@ -92,11 +111,9 @@ void printEntry(const NodeStore &tree, qsizetype item, NodeDetailBytes &details,
 
 int runShowJson(const NodeStore &tree, const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
 {
-    NodeDetailBytes details(tree);
-    const LocalClock clock = LocalClock::system();
-    std::string text;
+    EntryWriting writing(tree);
     return forEachItemNamed(tree, line.operands().mid(1), out, err,
-                            [&](qsizetype item) { printEntry(tree, item, details, clock, text, out); });
+                            [&](qsizetype item) { printEntry(tree, item, writing, out); });
 }
 
 int runFindAll(const NodeStore &tree, const VmrCommandLine &line, VmrOutput &out, VmrOutput &)
@@ -111,5 +128,5 @@ int runFindAll(const NodeStore &tree, const VmrCommandLine &line, VmrOutput &out
             out.value(texts->front());
         out << '\n';
     }
-    return 0;
+    return found.items.empty() ? VmrStatus::No : VmrStatus::Done;
 }

@@ -1,35 +1,57 @@
 #pragma once
 
+#include "AddressResolver.h"
 #include "NodeStore.h"
 #include "TextCodec.h"
 #include "VmrOutput.h"
+#include "VmrStatus.h"
 
 #include <QStringList>
 
-// Calls `print(item)` for each item that `keys` name, in their order, or for every item of the
-// tree while the output takes it when no key is given. A key that names no item is reported on
-// `err` as "vmr: KEY: No such item", between the lines of the keys around it. Answers the exit
-// status: 1 when a key named no item, else 0.
+#include <optional>
+#include <vector>
+
+// The items a key given to vmr names: an item's key ("K42") names that item, and a full address
+// ("2:5020/101", or with ".0", see NodeAddress::fromText) every item at that address, as the
+// Address label shows it, in list order. `addresses` is made for the first address asked for and
+// kept for the next ones.
+inline std::vector<qsizetype> itemsOfKey(const NodeStore &tree, const QString &key,
+                                         std::optional<AddressResolver> &addresses)
+{
+    if (const std::optional<NodeAddress> address = NodeAddress::fromText(key)) {
+        if (!addresses)
+            addresses.emplace(tree);
+        return addresses->itemsAt(*address);
+    }
+    const qsizetype item = tree.itemOfKey(key);
+    return item == NodeStore::NoItem ? std::vector<qsizetype>() : std::vector<qsizetype>{item};
+}
+
+// Calls `print(item)` for each item that `keys` name (see itemsOfKey), in their order, or for
+// every item of the tree while the output takes it when no key is given. A key that names no item
+// is reported on `err` as "vmr: KEY: No such item", between the lines of the keys around it.
+// Answers the exit status: Failed when a key named no item, else Done.
 template <typename Print>
 int forEachItemNamed(const NodeStore &tree, const QStringList &keys, VmrOutput &out, VmrOutput &err, Print print)
 {
     if (keys.isEmpty()) {
         for (qsizetype item = 0; item < tree.count() && !out.failed(); ++item)
             print(item);
-        return 0;
+        return VmrStatus::Done;
     }
-    int status = 0;
+    int status = VmrStatus::Done;
+    std::optional<AddressResolver> addresses;
     for (const QString &key : keys) {
-        const qsizetype item = tree.itemOfKey(key);
-        if (item == NodeStore::NoItem) {
+        const std::vector<qsizetype> items = itemsOfKey(tree, key, addresses);
+        if (items.empty()) {
             // The message stands between the lines of the keys around it.
             out.flush();
             err << "vmr: " << TextCodec::encodeText(key) << ": No such item\n";
             err.flush();
-            status = 1;
-            continue;
+            status = VmrStatus::Failed;
         }
-        print(item);
+        for (const qsizetype item : items)
+            print(item);
     }
     return status;
 }

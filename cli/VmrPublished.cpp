@@ -1,21 +1,40 @@
 #include "VmrPublished.h"
 
+#include "Ascii.h"
 #include "AtomicFile.h"
 #include "LineTable.h"
 #include "Nodediff.h"
 #include "NodelistInfo.h"
+#include "RecordFields.h"
 #include "TextCodec.h"
 #include "VmrCommandLine.h"
 #include "VmrOutput.h"
+#include "VmrStatus.h"
+
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
 
 namespace {
-
-// Status of a check that fails, for scripts: a CRC that does not match, a diff that does not fit.
-constexpr int CheckFailed = 3;
 
 void complain(VmrOutput &err, const QString &path, const QString &message)
 {
     err << "vmr: " << TextCodec::encodeText(path) << ": " << TextCodec::encodeText(message) << '\n';
+}
+
+// Whether the lines may be a nodelist: it begins with a comment (its header), or one of its
+// records has a number in its number field. A file of other text, such as /etc/passwd, has
+// neither. An empty file is an empty list.
+bool mayBeNodelist(const LineTable &lines)
+{
+    if (lines.byteCount() == 0 || RecordFields(lines.bytes(1)).trimmed().startsWith(';'))
+        return true;
+    for (qsizetype index = 1; index <= lines.upperBound(); ++index) {
+        const RecordFields fields(lines.bytes(index));
+        if (fields.isRecord() && Ascii::isDigits(RecordFields::trimBlanks(fields.field(2))))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -36,10 +55,6 @@ std::optional<OpenedList> openList(const QString &path, const std::optional<QStr
         return std::nullopt;
     }
     const FileContent::Error error = opened.content.error();
-    if (error == FileContent::Error::TooLarge) {
-        opened.content = FileContent();
-        return opened;
-    }
     if (error != FileContent::Error::None) {
         complain(err, path, FileContent::errorText(error));
         return std::nullopt;
@@ -51,10 +66,26 @@ std::optional<OpenedList> openList(const QString &path, const std::optional<QStr
     return opened;
 }
 
-int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &)
+bool refuseNodediff(const QString &path, const OpenedList &list, VmrOutput &err)
+{
+    if (!isNodediff(list.content.bytes()))
+        return false;
+    complain(err, path, QStringLiteral("This is a NODEDIFF; apply it to its list with vmr apply"));
+    return true;
+}
+
+int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
 {
     const QString &path = commandLine.operands().constFirst();
+    const bool check = commandLine.isGiven(VmrOption::Check);
+    if (check && refuseNodediff(path, list, err))
+        return VmrStatus::Failed;
+    const bool nodediff = isNodediff(list.content.bytes());
     const LineTable lines = LineTable::fromContent(std::move(list.content));
+    if (!mayBeNodelist(lines)) {
+        complain(err, path, QStringLiteral("This file is no nodelist."));
+        return VmrStatus::Failed;
+    }
     const NodelistInfo info = describeNodelist(lines);
     const NodelistHeader &header = info.header;
 
@@ -75,6 +106,7 @@ int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, 
          crc == NodelistInfo::CrcCheck::Verified       ? QStringLiteral("verified")
              : crc == NodelistInfo::CrcCheck::Mismatch ? QStringLiteral("mismatch")
                                                        : QStringLiteral("none"));
+    line("kind", nodediff ? QStringLiteral("nodediff") : QStringLiteral("nodelist"));
     out << "records\t" << info.records << '\n';
     for (const NodelistInfo::Count &keyword : info.keywords) {
         out << "keyword\t";
@@ -86,7 +118,7 @@ int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, 
         out.value(comments.name);
         out << '\t' << comments.count << '\n';
     }
-    return commandLine.isGiven(VmrOption::Check) && crc != NodelistInfo::CrcCheck::Verified ? CheckFailed : 0;
+    return check && crc != NodelistInfo::CrcCheck::Verified ? VmrStatus::No : VmrStatus::Done;
 }
 
 int runApply(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
@@ -94,23 +126,27 @@ int runApply(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out,
     const QString &diffPath = commandLine.operands().at(1);
     const std::optional<OpenedList> diff = openList(diffPath, commandLine.value(VmrOption::DiffMember), err);
     if (!diff)
-        return 1;
+        return VmrStatus::Failed;
     const std::optional<QString> outputPath = commandLine.value(VmrOption::Output);
     const LineTable lines = LineTable::fromContent(std::move(list.content));
     const NodediffResult result = applyNodediff(lines, diff->content.bytes());
     if (!result.ok) {
         complain(err, diffPath, result.errorMessage);
-        return CheckFailed;
+        return VmrStatus::No;
     }
     if (!outputPath) {
         out << QByteArrayView(result.bytes);
-        return 0;
+        return VmrStatus::Done;
     }
+    errno = 0;
     if (!AtomicFile::replaceContent(*outputPath, result.bytes)) {
-        complain(err, *outputPath, QStringLiteral("The new list could not be written."));
-        return 1;
+        const int reason = errno;
+        complain(err, *outputPath,
+                 QStringLiteral("The new list could not be written")
+                     + (reason != 0 ? u": "_s + qt_error_string(reason) : QString()) + u'.');
+        return VmrStatus::Failed;
     }
-    return 0;
+    return VmrStatus::Done;
 }
 
 } // namespace VmrPublished

@@ -16,24 +16,32 @@ namespace VmrPublished {
 
 // The list at `path`, opened with OpenedList: the file's own bytes or the member of an archive
 // (`member` when given, else the one the archive plainly holds). Nothing, with a message on `err`,
-// for a file that cannot be read, an archive that gives no list, an archive whose member must be
-// chosen (its files are listed) and a `member` named for a file that is no archive. A file too
-// large for a nodelist reads as an empty one, as it does in the viewer.
+// for a file that cannot be read (one too large for a nodelist too, which the viewer shows as an
+// empty list), an archive that gives no list, an archive whose member must be chosen (its files
+// are listed) and a `member` named for a file that is no archive.
 std::optional<OpenedList> openList(const QString &path, const std::optional<QString> &member, VmrOutput &err);
+
+// Whether `list`, opened from `path`, is a NODEDIFF (isNodediff), which only info and apply read:
+// when it is, "This is a NODEDIFF; apply it to its list with vmr apply" is said on `err`.
+bool refuseNodediff(const QString &path, const OpenedList &list, VmrOutput &err);
 
 // vmr info [--check] [--member NAME] FILE, on FILE's `list` as openList() opened it: what the list
 // says about itself and how its CRC checks out, one `key<TAB>value` line each: file, member,
-// network, date, day, crc_stated, crc_computed, crc (verified, mismatch or none), records; then
+// network, date, day, crc_stated, crc_computed, crc (verified, mismatch or none), kind (nodelist,
+// or nodediff for a NODEDIFF, whose other lines describe the file as it is), records; then
 // `keyword<TAB>NAME<TAB>COUNT` for each keyword present and `comments<TAB>FLAG<TAB>COUNT` for each
-// interest flag present. Status 0, or with --check 3 when the CRC does not match or the header
-// states none.
+// interest flag present. Status Done, or with --check No when the CRC does not match or the header
+// states none. Failed, with a message and nothing written, for a file that is no nodelist (its
+// first line is no comment and no record has a number in its number field) and, with --check, for
+// a NODEDIFF.
 int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
 
 // vmr apply [-o OUT] [--member NAME] [--diff-member NAME] LIST DIFF, on LIST's `list` as
 // openList() opened it: the list the NODEDIFF makes of LIST, as published (CR LF line ends and a
-// final 0x1A), on `out` or, with -o, in place of the file OUT, replaced atomically. Status 3 with a
-// message and nothing written when the diff does not fit the list or the result's CRC fails; 1
-// when DIFF cannot be opened or OUT cannot be written.
+// final 0x1A), on `out` or, with -o, in place of the file OUT, replaced atomically. Status No with
+// a message and nothing written when the diff does not fit the list or the result's CRC fails;
+// Failed when DIFF cannot be opened or OUT cannot be written (the message says why, as the system
+// tells it: "No such file or directory").
 int runApply(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
 
 } // namespace VmrPublished

@@ -19,6 +19,7 @@
 #endif
 
 #include <array>
+#include <cerrno>
 #include <iterator>
 
 namespace AtomicFile {
@@ -64,7 +65,7 @@ void syncDirectoryOf(const QString &)
 struct Target
 {
     bool exists = false;
-    bool replaceable = true;
+    int refusal = 0; // why it may not be replaced, an errno value; 0 when it may
 };
 
 Target targetAt(const QString &path)
@@ -72,7 +73,7 @@ Target targetAt(const QString &path)
     const QFileInfo info(path);
     if (!info.exists())
         return {};
-    return {true, info.isFile() && info.isWritable()};
+    return {true, info.isDir() ? EISDIR : !info.isFile() ? ENOTSUP : !info.isWritable() ? EACCES : 0};
 }
 
 // A file that may be replaced is not read-only, and the new one is not either: nothing to copy.
@@ -110,7 +111,7 @@ void syncDirectoryOf(const QString &path)
 struct Target
 {
     bool exists = false;
-    bool replaceable = true;
+    int refusal = 0; // why it may not be replaced, an errno value; 0 when it may
     struct stat status = {};
 };
 
@@ -125,8 +126,13 @@ Target targetAt(const QString &path)
     // Read-only is what the mode bits say: nobody may write it. The superuser, whom the bits do
     // not stop, leaves it alone too; anyone else also needs the right to write it himself.
     // Only a regular file is replaced: a pipe or a device in its place stays.
-    target.replaceable = S_ISREG(target.status.st_mode) && (target.status.st_mode & 0222) != 0
-        && ::access(name.constData(), W_OK) == 0;
+    const mode_t mode = target.status.st_mode;
+    if (S_ISDIR(mode))
+        target.refusal = EISDIR;
+    else if (!S_ISREG(mode))
+        target.refusal = ENOTSUP;
+    else if ((mode & 0222) == 0 || ::access(name.constData(), W_OK) != 0)
+        target.refusal = EACCES;
     return target;
 }
 
@@ -154,6 +160,7 @@ bool createTemporary(const QString &path, QFile &temporary)
 {
     static constexpr char16_t Letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     constexpr int Attempts = 16;
+    int failure = 0; // the errno of the last attempt, for the caller
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         QString name = path + QStringLiteral(".TMP.");
         for (int i = 0; i < 8; ++i)
@@ -163,7 +170,9 @@ bool createTemporary(const QString &path, QFile &temporary)
         // fails every try, which costs little.
         if (temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return true;
+        failure = errno;
     }
+    errno = failure;
     return false;
 }
 
@@ -172,8 +181,10 @@ bool createTemporary(const QString &path, QFile &temporary)
 bool replaceContent(const QString &path, QIODevice &source)
 {
     const Target target = targetAt(path);
-    if (!target.replaceable)
+    if (target.refusal != 0) {
+        errno = target.refusal;
         return false;
+    }
     QFile temporary;
     if (!createTemporary(path, temporary))
         return false;
@@ -182,7 +193,9 @@ bool replaceContent(const QString &path, QIODevice &source)
         && syncToDisk(temporary);
     temporary.close();
     if (!written || temporary.error() != QFileDevice::NoError || !renameOver(temporary.fileName(), path)) {
+        const int failure = errno;
         temporary.remove();
+        errno = failure;
         return false;
     }
     syncDirectoryOf(path);

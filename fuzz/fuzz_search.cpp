@@ -7,10 +7,13 @@
 // that picks the selected item (its value modulo the item count plus one, where the count itself
 // means no selection), the query up to a NUL byte (UTF-8), then the file.
 //
-// Find All runs over the same list with the same query, and with it as a flag: and a status:
-// query: its items come in list order, and from the top it begins where a press of Search stops.
-// Find All reads every query as Search reads it, but for its own flag: and status: queries.
+// Find All runs over the same list with the same query, and with it as a flag:, a status: and an
+// in: query: its items come in list order, and from the top it begins where a press of Search
+// stops. Find All reads every query as Search reads it, but for its own flag:, status: and in:
+// queries. An in: query finds exactly the items of which the item itself or an item above it has
+// the address, by the rule of addressOfPath over the texts of its path.
 
+#include "AddressResolver.h"
 #include "FindAll.h"
 #include "FuzzInput.h"
 #include "NodeSearch.h"
@@ -26,16 +29,41 @@ namespace {
 // The items Find All gives for `query` are items of the tree in list order; given the outcome of
 // a press from the top, the first of them is the item that press found, and none means it found
 // none at all, unless the query is one of Find All's own.
+// Whether `item` or an item above it stands at `address`, by the texts of their paths.
+bool isIn(const NodeStore &tree, qsizetype item, const QString &address)
+{
+    for (qsizetype up = item; up != NodeStore::NoItem; up = tree.parent(up)) {
+        if (addressOfPath(tree.fullPath(up)) == address)
+            return true;
+    }
+    return false;
+}
+
+void checkIn(const NodeStore &tree, const SearchQuery &in, const FindAllResult &found)
+{
+    qsizetype next = 0;
+    for (qsizetype item = 0; item < tree.count(); ++item) {
+        const bool isFound = next < qsizetype(found.items.size()) && found.items[size_t(next)] == item;
+        next += isFound ? 1 : 0;
+        const bool expected = in.address
+            && isIn(tree, item, u"%1:%2/%3"_s.arg(in.address->zone).arg(in.address->net).arg(in.address->node));
+        FUZZ_CHECK(isFound == expected);
+    }
+}
+
 void checkFindAll(const NodeStore &tree, const QString &query, const std::optional<SearchOutcome> &fromTop)
 {
     const SearchQuery parsed = SearchQuery::parse(query, SearchQuery::Grammar::FindAll);
-    const bool findAllsOwn = parsed.kind == SearchQuery::Kind::Flag || parsed.kind == SearchQuery::Kind::Status;
+    const bool findAllsOwn = parsed.kind == SearchQuery::Kind::Flag || parsed.kind == SearchQuery::Kind::Status
+        || parsed.kind == SearchQuery::Kind::In;
     FUZZ_CHECK(findAllsOwn || parsed == SearchQuery::parse(query));
     const FindAllResult found = findAll(tree, parsed);
     for (size_t i = 0; i < found.items.size(); ++i) {
         FUZZ_CHECK(found.items[i] >= 0 && found.items[i] < tree.count());
         FUZZ_CHECK(i == 0 || found.items[i - 1] < found.items[i]);
     }
+    if (parsed.kind == SearchQuery::Kind::In)
+        checkIn(tree, parsed, found);
     if (!fromTop || findAllsOwn)
         return;
     if (fromTop->result == Result::Found)
@@ -59,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype selectedItem = picked == tree.count() ? NodeStore::NoItem : picked;
 
     const SearchQuery searchQuery = SearchQuery::parse(query);
-    FUZZ_CHECK(searchQuery.kind != SearchQuery::Kind::Flag && searchQuery.kind != SearchQuery::Kind::Status);
+    FUZZ_CHECK(searchQuery.kind != SearchQuery::Kind::Flag && searchQuery.kind != SearchQuery::Kind::Status
+               && searchQuery.kind != SearchQuery::Kind::In);
     const SearchOutcome outcome = searchNext(tree, searchQuery, continueSearch, selectedItem);
     const SearchByTheRules::Expected expected = SearchByTheRules::expectedOutcome(tree, query, continueSearch,
                                                                                   selectedItem);
@@ -89,5 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkFindAll(tree, query, continueSearch ? std::nullopt : std::optional<SearchOutcome>(outcome));
     checkFindAll(tree, u"flag:"_s + query, std::nullopt);
     checkFindAll(tree, u"status:"_s + query, std::nullopt);
+    checkFindAll(tree, u"in:"_s + query, std::nullopt);
     return 0;
 }

@@ -3,6 +3,9 @@
 #include "NodelistLoader.h"
 #include "modCommonFunctions.h"
 
+#include <QList>
+
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -10,40 +13,50 @@ using modCommonFunctions::FileNameOf;
 
 namespace {
 
-// NODELIST.nnn in any case, at the end of a member's path.
-bool isNodelistName(const QString &memberName)
+// A file that archives carry to describe what they hold, not a list.
+bool isDescriptionFile(const QString &memberName)
 {
     const QString name = FileNameOf(memberName);
-    if (name.size() != 12 || !name.startsWith(u"NODELIST.", Qt::CaseInsensitive))
-        return false;
-    for (qsizetype k = 9; k < 12; ++k) {
-        if (name.at(k) < u'0' || name.at(k) > u'9')
-            return false;
-    }
-    return true;
+    return name.compare(u"FILE_ID.DIZ", Qt::CaseInsensitive) == 0
+        || name.compare(u"DESC.SDI", Qt::CaseInsensitive) == 0;
+}
+
+bool areDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A name that ends in "." and three digits, as a list's names end in its day: NODELIST.067.
+bool hasDayExtension(const QString &memberName)
+{
+    const QString name = FileNameOf(memberName);
+    return name.size() >= 5 && name.at(name.size() - 4) == u'.' && areDigits(QStringView(name).last(3));
 }
 
 // The member that is plainly the list when the caller names none, by the rule OpenedList.h gives;
 // nothing when the caller must choose.
 std::optional<qsizetype> plainListMember(const QStringList &memberNames, const QString &archiveName)
 {
+    QList<qsizetype> others;
+    QList<qsizetype> dated;
+    for (qsizetype k = 0; k < memberNames.size(); ++k) {
+        if (isDescriptionFile(memberNames.at(k)))
+            continue;
+        others.append(k);
+        if (hasDayExtension(memberNames.at(k)))
+            dated.append(k);
+    }
+    if (others.size() == 1)
+        return others.constFirst();
+    if (dated.size() == 1)
+        return dated.constFirst();
+    // Of several, the archive's digits choose.
     const QString name = FileNameOf(archiveName);
     const QStringView digits = name.size() >= 2 ? QStringView(name).last(2) : QStringView();
-    if (digits.size() == 2 && digits[0].isDigit() && digits[1].isDigit()) {
-        std::optional<qsizetype> list;
-        qsizetype lists = 0;
-        for (qsizetype k = 0; k < memberNames.size(); ++k) {
-            if (isNodelistName(memberNames.at(k)) && memberNames.at(k).endsWith(digits)) {
-                list = k;
-                ++lists;
-            }
-        }
-        if (lists == 1)
-            return list;
-    }
-    if (memberNames.size() == 1)
-        return 0;
-    return std::nullopt;
+    if (digits.isEmpty() || !areDigits(digits))
+        return std::nullopt;
+    dated.removeIf([&](qsizetype k) { return !memberNames.at(k).endsWith(digits); });
+    return dated.size() == 1 ? std::optional<qsizetype>(dated.constFirst()) : std::nullopt;
 }
 
 // The member of the archive to unpack: the one named, else the one plainly the list. Nothing, with

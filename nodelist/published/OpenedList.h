@@ -12,10 +12,13 @@
 // a refusal.
 //
 // Which member of an archive is the list: the member named by the caller when one is (the full
-// name, with its folders, as memberNames lists it); else the only file named NODELIST.nnn in any
-// case whose last two digits are the last two characters of the archive's name (NODELIST.Z22
-// holding NODELIST.022); else the archive's only file; else the caller must choose from
-// memberNames and open the file again with the member chosen.
+// name, with its folders, as memberNames lists it). Else the description files that archives carry
+// (FILE_ID.DIZ and DESC.SDI, in any case, in any folder) are left out, and of the other files: the
+// only one; else the only one whose name ends in "." and three digits, whatever comes before
+// (NODELIST.067, nodelist.067, R24LIST.067); else, of several such, the only one whose last two
+// digits are the last two characters of the archive's name (NODELIST.Z22 holding NODELIST.022 and
+// NODELIST.015). Else the caller must choose from memberNames and open the file again with the
+// member chosen.
 struct OpenedList
 {
     enum class Status {

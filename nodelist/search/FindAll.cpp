@@ -1,5 +1,6 @@
 #include "FindAll.h"
 
+#include "AddressResolver.h"
 #include "Ascii.h"
 #include "NodeSearch.h"
 #include "NodelistRecord.h"
@@ -95,6 +96,22 @@ void findStatus(const NodeStore &tree, const Needle &needle, ItemCollector &coll
     }
 }
 
+// The items at the address and their descendants: an item's parent comes before it, so one walk
+// in list order finds each item's parent already decided.
+void findIn(const NodeStore &tree, const SearchQuery::Address &address, ItemCollector &collector)
+{
+    const NodeAddress sought{address.zone, address.net, address.node};
+    AddressResolver addresses(tree);
+    std::vector<bool> found(size_t(tree.count()), false);
+    for (qsizetype item = 0; item < tree.count(); ++item) {
+        const qsizetype parent = tree.parent(item);
+        if ((parent != NodeStore::NoItem && found[size_t(parent)]) || addresses.addressOf(item) == sought) {
+            found[size_t(item)] = true;
+            collector.add(tree.line(item));
+        }
+    }
+}
+
 } // namespace
 
 FindAllResult findAll(const NodeStore &tree, const SearchQuery &query)
@@ -107,6 +124,10 @@ FindAllResult findAll(const NodeStore &tree, const SearchQuery &query)
         break;
     case SearchQuery::Kind::Status:
         findStatus(tree, Needle(query.needle), collector);
+        break;
+    case SearchQuery::Kind::In:
+        if (query.address)
+            findIn(tree, *query.address, collector);
         break;
     case SearchQuery::Kind::Address:
     case SearchQuery::Kind::Field:

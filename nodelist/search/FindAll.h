@@ -16,9 +16,13 @@
 //                   own ("flag:IBN:24555" finds that flag only)
 //   status:KEYWORD  the record's keyword (Hub, Pvt, Hold, Down, Zone, ...); "status:" alone finds
 //                   the nodes listed without one
+//   in:ADDRESS      every item in the zone, region or net at ADDRESS ("in:2:5020/0", or "in:2:5020"
+//                   for the same): the items whose address (as the Address label shows it, see
+//                   AddressResolver) is ADDRESS and every item under them in the tree
 // Letter case never matters. As with Search, the query's name is the text before its first ":",
 // blanks removed at both ends of the whole query but not around the colon. "flag:" alone finds
-// nothing. SearchQuery.h gives the whole grammar.
+// nothing, and so does an in: query whose ADDRESS is no address. SearchQuery.h gives the whole
+// grammar.
 struct FindAllResult
 {
     std::vector<qint32> items; // tree items in list order

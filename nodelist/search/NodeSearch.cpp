@@ -189,6 +189,7 @@ bool walkMatches(const LineTable &lines, const SearchQuery &query, qsizetype sta
         return true;
     case SearchQuery::Kind::Flag:
     case SearchQuery::Kind::Status:
+    case SearchQuery::Kind::In:
         break; // Find All's own
     }
     return true;

@@ -10,7 +10,7 @@
 // It takes the queries of the Search button (SearchQuery::parse with Search's grammar). An address
 // is found by walking the records from the top and keeping the current zone, net and node (zone 0
 // until the first zone record); a field or a text is sought in each record's fields, case-blind.
-// Find All's own kinds, flag and status, are no Search query: they find nothing here.
+// Find All's own kinds, flag, status and in, are no Search query: they find nothing here.
 struct SearchOutcome
 {
     enum class Result {

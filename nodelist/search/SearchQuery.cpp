@@ -1,5 +1,6 @@
 #include "SearchQuery.h"
 
+#include "AddressResolver.h"
 #include "modCommonFunctions.h"
 
 using namespace modCommonFunctions;
@@ -45,6 +46,16 @@ std::optional<SearchQuery::Address> addressIn(const QString &normalized)
     return SearchQuery::Address{*zone, *net, *node};
 }
 
+// The address of an in: query: "zone:net/node", or "zone:net" for node 0.
+std::optional<SearchQuery::Address> addressOfIn(const QString &text)
+{
+    const std::optional<NodeAddress> address = NodeAddress::fromText(text.contains(u'/') ? text
+                                                                                         : text + QStringLiteral("/0"));
+    if (!address)
+        return std::nullopt;
+    return SearchQuery::Address{address->zone, address->net, address->node};
+}
+
 } // namespace
 
 SearchQuery SearchQuery::parse(const QString &text, Grammar grammar)
@@ -58,6 +69,9 @@ SearchQuery SearchQuery::parse(const QString &text, Grammar grammar)
     if (grammar == Grammar::FindAll && colon >= 0 && (name == u"flag" || name == u"status")) {
         query.kind = name == u"flag" ? Kind::Flag : Kind::Status;
         query.needle = trimBlanks(rest);
+    } else if (grammar == Grammar::FindAll && colon >= 0 && name == u"in") {
+        query.kind = Kind::In;
+        query.address = addressOfIn(trimBlanks(rest));
     } else if (colon >= 0 && trimmed.contains(u'/')) {
         query.kind = Kind::Address;
         query.address = addressIn(blanksAsUnderscores(trimmed).toLower());

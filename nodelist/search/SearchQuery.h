@@ -12,6 +12,7 @@
 //
 //   flag:NAME       Find All only: a flag NAME among a record's flags (see FindAll.h)
 //   status:KEYWORD  Find All only: the record's keyword; "status:" alone, the plain nodes
+//   in:ADDRESS      Find All only: the items at ADDRESS and every item under them in the tree
 //   ZONE:NET/NODE   any text with both a ":" and a "/": an address
 //   FIELD:TEXT      FIELD one of station, sysop, location, phone and speed: TEXT in that field
 //   FIELD           a field name alone: the empty TEXT in that field (any record that fills it)
@@ -27,12 +28,15 @@
 //   the first "/" that follows, NODE the rest. Each part is the number it begins with, as Basic's
 //   Val reads it, and 0 when it begins with none: "abc:def/ghi" is 0:0/0, and "2: 250/13", whose
 //   blank reads as "_", is 2:0/13.
-// - Search reads "flag:" and "status:" queries by its own rules ("flag:IBN" is a text, "flag:a/b"
-//   an address); only Find All takes them as its own kinds. Their NAME or KEYWORD is kept as
-//   typed, its blanks at both ends removed; Find All compares it in upper case.
+// - Search reads "flag:", "status:" and "in:" queries by its own rules ("flag:IBN" is a text,
+//   "flag:a/b" an address); only Find All takes them as its own kinds. Their NAME or KEYWORD is
+//   kept as typed, its blanks at both ends removed; Find All compares it in upper case.
+// - The ADDRESS of "in:", its blanks at both ends removed, is read as NodeAddress::fromText reads
+//   an address, strictly: "2:5020/0", or "2:5020" for the same (a missing node number is 0).
 //
 // Parsing never fails. An address with a number beyond the 32-bit range is parsed without an
-// address: every search for it ends quietly, without a message.
+// address: every search for it ends quietly, without a message. An in: query whose ADDRESS is no
+// address (or a point's) is parsed without one too, and finds nothing.
 struct SearchQuery
 {
     enum class Kind {
@@ -41,6 +45,7 @@ struct SearchQuery
         Text,    // `needle` in any of fields 1 to 8
         Flag,    // a flag named `needle` (Find All only)
         Status,  // the keyword `needle` (Find All only)
+        In,      // the items at `address` and the items under them (Find All only)
     };
 
     // Which queries the text may be: those of the Search button, or those and Find All's own.
@@ -61,12 +66,13 @@ struct SearchQuery
     bool operator==(const SearchQuery &) const = default;
 
     Kind kind = Kind::Text;
-    // Address: the address sought; nothing when one of its numbers does not fit in 32 bits.
+    // Address and In: the address sought; nothing when one of its numbers does not fit in 32
+    // bits, or for In when the text names no address.
     std::optional<Address> address;
     // Field: the field's number in a record (3 station, 4 location, 5 sysop, 6 phone, 7 speed);
     // 0 for every other kind.
     int field = 0;
     // Field and Text: the text sought, in lower case, blanks as "_". Flag and Status: the name or
-    // keyword as typed, without blanks at both ends. Empty for an address.
+    // keyword as typed, without blanks at both ends. Empty for Address and In.
     QString needle;
 };

@@ -18,6 +18,39 @@ QString NodeAddress::text() const
 
 namespace {
 
+// The number that `text` begins with up to `end` (the end of the text when end is 0): digits with
+// a "-" before them at most, within 32 bits; `text` is left after it. Nothing when there is none,
+// or when `end` does not follow it.
+std::optional<qint32> takeNumber(QStringView &text, char16_t end)
+{
+    qsizetype digitsEnd = text.startsWith(u'-') ? 1 : 0;
+    while (digitsEnd < text.size() && text[digitsEnd] >= u'0' && text[digitsEnd] <= u'9')
+        ++digitsEnd;
+    const bool ended = end == 0 ? digitsEnd == text.size() : digitsEnd < text.size() && text[digitsEnd] == end;
+    if (!ended)
+        return std::nullopt;
+    bool fits = false;
+    const int number = text.first(digitsEnd).toInt(&fits);
+    text = text.sliced(std::min(digitsEnd + 1, text.size()));
+    return fits ? std::optional<qint32>(number) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<NodeAddress> NodeAddress::fromText(QStringView text)
+{
+    const bool hasPoint = text.contains(u'.');
+    const std::optional<qint32> zone = takeNumber(text, u':');
+    const std::optional<qint32> net = zone ? takeNumber(text, u'/') : std::nullopt;
+    const std::optional<qint32> node = net ? takeNumber(text, hasPoint ? u'.' : 0) : std::nullopt;
+    const std::optional<qint32> point = node && hasPoint ? takeNumber(text, 0) : std::optional<qint32>(0);
+    if (!node || point != 0)
+        return std::nullopt;
+    return NodeAddress{*zone, *net, *node};
+}
+
+namespace {
+
 using Part = AddressResolver::Part;
 
 // Whether an item text is of the kind that the upper-case word names (see addressOfPath). The word
@@ -104,6 +137,16 @@ AddressResolver::AddressResolver(const NodeStore &store)
 NodeAddress AddressResolver::addressOf(qsizetype item)
 {
     return addressOf(item, RecordFields(m_store.lines().bytes(m_store.line(item))).field(2));
+}
+
+std::vector<qsizetype> AddressResolver::itemsAt(const NodeAddress &address)
+{
+    std::vector<qsizetype> items;
+    for (qsizetype item = 0; item < m_store.count(); ++item) {
+        if (addressOf(item) == address)
+            items.push_back(item);
+    }
+    return items;
 }
 
 NodeAddress AddressResolver::addressOf(qsizetype item, QByteArrayView numberField)

@@ -21,6 +21,14 @@ struct NodeAddress
 
     // "zone:net/node", each number in decimal: "2:250/13", "-1:-1/0".
     QString text() const;
+
+    // The address a user writes, "zone:net/node" or "zone:net/node.point": each number decimal
+    // digits, with a "-" before them at most, within 32 bits, and nothing else, no blanks either.
+    // No list holds points yet, so ".0" names the node itself and any other point nothing. Nothing
+    // for any other text, such as "2:250" or "2:250/13.1".
+    static std::optional<NodeAddress> fromText(QStringView text);
+
+    bool operator==(const NodeAddress &) const = default;
 };
 
 // The address that an item's full path stands for: the item texts from the top-level item down to
@@ -58,6 +66,9 @@ public:
 
     // The address of `item`, which must be an item of the store.
     NodeAddress addressOf(qsizetype item);
+    // The items at `address`, in list order: a list may give one address to several. One walk
+    // over every item of the store.
+    std::vector<qsizetype> itemsAt(const NodeAddress &address);
     // The same, with the item's number field (field 2 of its record) already at hand.
     NodeAddress addressOf(qsizetype item, QByteArrayView numberField);
 

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void showKeys_data();
     void showKeys();
     void showUnknownKey();
+    void showAddresses_data();
+    void showAddresses();
     void find_data();
     void find();
     void findInListWithoutItems();
@@ -154,22 +156,65 @@ void TestVmr::showUnknownKey()
     QCOMPARE(result.err, u"vmr: K7: No such item\nvmr: K12: No such item\nvmr: k3: No such item\n"_s);
 }
 
+void TestVmr::showAddresses_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString k2 = u"K2\t2:250/0  (Host)\tLyon\t\t\t\t\t\n"_s;
+    const QString k3 = u"K3\t2:250/14\tJoe\t\t\t\t\t\n"_s;
+    const QString k5 = u"K5\t2:250/14\tJoe Again\t\t\t\t\t\n"_s;
+    const QString k6 = u"K6\t2:250/0  (Host)\tAgain\t\t\t\t\t\n"_s;
+    // clang-format off
+    QTest::newRow("an address given twice: every item, in list order") << QStringList{u"2:250/14"_s} << 0 << k3 + k5 << "";
+    QTest::newRow("a host's address") << QStringList{u"2:250/0"_s} << 0 << k2 + k6 << "";
+    QTest::newRow("point 0: the node itself") << QStringList{u"2:250/14.0"_s} << 0 << k3 + k5 << "";
+    QTest::newRow("addresses and keys in the order given") << QStringList{u"K5"_s, u"2:2/0"_s, u"K2"_s} << 0
+        << u"K5\t2:250/14\tJoe Again\t\t\t\t\t\nK1\t2:2/0  (Zone)\tEurope\t\t\t\t\t\n"_s + k2 << "";
+    QTest::newRow("a point") << QStringList{u"2:250/14.1"_s, u"K3"_s} << 1 << k3 << "vmr: 2:250/14.1: No such item\n";
+    QTest::newRow("an address of no item") << QStringList{u"2:250/15"_s} << 1 << "" << "vmr: 2:250/15: No such item\n";
+    QTest::newRow("an address without its node") << QStringList{u"2:250"_s} << 1 << "" << "vmr: 2:250: No such item\n";
+    QTest::newRow("an address without its zone") << QStringList{u"250/14"_s} << 1 << "" << "vmr: 250/14: No such item\n";
+    QTest::newRow("an address of a record without item") << QStringList{u"2:250/1"_s} << 1 << "" << "vmr: 2:250/1: No such item\n";
+    // clang-format on
+}
+
+// An address names every item at it, as the Address label shows it.
+void TestVmr::showAddresses()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QString list = m_dir.write(u"twice.txt"_s,
+                                     "Zone,2,Europe\r\nHost,250,Lyon\r\n,14,Joe\r\nPoint,1,Pat\r\n,14,Joe_Again\r\n"
+                                     "Host,250,Again\r\n");
+    const VmrResult result = vmrInProcess(QStringList{u"show"_s, list} + keys);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, status);
+}
+
 void TestVmr::find_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("status"); // 3 when the first press finds nothing
 
     // clang-format off
     const QString end = u"Search found no more matches.\n"_s;
-    QTest::newRow("keyword, one match after the other") << "John Smith" << u"K3\t2:2/5\n"_s + end;
-    QTest::newRow("field") << "SYSOP:smith" << u"K3\t2:2/5\nK6\t2:250/14\nK9\t2:24/7\n"_s + end;
-    QTest::newRow("address") << "2:250/13" << u"K5\t2:250/13  (Hub)\n"_s + end;
-    QTest::newRow("address on the last line") << "1:250/13" << u"K15\t1:250/13\n"_s + end;
-    QTest::newRow("nothing found") << "nowhere" << end;
-    QTest::newRow("match without item") << "speed:300" << "K6\t2:250/14\nK7\t(no item)\n";
-    QTest::newRow("number beyond 32 bits") << "2:2/99999999999" << "(quiet)\n";
+    QTest::newRow("keyword, one match after the other") << "John Smith" << u"K3\t2:2/5\n"_s + end << 0;
+    QTest::newRow("field") << "SYSOP:smith" << u"K3\t2:2/5\nK6\t2:250/14\nK9\t2:24/7\n"_s + end << 0;
+    QTest::newRow("address") << "2:250/13" << u"K5\t2:250/13  (Hub)\n"_s + end << 0;
+    QTest::newRow("address on the last line") << "1:250/13" << u"K15\t1:250/13\n"_s + end << 0;
+    QTest::newRow("nothing found") << "nowhere" << end << 3;
+    QTest::newRow("match without item") << "speed:300" << "K6\t2:250/14\nK7\t(no item)\n" << 0;
+    QTest::newRow("first match without item") << "pat point" << "K7\t(no item)\n" << 0;
+    QTest::newRow("number beyond 32 bits") << "2:2/99999999999" << "(quiet)\n" << 3;
     QTest::newRow("empty query") << "" << "K2\t2:2/0  (Zone)\nK3\t2:2/5\nK4\t2:250/0  (Host)\n"
-                                          "K5\t2:250/13  (Hub)\nK6\t2:250/14\nK7\t(no item)\n";
+                                          "K5\t2:250/13  (Hub)\nK6\t2:250/14\nK7\t(no item)\n" << 0;
     // clang-format on
 }
 
@@ -177,8 +222,9 @@ void TestVmr::find()
 {
     QFETCH(QString, query);
     QFETCH(QString, expected);
+    QFETCH(int, status);
     const VmrResult result = vmrInProcess({u"find"_s, m_sample, query});
-    QCOMPARE(result.status, 0);
+    QCOMPARE(result.status, status);
     QCOMPARE(result.out, expected);
     QCOMPARE(result.err, QString());
 }
@@ -187,7 +233,7 @@ void TestVmr::findInListWithoutItems()
 {
     const QString list = m_dir.write(u"comments.txt"_s, ";A only comments\r\nPoint,1\r\n");
     const VmrResult result = vmrInProcess({u"find"_s, list, u"point"_s});
-    QCOMPARE(result.status, 0);
+    QCOMPARE(result.status, 3);
     QCOMPARE(result.out, QString());
 }
 
@@ -384,11 +430,12 @@ void TestVmr::hostilePaths_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("error"); // after "vmr: PATH: "; empty: nothing on stderr
 
     // clang-format off
-    QTest::newRow("empty file") << "empty" << 0 << "";
-    // Far beyond any nodelist: read as an empty one without a byte read, as the viewer does.
-    QTest::newRow("sparse file of 40 GiB") << "huge" << 0 << "";
+    QTest::newRow("empty file") << "empty" << 0 << "" << "";
+    // Far beyond any nodelist: refused without a byte read (the viewer shows an empty list).
+    QTest::newRow("sparse file of 40 GiB") << "huge" << 1 << "" << "File too large";
     // clang-format on
 }
 
@@ -397,15 +444,19 @@ void TestVmr::hostilePaths()
     QFETCH(QString, name);
     QFETCH(int, status);
     QFETCH(QString, output);
+    QFETCH(QString, error);
     QFile file(m_dir.filePath(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
     if (name == u"huge" && !file.resize(qint64(40) << 30))
         QSKIP("this file system cannot hold a sparse file of 40 GiB");
     file.close();
-    const VmrResult result = vmrInProcess({u"tree"_s, file.fileName()});
-    QCOMPARE(result.status, status);
-    QCOMPARE(result.out, output);
-    QCOMPARE(result.err, QString());
+    for (const QString &command : {u"tree"_s, u"info"_s}) {
+        const VmrResult result = vmrInProcess({command, file.fileName()});
+        QCOMPARE(result.status, status);
+        if (command == u"tree")
+            QCOMPARE(result.out, output);
+        QCOMPARE(result.err, error.isEmpty() ? QString() : u"vmr: %1: %2\n"_s.arg(file.fileName(), error));
+    }
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmr)

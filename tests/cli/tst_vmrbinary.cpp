@@ -76,6 +76,7 @@ void TestVmrBinary::initTestCase()
         {u"@diff"_s, m_dir.write(u"NODEDIFF.365"_s, diff)},
         {u"@diffzip"_s, m_dir.write(u"NODEDIFF.Z65"_s, zipOf({{u"NODEDIFF.365"_s, diff}}))},
         {u"@out"_s, m_dir.filePath(u"binary.365"_s)},
+        {u"@nowhere"_s, m_dir.filePath(u"nowhere/binary.365"_s)},
     };
 }
 
@@ -110,7 +111,7 @@ void TestVmrBinary::runs_data()
         << QByteArray("vmr: K1: No such item\n") << QByteArray();
     QTest::newRow("info --check, a list in a ZIP") << QStringList{u"info"_s, u"--check"_s, u"@z65"_s} << 0
         << "file\t" + m_paths[u"@z65"_s].toUtf8() + "\nmember\tNODELIST.365\nnetwork\tExample\ndate\tFriday, December 31, 2027\nday\t365\n"
-                      "crc_stated\t27429\ncrc_computed\t27429\ncrc\tverified\nrecords\t11\n"
+                      "crc_stated\t27429\ncrc_computed\t27429\ncrc\tverified\nkind\tnodelist\nrecords\t11\n"
                       "keyword\tZone\t1\nkeyword\tRegion\t1\nkeyword\tHost\t1\nkeyword\tHub\t1\nkeyword\tPvt\t1\n"
                       "keyword\tHold\t1\nkeyword\tNode\t4\nkeyword\tPoint\t1\n"
                       "comments\t;S\t1\ncomments\t;U\t1\ncomments\t;A\t3\ncomments\t;\t1\n"
@@ -119,17 +120,35 @@ void TestVmrBinary::runs_data()
     QTest::newRow("apply, a diff that does not fit") << QStringList{u"apply"_s, u"@365"_s, u"@diff"_s} << 3 << QByteArray()
         << "vmr: " + m_paths[u"@diff"_s].toUtf8() + QByteArray(": This NODEDIFF is for day 358; the open list is day 365.\n") << QByteArray();
     QTest::newRow("show --json") << QStringList{u"show"_s, u"--json"_s, u"@entries"_s, u"K5"_s} << 0
-        << QByteArray(R"({"key":"K5","address":"2:250/14","station":"Plain","sysop":"\"Quoted\" \\ Sysop",)"
+        << QByteArray(R"({"key":"K5","address":"2:250/14","address_label":"2:250/14","station":"Plain","sysop":"\"Quoted\" \\ Sysop",)"
                       R"("location":"Lyon","phone":"-Unpublished-","speed":"300","flags":"","status":"Node",)"
                       R"("services":[],"online":{"always":false,"utc":["02:30-03:30"]},"flags_decoded":[],)"
                       R"("routing":{"zone":"2:2/0","region":null,"net":"2:250/0","hub":"2:250/13"}})" "\n")
         << QByteArray() << QByteArray();
     QTest::newRow("find --all") << QStringList{u"find"_s, u"--all"_s, u"@entries"_s, u"flag:IVM"_s} << 0 << QByteArray("K6\t2:250/15  (Pvt)\n")
         << QByteArray() << QByteArray();
+    QTest::newRow("find --all in a net") << QStringList{u"find"_s, u"--all"_s, u"@entries"_s, u"in:2:250"_s} << 0
+        << QByteArray("K3\t2:250/0  (Host)\nK4\t2:250/13  (Hub)\nK5\t2:250/14\nK6\t2:250/15  (Pvt)\n") << QByteArray() << QByteArray();
+    QTest::newRow("show, an address") << QStringList{u"show"_s, u"@sample"_s, u"2:250/14"_s} << 0
+        << QByteArray("K6\t2:250/14\tJoe's & Co\tJoe Smith\tVilleurbanne\t-Unpublished-\t300\t\n") << QByteArray() << QByteArray();
+    QTest::newRow("show, an address of no item") << QStringList{u"show"_s, u"@sample"_s, u"2:250/99"_s} << 1 << QByteArray()
+        << QByteArray("vmr: 2:250/99: No such item\n") << QByteArray();
+    QTest::newRow("find, no match: the answer is no") << QStringList{u"find"_s, u"@sample"_s, u"nowhere"_s} << 3
+        << QByteArray("Search found no more matches.\n") << QByteArray() << QByteArray();
+    QTest::newRow("find --all, no rows: the answer is no") << QStringList{u"find"_s, u"--all"_s, u"@sample"_s, u"flag:IVM"_s} << 3
+        << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("a NODEDIFF where a list is needed") << QStringList{u"tree"_s, u"@diff"_s} << 1 << QByteArray()
+        << "vmr: " + m_paths[u"@diff"_s].toUtf8() + ": This is a NODEDIFF; apply it to its list with vmr apply\n" << QByteArray();
+    QTest::newRow("apply -o into a folder that is not there") << QStringList{u"apply"_s, u"-o"_s, u"@nowhere"_s, u"@358"_s, u"@diff"_s} << 1
+        << QByteArray() << "vmr: " + m_paths[u"@nowhere"_s].toUtf8() + ": The new list could not be written: No such file or directory.\n"
+        << QByteArray();
     QTest::newRow("version") << QStringList{u"--version"_s} << 0 << QByteArray("1.4.100101\n") << QByteArray() << QByteArray();
     // The usage text the command line test checks.
+    const QByteArray usage = vmrInProcess({u"--help"_s}).out.toUtf8();
     QTest::newRow("usage error") << QStringList{u"tree"_s} << 2 << QByteArray()
-        << vmrInProcess({u"tree"_s}).err.toUtf8() << QByteArray();
+        << "vmr: tree takes FILE; 0 operands given\n" + usage << QByteArray();
+    QTest::newRow("help") << QStringList{u"--help"_s} << 0 << usage << QByteArray() << QByteArray();
+    QTest::newRow("help for a command") << QStringList{u"find"_s, u"-h"_s} << 0 << usage << QByteArray() << QByteArray();
     // clang-format on
 }
 

@@ -49,8 +49,18 @@ const QString Usage = u"usage: vmr --version\n"
                       "       vmr find --all [--stations=LETTERS] FILE QUERY\n"
                       "LETTERS is any of Z, R, H and N: the zone, region, host and node items that show their\n"
                       "station names (default ZRHN).\n"
+                      "KEY is an item's key as tree writes it (K42), or a full address Z:N/F or Z:N/F.P for every\n"
+                      "item at that address.\n"
                       "A FILE, LIST or DIFF may be packed in an archive; --member NAME (every command) chooses the\n"
-                      "list's file in it when the archive holds several.\n"_s;
+                      "list's file in it when the archive holds several.\n"
+                      "--help or -h, alone or after a command, writes this text.\n"
+                      "Exit status: 0 done or yes, 1 an error, 2 a usage error, 3 the answer is no.\n"_s;
+
+// What vmr writes on a usage error: what was wrong, then the usage text.
+QString usageError(const QString &why)
+{
+    return u"vmr: "_s + why + u'\n' + Usage;
+}
 
 } // namespace
 
@@ -163,54 +173,65 @@ void TestVmrCommandLine::commandLines_data()
     QTest::newRow("a value is the next argument, whatever it is") << "tree @zip --member --json" << 1 << ""
         << u"vmr: %1: The archive holds no file named \"--json\".\n"_s.arg(m_paths[u"@zip"_s]);
 
-    // Usage errors: status 2, the usage text, nothing written.
-    QTest::newRow("nothing") << "" << 2 << "" << Usage;
-    QTest::newRow("unknown command") << "list x" << 2 << "" << Usage;
-    QTest::newRow("help") << "--help" << 2 << "" << Usage;
-    QTest::newRow("version with more") << "--version x" << 2 << "" << Usage;
-    QTest::newRow("version with an option") << "--version --member x" << 2 << "" << Usage;
-    QTest::newRow("an option before the command") << "--stations=Z tree a" << 2 << "" << Usage;
-    QTest::newRow("tree without a file") << "tree" << 2 << "" << Usage;
-    QTest::newRow("tree with two files") << "tree a b" << 2 << "" << Usage;
-    QTest::newRow("an option after -- is an operand") << "tree a -- --stations=Z" << 2 << "" << Usage;
-    QTest::newRow("show without a file") << "show" << 2 << "" << Usage;
-    QTest::newRow("find without a query") << "find a" << 2 << "" << Usage;
-    QTest::newRow("find with two queries") << "find a b c" << 2 << "" << Usage;
-    QTest::newRow("info without a file") << "info" << 2 << "" << Usage;
-    QTest::newRow("info with two") << "info a b" << 2 << "" << Usage;
-    QTest::newRow("--check after -- is a file") << "info -- --check a" << 2 << "" << Usage;
-    QTest::newRow("apply with one file") << "apply a" << 2 << "" << Usage;
-    QTest::newRow("apply with three") << "apply a b c" << 2 << "" << Usage;
-    QTest::newRow("show --json without a file") << "show --json" << 2 << "" << Usage;
-    QTest::newRow("find --all without a query") << "find --all a" << 2 << "" << Usage;
-    QTest::newRow("find --all with two queries") << "find --all a b c" << 2 << "" << Usage;
-    QTest::newRow("unknown option") << "tree --fast a" << 2 << "" << Usage;
-    QTest::newRow("unknown option after the file") << "tree a --fast" << 2 << "" << Usage;
-    QTest::newRow("bad station letter") << "tree --stations=ZX a" << 2 << "" << Usage;
-    QTest::newRow("bad station letter for find") << "find --stations=Q a b" << 2 << "" << Usage;
-    QTest::newRow("stations without =") << "tree --stations ZN a" << 2 << "" << Usage;
-    QTest::newRow("a switch with a value") << "info --check=yes a" << 2 << "" << Usage;
-    QTest::newRow("-o without a path") << "apply a b -o" << 2 << "" << Usage;
-    QTest::newRow("-o alone") << "apply -o" << 2 << "" << Usage;
-    QTest::newRow("-o twice") << "apply -o x -o y a b" << 2 << "" << Usage;
-    QTest::newRow("-o= is no option") << "apply -o=x a b" << 2 << "" << Usage;
-    QTest::newRow("--member without a name") << "tree a --member" << 2 << "" << Usage;
-    QTest::newRow("--member twice") << "tree --member=x --member=y a" << 2 << "" << Usage;
-    QTest::newRow("--member again after the file") << "tree --member x a --member y" << 2 << "" << Usage;
-    QTest::newRow("--diff-member without a name") << "apply a b --diff-member" << 2 << "" << Usage;
-    QTest::newRow("--diff-member twice") << "apply --diff-member=x a b --diff-member=x" << 2 << "" << Usage;
-    QTest::newRow("--check for tree") << "tree --check a" << 2 << "" << Usage;
-    QTest::newRow("-o for info") << "info -o x a" << 2 << "" << Usage;
-    QTest::newRow("-o for find, after the query") << "find a b -o x" << 2 << "" << Usage;
-    QTest::newRow("--diff-member for show") << "show --diff-member=x a" << 2 << "" << Usage;
-    QTest::newRow("--stations for info") << "info --stations=Z a" << 2 << "" << Usage;
-    QTest::newRow("--json for tree") << "tree --json a" << 2 << "" << Usage;
-    QTest::newRow("--all for show") << "show --all a" << 2 << "" << Usage;
-    QTest::newRow("--json for find") << "find --json a b" << 2 << "" << Usage;
-    QTest::newRow("--check for show --json") << "show --json --check a" << 2 << "" << Usage;
-    QTest::newRow("--json twice") << "show --json --json a" << 2 << "" << Usage;
-    QTest::newRow("--all twice") << "find --all a --all b" << 2 << "" << Usage;
-    QTest::newRow("--json and --all") << "show --all --json a" << 2 << "" << Usage;
+    // The usage text asked for: on the output, status 0, whatever else is given.
+    QTest::newRow("help") << "--help" << 0 << Usage << "";
+    QTest::newRow("-h") << "-h" << 0 << Usage << "";
+    QTest::newRow("help for a command") << "tree --help" << 0 << Usage << "";
+    QTest::newRow("-h for a command") << "show -h" << 0 << Usage << "";
+    QTest::newRow("help among the operands") << "find --all @list joe --help" << 0 << Usage << "";
+    QTest::newRow("help with a usage error") << "tree --fast a b -h" << 0 << Usage << "";
+    QTest::newRow("help before anything else") << "--help tree" << 0 << Usage << "";
+    QTest::newRow("help after -- is an operand") << "show @list -- --help -h" << 1 << ""
+        << "vmr: --help: No such item\nvmr: -h: No such item\n";
+
+    // Usage errors: status 2, what was wrong on one line and the usage text, nothing written.
+    QTest::newRow("nothing") << "" << 2 << "" << usageError(u"no command given"_s);
+    QTest::newRow("unknown command") << "list x" << 2 << "" << usageError(u"unknown command: list"_s);
+    QTest::newRow("unknown option with a value") << "tree --fast=yes a" << 2 << "" << usageError(u"tree takes no option --fast"_s);
+    QTest::newRow("version with more") << "--version x" << 2 << "" << usageError(u"--version takes no operand; 1 operand given"_s);
+    QTest::newRow("version with an option") << "--version --member x" << 2 << "" << usageError(u"--version takes no option --member"_s);
+    QTest::newRow("an option before the command") << "--stations=Z tree a" << 2 << "" << usageError(u"unknown command: --stations=Z"_s);
+    QTest::newRow("tree without a file") << "tree" << 2 << "" << usageError(u"tree takes FILE; 0 operands given"_s);
+    QTest::newRow("tree with two files") << "tree a b" << 2 << "" << usageError(u"tree takes FILE; 2 operands given"_s);
+    QTest::newRow("an option after -- is an operand") << "tree a -- --stations=Z" << 2 << "" << usageError(u"tree takes FILE; 2 operands given"_s);
+    QTest::newRow("show without a file") << "show" << 2 << "" << usageError(u"show takes FILE [KEY...]; 0 operands given"_s);
+    QTest::newRow("find without a query") << "find a" << 2 << "" << usageError(u"find takes FILE QUERY; 1 operand given"_s);
+    QTest::newRow("find with two queries") << "find a b c" << 2 << "" << usageError(u"find takes FILE QUERY; 3 operands given"_s);
+    QTest::newRow("info without a file") << "info" << 2 << "" << usageError(u"info takes FILE; 0 operands given"_s);
+    QTest::newRow("info with two") << "info a b" << 2 << "" << usageError(u"info takes FILE; 2 operands given"_s);
+    QTest::newRow("--check after -- is a file") << "info -- --check a" << 2 << "" << usageError(u"info takes FILE; 2 operands given"_s);
+    QTest::newRow("apply with one file") << "apply a" << 2 << "" << usageError(u"apply takes LIST DIFF; 1 operand given"_s);
+    QTest::newRow("apply with three") << "apply a b c" << 2 << "" << usageError(u"apply takes LIST DIFF; 3 operands given"_s);
+    QTest::newRow("show --json without a file") << "show --json" << 2 << "" << usageError(u"show --json takes FILE [KEY...]; 0 operands given"_s);
+    QTest::newRow("find --all without a query") << "find --all a" << 2 << "" << usageError(u"find --all takes FILE QUERY; 1 operand given"_s);
+    QTest::newRow("find --all with two queries") << "find --all a b c" << 2 << "" << usageError(u"find --all takes FILE QUERY; 3 operands given"_s);
+    QTest::newRow("unknown option") << "tree --fast a" << 2 << "" << usageError(u"tree takes no option --fast"_s);
+    QTest::newRow("unknown option after the file") << "tree a --fast" << 2 << "" << usageError(u"tree takes no option --fast"_s);
+    QTest::newRow("bad station letter") << "tree --stations=ZX a" << 2 << "" << usageError(u"--stations: X is none of the letters Z, R, H and N"_s);
+    QTest::newRow("bad station letter for find") << "find --stations=Q a b" << 2 << "" << usageError(u"--stations: Q is none of the letters Z, R, H and N"_s);
+    QTest::newRow("stations without =") << "tree --stations ZN a" << 2 << "" << usageError(u"--stations needs a value: --stations=LETTERS"_s);
+    QTest::newRow("a switch with a value") << "info --check=yes a" << 2 << "" << usageError(u"--check takes no value"_s);
+    QTest::newRow("-o without a path") << "apply a b -o" << 2 << "" << usageError(u"-o needs a value: -o OUT"_s);
+    QTest::newRow("-o alone") << "apply -o" << 2 << "" << usageError(u"-o needs a value: -o OUT"_s);
+    QTest::newRow("-o twice") << "apply -o x -o y a b" << 2 << "" << usageError(u"-o is given twice"_s);
+    QTest::newRow("-o= is no option") << "apply -o=x a b" << 2 << "" << usageError(u"apply takes LIST DIFF; 3 operands given"_s);
+    QTest::newRow("--member without a name") << "tree a --member" << 2 << "" << usageError(u"--member needs a value: --member NAME"_s);
+    QTest::newRow("--member twice") << "tree --member=x --member=y a" << 2 << "" << usageError(u"--member is given twice"_s);
+    QTest::newRow("--member again after the file") << "tree --member x a --member y" << 2 << "" << usageError(u"--member is given twice"_s);
+    QTest::newRow("--diff-member without a name") << "apply a b --diff-member" << 2 << "" << usageError(u"--diff-member needs a value: --diff-member NAME"_s);
+    QTest::newRow("--diff-member twice") << "apply --diff-member=x a b --diff-member=x" << 2 << "" << usageError(u"--diff-member is given twice"_s);
+    QTest::newRow("--check for tree") << "tree --check a" << 2 << "" << usageError(u"tree takes no option --check"_s);
+    QTest::newRow("-o for info") << "info -o x a" << 2 << "" << usageError(u"info takes no option -o"_s);
+    QTest::newRow("-o for find, after the query") << "find a b -o x" << 2 << "" << usageError(u"find takes no option -o"_s);
+    QTest::newRow("--diff-member for show") << "show --diff-member=x a" << 2 << "" << usageError(u"show takes no option --diff-member"_s);
+    QTest::newRow("--stations for info") << "info --stations=Z a" << 2 << "" << usageError(u"info takes no option --stations"_s);
+    QTest::newRow("--json for tree") << "tree --json a" << 2 << "" << usageError(u"tree takes no option --json"_s);
+    QTest::newRow("--all for show") << "show --all a" << 2 << "" << usageError(u"show takes no option --all"_s);
+    QTest::newRow("--json for find") << "find --json a b" << 2 << "" << usageError(u"find takes no option --json"_s);
+    QTest::newRow("--check for show --json") << "show --json --check a" << 2 << "" << usageError(u"show --json takes no option --check"_s);
+    QTest::newRow("--json twice") << "show --json --json a" << 2 << "" << usageError(u"--json is given twice"_s);
+    QTest::newRow("--all twice") << "find --all a --all b" << 2 << "" << usageError(u"--all is given twice"_s);
+    QTest::newRow("--json and --all") << "show --all --json a" << 2 << "" << usageError(u"show --json takes no option --all"_s);
     // clang-format on
 }
 

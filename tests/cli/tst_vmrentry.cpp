@@ -23,6 +23,8 @@ private Q_SLOTS:
     void showJsonFields_data();
     void showJsonFields();
     void showJsonUnknownKey();
+    void showJsonAddresses_data();
+    void showJsonAddresses();
     void jsonStrings_data();
     void jsonStrings();
     void hostileRecordsStayValidJson();
@@ -82,7 +84,8 @@ void TestVmrEntry::showJsonWholeLine()
         meanings.append(parsed[u"flags_decoded"_s][i][u"meaning"_s].toString());
     QVERIFY(!meanings.contains(QString()));
     const QString expected
-        = QStringLiteral(R"json({"key":"K4","address":"2:250/13  (Hub)","station":"Lyon Hub","sysop":"Anne",)json"
+        = QStringLiteral(R"json({"key":"K4","address":"2:250/13","address_label":"2:250/13  (Hub)",)json"
+                         R"json("station":"Lyon Hub","sysop":"Anne",)json"
                          R"json("location":"Lyon","phone":"-Unpublished-","speed":"300",)json"
                          R"json("flags":"CM, INA:hub.example.net, IBN, ITN:2323","status":"%1","services":[)json"
                          R"json({"flag":"IBN","protocol":"binkp","host":"hub.example.net","port":24554},)json"
@@ -155,6 +158,51 @@ void TestVmrEntry::showJsonUnknownKey()
     QCOMPARE(all.out.count(u'\n'), 6);
 }
 
+void TestVmrEntry::showJsonAddresses_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("keys");    // of the items written, separated by blanks
+    QTest::addColumn<QString>("address"); // of each, plain
+    QTest::addColumn<QString>("label");   // of the first, as the Address label shows it
+
+    // clang-format off
+    QTest::newRow("a zone's key") << "K2" << "K2" << "2:2/0" << "2:2/0  (Zone)";
+    QTest::newRow("a plain node's key") << "K5" << "K5" << "2:250/14" << "2:250/14";
+    QTest::newRow("a hub's address") << "2:250/13" << "K4" << "2:250/13" << "2:250/13  (Hub)";
+    QTest::newRow("a node's address as point 0") << "2:250/16.0" << "K7" << "2:250/16" << "2:250/16  (Down)";
+    QTest::newRow("an address given twice") << "2:250/15" << "K6 K8" << "2:250/15" << "2:250/15  (Pvt)";
+    // clang-format on
+}
+
+// "address" is the plain address, "address_label" the label's text right after it; an address
+// names every item at it.
+void TestVmrEntry::showJsonAddresses()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, keys);
+    QFETCH(QString, address);
+    QFETCH(QString, label);
+    const QString list = m_dir.write(u"twice.txt"_s, EntryList + ",15,Again,Lyon,Al,-Unpublished-,300,\r\n");
+    const VmrResult result = vmrInProcess({u"show"_s, u"--json"_s, list, key});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.err, QString());
+    const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
+    QStringList written;
+    for (const QString &line : lines) {
+        const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+        written.append(object[u"key"_s].toString());
+        QCOMPARE(object[u"address"_s].toString(), address);
+        QVERIFY(line.contains(uR"(","address":")"_s + address + uR"(","address_label":")"_s));
+    }
+    QCOMPARE(written.join(u' '), keys);
+    QCOMPARE(QJsonDocument::fromJson(lines.constFirst().toUtf8()).object()[u"address_label"_s].toString(), label);
+
+    const VmrResult none = vmrInProcess({u"show"_s, u"--json"_s, list, u"2:250/15.1"_s, key});
+    QCOMPARE(none.status, 1);
+    QCOMPARE(none.err, u"vmr: 2:250/15.1: No such item\n"_s);
+    QCOMPARE(none.out, result.out);
+}
+
 void TestVmrEntry::jsonStrings_data()
 {
     QTest::addColumn<QByteArray>("utf8");
@@ -218,14 +266,18 @@ void TestVmrEntry::findAll_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("out");
+    QTest::addColumn<int>("status"); // 3 without rows
 
     // clang-format off
-    QTest::newRow("flag anywhere") << "flag:IBN" << "K2\t2:2/0  (Zone)\nK3\t2:250/0  (Host)\nK4\t2:250/13  (Hub)\nK5\t2:250/14\nK7\t2:250/16  (Down)\n";
-    QTest::newRow("flag with value") << "flag:itn:2323" << "K4\t2:250/13  (Hub)\n";
-    QTest::newRow("status") << "status:pvt" << "K6\t2:250/15  (Pvt)\n";
-    QTest::newRow("field search") << "location:lyon" << "K3\t2:250/0  (Host)\nK4\t2:250/13  (Hub)\nK5\t2:250/14\nK6\t2:250/15  (Pvt)\nK7\t2:250/16  (Down)\n";
-    QTest::newRow("address") << "2:250/14" << "K5\t2:250/14\n";
-    QTest::newRow("nothing found: nothing written") << "nowhere" << "";
+    QTest::newRow("flag anywhere") << "flag:IBN" << "K2\t2:2/0  (Zone)\nK3\t2:250/0  (Host)\nK4\t2:250/13  (Hub)\nK5\t2:250/14\nK7\t2:250/16  (Down)\n" << 0;
+    QTest::newRow("flag with value") << "flag:itn:2323" << "K4\t2:250/13  (Hub)\n" << 0;
+    QTest::newRow("status") << "status:pvt" << "K6\t2:250/15  (Pvt)\n" << 0;
+    QTest::newRow("field search") << "location:lyon" << "K3\t2:250/0  (Host)\nK4\t2:250/13  (Hub)\nK5\t2:250/14\nK6\t2:250/15  (Pvt)\nK7\t2:250/16  (Down)\n" << 0;
+    QTest::newRow("address") << "2:250/14" << "K5\t2:250/14\n" << 0;
+    QTest::newRow("in a net") << "in:2:250" << "K3\t2:250/0  (Host)\nK4\t2:250/13  (Hub)\nK5\t2:250/14\nK6\t2:250/15  (Pvt)\nK7\t2:250/16  (Down)\n" << 0;
+    QTest::newRow("in a node") << "in:2:250/15" << "K6\t2:250/15  (Pvt)\n" << 0;
+    QTest::newRow("nothing found: nothing written") << "nowhere" << "" << 3;
+    QTest::newRow("in a net of no item") << "in:2:251" << "" << 3;
     // clang-format on
 }
 
@@ -233,8 +285,9 @@ void TestVmrEntry::findAll()
 {
     QFETCH(QString, query);
     QFETCH(QString, out);
+    QFETCH(int, status);
     const VmrResult result = vmrInProcess({u"find"_s, u"--all"_s, m_list, query});
-    QCOMPARE(result.status, 0);
+    QCOMPARE(result.status, status);
     QCOMPARE(result.out, out);
     QCOMPARE(result.err, QString());
 }

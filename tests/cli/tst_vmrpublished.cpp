@@ -4,6 +4,7 @@
 #include "TestCase.h"
 #include "VmrRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -23,10 +24,17 @@ private Q_SLOTS:
     void info();
     void infoStatuses_data();
     void infoStatuses();
+    void infoOfANodediff();
+    void nodediffRefused_data();
+    void nodediffRefused();
+    void noNodelist_data();
+    void noNodelist();
     void apply_data();
     void apply();
     void applyRefused_data();
     void applyRefused();
+    void applyCannotWrite_data();
+    void applyCannotWrite();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -169,6 +177,7 @@ void TestVmrPublished::info()
                    "crc_stated\t27429\n"
                    "crc_computed\t27429\n"
                    "crc\tverified\n"
+                   "kind\tnodelist\n"
                    "records\t11\n"
                    "keyword\tZone\t1\n"
                    "keyword\tRegion\t1\n"
@@ -222,6 +231,78 @@ void TestVmrPublished::infoStatuses()
     const VmrResult checked = vmrInProcess({u"info"_s, u"--check"_s, file});
     QCOMPARE(checked.status, checkStatus);
     QCOMPARE(checked.out, plain.out);
+}
+
+// A NODEDIFF described as it is, its first line the old list's header; plain or in an archive.
+void TestVmrPublished::infoOfANodediff()
+{
+    for (const QString &name : {u"NODEDIFF.365"_s, u"NODEDIFF.Z65"_s}) {
+        const VmrResult result = vmrInProcess({u"info"_s, path(name)});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+        QVERIFY2(result.out.contains(u"\nday\t358\ncrc_stated\t62158\n"_s), qPrintable(result.out));
+        QVERIFY2(result.out.contains(u"\ncrc\tmismatch\nkind\tnodediff\nrecords\t"_s), qPrintable(result.out));
+    }
+}
+
+void TestVmrPublished::nodediffRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the file's path
+
+    // clang-format off
+    QTest::newRow("tree") << QStringList{u"tree"_s, u"@"_s};
+    QTest::newRow("show") << QStringList{u"show"_s, u"@"_s};
+    QTest::newRow("show a key") << QStringList{u"show"_s, u"@"_s, u"K2"_s};
+    QTest::newRow("show --json") << QStringList{u"show"_s, u"--json"_s, u"@"_s};
+    QTest::newRow("find") << QStringList{u"find"_s, u"@"_s, u"sysop"_s};
+    QTest::newRow("find --all") << QStringList{u"find"_s, u"--all"_s, u"@"_s, u"flag:CM"_s};
+    QTest::newRow("info --check") << QStringList{u"info"_s, u"--check"_s, u"@"_s};
+    // clang-format on
+}
+
+// Status 1 and one message, nothing written, whether the diff is plain or in an archive.
+void TestVmrPublished::nodediffRefused()
+{
+    QFETCH(QStringList, arguments);
+    for (const QString &name : {u"NODEDIFF.365"_s, u"NODEDIFF.Z65"_s}) {
+        QStringList withPath = arguments;
+        withPath.replace(withPath.indexOf(u"@"_s), path(name));
+        const VmrResult result = vmrInProcess(withPath);
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err, u"vmr: %1: This is a NODEDIFF; apply it to its list with vmr apply\n"_s.arg(path(name)));
+    }
+}
+
+void TestVmrPublished::noNodelist_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("refused");
+
+    // clang-format off
+    QTest::newRow("a password file") << QByteArray("root:x:0:0:root:/root:/bin/bash\nbin:x:1:1:bin:/bin:/sbin/nologin\n") << true;
+    QTest::newRow("comma-separated words") << QByteArray("name,city\r\nJoe,Lyon\r\n") << true;
+    QTest::newRow("a comment after the first line") << QByteArray("text\r\n;A header\r\n") << true;
+    QTest::newRow("one blank line") << QByteArray("\r\n") << true;
+    QTest::newRow("a header alone") << QByteArray(";A Nodelist for Friday\r\n") << false;
+    QTest::newRow("a header after blanks") << QByteArray("  ;A Nodelist\r\n") << false;
+    QTest::newRow("records without a header") << QByteArray("Zone,2,Europe\r\n,5,Node\r\n") << false;
+    QTest::newRow("one numbered record late in the file") << QByteArray("a\r\nb,c\r\n,\r\nHub, 13 ,Lyon\r\n") << false;
+    QTest::newRow("an empty file") << QByteArray() << false;
+    // clang-format on
+}
+
+// A file that is no nodelist (no header, no record with a number) is said to be none; anything
+// that may be one is described.
+void TestVmrPublished::noNodelist()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, refused);
+    const QString written = m_dir.write(u"text.txt"_s, file);
+    const VmrResult result = vmrInProcess({u"info"_s, written});
+    QCOMPARE(result.status, refused ? 1 : 0);
+    QCOMPARE(result.err, refused ? u"vmr: %1: This file is no nodelist.\n"_s.arg(written) : QString());
+    QCOMPARE(result.out.startsWith(u"file\t"_s), !refused);
 }
 
 void TestVmrPublished::apply_data()
@@ -292,6 +373,34 @@ void TestVmrPublished::applyRefused()
             QCOMPARE(result.err, u"vmr: "_s + diffFile + u": "_s + message + u'\n');
         QCOMPARE(readFile(out), QByteArray("old content"));
     }
+}
+
+void TestVmrPublished::applyCannotWrite_data()
+{
+    QTest::addColumn<QString>("out"); // in the temporary folder
+    QTest::addColumn<QString>("reason");
+
+    // clang-format off
+    QTest::newRow("a folder that is not there") << "missing/NODELIST.365" << "No such file or directory";
+    QTest::newRow("a folder") << "folder" << "Is a directory";
+    QTest::newRow("a read-only file") << "read-only.365" << "Permission denied";
+    // clang-format on
+}
+
+// Status 1 and a message that says why, as the system tells it.
+void TestVmrPublished::applyCannotWrite()
+{
+    QFETCH(QString, out);
+    QFETCH(QString, reason);
+    QVERIFY(QDir(m_dir.path()).mkpath(u"folder"_s));
+    const QString readOnly = m_dir.write(u"read-only.365"_s, "old content");
+    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner));
+    const VmrResult result = vmrInProcess(
+        {u"apply"_s, u"-o"_s, path(out), path(u"NODELIST.358"_s), path(u"NODEDIFF.365"_s)});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, u"vmr: %1: The new list could not be written: %2.\n"_s.arg(path(out), reason));
+    QCOMPARE(readFile(readOnly), QByteArray("old content"));
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmrPublished)

@@ -8,8 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
-// Find All: the Search queries over the whole list at once, flag: and status:, and the model that
-// shows the results.
+// Find All: the Search queries over the whole list at once, flag:, status: and in:, and the model
+// that shows the results.
 class TestFindAll : public TestCase
 {
     Q_OBJECT
@@ -74,6 +74,22 @@ void TestFindAll::queries_data()
     QTest::newRow("keyword skips the line without item") << SampleList << "speed:300" << "K6";
     QTest::newRow("no match") << SampleList << "nowhere" << "";
     QTest::newRow("every record") << SmallNodelist << "" << "K2 K3 K4 K5 K6 K7";
+    QTest::newRow("in a net: its host and its nodes") << SampleList << "in:2:250/0" << "K4 K5 K6";
+    QTest::newRow("in a net, the node number left out") << SampleList << "in:2:250" << "K4 K5 K6";
+    QTest::newRow("in a region: its host and their nodes too") << SampleList << "in:2:24" << "K8 K9 K10 K11";
+    QTest::newRow("in a zone: all of it") << SampleList << "in:2:2" << "K2 K3 K4 K5 K6 K8 K9 K10 K11";
+    QTest::newRow("in a net of the same number in another zone") << SampleList << "IN: 1:250 " << "K14 K15";
+    QTest::newRow("in a node: the node") << SampleList << "in:2:250/13" << "K5";
+    QTest::newRow("in a node as point 0") << SampleList << "in:2:250/13.0" << "K5";
+    QTest::newRow("in a point: nothing yet") << SampleList << "in:2:250/13.1" << "";
+    QTest::newRow("in an address of no item") << SampleList << "in:3:3" << "";
+    QTest::newRow("in no address") << SampleList << "in:lyon" << "";
+    QTest::newRow("in a net given twice: both, once each") << QByteArray("Zone,2\r\nHost,250,A\r\n,1\r\nHost,250,B\r\n,1\r\n")
+                                                           << "in:2:250" << "K2 K3 K4 K5";
+    QTest::newRow("in a net whose items stand apart") << QByteArray("Zone,2\r\nHost,250\r\n,1\r\nHost,260\r\n,1\r\nHost,250\r\n,2\r\n")
+                                                      << "in:2:250" << "K2 K3 K6 K7";
+    QTest::newRow("in, before the first zone: zone 0") << QByteArray("Host,250\r\n,1\r\nZone,2\r\nHost,250\r\n,1\r\n")
+                                                       << "in:0:250" << "K1 K2";
     // clang-format on
 }
 

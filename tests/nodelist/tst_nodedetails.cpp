@@ -18,6 +18,10 @@ private Q_SLOTS:
     void fields();
     void encodings();
     void itemOutsideTheTree();
+    void writtenAddresses_data();
+    void writtenAddresses();
+    void itemsAtAnAddress_data();
+    void itemsAtAnAddress();
 };
 
 namespace {
@@ -221,6 +225,9 @@ void TestNodeDetails::address()
         QCOMPARE(addressOf(tree, key), expected);
         const qsizetype item = tree.itemOfKey(key);
         QCOMPARE(textsFromBytes(tree, item), windowTexts(deriveNodeDetails(tree, item).value()));
+        // The plain address is the label's text without the keyword after it.
+        const QString plain = AddressResolver(tree).addressOf(item).text();
+        QVERIFY2(expected == plain || expected.startsWith(plain + u"  ("_s), qPrintable(plain));
     }
 }
 
@@ -303,6 +310,74 @@ void TestNodeDetails::itemOutsideTheTree()
     QVERIFY(!deriveNodeDetails(tree, NodeStore::NoItem));
     QVERIFY(!deriveNodeDetails(tree, tree.count()));
     QVERIFY(!deriveNodeDetails(NodeStore(), 0));
+}
+
+void TestNodeDetails::writtenAddresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("address"); // empty: none
+
+    // clang-format off
+    QTest::newRow("node") << "2:5020/101" << "2:5020/101";
+    QTest::newRow("net") << "2:5020/0" << "2:5020/0";
+    QTest::newRow("point 0 is the node itself") << "2:5020/101.0" << "2:5020/101";
+    QTest::newRow("another point: none yet") << "2:5020/101.1" << "";
+    QTest::newRow("leading zeros") << "02:05020/0101.00" << "2:5020/101";
+    QTest::newRow("negative numbers") << "-1:-1/-1" << "-1:-1/-1";
+    QTest::newRow("largest numbers") << "2147483647:2147483647/2147483647" << "2147483647:2147483647/2147483647";
+    QTest::newRow("beyond 32 bits") << "2:5020/2147483648" << "";
+    QTest::newRow("no node") << "2:5020" << "";
+    QTest::newRow("no zone") << "5020/101" << "";
+    QTest::newRow("empty node") << "2:5020/" << "";
+    QTest::newRow("empty point") << "2:5020/101." << "";
+    QTest::newRow("empty zone") << ":5020/101" << "";
+    QTest::newRow("a minus alone") << "-:5020/101" << "";
+    QTest::newRow("a blank") << "2:5020/101 " << "";
+    QTest::newRow("a plus") << "+2:5020/101" << "";
+    QTest::newRow("a domain") << "2:5020/101@fidonet" << "";
+    QTest::newRow("two points") << "2:5020/101.0.0" << "";
+    QTest::newRow("a key") << "K12" << "";
+    QTest::newRow("digits beyond ASCII") << "Ù¢:5020/101" << "";
+    QTest::newRow("empty") << "" << "";
+    // clang-format on
+}
+
+void TestNodeDetails::writtenAddresses()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, address);
+    const std::optional<NodeAddress> read = NodeAddress::fromText(text);
+    QCOMPARE(read ? read->text() : QString(), address);
+}
+
+void TestNodeDetails::itemsAtAnAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("keys");
+
+    // clang-format off
+    QTest::newRow("a zone") << "2:2/0" << "K1";
+    QTest::newRow("a node under the zone") << "2:2/13" << "K2";
+    QTest::newRow("the same node number in a region") << "2:24/13" << "K5";
+    QTest::newRow("a host") << "2:240/0" << "K6";
+    QTest::newRow("an address given twice, in list order") << "2:240/15" << "K7 K9";
+    QTest::newRow("no item") << "2:240/16" << "";
+    QTest::newRow("a record of no item") << "2:240/1" << "";
+    // clang-format on
+}
+
+void TestNodeDetails::itemsAtAnAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, keys);
+    const NodeStore tree = treeOf(Ghosts + "Point,1,Pat\r\n,15,Again\r\n");
+    AddressResolver addresses(tree);
+    // Asked out of list order too: what the resolver remembers must not change the answer.
+    addresses.addressOf(tree.count() - 1);
+    QStringList found;
+    for (const qsizetype item : addresses.itemsAt(NodeAddress::fromText(address).value()))
+        found.append(tree.key(item));
+    QCOMPARE(found.join(u' '), keys);
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestNodeDetails)

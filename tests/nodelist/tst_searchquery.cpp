@@ -20,7 +20,8 @@ namespace {
 using Kind = SearchQuery::Kind;
 
 // "address 2:250/13", "address beyond 32 bits", "field 5 john_smith", "text smith", "flag IBN",
-// "status hub"; a field number or an address on a query of another kind shows too.
+// "status hub", "in 2:250/0", "in no address"; a field number or an address on a query of another
+// kind shows too.
 QString describe(const SearchQuery &query)
 {
     QString text;
@@ -40,6 +41,9 @@ QString describe(const SearchQuery &query)
     case Kind::Status:
         text = u"status"_s;
         break;
+    case Kind::In:
+        text = u"in"_s;
+        break;
     }
     if (query.kind != Kind::Field && query.field != 0)
         text += u" field "_s + QString::number(query.field);
@@ -47,8 +51,10 @@ QString describe(const SearchQuery &query)
         text += u" %1:%2/%3"_s.arg(query.address->zone).arg(query.address->net).arg(query.address->node);
     } else if (query.kind == Kind::Address) {
         text += u" beyond 32 bits"_s;
+    } else if (query.kind == Kind::In) {
+        text += u" no address"_s;
     }
-    if (!query.needle.isEmpty() || query.kind != Kind::Address)
+    if (!query.needle.isEmpty() || (query.kind != Kind::Address && query.kind != Kind::In))
         text += u' ' + query.needle;
     return text;
 }
@@ -112,6 +118,18 @@ void TestSearchQuery::parses_data()
     QTest::newRow("status alone") << "status:" << "text status:" << "status ";
     QTest::newRow("status alone, blanks after") << "Status:  " << "text status:" << "status ";
     QTest::newRow("status with an address") << "status:2:250/13" << "address 0:2/13" << "status 2:250/13";
+    QTest::newRow("in, a net") << "in:2:5020/0" << "address 0:2/0" << "in 2:5020/0";
+    QTest::newRow("in, the node number left out") << "in:2:5020" << "text in:2:5020" << "in 2:5020/0";
+    QTest::newRow("in, a node") << "In: 2:5020/101 " << "address 0:0/101" << "in 2:5020/101";
+    QTest::newRow("in, the node itself as point 0") << "in:2:5020/101.0" << "address 0:2/101" << "in 2:5020/101";
+    QTest::newRow("in, a point: no address yet") << "in:2:5020/101.1" << "address 0:2/101" << "in no address";
+    QTest::newRow("in, a zone alone is no address") << "in:2" << "text in:2" << "in no address";
+    QTest::newRow("in, no address") << "in:" << "text in:" << "in no address";
+    QTest::newRow("in, a text") << "in:moscow" << "text in:moscow" << "in no address";
+    QTest::newRow("in, a blank inside") << "in:2: 5020" << "text in:2:_5020" << "in no address";
+    QTest::newRow("in, beyond 32 bits") << "in:2:2147483648" << "text in:2:2147483648" << "in no address";
+    QTest::newRow("in, negative numbers") << "in:-1:-1/-1" << "address 0:-1/-1" << "in -1:-1/-1";
+    QTest::newRow("a blank before the colon of in") << "in :2:5020" << "text in_:2:5020" << "text in_:2:5020";
     // clang-format on
 }
 
