@@ -1,6 +1,7 @@
 #include "FindResultsPane.h"
 
 #include "FindResultsModel.h"
+#include "PlainToolTip.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -81,13 +82,12 @@ bool FindResultsPane::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_view->viewport() || event->type() != QEvent::ToolTip)
         return GrowingPane::eventFilter(watched, event);
-    // A tooltip reads a text that looks like markup as markup: the record's text goes in escaped.
+    // Shown here rather than by the view, which would read a record that looks like markup as markup.
     const auto *help = static_cast<QHelpEvent *>(event);
     const QString text = m_view->indexAt(help->pos()).data(Qt::ToolTipRole).toString();
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(help->globalPos(), QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>"),
-                           m_view->viewport());
+        QToolTip::showText(help->globalPos(), plainToolTip(text), m_view->viewport());
     return true;
 }

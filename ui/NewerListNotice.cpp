@@ -1,5 +1,6 @@
 #include "NewerListNotice.h"
 
+#include "PlainToolTip.h"
 #include "ScreenRoom.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
@@ -85,7 +86,7 @@ void NewerListNotice::showNotice(const QString &path)
 {
     m_newerList = path;
     m_text->setText(QStringLiteral("A newer list lies beside this one: ") + FileNameOf(path));
-    m_text->setToolTip(QDir::toNativeSeparators(path));
+    m_text->setToolTip(plainToolTip(QDir::toNativeSeparators(path)));
     if (!isHidden())
         return;
     setVisible(true);

@@ -119,6 +119,9 @@ QMessageBox::StandardButton runMessageBox(QWidget *owner, const MessageBoxReques
 {
     QMessageBox box(request.icon, request.title, request.text, request.buttons, owner);
     box.setObjectName(request.objectName);
+    // A box's text often names a file or quotes a line of one; left to guess, the box would read
+    // a name such as "<h1>BIG<i>.zip" as markup.
+    box.setTextFormat(Qt::PlainText);
     makeRoomForTitle(box);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);

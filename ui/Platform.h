@@ -45,7 +45,8 @@ struct MessageBoxRequest
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton; // none: the box chooses
 };
 
-// Shows a modal message box and answers the button that closed it (Cancel when none did).
+// Shows a modal message box and answers the button that closed it (Cancel when none did). Its
+// text is shown as plain text, as it is written, never read as markup.
 using MessageBox = std::function<QMessageBox::StandardButton(QWidget *owner, const MessageBoxRequest &request)>;
 QMessageBox::StandardButton showMessageBox(QWidget *owner, const MessageBoxRequest &request);
 void setMessageBox(MessageBox box); // an empty function restores the real message box

@@ -1,5 +1,6 @@
 #include "RecentFilesMenu.h"
 
+#include "PlainToolTip.h"
 #include "RecentFiles.h"
 
 #include <QAction>
@@ -42,7 +43,7 @@ void RecentFilesMenu::refresh()
         QAction *item = addAction(
             QStringLiteral("&%1 %2").arg(i + 1).arg(QString(shown).replace(u'&', QStringLiteral("&&"))));
         item->setObjectName(QStringLiteral("mnuFileRecent%1").arg(i + 1));
-        item->setToolTip(path);
+        item->setToolTip(plainToolTip(path));
         connect(item, &QAction::triggered, this, [this, path] { Q_EMIT openRequested(path); });
     }
     if (!paths.isEmpty()) {

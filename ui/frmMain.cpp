@@ -11,6 +11,7 @@
 #include "NodeTreeModel.h"
 #include "NodeTreeView.h"
 #include "OpenLists.h"
+#include "PlainToolTip.h"
 #include "Platform.h"
 #include "PublishedListCommands.h"
 #include "StandardKeys.h"
@@ -419,12 +420,10 @@ void frmMain::ShowNodeDetails(qsizetype item)
 
 void frmMain::showFlagMeanings(const QString &meanings)
 {
-    // A tooltip reads markup: the record's texts go in escaped, one line each.
+    // The flags as the record gives them, then their meanings, one a line.
     QLabel *flags = m_valueLabels[FlagsRow];
     flags->setToolTip(flags->text().isEmpty() && meanings.isEmpty() ? QString()
-                                                                    : QStringLiteral("<p style='white-space:pre'>")
-                              + (flags->text() + u'\n' + meanings).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))
-                              + QStringLiteral("</p>"));
+                                                                    : plainToolTip(flags->text() + u'\n' + meanings));
 }
 
 qsizetype frmMain::selectedItem() const

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "NodelistSamples.h"
 #include "OptionDigits.h"
+#include "ShownToolTip.h"
 #include "TestCase.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
@@ -99,7 +100,7 @@ void TestRecentFilesMenu::listsMostRecentFirst()
              (QStringList{u"&1 "_s + shown(a), u"&2 "_s + shown(c), u"&3 "_s + shown(b).replace(u"&"_s, u"&&"_s),
                           u"&Clear Recent Files"_s}));
     QVERIFY(recentMenu()->menuAction()->isEnabled());
-    QCOMPARE(recentMenu()->actions().constFirst()->toolTip(), shown(a));
+    QCOMPARE(shownToolTip(recentMenu()->actions().constFirst()->toolTip()), shown(a));
     QVERIFY(settingsFile().contains("RecentFiles=" + shown(a).toUtf8() + "|" + shown(c).toUtf8() + "|"));
 }
 
