@@ -129,6 +129,56 @@ void BM_VmrShow(benchmark::State &state)
 }
 BENCHMARK(BM_VmrShow)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
+// Every entry decoded, as JSON: against vmr show on the same list, the cost of the decoding.
+void BM_VmrShowJson(benchmark::State &state)
+{
+    const QString path = syntheticNodelistPath(int(state.range(0)));
+    QFile null(QStringLiteral("/dev/null"));
+    if (!null.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        state.SkipWithError("cannot open /dev/null");
+        return;
+    }
+    for (auto _ : state) {
+        if (runVmr({QStringLiteral("show"), QStringLiteral("--json"), path}, null, null) != 0)
+            state.SkipWithError("vmr failed");
+    }
+}
+BENCHMARK(BM_VmrShowJson)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+
+// The path of a list of one zone and one host with `nodes` nodes and no hub under it, written once
+// for the process. Every node's entry names the host's hub, which is looked for among the nodes
+// before it: the time must grow with the number of nodes, not with its square.
+QString wideHostListPath(int nodes)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("WIDE%1.001").arg(nodes));
+    if (QFileInfo::exists(path))
+        return path;
+    QByteArray list = ";A Wide host\r\nZone,1,Zone_One,Loc,Sysop,-Unpublished-,300,CM\r\n"
+                      "Host,100,Wide_Net,Loc,Sysop,-Unpublished-,300,CM\r\n";
+    for (int node = 1; node <= nodes; ++node)
+        list += "," + QByteArray::number(node) + ",Node,Loc,Sysop,-Unpublished-,300,CM,IBN\r\n";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(list) != list.size())
+        return {};
+    return path;
+}
+
+void BM_VmrShowJsonWideHost(benchmark::State &state)
+{
+    const QString path = wideHostListPath(int(state.range(0)));
+    QFile null(QStringLiteral("/dev/null"));
+    if (path.isEmpty() || !null.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        state.SkipWithError("cannot write the list or open /dev/null");
+        return;
+    }
+    for (auto _ : state) {
+        if (runVmr({QStringLiteral("show"), QStringLiteral("--json"), path}, null, null) != 0)
+            state.SkipWithError("vmr failed");
+    }
+}
+BENCHMARK(BM_VmrShowJsonWideHost)->Arg(40'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 // The same ratios measured side by side: every iteration runs the limit, vmr tree and vmr show
 // one after the other, so that a change in the machine's speed between benchmarks, which shifts
 // the ratios of the three above, touches all three alike. Reports each command's time over the

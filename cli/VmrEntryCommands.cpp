@@ -71,12 +71,13 @@ struct EntryWriting
     explicit EntryWriting(const NodeStore &tree)
         : details(tree)
         , addresses(tree)
+        , entries(tree, LocalClock::system())
     {
     }
 
     NodeDetailBytes details;
     AddressResolver addresses;
-    LocalClock clock = LocalClock::system();
+    EntryDecoder entries;
     std::string line;
 };
 
@@ -95,7 +96,7 @@ void printEntry(const NodeStore &tree, qsizetype item, EntryWriting &writing, Vm
         for (size_t i = 0; i < texts->size(); ++i)
             json.key(LabelKeys[i]).string((*texts)[i]);
     }
-    if (const std::optional<DecodedEntry> entry = decodeEntry(tree, item, writing.clock)) {
+    if (const std::optional<DecodedEntry> entry = writing.entries.decode(item)) {
         json.key("status").string(entry->status.meaning);
         writeServices(json.key("services"), *entry);
         writeOnline(json.key("online"), *entry);

@@ -234,8 +234,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     auto lines = std::make_shared<const LineTable>(LineTable::fromFileBytes(file.toByteArray()));
     const NodeStore tree = buildNodeStore(lines, StationOptions{false, false, false, false});
+    // One decoder for every entry, as vmr decodes them: what it keeps from one entry to the next
+    // must not change the next one's routing.
+    EntryDecoder inListOrder(tree, clock);
     for (qsizetype item = 0; item < tree.count(); ++item) {
-        const std::optional<DecodedEntry> entry = decodeEntry(tree, item, clock);
+        const std::optional<DecodedEntry> entry = inListOrder.decode(item);
         FUZZ_CHECK(entry.has_value());
         checkEntry(*entry, lines->bytes(tree.line(item)), offsetMinutes);
         checkRouting(tree, item, entry->routing);
@@ -245,7 +248,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // With station names shown, the labels can read other numbers ("Zone 1E - 2" is zone 0): the
     // routing still names what they show.
     const NodeStore withStations = buildNodeStore(lines, StationOptions{true, true, true, true});
-    for (qsizetype item = 0; item < withStations.count(); ++item)
-        checkRouting(withStations, item, decodeEntry(withStations, item, clock).value().routing);
+    // Backwards, each entry far from the last: the decoder must not take the last one's routing.
+    EntryDecoder backwards(withStations, clock);
+    for (qsizetype item = withStations.count() - 1; item >= 0; --item)
+        checkRouting(withStations, item, backwards.decode(item).value().routing);
     return 0;
 }

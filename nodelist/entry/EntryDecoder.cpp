@@ -230,19 +230,32 @@ std::optional<int> mailHourStartOfZone(int zone)
     return std::nullopt;
 }
 
+// The moment of the reader's clock, the start of 1970 when it has none.
+QDateTime momentOf(const LocalClock &clock)
+{
+    return clock.now.isValid() ? clock.now : QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
+}
+
+// The reader's offset from UTC in minutes, and the name of its time zone: 0 and "UTC" without a
+// valid zone.
+int localOffsetMinutes(const LocalClock &clock)
+{
+    return clock.zone.isValid() ? int(std::lround(clock.zone.offsetFromUtc(momentOf(clock)) / 60.0)) : 0;
+}
+
+QString localZoneName(const LocalClock &clock)
+{
+    return clock.zone.isValid() ? clock.zone.abbreviation(momentOf(clock)) : QStringLiteral("UTC");
+}
+
 class RecordDecoder
 {
 public:
-    RecordDecoder(Encoding encoding, const LocalClock &clock)
+    RecordDecoder(Encoding encoding, int localOffsetMinutes, const QString &localZoneName)
         : m_encoding(encoding)
     {
-        const QDateTime now = clock.now.isValid() ? clock.now : QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
-        if (clock.zone.isValid()) {
-            m_entry.availability.localOffsetMinutes = int(std::lround(clock.zone.offsetFromUtc(now) / 60.0));
-            m_entry.availability.localZoneName = clock.zone.abbreviation(now);
-        } else {
-            m_entry.availability.localZoneName = QStringLiteral("UTC");
-        }
+        m_entry.availability.localOffsetMinutes = localOffsetMinutes;
+        m_entry.availability.localZoneName = localZoneName;
     }
 
     // Reads the record into entry().
@@ -658,73 +671,38 @@ private:
     std::optional<QString> m_defaultEmail;
 };
 
-// --- Routing ----------------------------------------------------------------------------------
-
-bool isHub(QByteArrayView record, Encoding encoding)
-{
-    return keywordIs(trimBlanks(RecordFields(record).field(1)), "HUB", encoding);
-}
-
-// The addresses are those of the Address labels of the items above the entry (and of its hub),
-// from one resolver that reads each of their texts once.
-EntryRouting routingOf(const NodeStore &tree, qsizetype item)
-{
-    std::vector<qsizetype> path;
-    for (qsizetype up = item; up != NodeStore::NoItem; up = tree.parent(up))
-        path.push_back(up);
-    AddressResolver addresses(tree);
-    EntryRouting routing;
-    for (auto step = path.rbegin(); step != path.rend(); ++step) {
-        switch (tree.recordClass(*step)) {
-        case RecordClass::Zone:
-            routing.zone = addresses.addressOf(*step).text();
-            break;
-        case RecordClass::Region:
-            routing.region = addresses.addressOf(*step).text();
-            break;
-        case RecordClass::Host:
-            routing.net = addresses.addressOf(*step).text();
-            break;
-        case RecordClass::Node:
-            break;
-        }
-    }
-    if (tree.recordClass(item) != RecordClass::Node)
-        return routing;
-
-    // A hub's group runs from the hub to the next hub or the end of the net; the nodes of a net are
-    // consecutive items.
-    const LineTable &lines = tree.lines();
-    const qsizetype parent = tree.parent(item);
-    for (qsizetype sibling = item; sibling >= 0 && tree.parent(sibling) == parent; --sibling) {
-        const QByteArrayView record = lines.bytes(tree.line(sibling));
-        if (isHub(record, lines.encodingFor(record))) {
-            routing.hub = addresses.addressOf(sibling).text();
-            break;
-        }
-    }
-    return routing;
-}
-
 } // namespace
 
 DecodedEntry decodeRecord(QByteArrayView record, TextCodec::Encoding encoding, const LocalClock &clock)
 {
-    RecordDecoder decoder(encoding, clock);
+    RecordDecoder decoder(encoding, localOffsetMinutes(clock), localZoneName(clock));
     decoder.decode(record);
     return std::move(decoder.entry());
 }
 
 std::optional<DecodedEntry> decodeEntry(const NodeStore &tree, qsizetype item, const LocalClock &clock)
 {
-    if (item < 0 || item >= tree.count())
+    return EntryDecoder(tree, clock).decode(item);
+}
+
+EntryDecoder::EntryDecoder(const NodeStore &tree, const LocalClock &clock)
+    : m_tree(tree)
+    , m_addresses(tree)
+    , m_localOffsetMinutes(localOffsetMinutes(clock))
+    , m_localZoneName(localZoneName(clock))
+{
+}
+
+std::optional<DecodedEntry> EntryDecoder::decode(qsizetype item)
+{
+    if (item < 0 || item >= m_tree.count())
         return std::nullopt;
-    const LineTable &lines = tree.lines();
-    const QByteArrayView record = lines.bytes(tree.line(item));
-    RecordDecoder decoder(lines.encodingFor(record), clock);
+    const LineTable &lines = m_tree.lines();
+    const QByteArrayView record = lines.bytes(m_tree.line(item));
+    RecordDecoder decoder(lines.encodingFor(record), m_localOffsetMinutes, m_localZoneName);
     decoder.decode(record);
     DecodedEntry &entry = decoder.entry();
-    entry.routing = routingOf(tree, item);
+    entry.routing = routingOf(item);
 
     if (entry.routing.zone && !entry.availability.mailAlways) {
         const int zone = entry.routing.zone->section(u':', 0, 0).toInt();
@@ -732,4 +710,84 @@ std::optional<DecodedEntry> decodeEntry(const NodeStore &tree, qsizetype item, c
             decoder.addPeriod(PeriodSource::ZoneMailHour, QString(), *start, (*start + 60) % 1440);
     }
     return std::move(entry);
+}
+
+// The addresses are those of the Address labels of the items above the entry (and of its hub).
+EntryRouting EntryDecoder::routingOf(qsizetype item)
+{
+    EntryRouting routing = routingAbove(m_tree.parent(item));
+    switch (m_tree.recordClass(item)) {
+    case RecordClass::Zone:
+        routing.zone = m_addresses.addressOf(item).text();
+        break;
+    case RecordClass::Region:
+        routing.region = m_addresses.addressOf(item).text();
+        break;
+    case RecordClass::Host:
+        routing.net = m_addresses.addressOf(item).text();
+        break;
+    case RecordClass::Node:
+        if (const qsizetype hub = hubOf(item); hub != NodeStore::NoItem)
+            routing.hub = m_addresses.addressOf(hub).text();
+        break;
+    }
+    return routing;
+}
+
+// The nearest item of each kind above counts: siblings share it, so it is kept for the next.
+const EntryRouting &EntryDecoder::routingAbove(qsizetype parent)
+{
+    if (parent == m_routedParent)
+        return m_routingAbove;
+    m_routingAbove = EntryRouting();
+    for (qsizetype up = parent; up != NodeStore::NoItem; up = m_tree.parent(up)) {
+        const auto fill = [&](std::optional<QString> &level) {
+            if (!level)
+                level = m_addresses.addressOf(up).text();
+        };
+        switch (m_tree.recordClass(up)) {
+        case RecordClass::Zone:
+            fill(m_routingAbove.zone);
+            break;
+        case RecordClass::Region:
+            fill(m_routingAbove.region);
+            break;
+        case RecordClass::Host:
+            fill(m_routingAbove.net);
+            break;
+        case RecordClass::Node:
+            break;
+        }
+    }
+    m_routedParent = parent;
+    return m_routingAbove;
+}
+
+// A hub's group runs from the hub to the next hub or the end of the net; the nodes of a net are
+// consecutive items. Looking back from the node, the group's hub comes first, or else the last
+// node whose hub was found, whose group the node shares when no sibling between them is a Hub.
+qsizetype EntryDecoder::hubOf(qsizetype node)
+{
+    const qsizetype parent = m_tree.parent(node);
+    qsizetype hub = NodeStore::NoItem;
+    for (qsizetype sibling = node; sibling >= 0 && m_tree.parent(sibling) == parent; --sibling) {
+        if (sibling == m_hubKnownAt) {
+            hub = m_knownHub;
+            break;
+        }
+        if (isHub(sibling)) {
+            hub = sibling;
+            break;
+        }
+    }
+    m_hubKnownAt = node;
+    m_knownHub = hub;
+    return hub;
+}
+
+bool EntryDecoder::isHub(qsizetype item) const
+{
+    const LineTable &lines = m_tree.lines();
+    const QByteArrayView record = lines.bytes(m_tree.line(item));
+    return keywordIs(trimBlanks(RecordFields(record).field(1)), "HUB", lines.encodingFor(record));
 }

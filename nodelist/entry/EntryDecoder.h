@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AddressResolver.h"
 #include "DecodedEntry.h"
 #include "NodeStore.h"
 #include "TextCodec.h"
@@ -33,5 +34,37 @@ DecodedEntry decodeRecord(QByteArrayView record, TextCodec::Encoding encoding, c
 // net and hub, and, for a node that does not take mail all day, its zone's mail hour (zones 1 to
 // 4). Nothing when the item does not exist. The hub is found by looking back over the item's
 // earlier siblings up to the nearest Hub, so the time taken grows with the size of the net, not
-// of the list.
+// of the list. To decode many entries, keep one EntryDecoder instead.
 std::optional<DecodedEntry> decodeEntry(const NodeStore &tree, qsizetype item, const LocalClock &clock);
+
+// Decodes the entries of one tree, in any order, each exactly as decodeEntry does. What the last
+// entry's place told is kept for the next: the items above it and their addresses, and the hub in
+// effect at it. So entries decoded in list order, as vmr decodes them, take constant time each
+// for their routing, however wide their net; an entry far from the last costs what decodeEntry
+// costs. The tree must outlive the decoder and stay as it is.
+class EntryDecoder
+{
+public:
+    EntryDecoder(const NodeStore &tree, const LocalClock &clock);
+
+    // The entry of `item`; nothing when the item does not exist.
+    std::optional<DecodedEntry> decode(qsizetype item);
+
+private:
+    EntryRouting routingOf(qsizetype item);
+    const EntryRouting &routingAbove(qsizetype parent);
+    qsizetype hubOf(qsizetype node);
+    bool isHub(qsizetype item) const;
+
+    const NodeStore &m_tree;
+    AddressResolver m_addresses;
+    // The reader's clock as every entry gives it, worked out once: time zones are slow to ask.
+    int m_localOffsetMinutes;
+    QString m_localZoneName;
+    // The zone, region and net that the items from `m_routedParent` up give.
+    qsizetype m_routedParent = NodeStore::NoItem;
+    EntryRouting m_routingAbove;
+    // The last node whose hub was found, and that hub (NoItem for none).
+    qsizetype m_hubKnownAt = NodeStore::NoItem;
+    qsizetype m_knownHub = NodeStore::NoItem;
+};

@@ -8,12 +8,28 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 using namespace modCommonFunctions;
 
 QString NodeAddress::text() const
 {
-    return QString::number(zone) + u':' + QString::number(net) + u'/' + QString::number(node);
+    // Without QString::number, which takes long for what it does: vmr writes an address or more
+    // for every item.
+    QString text;
+    text.reserve(3 * 11 + 2);
+    const auto put = [&text](qint32 number) {
+        std::array<char, 11> digits; // "-2147483648" at most
+        text += QLatin1StringView(digits.data(),
+                                  std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr);
+    };
+    put(zone);
+    text += u':';
+    put(net);
+    text += u'/';
+    put(node);
+    return text;
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 // What the decoder makes of a record: status, internet services, online times, flags, routing.
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void conflicts();
     void routing_data();
     void routing();
+    void oneDecoderForManyEntries_data();
+    void oneDecoderForManyEntries();
     void zoneMailHour();
     void hostileRecordsStayBounded_data();
     void hostileRecordsStayBounded();
@@ -530,6 +534,48 @@ void TestEntryDecoder::routing()
     QCOMPARE(orDash(entry->routing.region), region);
     QCOMPARE(orDash(entry->routing.net), net);
     QCOMPARE(orDash(entry->routing.hub), hub);
+}
+
+void TestEntryDecoder::oneDecoderForManyEntries_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QList<int>>("lines"); // decoded in this order, by one decoder
+
+    const QList<int> routingLines{2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 15, 18};
+    QList<int> backwards = routingLines;
+    std::reverse(backwards.begin(), backwards.end());
+    // clang-format off
+    QTest::newRow("in list order") << RoutingList << routingLines;
+    QTest::newRow("backwards") << RoutingList << backwards;
+    QTest::newRow("to and fro across hubs and nets") << RoutingList << QList<int>{13, 7, 9, 15, 12, 8, 11, 18, 3, 13};
+    QTest::newRow("the same node twice") << RoutingList << QList<int>{9, 9, 13, 13};
+    QTest::newRow("odd numbers, to and fro") << OddRoutingList << QList<int>{4, 3, 7, 3, 4};
+    // clang-format on
+}
+
+// A decoder kept for many entries, as vmr keeps one, answers each exactly as a fresh one does,
+// whatever entry it decoded last.
+void TestEntryDecoder::oneDecoderForManyEntries()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QList<int>, lines);
+    const NodeStore tree = treeOf(list);
+    EntryDecoder kept(tree, utcPlusOne());
+    for (const int line : std::as_const(lines)) {
+        const qsizetype item = tree.itemOfLine(line);
+        const std::optional<DecodedEntry> fresh = decodeEntry(tree, item, utcPlusOne());
+        const std::optional<DecodedEntry> entry = kept.decode(item);
+        QVERIFY(fresh && entry);
+        const auto routingOf = [](const DecodedEntry &decoded) {
+            const EntryRouting &r = decoded.routing;
+            return QStringList{orDash(r.zone), orDash(r.region), orDash(r.net), orDash(r.hub)};
+        };
+        QCOMPARE(routingOf(*entry), routingOf(*fresh));
+        QCOMPARE(entry->availability.localZoneName, fresh->availability.localZoneName);
+        QCOMPARE(entry->availability.periods.size(), fresh->availability.periods.size());
+    }
+    QVERIFY(!kept.decode(tree.count()));
+    QVERIFY(!kept.decode(-1));
 }
 
 void TestEntryDecoder::zoneMailHour()
