@@ -51,10 +51,13 @@ QString faultOfStationLetters(const QString &value)
 const OptionSpec Options[] = {
     {VmrOption::Json, "--json"_L1, Switch},
     {VmrOption::All, "--all"_L1, Switch},
+    {VmrOption::Summary, "--summary"_L1, Switch},
     {VmrOption::Stations, "--stations"_L1, AttachedValue | Repeatable, "LETTERS"_L1, faultOfStationLetters},
     {VmrOption::Check, "--check"_L1, Repeatable},
     {VmrOption::Output, "-o"_L1, SeparateValue, "OUT"_L1},
     {VmrOption::DiffMember, "--diff-member"_L1, SeparateValue | AttachedValue, "NAME"_L1},
+    {VmrOption::OldMember, "--old-member"_L1, SeparateValue | AttachedValue, "NAME"_L1},
+    {VmrOption::NewMember, "--new-member"_L1, SeparateValue | AttachedValue, "NAME"_L1},
     {VmrOption::Member, "--member"_L1, SeparateValue | AttachedValue | PerList, "NAME"_L1},
 };
 

@@ -21,6 +21,9 @@ enum class VmrOption : unsigned {
     Output = 0x10,     // -o OUT: apply writes to the file OUT
     DiffMember = 0x20, // --diff-member NAME: the diff's file in an archive
     Member = 0x40,     // --member NAME: a list's file in an archive; a per-list option
+    OldMember = 0x80,  // --old-member NAME: the old list's file in an archive, for diff
+    NewMember = 0x100, // --new-member NAME: the new list's file in an archive, for diff
+    Summary = 0x200,   // --summary: diff counts the changes instead of listing them
 };
 Q_DECLARE_FLAGS(VmrOptions, VmrOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VmrOptions)

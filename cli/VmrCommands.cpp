@@ -6,6 +6,7 @@
 #include "SearchSession.h"
 #include "TextCodec.h"
 #include "VmrCommandLine.h"
+#include "VmrDiff.h"
 #include "VmrEntryCommands.h"
 #include "VmrItems.h"
 #include "VmrOutput.h"
@@ -166,6 +167,8 @@ const Command Commands[] = {
     {{"apply"_L1, {}, VmrOption::Output | VmrOption::DiffMember, "LIST DIFF"_L1, 1}, VmrPublished::runApply},
     {{"show"_L1, VmrOption::Json, VmrOption::Stations, "FILE [KEY...]"_L1, 1}, runShowJson},
     {{"find"_L1, VmrOption::All, VmrOption::Stations, "FILE QUERY"_L1, 1}, runFindAll},
+    {{"diff"_L1, {}, VmrOption::Json | VmrOption::Summary | VmrOption::OldMember | VmrOption::NewMember, "OLD NEW"_L1, 2},
+     VmrPublished::runDiff},
 };
 
 void writeUsage(VmrOutput &to)
@@ -179,10 +182,12 @@ void writeUsage(VmrOutput &to)
           "station names (default ZRHN).\n"
           "KEY is an item's key as tree writes it (K42), or a full address Z:N/F or Z:N/F.P for every\n"
           "item at that address.\n"
-          "A FILE, LIST or DIFF may be packed in an archive; --member NAME (every command) chooses the\n"
-          "list's file in it when the archive holds several.\n"
+          "A FILE, LIST, DIFF, OLD or NEW may be packed in an archive; --member NAME (every command)\n"
+          "chooses the list's file in it when the archive holds several.\n"
+          "diff compares OLD with NEW, or with OLD brought up to date when NEW is a NODEDIFF for it.\n"
           "--help or -h, alone or after a command, writes this text.\n"
-          "Exit status: 0 done or yes, 1 an error, 2 a usage error, 3 the answer is no.\n";
+          "Exit status: 0 done or yes, 1 an error, 2 a usage error, 3 the answer is no (for diff: the\n"
+          "lists differ).\n";
 }
 
 // What was wrong, on one line, and the usage text.

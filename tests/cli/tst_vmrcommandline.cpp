@@ -47,14 +47,17 @@ const QString Usage = u"usage: vmr --version\n"
                       "       vmr apply [-o OUT] [--diff-member NAME] LIST DIFF\n"
                       "       vmr show --json [--stations=LETTERS] FILE [KEY...]\n"
                       "       vmr find --all [--stations=LETTERS] FILE QUERY\n"
+                      "       vmr diff [--json] [--summary] [--old-member NAME] [--new-member NAME] OLD NEW\n"
                       "LETTERS is any of Z, R, H and N: the zone, region, host and node items that show their\n"
                       "station names (default ZRHN).\n"
                       "KEY is an item's key as tree writes it (K42), or a full address Z:N/F or Z:N/F.P for every\n"
                       "item at that address.\n"
-                      "A FILE, LIST or DIFF may be packed in an archive; --member NAME (every command) chooses the\n"
-                      "list's file in it when the archive holds several.\n"
+                      "A FILE, LIST, DIFF, OLD or NEW may be packed in an archive; --member NAME (every command)\n"
+                      "chooses the list's file in it when the archive holds several.\n"
+                      "diff compares OLD with NEW, or with OLD brought up to date when NEW is a NODEDIFF for it.\n"
                       "--help or -h, alone or after a command, writes this text.\n"
-                      "Exit status: 0 done or yes, 1 an error, 2 a usage error, 3 the answer is no.\n"_s;
+                      "Exit status: 0 done or yes, 1 an error, 2 a usage error, 3 the answer is no (for diff: the\n"
+                      "lists differ).\n"_s;
 
 // What vmr writes on a usage error: what was wrong, then the usage text.
 QString usageError(const QString &why)

@@ -1,0 +1,225 @@
+#include "VmrDiff.h"
+
+#include "JsonWriter.h"
+#include "LineTable.h"
+#include "ListComparison.h"
+#include "Nodediff.h"
+#include "TextCodec.h"
+#include "VmrCommandLine.h"
+#include "VmrOutput.h"
+#include "VmrPublished.h"
+#include "VmrStatus.h"
+
+#include <optional>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The member named for list `list` (0 OLD, 1 NEW): by its own option or by --member before it.
+std::optional<QString> memberOf(const VmrCommandLine &line, qsizetype list)
+{
+    const std::optional<QString> named = line.value(list == 0 ? VmrOption::OldMember : VmrOption::NewMember);
+    return named ? named : line.listValue(list, VmrOption::Member);
+}
+
+// The two lists compared, each with its lines; NEW is OLD with the NODEDIFF applied when it is one.
+struct ComparedLists
+{
+    LineTable before;
+    LineTable after;
+};
+
+std::optional<ComparedLists> openLists(const VmrCommandLine &line, VmrOutput &err)
+{
+    const QString &oldPath = line.operands().at(0);
+    const QString &newPath = line.operands().at(1);
+    std::optional<OpenedList> oldList = VmrPublished::openList(oldPath, memberOf(line, 0), err);
+    if (!oldList || VmrPublished::refuseNodediff(oldPath, *oldList, err))
+        return std::nullopt;
+    std::optional<OpenedList> newList = VmrPublished::openList(newPath, memberOf(line, 1), err);
+    if (!newList)
+        return std::nullopt;
+    ComparedLists lists{LineTable::fromContent(std::move(oldList->content)), {}};
+    if (!isNodediff(newList->content.bytes())) {
+        lists.after = LineTable::fromContent(std::move(newList->content));
+        return lists;
+    }
+    NodediffResult applied = applyNodediff(lists.before, newList->content.bytes());
+    if (!applied.ok) {
+        err << "vmr: " << TextCodec::encodeText(newPath) << ": " << TextCodec::encodeText(applied.errorMessage) << '\n';
+        return std::nullopt;
+    }
+    lists.after = LineTable::fromFileBytes(std::move(applied.bytes));
+    return lists;
+}
+
+// A record of the list it comes from, as diff writes it: without its trailing blanks, as text.
+QString recordText(const LineTable &lines, qsizetype line)
+{
+    return lines.decode(comparedRecord(lines.bytes(line)));
+}
+
+const LineTable &listOf(const ComparedLists &lists, const ListChange &change)
+{
+    return change.kind == ListChange::Kind::Removed ? lists.before : lists.after;
+}
+
+void writeFieldNames(ChangedFields fields, VmrOutput &out)
+{
+    char separator = 0;
+    for (const QByteArrayView name : changedFieldNames(fields)) {
+        if (separator)
+            out << separator;
+        out << name;
+        separator = ',';
+    }
+}
+
+void writeRow(const ComparedLists &lists, const ListChange &change, VmrOutput &out)
+{
+    const QString address = listOf(lists, change).decode(change.address.text());
+    switch (change.kind) {
+    case ListChange::Kind::Added:
+        out << "+\t";
+        out.value(address);
+        out << '\t';
+        out.value(recordText(lists.after, change.newLine));
+        break;
+    case ListChange::Kind::Removed:
+        out << "-\t";
+        out.value(address);
+        out << '\t';
+        out.value(recordText(lists.before, change.oldLine));
+        break;
+    case ListChange::Kind::Changed:
+        out << "~\t";
+        out.value(address);
+        out << '\t';
+        writeFieldNames(change.fields, out);
+        out << '\t';
+        out.value(recordText(lists.before, change.oldLine));
+        out << '\t';
+        out.value(recordText(lists.after, change.newLine));
+        break;
+    }
+    out << '\n';
+}
+
+void writeJsonRow(const ComparedLists &lists, const ListChange &change, std::string &text, VmrOutput &out)
+{
+    static constexpr const char *KindNames[] = {"removed", "changed", "added"};
+    const auto recordOrNull = [](const LineTable &lines, qsizetype line) {
+        return line > 0 ? std::optional<QString>(recordText(lines, line)) : std::nullopt;
+    };
+    const auto flagArray = [](JsonWriter &json, const LineTable &lines, const QList<QByteArrayView> &flags) {
+        json.beginArray();
+        for (const QByteArrayView flag : flags)
+            json.string(lines.decode(flag));
+        json.endArray();
+    };
+    text.clear();
+    JsonWriter json(text);
+    json.beginObject();
+    json.key("change").string(QByteArrayView(KindNames[int(change.kind)]));
+    json.key("address").string(listOf(lists, change).decode(change.address.text()));
+    json.key("old").stringOrNull(recordOrNull(lists.before, change.oldLine));
+    json.key("new").stringOrNull(recordOrNull(lists.after, change.newLine));
+    json.key("fields").beginArray();
+    for (const QByteArrayView name : changedFieldNames(change.fields))
+        json.string(name);
+    json.endArray();
+    FlagChanges flags;
+    if (change.kind == ListChange::Kind::Changed)
+        flags = flagChanges(lists.before.bytes(change.oldLine), lists.after.bytes(change.newLine));
+    flagArray(json.key("flags_added"), lists.after, flags.added);
+    flagArray(json.key("flags_removed"), lists.before, flags.removed);
+    json.endObject();
+    text += '\n';
+    out << QByteArrayView(text);
+}
+
+struct ChangeCounts
+{
+    QString zone;
+    qsizetype added = 0;
+    qsizetype removed = 0;
+    qsizetype changed = 0;
+
+    void count(ListChange::Kind kind)
+    {
+        ++(kind == ListChange::Kind::Added ? added : kind == ListChange::Kind::Removed ? removed : changed);
+    }
+};
+
+void writeSummary(const ComparedLists &lists, const std::vector<ListChange> &changes, bool asJson, VmrOutput &out)
+{
+    ChangeCounts total;
+    std::vector<ChangeCounts> zones;
+    for (const ListChange &change : changes) {
+        total.count(change.kind);
+        const QString zoneText = listOf(lists, change).decode(change.address.zone.written());
+        if (zones.empty() || zones.back().zone != zoneText)
+            zones.push_back({zoneText});
+        zones.back().count(change.kind);
+    }
+    if (!asJson) {
+        out << "added\t" << total.added << "\nremoved\t" << total.removed << "\nchanged\t" << total.changed << '\n';
+        for (const ChangeCounts &zone : zones) {
+            out << "zone\t";
+            out.value(zone.zone);
+            out << '\t' << zone.added << '\t' << zone.removed << '\t' << zone.changed << '\n';
+        }
+        return;
+    }
+    std::string text;
+    JsonWriter json(text);
+    const auto counts = [&json](const ChangeCounts &of) {
+        json.key("added").number(of.added);
+        json.key("removed").number(of.removed);
+        json.key("changed").number(of.changed);
+    };
+    json.beginObject();
+    counts(total);
+    json.key("zones").beginArray();
+    for (const ChangeCounts &zone : zones) {
+        json.beginObject();
+        json.key("zone").string(zone.zone);
+        counts(zone);
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+    text += '\n';
+    out << QByteArrayView(text);
+}
+
+} // namespace
+
+namespace VmrPublished {
+
+int runDiff(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
+{
+    const std::optional<ComparedLists> lists = openLists(commandLine, err);
+    if (!lists)
+        return VmrStatus::Failed;
+    const std::vector<ListChange> changes = compareLists(lists->before, lists->after);
+    const bool asJson = commandLine.isGiven(VmrOption::Json);
+    if (commandLine.isGiven(VmrOption::Summary)) {
+        writeSummary(*lists, changes, asJson, out);
+    } else {
+        std::string text;
+        for (const ListChange &change : changes) {
+            if (out.failed())
+                break;
+            if (asJson)
+                writeJsonRow(*lists, change, text, out);
+            else
+                writeRow(*lists, change, out);
+        }
+    }
+    return changes.empty() ? VmrStatus::Done : VmrStatus::No;
+}
+
+} // namespace VmrPublished

@@ -1,0 +1,90 @@
+// Two lists, the old one before the first NUL byte and the new one after it. The changes compareLists
+// finds, applied to the records of the old list, give the records of the new one; they come in
+// address order; a list compared with itself gives none; and compared the other way round, the
+// added and removed records swap.
+
+#include "FuzzInput.h"
+#include "LineTable.h"
+#include "ListComparison.h"
+#include "NodelistRecord.h"
+#include "RecordFields.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+bool isPointLine(QByteArrayView line)
+{
+    return RecordFields::trimBlanks(RecordFields(line).field(1)).compare("point", Qt::CaseInsensitive) == 0;
+}
+
+// The records of a list as compared, sorted: the lines that make items, and Point lines.
+std::vector<QByteArray> recordsOf(const LineTable &lines)
+{
+    std::vector<QByteArray> records;
+    for (qsizetype index = 1; index <= lines.upperBound(); ++index) {
+        const QByteArrayView line = lines.bytes(index);
+        if (classifyRecord(line, lines) || (RecordFields(line).isRecord() && isPointLine(line)))
+            records.push_back(comparedRecord(line).toByteArray());
+    }
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
+// An address part in sort order: numbers, then texts by their bytes.
+auto sortKey(const ListAddress::Part &part)
+{
+    return std::make_tuple(part.isText, part.isText ? 0 : part.number, part.text);
+}
+
+auto sortKey(const ListChange &change)
+{
+    const ListAddress &at = change.address;
+    return std::make_tuple(sortKey(at.zone), sortKey(at.net), sortKey(at.node), at.hasPoint, sortKey(at.point),
+                           int(change.kind));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput input(data, size);
+    const LineTable before = LineTable::fromFileBytes(input.takeUntilNul().toByteArray());
+    const LineTable after = LineTable::fromFileBytes(input.rest().toByteArray());
+
+    const std::vector<ListChange> changes = compareLists(before, after);
+    std::vector<QByteArray> made = recordsOf(before);
+    qsizetype added = 0;
+    qsizetype removed = 0;
+    for (size_t at = 0; at < changes.size(); ++at) {
+        const ListChange &change = changes[at];
+        if (at > 0)
+            FUZZ_CHECK(!(sortKey(change) < sortKey(changes[at - 1])));
+        FUZZ_CHECK((change.oldLine > 0) == (change.kind != ListChange::Kind::Added));
+        FUZZ_CHECK((change.newLine > 0) == (change.kind != ListChange::Kind::Removed));
+        FUZZ_CHECK(bool(change.fields) == (change.kind == ListChange::Kind::Changed));
+        added += change.kind == ListChange::Kind::Added;
+        removed += change.kind == ListChange::Kind::Removed;
+        if (change.oldLine > 0) {
+            const auto found = std::find(made.begin(), made.end(), comparedRecord(before.bytes(change.oldLine)));
+            FUZZ_CHECK(found != made.end());
+            made.erase(found);
+        }
+        if (change.newLine > 0)
+            made.push_back(comparedRecord(after.bytes(change.newLine)).toByteArray());
+    }
+    std::sort(made.begin(), made.end());
+    FUZZ_CHECK(made == recordsOf(after));
+
+    FUZZ_CHECK(compareLists(before, before).empty());
+    qsizetype addedBack = 0;
+    qsizetype removedBack = 0;
+    for (const ListChange &change : compareLists(after, before)) {
+        addedBack += change.kind == ListChange::Kind::Added;
+        removedBack += change.kind == ListChange::Kind::Removed;
+    }
+    FUZZ_CHECK(addedBack == removed && removedBack == added);
+    return 0;
+}

@@ -1,0 +1,294 @@
+#include "ListComparison.h"
+
+#include "Ascii.h"
+#include "NodelistRecord.h"
+#include "RecordFields.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace {
+
+// Every record of a list is sorted by a key of four 32-bit parts, one for each part of its address.
+// A number n stands as n + NumberBias (numbers run from -999,999,999 to 999,999,999), a text as
+// FirstText and its rank among the texts of both lists, and a missing point as 0, before every
+// point.
+constexpr quint32 NoPoint = 0;
+constexpr qint64 NumberBias = 1'000'000'000;
+constexpr quint32 FirstText = 0x8000'0000;
+
+struct KeyedRecord
+{
+    std::array<quint32, 4> key; // zone, net, node, point
+    quint32 line;
+
+    bool operator<(const KeyedRecord &other) const { return key < other.key; }
+};
+
+// The texts that stand for numbers in both lists. Each gets a provisional id when it is first met;
+// once both lists are read, the ids are turned into ranks, so that texts sort by their bytes.
+class AddressTexts
+{
+public:
+    quint32 idOf(QByteArrayView text)
+    {
+        const auto found = m_ids.constFind(text.toByteArray());
+        if (found != m_ids.cend())
+            return *found;
+        const quint32 id = quint32(m_texts.size());
+        m_texts.push_back(text.toByteArray());
+        m_ids.insert(m_texts.back(), id);
+        return id;
+    }
+
+    bool isEmpty() const { return m_texts.empty(); }
+
+    // Replaces the provisional ids of the keys by ranks, and keeps the texts in rank order.
+    void rank(std::vector<KeyedRecord> &oldRecords, std::vector<KeyedRecord> &newRecords)
+    {
+        std::vector<quint32> order(m_texts.size());
+        for (quint32 id = 0; id < order.size(); ++id)
+            order[id] = id;
+        std::sort(order.begin(), order.end(), [this](quint32 a, quint32 b) { return m_texts[a] < m_texts[b]; });
+        std::vector<quint32> rankOfId(order.size());
+        std::vector<QByteArray> ranked(order.size());
+        for (quint32 rank = 0; rank < order.size(); ++rank) {
+            rankOfId[order[rank]] = rank;
+            ranked[rank] = m_texts[order[rank]];
+        }
+        for (std::vector<KeyedRecord> *records : {&oldRecords, &newRecords}) {
+            for (KeyedRecord &record : *records) {
+                for (quint32 &part : record.key) {
+                    if (part >= FirstText)
+                        part = FirstText + rankOfId[part - FirstText];
+                }
+            }
+        }
+        m_texts = std::move(ranked);
+    }
+
+    // The part of an address that a key part stands for, once ranked.
+    ListAddress::Part partOf(quint32 keyPart) const
+    {
+        if (keyPart >= FirstText)
+            return {0, m_texts[keyPart - FirstText], true};
+        return {qint32(qint64(keyPart) - NumberBias), {}, false};
+    }
+
+private:
+    std::vector<QByteArray> m_texts;
+    QHash<QByteArray, quint32> m_ids;
+};
+
+// The number an address part's field stands for: an optional "-" and one to nine digits, blanks
+// around them aside.
+std::optional<qint32> numberOf(QByteArrayView field)
+{
+    QByteArrayView digits = field;
+    const bool negative = digits.startsWith('-');
+    if (negative)
+        digits = digits.sliced(1);
+    if (digits.isEmpty() || digits.size() > 9 || !Ascii::isDigits(digits))
+        return std::nullopt;
+    qint32 number = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return negative ? -number : number;
+}
+
+bool isPointKeyword(QByteArrayView keyword)
+{
+    return keyword.size() == 5 && Ascii::toUpper(keyword[0]) == 'P' && Ascii::toUpper(keyword[1]) == 'O'
+        && Ascii::toUpper(keyword[2]) == 'I' && Ascii::toUpper(keyword[3]) == 'N' && Ascii::toUpper(keyword[4]) == 'T';
+}
+
+// The records of a list with their keys, in list order, following the zone, net and node that
+// each record sets for those after it.
+std::vector<KeyedRecord> keyedRecords(const LineTable &lines, AddressTexts &texts)
+{
+    const auto keyPart = [&texts](QByteArrayView field) {
+        const QByteArrayView trimmed = RecordFields::trimBlanks(field);
+        if (const std::optional<qint32> number = numberOf(trimmed))
+            return quint32(qint64(*number) + NumberBias);
+        return FirstText + texts.idOf(trimmed);
+    };
+    const quint32 zoneZero = quint32(NumberBias);
+    quint32 zone = zoneZero;
+    quint32 net = zoneZero;
+    std::array<quint32, 4> last{zoneZero, zoneZero, zoneZero, NoPoint};
+
+    std::vector<KeyedRecord> records;
+    records.reserve(size_t(lines.byteCount() / 64 + 16));
+    for (qsizetype index = 1; index <= lines.upperBound(); ++index) {
+        const QByteArrayView line = lines.bytes(index);
+        const std::optional<RecordClass> recordClass = classifyRecord(line, lines);
+        const std::array<QByteArrayView, 3> fields = RecordFields(line).split<3>();
+        if (!recordClass) {
+            if (!RecordFields(line).isRecord() || !isPointKeyword(RecordFields::trimBlanks(fields[0])))
+                continue;
+            std::array<quint32, 4> key = last;
+            key[3] = keyPart(fields[1]);
+            records.push_back({key, quint32(index)});
+            continue;
+        }
+        const quint32 number = keyPart(fields[1]);
+        switch (*recordClass) {
+        case RecordClass::Zone:
+            zone = net = number;
+            last = {zone, net, zoneZero, NoPoint};
+            break;
+        case RecordClass::Region:
+        case RecordClass::Host:
+            net = number;
+            last = {zone, net, zoneZero, NoPoint};
+            break;
+        case RecordClass::Node:
+            last = {zone, net, number, NoPoint};
+            break;
+        }
+        records.push_back({last, quint32(index)});
+    }
+    return records;
+}
+
+void sortByAddress(std::vector<KeyedRecord> &records)
+{
+    // Lists are published in address order, nearly always: a look spares the sort.
+    if (!std::is_sorted(records.begin(), records.end()))
+        std::stable_sort(records.begin(), records.end());
+}
+
+// The flags of a record as they compare: each without its blanks, the empty ones at the end left
+// out (a trailing comma is no flag).
+std::vector<QByteArrayView> comparedFlags(QByteArrayView fromFirstFlag)
+{
+    std::vector<QByteArrayView> flags;
+    for (const QByteArrayView flag : RecordFields::flagsOf(fromFirstFlag))
+        flags.push_back(flag);
+    while (!flags.empty() && flags.back().isEmpty())
+        flags.pop_back();
+    return flags;
+}
+
+} // namespace
+
+QByteArray ListAddress::text() const
+{
+    QByteArray out = zone.written() + ':' + net.written() + '/' + node.written();
+    if (hasPoint)
+        out += '.' + point.written();
+    return out;
+}
+
+QByteArrayView comparedRecord(QByteArrayView line)
+{
+    while (!line.isEmpty() && line.back() == ' ')
+        line.chop(1);
+    return line;
+}
+
+ChangedFields changedFields(QByteArrayView oldRecord, QByteArrayView newRecord)
+{
+    const std::array<QByteArrayView, 8> before = RecordFields(oldRecord).split<8>();
+    const std::array<QByteArrayView, 8> after = RecordFields(newRecord).split<8>();
+    ChangedFields fields;
+    for (size_t field = 0; field < 7; ++field) {
+        if (RecordFields::trimBlanks(before[field]) != RecordFields::trimBlanks(after[field]))
+            fields |= ChangedField(1u << field);
+    }
+    if (comparedFlags(before[7]) != comparedFlags(after[7]))
+        fields |= ChangedField::Flags;
+    if (!fields && comparedRecord(oldRecord) != comparedRecord(newRecord))
+        fields |= ChangedField::Blanks;
+    return fields;
+}
+
+QList<QByteArrayView> changedFieldNames(ChangedFields fields)
+{
+    static constexpr std::array<const char *, 9> Names{"keyword", "number", "station", "location", "sysop",
+                                                       "phone",   "speed",  "flags",   "blanks"};
+    QList<QByteArrayView> names;
+    for (size_t field = 0; field < Names.size(); ++field) {
+        if (fields.testFlag(ChangedField(1u << field)))
+            names.append(QByteArrayView(Names[field]));
+    }
+    return names;
+}
+
+FlagChanges flagChanges(QByteArrayView oldRecord, QByteArrayView newRecord)
+{
+    // What one list of flags holds that the other does not, each flag of the other taking away
+    // one equal flag at most.
+    const auto onlyIn = [](QByteArrayView record, QByteArrayView other) {
+        std::vector<QByteArrayView> unmatched;
+        for (const QByteArrayView flag : RecordFields(other).flags()) {
+            if (!flag.isEmpty())
+                unmatched.push_back(flag);
+        }
+        QList<QByteArrayView> only;
+        for (const QByteArrayView flag : RecordFields(record).flags()) {
+            if (flag.isEmpty())
+                continue;
+            const auto match = std::find(unmatched.begin(), unmatched.end(), flag);
+            if (match == unmatched.end())
+                only.append(flag);
+            else
+                unmatched.erase(match);
+        }
+        return only;
+    };
+    return {onlyIn(newRecord, oldRecord), onlyIn(oldRecord, newRecord)};
+}
+
+std::vector<ListChange> compareLists(const LineTable &oldList, const LineTable &newList)
+{
+    AddressTexts texts;
+    std::vector<KeyedRecord> before = keyedRecords(oldList, texts);
+    std::vector<KeyedRecord> after = keyedRecords(newList, texts);
+    if (!texts.isEmpty())
+        texts.rank(before, after);
+    sortByAddress(before);
+    sortByAddress(after);
+
+    std::vector<ListChange> changes;
+    const auto change = [&](ListChange::Kind kind, const std::array<quint32, 4> &key, qsizetype oldLine,
+                            qsizetype newLine, ChangedFields fields = {}) {
+        ListAddress address{texts.partOf(key[0]), texts.partOf(key[1]), texts.partOf(key[2]), {}, key[3] != NoPoint};
+        if (address.hasPoint)
+            address.point = texts.partOf(key[3]);
+        changes.push_back({kind, std::move(address), oldLine, newLine, fields});
+    };
+
+    // Both in address order: walk them side by side, one address at a time.
+    auto old = before.cbegin();
+    auto now = after.cbegin();
+    while (old != before.cend() || now != after.cend()) {
+        const bool oldFirst = now == after.cend() || (old != before.cend() && old->key < now->key);
+        const bool newFirst = old == before.cend() || (now != after.cend() && now->key < old->key);
+        const std::array<quint32, 4> key = oldFirst ? old->key : now->key;
+        auto oldEnd = old;
+        while (!newFirst && oldEnd != before.cend() && oldEnd->key == key)
+            ++oldEnd;
+        auto newEnd = now;
+        while (!oldFirst && newEnd != after.cend() && newEnd->key == key)
+            ++newEnd;
+
+        const qsizetype paired = std::min(oldEnd - old, newEnd - now);
+        for (auto unpaired = old + paired; unpaired != oldEnd; ++unpaired)
+            change(ListChange::Kind::Removed, key, unpaired->line, 0);
+        for (qsizetype pair = 0; pair < paired; ++pair) {
+            const QByteArrayView oldRecord = oldList.bytes(old[pair].line);
+            const QByteArrayView newRecord = newList.bytes(now[pair].line);
+            if (comparedRecord(oldRecord) != comparedRecord(newRecord))
+                change(ListChange::Kind::Changed, key, old[pair].line, now[pair].line,
+                       changedFields(oldRecord, newRecord));
+        }
+        for (auto unpaired = now + paired; unpaired != newEnd; ++unpaired)
+            change(ListChange::Kind::Added, key, 0, unpaired->line);
+        old = oldEnd;
+        now = newEnd;
+    }
+    return changes;
+}
