@@ -1,7 +1,8 @@
 // Loading a nodelist: the limit a load can approach (a bare read, split and keyword walk with no
 // window), the load's own pass, and the whole load in the real window up to the tree painted with
 // item 1 selected and expanded, as a first load and as a reload; also emptying the tree,
-// expanding and collapsing a whole zone, a press of Search in the window, and vmr's tree and show.
+// expanding and collapsing a whole zone, a press of Search in the window, and vmr's tree, show, show
+// --json and diff.
 //
 // Every benchmark runs several repetitions and reports each of them and their median. Loads show
 // the station names of every level: the options a window starts with, as after a first start.
@@ -9,6 +10,7 @@
 #include "BenchFiles.h"
 #include "NodeTreeModel.h"
 #include "NodeTreeView.h"
+#include "NodelistGenerator.h"
 #include "NodelistLoader.h"
 #include "VmrCommands.h"
 #include "frmMain.h"
@@ -209,6 +211,47 @@ void BM_VmrOverLimitProxy(benchmark::State &state)
     state.counters["show/limit"] = double(show.count()) / double(proxy.count());
 }
 BENCHMARK(BM_VmrOverLimitProxy)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+
+// The synthetic list of `records` a week later, with one node record in a hundred changed, written
+// once beside it.
+QString nextWeekPath(int records)
+{
+    const QString path = syntheticNodelistPath(records) + QStringLiteral(".next");
+    if (!QFileInfo::exists(path)) {
+        QFile before(syntheticNodelistPath(records));
+        QFile after(path);
+        if (before.open(QIODevice::ReadOnly) && after.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            after.write(generateNextWeek(before.readAll(), 1.0, 1).list);
+    }
+    return path;
+}
+
+// vmr diff of a list and its next week, against the limit proxy of one list, side by side as
+// above: the time of the diff over the proxy's, summed over the iterations.
+void BM_VmrDiffOverLimitProxy(benchmark::State &state)
+{
+    const QString before = syntheticNodelistPath(int(state.range(0)));
+    const QString after = nextWeekPath(int(state.range(0)));
+    QFile null(QStringLiteral("/dev/null"));
+    if (!null.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        state.SkipWithError("cannot open /dev/null");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration proxy{};
+    Clock::duration diff{};
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(limitProxy(before));
+        proxy += Clock::now() - start;
+        start = Clock::now();
+        if (runVmr({QStringLiteral("diff"), before, after}, null, null) != 3)
+            state.SkipWithError("vmr diff found no change");
+        diff += Clock::now() - start;
+    }
+    state.counters["diff/limit"] = double(diff.count()) / double(proxy.count());
+}
+BENCHMARK(BM_VmrDiffOverLimitProxy)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
 std::unique_ptr<frmMain> paintedWindow()
 {

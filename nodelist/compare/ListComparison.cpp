@@ -22,10 +22,26 @@ constexpr quint32 FirstText = 0x8000'0000;
 
 struct KeyedRecord
 {
-    std::array<quint32, 4> key; // zone, net, node, point
+    quint64 zoneNet;   // the zone's part, then the net's
+    quint64 nodePoint; // the node's part, then the point's
     quint32 line;
 
-    bool operator<(const KeyedRecord &other) const { return key < other.key; }
+    static KeyedRecord of(const std::array<quint32, 4> &parts, qsizetype line)
+    {
+        return {quint64(parts[0]) << 32 | parts[1], quint64(parts[2]) << 32 | parts[3], quint32(line)};
+    }
+    std::array<quint32, 4> parts() const
+    {
+        return {quint32(zoneNet >> 32), quint32(zoneNet), quint32(nodePoint >> 32), quint32(nodePoint)};
+    }
+    bool operator<(const KeyedRecord &other) const
+    {
+        return zoneNet != other.zoneNet ? zoneNet < other.zoneNet : nodePoint < other.nodePoint;
+    }
+    bool sameAddress(const KeyedRecord &other) const
+    {
+        return zoneNet == other.zoneNet && nodePoint == other.nodePoint;
+    }
 };
 
 // The texts that stand for numbers in both lists. Each gets a provisional id when it is first met;
@@ -61,10 +77,12 @@ public:
         }
         for (std::vector<KeyedRecord> *records : {&oldRecords, &newRecords}) {
             for (KeyedRecord &record : *records) {
-                for (quint32 &part : record.key) {
+                std::array<quint32, 4> parts = record.parts();
+                for (quint32 &part : parts) {
                     if (part >= FirstText)
                         part = FirstText + rankOfId[part - FirstText];
                 }
+                record = KeyedRecord::of(parts, record.line);
             }
         }
         m_texts = std::move(ranked);
@@ -130,7 +148,7 @@ std::vector<KeyedRecord> keyedRecords(const LineTable &lines, AddressTexts &text
                 continue;
             std::array<quint32, 4> key = last;
             key[3] = keyPart(fields[1]);
-            records.push_back({key, quint32(index)});
+            records.push_back(KeyedRecord::of(key, index));
             continue;
         }
         const quint32 number = keyPart(fields[1]);
@@ -148,16 +166,53 @@ std::vector<KeyedRecord> keyedRecords(const LineTable &lines, AddressTexts &text
             last = {zone, net, number, NoPoint};
             break;
         }
-        records.push_back({last, quint32(index)});
+        records.push_back(KeyedRecord::of(last, index));
     }
     return records;
 }
 
+// Lists hold the records of a net together, mostly in the order of their numbers, but their nets
+// need not be in order: Region 11 follows the hosts of region 10, numbered 101 to 119. So the
+// records are taken in blocks of one zone and net, each sorted by node and point, and the blocks
+// are put in order.
 void sortByAddress(std::vector<KeyedRecord> &records)
 {
-    // Lists are published in address order, nearly always: a look spares the sort.
-    if (!std::is_sorted(records.begin(), records.end()))
-        std::stable_sort(records.begin(), records.end());
+    struct Block
+    {
+        size_t begin;
+        size_t end;
+    };
+    std::vector<Block> blocks;
+    for (size_t begin = 0, at = 1; at <= records.size(); ++at) {
+        if (at == records.size() || records[at].zoneNet != records[begin].zoneNet) {
+            const auto first = records.begin() + qsizetype(begin);
+            const auto last = records.begin() + qsizetype(at);
+            if (!std::is_sorted(first, last))
+                std::stable_sort(first, last);
+            blocks.push_back({begin, at});
+            begin = at;
+        }
+    }
+    const auto zoneNetOf = [&records](const Block &block) { return records[block.begin].zoneNet; };
+    if (std::is_sorted(blocks.begin(), blocks.end(),
+                       [&](const Block &a, const Block &b) { return zoneNetOf(a) < zoneNetOf(b); }))
+        return;
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [&](const Block &a, const Block &b) { return zoneNetOf(a) < zoneNetOf(b); });
+    std::vector<KeyedRecord> sorted;
+    sorted.reserve(records.size());
+    for (size_t block = 0; block < blocks.size();) {
+        // The blocks of one net, in list order: those of a net written in two places are sorted together.
+        const size_t netBegin = sorted.size();
+        const size_t netBlock = block;
+        for (; block < blocks.size() && zoneNetOf(blocks[block]) == zoneNetOf(blocks[netBlock]); ++block) {
+            sorted.insert(sorted.end(), records.begin() + qsizetype(blocks[block].begin),
+                          records.begin() + qsizetype(blocks[block].end));
+        }
+        if (block - netBlock > 1)
+            std::stable_sort(sorted.begin() + qsizetype(netBegin), sorted.end());
+    }
+    records = std::move(sorted);
 }
 
 // The flags of a record as they compare: each without its blanks, the empty ones at the end left
@@ -253,8 +308,9 @@ std::vector<ListChange> compareLists(const LineTable &oldList, const LineTable &
     sortByAddress(after);
 
     std::vector<ListChange> changes;
-    const auto change = [&](ListChange::Kind kind, const std::array<quint32, 4> &key, qsizetype oldLine,
-                            qsizetype newLine, ChangedFields fields = {}) {
+    const auto change = [&](ListChange::Kind kind, const KeyedRecord &record, qsizetype oldLine, qsizetype newLine,
+                            ChangedFields fields = {}) {
+        const std::array<quint32, 4> key = record.parts();
         ListAddress address{texts.partOf(key[0]), texts.partOf(key[1]), texts.partOf(key[2]), {}, key[3] != NoPoint};
         if (address.hasPoint)
             address.point = texts.partOf(key[3]);
@@ -265,14 +321,14 @@ std::vector<ListChange> compareLists(const LineTable &oldList, const LineTable &
     auto old = before.cbegin();
     auto now = after.cbegin();
     while (old != before.cend() || now != after.cend()) {
-        const bool oldFirst = now == after.cend() || (old != before.cend() && old->key < now->key);
-        const bool newFirst = old == before.cend() || (now != after.cend() && now->key < old->key);
-        const std::array<quint32, 4> key = oldFirst ? old->key : now->key;
+        const bool oldFirst = now == after.cend() || (old != before.cend() && *old < *now);
+        const bool newFirst = old == before.cend() || (now != after.cend() && *now < *old);
+        const KeyedRecord key = oldFirst ? *old : *now;
         auto oldEnd = old;
-        while (!newFirst && oldEnd != before.cend() && oldEnd->key == key)
+        while (!newFirst && oldEnd != before.cend() && oldEnd->sameAddress(key))
             ++oldEnd;
         auto newEnd = now;
-        while (!oldFirst && newEnd != after.cend() && newEnd->key == key)
+        while (!oldFirst && newEnd != after.cend() && newEnd->sameAddress(key))
             ++newEnd;
 
         const qsizetype paired = std::min(oldEnd - old, newEnd - now);

@@ -128,6 +128,9 @@ void TestListComparison::addresses_data()
     QTest::newRow("a number field that is no number: after the numbers, by its text")
         << QByteArray() << zone + lines({"Host,10,H,L,S,-", ",B1,A,L,S,-", ",A2,B,L,S,-", ",7,C,L,S,-", ",,D,L,S,-", ",1234567890,E,L,S,-"})
         << QStringList{u"+ 2:2/0"_s, u"+ 2:10/0"_s, u"+ 2:10/7"_s, u"+ 2:10/"_s, u"+ 2:10/1234567890"_s, u"+ 2:10/A2"_s, u"+ 2:10/B1"_s};
+    QTest::newRow("a net written in two places, its nodes out of order")
+        << QByteArray() << zone + lines({"Host,10,H,L,S,-", ",5,A,L,S,-", ",4,B,L,S,-", "Host,11,H,L,S,-", ",1,C,L,S,-", "Host,10,H,L,T,-", ",3,D,L,S,-"})
+        << QStringList{u"+ 2:2/0"_s, u"+ 2:10/0"_s, u"+ 2:10/0"_s, u"+ 2:10/3"_s, u"+ 2:10/4"_s, u"+ 2:10/5"_s, u"+ 2:11/0"_s, u"+ 2:11/1"_s};
     QTest::newRow("points after their node, in any case of the keyword")
         << QByteArray() << zone + lines({"Host,10,H,L,S,-", ",1,A,L,S,-", "POINT,2,P,L,S,-", "point,1,P,L,S,-", ",2,B,L,S,-"})
         << QStringList{u"+ 2:2/0"_s, u"+ 2:10/0"_s, u"+ 2:10/1"_s, u"+ 2:10/1.1"_s, u"+ 2:10/1.2"_s, u"+ 2:10/2"_s};
