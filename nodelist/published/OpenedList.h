@@ -36,7 +36,7 @@ struct OpenedList
     FileContent content;
     QString format;          // the archive's format ("ZIP", "gzip"...); empty for a plain file
     QString memberName;      // the member unpacked; empty for a plain file and without a list
-    QString innerMemberName; // when memberName is an archive too: its member that holds the list; else empty
+    QString innerMemberName; // when that member is an archive too: its member, the list; else empty
     QStringList memberNames; // the archive's files in archive order, for a choice or a message
     QString errorMessage;    // a sentence or two for the user, without the file's name
 
@@ -58,9 +58,10 @@ struct OpenedList
     //
     // Fails with a message for what ArchiveReader refuses (ARC and ARJ archives, damaged or
     // truncated ones, encrypted members, members beyond maxMemberSize), an archive without files,
-    // a memberName the archive does not hold, and when memory runs out; for an archive in the
-    // archive, the same at its level (and when none of its files is plainly the list), its
-    // message after one that names the member; and for an archive in that one.
+    // a memberName the archive does not hold, and when memory runs out. A member that is an
+    // archive too fails in the same ways, and when none of its files is plainly the list, its
+    // message after a sentence that names the member; an archive inside it fails with "An archive
+    // inside an archive inside an archive is not opened."
     static OpenedList fromContent(FileContent file, const QString &fileName, const QString &memberName = {},
                                   qint64 maxMemberSize = ArchiveReader::MaxMemberSize);
 };
