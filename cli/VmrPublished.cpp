@@ -95,7 +95,7 @@ int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, 
         out << '\n';
     };
     line("file", path);
-    line("member", list.memberName);
+    line("member", list.shownMemberName());
     line("network", header.network);
     line("date", header.date);
     line("day", header.day >= 0 ? QString::number(header.day) : QString());

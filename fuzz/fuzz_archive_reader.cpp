@@ -1,7 +1,8 @@
 // Reads any bytes as a nodelist file that may be an archive, as opening a file does, and checks
 // that the answer fits the bytes: a plain file comes back as it is, an unpacked member is one the
-// archive lists and stays within the size limit, and every refusal says why. Members that the
-// archive lists are then asked for by name, as a user's choice would.
+// archive lists and stays within the size limit, no list is an archive still (an archive in the
+// archive is opened, one deeper refused), and every refusal says why. Members that the archive
+// lists are then asked for by name, as a user's choice would.
 //
 // Input: one byte (bits 0 to 2: the archive's file name from a table), then the file.
 
@@ -35,6 +36,7 @@ OpenedList open(QByteArrayView file, const QString &fileName, const QString &mem
 void checkResult(const OpenedList &result, QByteArrayView file, const QString &format)
 {
     FUZZ_CHECK(result.format == format);
+    FUZZ_CHECK(result.innerMemberName.isEmpty() || (result.status == Status::Ok && !format.isEmpty()));
     const QByteArrayView bytes = result.content.bytes();
     FUZZ_CHECK(result.content.error() == FileContent::Error::None);
     switch (result.status) {
@@ -46,11 +48,13 @@ void checkResult(const OpenedList &result, QByteArrayView file, const QString &f
             FUZZ_CHECK(format != u"ARC" && format != u"ARJ");
             FUZZ_CHECK(bytes.size() <= MaxMemberSize);
             FUZZ_CHECK(result.memberNames.contains(result.memberName));
+            FUZZ_CHECK(ArchiveReader::formatOf(bytes).isEmpty());
             FUZZ_CHECK(result.errorMessage.isEmpty());
         }
         break;
     case Status::MemberChoiceNeeded:
-        FUZZ_CHECK(result.memberNames.size() >= 2);
+        // Several files, or a description file alone: there is always one to choose.
+        FUZZ_CHECK(!result.memberNames.isEmpty());
         FUZZ_CHECK(bytes.isEmpty() && result.memberName.isEmpty());
         FUZZ_CHECK(!result.errorMessage.isEmpty());
         break;

@@ -44,6 +44,7 @@ std::optional<FileContent> ListOrigin::open(QWidget *owner, const QString &path)
     const QString member = reload ? m_memberName : QString();
     m_path = path;
     m_memberName.clear();
+    m_innerMemberName.clear();
     m_inMemory.reset();
     m_inMemoryName.clear();
 
@@ -51,6 +52,7 @@ std::optional<FileContent> ListOrigin::open(QWidget *owner, const QString &path)
     if (!opened)
         return std::nullopt;
     m_memberName = opened->memberName;
+    m_innerMemberName = opened->innerMemberName;
     return std::move(opened->content);
 }
 
@@ -58,6 +60,7 @@ void ListOrigin::setListInMemory(const QString &path, const QByteArray &bytes, c
 {
     m_path = path;
     m_memberName.clear();
+    m_innerMemberName.clear();
     m_inMemory = bytes;
     m_inMemoryName = name;
     m_reload = true;

@@ -43,12 +43,18 @@ public:
                                               const QString &title);
 
     QString path() const { return m_path; }
+    // The member the list was read from, as OpenedList names it, and as the user reads it.
     QString memberName() const { return m_memberName; }
+    QString shownMemberName() const { return OpenedList::shownMemberName(m_memberName, m_innerMemberName); }
+    // The name of the file that holds the list: the inner member of an archive in the archive,
+    // else the member; empty for a plain file.
+    QString listMemberName() const { return m_innerMemberName.isEmpty() ? m_memberName : m_innerMemberName; }
     bool isInMemory() const { return m_inMemory.has_value(); }
 
 private:
     QString m_path;
     QString m_memberName;
+    QString m_innerMemberName;
     std::optional<QByteArray> m_inMemory;
     QString m_inMemoryName;
     bool m_reload = false;

@@ -116,7 +116,7 @@ void PublishedListCommands::showListInformation()
         ? QStringLiteral("%1, made by a NODEDIFF from %2 (not saved)").arg(list.displayName(), list.path())
         : list.path();
     m_window.setCursor(Qt::WaitCursor);
-    m_listInformation->showList(file, list.origin().memberName(), describeNodelist(list.store().lines()));
+    m_listInformation->showList(file, list.origin().shownMemberName(), describeNodelist(list.store().lines()));
     m_window.unsetCursor();
     m_listInformation->show();
     m_listInformation->activateWindow();
@@ -179,7 +179,7 @@ void PublishedListCommands::saveListAs()
         return;
     // A list that is no file of its own is saved under its standard name; a plain file under its own.
     const QString name = list.origin().isInMemory() || !list.origin().memberName().isEmpty()
-        ? defaultSaveName(list.store().lines(), FileNameOf(list.origin().memberName()))
+        ? defaultSaveName(list.store().lines(), FileNameOf(list.origin().listMemberName()))
         : FileNameOf(list.path());
     // The list's bytes as they are (a file's own, a member unpacked, a list made by a diff as
     // published), written without a copy.

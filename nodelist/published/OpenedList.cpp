@@ -84,7 +84,7 @@ std::optional<qsizetype> chooseMember(OpenedList &opened, const QString &memberN
     return plain;
 }
 
-// Unpacks the list from `archive` into `opened`, whose format is known.
+// Unpacks the member of `archive` that holds the list into `opened`, whose format is known.
 void openArchive(OpenedList &opened, QByteArrayView archive, const QString &fileName, const QString &memberName,
                  qint64 maxMemberSize)
 {
@@ -109,7 +109,43 @@ void openArchive(OpenedList &opened, QByteArrayView archive, const QString &file
     opened.status = OpenedList::Status::Ok;
 }
 
+// Leaves `opened` without a list, saying why; the archive's format and files stay for the message.
+void refuse(OpenedList &opened, const QString &message)
+{
+    opened.status = OpenedList::Status::Failed;
+    opened.content = FileContent();
+    opened.memberName.clear();
+    opened.innerMemberName.clear();
+    opened.errorMessage = message;
+}
+
+// `opened` holds a member that is an archive of `format` too: opens the list in it, chosen by the
+// rule with the member's name as the archive's name, and lets the inner archive go.
+void openInnerArchive(OpenedList &opened, const QString &format, qint64 maxMemberSize)
+{
+    OpenedList inner;
+    inner.format = format;
+    openArchive(inner, opened.content.bytes(), opened.memberName, {}, maxMemberSize);
+    if (inner.status != OpenedList::Status::Ok) {
+        refuse(opened,
+               QStringLiteral("The file \"%1\" in the archive is an archive too. %2")
+                   .arg(opened.memberName, inner.errorMessage));
+        return;
+    }
+    if (!ArchiveReader::formatOf(inner.content.bytes()).isEmpty()) {
+        refuse(opened, QStringLiteral("An archive inside an archive inside an archive is not opened."));
+        return;
+    }
+    opened.content = std::move(inner.content);
+    opened.innerMemberName = inner.memberName;
+}
+
 } // namespace
+
+QString OpenedList::shownMemberName(const QString &memberName, const QString &innerMemberName)
+{
+    return innerMemberName.isEmpty() ? memberName : memberName + QStringLiteral(" \u203A ") + innerMemberName;
+}
 
 OpenedList OpenedList::open(const QString &path, const QString &memberName)
 {
@@ -130,9 +166,13 @@ OpenedList OpenedList::fromContent(FileContent file, const QString &fileName, co
         // The archive is read where it lies, mapped when it is a file: only the member is copied
         // out, and the archive let go as this returns.
         openArchive(opened, file.bytes(), fileName, memberName, maxMemberSize);
+        if (opened.status == Status::Ok) {
+            const QString innerFormat = ArchiveReader::formatOf(opened.content.bytes());
+            if (!innerFormat.isEmpty())
+                openInnerArchive(opened, innerFormat, maxMemberSize);
+        }
     } catch (const std::bad_alloc &) {
-        opened.status = Status::Failed;
-        opened.errorMessage = QStringLiteral("There is not enough memory to read the archive.");
+        refuse(opened, QStringLiteral("There is not enough memory to read the archive."));
     }
     return opened;
 }

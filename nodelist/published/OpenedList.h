@@ -19,6 +19,11 @@
 // digits are the last two characters of the archive's name (NODELIST.Z22 holding NODELIST.022 and
 // NODELIST.015). Else the caller must choose from memberNames and open the file again with the
 // member chosen.
+//
+// A member that is an archive itself (a weekly list repacked) is opened one level further: its own
+// member is chosen by the same rule, the member's name standing for the archive's name, and the
+// same size limit holds there. The caller names only the outer member. An archive inside that one
+// is refused.
 struct OpenedList
 {
     enum class Status {
@@ -31,10 +36,16 @@ struct OpenedList
     FileContent content;
     QString format;          // the archive's format ("ZIP", "gzip"...); empty for a plain file
     QString memberName;      // the member unpacked; empty for a plain file and without a list
+    QString innerMemberName; // when that member is an archive too: its member, the list; else empty
     QStringList memberNames; // the archive's files in archive order, for a choice or a message
     QString errorMessage;    // a sentence or two for the user, without the file's name
 
     bool isArchive() const { return !format.isEmpty(); }
+
+    // The member as the user reads it: its name, and for an archive in the archive the inner
+    // member's name after it ("NODELIST.Z65 › NODELIST.365"). Empty for a plain file.
+    QString shownMemberName() const { return shownMemberName(memberName, innerMemberName); }
+    static QString shownMemberName(const QString &memberName, const QString &innerMemberName);
 
     // Opens the nodelist at `path`, the member `memberName` of an archive when it is given. A plain
     // file is mapped as readNodelistFile maps it, nothing more: its bytes are looked at only to see
@@ -47,7 +58,10 @@ struct OpenedList
     //
     // Fails with a message for what ArchiveReader refuses (ARC and ARJ archives, damaged or
     // truncated ones, encrypted members, members beyond maxMemberSize), an archive without files,
-    // a memberName the archive does not hold, and when memory runs out.
+    // a memberName the archive does not hold, and when memory runs out. A member that is an
+    // archive too fails in the same ways, and when none of its files is plainly the list, its
+    // message after a sentence that names the member; an archive inside it fails with "An archive
+    // inside an archive inside an archive is not opened."
     static OpenedList fromContent(FileContent file, const QString &fileName, const QString &memberName = {},
                                   qint64 maxMemberSize = ArchiveReader::MaxMemberSize);
 };

@@ -75,6 +75,14 @@ void TestVmrBinary::initTestCase()
         {u"@z65"_s, m_dir.write(u"NODELIST.Z65"_s, zipOf({{u"NODELIST.365"_s, week365}}))},
         {u"@diff"_s, m_dir.write(u"NODEDIFF.365"_s, diff)},
         {u"@diffzip"_s, m_dir.write(u"NODEDIFF.Z65"_s, zipOf({{u"NODEDIFF.365"_s, diff}}))},
+        // A weekly ZIP repacked with another: --member names it in the outer archive.
+        {u"@repacked"_s,
+         m_dir.write(u"lists.zip"_s,
+                     zipOf({{u"README.TXT"_s, "read me\r\n"},
+                            {u"NODELIST.Z65"_s, zipOf({{u"NODELIST.365"_s, week365}})}}))},
+        {u"@threelevels"_s,
+         m_dir.write(u"three.zip"_s,
+                     zipOf({{u"two.zip"_s, zipOf({{u"NODELIST.Z65"_s, zipOf({{u"NODELIST.365"_s, week365}})}})}}))},
         {u"@out"_s, m_dir.filePath(u"binary.365"_s)},
         {u"@nowhere"_s, m_dir.filePath(u"nowhere/binary.365"_s)},
     };
@@ -96,6 +104,13 @@ void TestVmrBinary::runs_data()
     QTest::addColumn<QByteArray>("written"); // what the file OUT holds after the run; null: no file
 
     const QByteArray week365 = publishedList("NODELIST.365");
+    // What vmr info says of NODELIST.365 after its file and member.
+    const QByteArray info365
+        = "network\tExample\ndate\tFriday, December 31, 2027\nday\t365\n"
+          "crc_stated\t27429\ncrc_computed\t27429\ncrc\tverified\nkind\tnodelist\nrecords\t11\n"
+          "keyword\tZone\t1\nkeyword\tRegion\t1\nkeyword\tHost\t1\nkeyword\tHub\t1\nkeyword\tPvt\t1\n"
+          "keyword\tHold\t1\nkeyword\tNode\t4\nkeyword\tPoint\t1\n"
+          "comments\t;S\t1\ncomments\t;U\t1\ncomments\t;A\t3\ncomments\t;\t1\n";
     // clang-format off
     QTest::newRow("tree, UTF-8 in any locale") << QStringList{u"tree"_s, u"--stations=N"_s, u"@list"_s} << 0
         << QByteArray("K2\t1\tZone 2\nK3\t2\tRegion 24\nK4\t3\tHost 240\nK5\t4\t13 - Big Board (Hub)\nK6\t4\t14 - M\xC3\xBCnchen BBS (Pvt)\n")
@@ -110,12 +125,13 @@ void TestVmrBinary::runs_data()
         << QByteArray("K6\t2:250/14\tJoe's & Co\tJoe Smith\tVilleurbanne\t-Unpublished-\t300\t\n")
         << QByteArray("vmr: K1: No such item\n") << QByteArray();
     QTest::newRow("info --check, a list in a ZIP") << QStringList{u"info"_s, u"--check"_s, u"@z65"_s} << 0
-        << "file\t" + m_paths[u"@z65"_s].toUtf8() + "\nmember\tNODELIST.365\nnetwork\tExample\ndate\tFriday, December 31, 2027\nday\t365\n"
-                      "crc_stated\t27429\ncrc_computed\t27429\ncrc\tverified\nkind\tnodelist\nrecords\t11\n"
-                      "keyword\tZone\t1\nkeyword\tRegion\t1\nkeyword\tHost\t1\nkeyword\tHub\t1\nkeyword\tPvt\t1\n"
-                      "keyword\tHold\t1\nkeyword\tNode\t4\nkeyword\tPoint\t1\n"
-                      "comments\t;S\t1\ncomments\t;U\t1\ncomments\t;A\t3\ncomments\t;\t1\n"
+        << "file\t" + m_paths[u"@z65"_s].toUtf8() + "\nmember\tNODELIST.365\n" + info365
         << QByteArray() << QByteArray();
+    QTest::newRow("info, a ZIP in a ZIP") << QStringList{u"info"_s, u"--member"_s, u"NODELIST.Z65"_s, u"@repacked"_s} << 0
+        << "file\t" + m_paths[u"@repacked"_s].toUtf8() + "\nmember\tNODELIST.Z65 \xE2\x80\xBA NODELIST.365\n" + info365
+        << QByteArray() << QByteArray();
+    QTest::newRow("a ZIP in a ZIP in a ZIP") << QStringList{u"tree"_s, u"@threelevels"_s} << 1 << QByteArray()
+        << "vmr: " + m_paths[u"@threelevels"_s].toUtf8() + ": An archive inside an archive inside an archive is not opened.\n" << QByteArray();
     QTest::newRow("apply -o, the diff in a ZIP") << QStringList{u"apply"_s, u"-o"_s, u"@out"_s, u"@358"_s, u"@diffzip"_s} << 0 << QByteArray() << QByteArray() << week365;
     QTest::newRow("apply, a diff that does not fit") << QStringList{u"apply"_s, u"@365"_s, u"@diff"_s} << 3 << QByteArray()
         << "vmr: " + m_paths[u"@diff"_s].toUtf8() + QByteArray(": This NODEDIFF is for day 358; the open list is day 365.\n") << QByteArray();

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void readsTheList();
     void refuses_data();
     void refuses();
+    void opensAnArchiveInAnArchive_data();
+    void opensAnArchiveInAnArchive();
     void readsAFileByPath();
     void refusesAZipBombBeforeUnpacking();
     void stopsAtTheStatedSize();
@@ -257,6 +259,80 @@ void TestArchiveReader::refuses()
     QVERIFY2(result.errorMessage.startsWith(message), qPrintable(result.errorMessage));
     QVERIFY(result.content.bytes().isEmpty());
     QVERIFY(result.memberName.isEmpty());
+}
+
+void TestArchiveReader::opensAnArchiveInAnArchive_data()
+{
+    QTest::addColumn<QByteArray>("file"); // named lists.zip
+    QTest::addColumn<QString>("member");  // asked for by name
+    QTest::addColumn<qint64>("maxMemberSize");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QString>("memberName");
+    QTest::addColumn<QString>("innerMemberName");
+    QTest::addColumn<QString>("message"); // how the message begins; empty when the list is read
+
+    const qint64 cap = ArchiveReader::MaxMemberSize;
+    const qint64 MiB = 1024 * 1024;
+    const QByteArray zip = zipOf({{u"NODELIST.365"_s, list()}});
+    const QByteArray sevenZip = ArchiveBuilder("7zip").addFile(u"NODELIST.365"_s, list()).finish();
+    const QByteArray zipInZip = zipOf({{u"NODELIST.Z65"_s, zip}});
+    const QByteArray twoWeeks = zipOf({{u"NODELIST.358"_s, Readme}, {u"NODELIST.365"_s, list()}});
+    const QByteArray bomb = zipOf({{u"NODELIST.365"_s, filler(2 * MiB)}});
+    const QByteArray storedBomb
+        = ArchiveBuilder("zip", "", "zip:compression=store").addFile(u"NODELIST.365"_s, filler(2 * MiB)).finish();
+    const QString inner = u"The file \"NODELIST.Z65\" in the archive is an archive too. "_s;
+
+    // clang-format off
+    QTest::newRow("zip in zip") << zipInZip << "" << cap << Status::Ok << "NODELIST.Z65" << "NODELIST.365" << "";
+    QTest::newRow("7z in zip") << zipOf({{u"weekly.7z"_s, sevenZip}}) << "" << cap << Status::Ok << "weekly.7z" << "NODELIST.365" << "";
+    QTest::newRow("gzip in zip, named after the member") << zipOf({{u"NODELIST.365.gz"_s, compressed("gzip", list())}}) << "" << cap << Status::Ok << "NODELIST.365.gz" << "NODELIST.365" << "";
+    QTest::newRow("a description file beside the inner archive") << zipOf({{u"FILE_ID.DIZ"_s, Readme}, {u"NODELIST.Z65"_s, zip}}) << "" << cap << Status::Ok << "NODELIST.Z65" << "NODELIST.365" << "";
+    QTest::newRow("the member's digits choose in the inner archive") << zipOf({{u"NODELIST.Z65"_s, twoWeeks}}) << "" << cap << Status::Ok << "NODELIST.Z65" << "NODELIST.365" << "";
+    QTest::newRow("outer members to choose from") << zipOf({{u"NODELIST.Z58"_s, Readme}, {u"NODELIST.Z65"_s, zip}}) << "" << cap << Status::MemberChoiceNeeded << "" << ""
+        << "The archive holds several files and none is plainly the nodelist: NODELIST.Z58, NODELIST.Z65.";
+    QTest::newRow("--member names the outer member") << zipOf({{u"NODELIST.Z58"_s, Readme}, {u"NODELIST.Z65"_s, zip}}) << "NODELIST.Z65" << cap << Status::Ok << "NODELIST.Z65" << "NODELIST.365" << "";
+    QTest::newRow("--member names no inner member") << zipInZip << "NODELIST.365" << cap << Status::Failed << "" << ""
+        << "The archive holds no file named \"NODELIST.365\".";
+    QTest::newRow("no inner member plainly the list") << zipOf({{u"weekly.zip"_s, twoWeeks}}) << "" << cap << Status::Failed << "" << ""
+        << "The file \"weekly.zip\" in the archive is an archive too. The archive holds several files and none is plainly the nodelist: NODELIST.358, NODELIST.365.";
+    QTest::newRow("zip in zip in zip") << zipOf({{u"outer.zip"_s, zipInZip}}) << "" << cap << Status::Failed << "" << ""
+        << "An archive inside an archive inside an archive is not opened.";
+    QTest::newRow("inner archive damaged") << zipOf({{u"NODELIST.Z65"_s, zip.first(zip.size() / 2)}}) << "" << cap << Status::Failed << "" << ""
+        << inner + u"The archive is damaged or truncated"_s;
+    QTest::newRow("bomb at the inner level") << zipOf({{u"NODELIST.Z65"_s, bomb}}) << "" << MiB << Status::Failed << "" << ""
+        << inner + u"The file \"NODELIST.365\" in the archive unpacks to more than 1 MiB; no nodelist is that large."_s;
+    QTest::newRow("inner archive itself above the limit") << zipOf({{u"NODELIST.Z65"_s, storedBomb}}) << "" << MiB << Status::Failed << "" << ""
+        << "The file \"NODELIST.Z65\" in the archive unpacks to more than 1 MiB; no nodelist is that large.";
+    // clang-format on
+}
+
+// A member that is an archive too opens one level further, within the same limits; the caller
+// names the outer member, and the rule chooses the inner one.
+void TestArchiveReader::opensAnArchiveInAnArchive()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, member);
+    QFETCH(qint64, maxMemberSize);
+    QFETCH(Status, status);
+    QFETCH(QString, memberName);
+    QFETCH(QString, innerMemberName);
+    QFETCH(QString, message);
+    QVERIFY(!file.isEmpty());
+
+    const OpenedList result = openBytes(file, u"lists.zip"_s, member, maxMemberSize);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.format, u"ZIP"_s);
+    QCOMPARE(result.memberName, memberName);
+    QCOMPARE(result.innerMemberName, innerMemberName);
+    if (status == Status::Ok) {
+        QVERIFY(result.errorMessage.isEmpty());
+        QCOMPARE(result.content.bytes().toByteArray(), list());
+        QCOMPARE(result.shownMemberName(), memberName + u" \u203A "_s + innerMemberName);
+    } else {
+        QVERIFY(!message.isEmpty());
+        QVERIFY2(result.errorMessage.startsWith(message), qPrintable(result.errorMessage));
+        QVERIFY(result.content.bytes().isEmpty());
+    }
 }
 
 void TestArchiveReader::readsAFileByPath()

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void refusedArchivesLeaveNoFile_data();
     void refusedArchivesLeaveNoFile();
     void ambiguousArchiveAsksForTheMember();
+    void archiveInAnArchive();
     void startupOpensArchives_data();
     void startupOpensArchives();
     void listInformation();
@@ -119,6 +120,7 @@ void TestPublishedLists::archivesOpenAsTheirList_data()
 
     // clang-format off
     QTest::newRow("ZIP") << "NODELIST.Z65" << zipOf({{u"NODELIST.365"_s, m_week365}}) << "NODELIST.365";
+    QTest::newRow("ZIP in a ZIP: the outer member") << "lists.zip" << zipOf({{u"NODELIST.Z65"_s, zipOf({{u"NODELIST.365"_s, m_week365}})}}) << "NODELIST.Z65";
     QTest::newRow("gzip") << "NODELIST.365.gz" << publishedList("NODELIST.365.gz") << "NODELIST.365";
     QTest::newRow("LHA") << "NODELIST.L65" << publishedList("NODELIST.L65") << "NODELIST.365";
     QTest::newRow("plain list named like a ZIP") << "NODELIST.Z65" << m_week365 << "";
@@ -165,6 +167,8 @@ void TestPublishedLists::refusedArchivesLeaveNoFile_data()
         << "This archive format is not supported: ARC. Unpack it with an ARC tool first.";
     QTest::newRow("truncated") << zip.first(zip.size() / 2) << "";
     QTest::newRow("no member") << ArchiveBuilder("zip").addDirectory(u"lists/"_s).finish() << "The archive holds no file.";
+    QTest::newRow("ZIP in a ZIP in a ZIP") << zipOf({{u"lists.zip"_s, zipOf({{u"NODELIST.Z65"_s, zip}})}})
+        << "An archive inside an archive inside an archive is not opened.";
     QTest::newRow("encrypted") << ArchiveBuilder("zip", "", "zip:encryption=zipcrypt", "secret").addFile(u"NODELIST.365"_s, m_week365).finish()
         << "The file \"NODELIST.365\" in the archive is encrypted. Unpack it with its password first.";
     // clang-format on
@@ -222,6 +226,33 @@ void TestPublishedLists::ambiguousArchiveAsksForTheMember()
     QCOMPARE(m_main->windowTitle(), u"Velmora - weekly.zip"_s);
     QCOMPARE(m_main->document().origin().memberName(), u"week.txt"_s);
     QCOMPARE(m_main->document().store().lines().content(), QByteArrayView(m_week365));
+}
+
+// The chooser offers the outer archive's files; the one chosen, an archive too, gives its list, and
+// List Information shows both members.
+void TestPublishedLists::archiveInAnArchive()
+{
+    const QString archive = write(u"weekly.zip"_s,
+                                  zipOf({{u"README.TXT"_s, "read me\r\n"},
+                                         {u"NODELIST.Z65"_s, zipOf({{u"NODELIST.365"_s, m_week365}})}}));
+    MessageBoxRecorder boxes;
+    m_main->document().setPath(archive);
+    QVERIFY(driveModal<MemberChooser>([this] { m_main->LoadNodelist(); },
+                                      [](MemberChooser *chooser) {
+                                          auto *members = chooser->findChild<QListWidget *>(u"lstMembers"_s);
+                                          QCOMPARE(members->count(), 2);
+                                          QCOMPARE(members->item(1)->text(), u"NODELIST.Z65"_s);
+                                          members->setCurrentRow(1);
+                                          chooser->findChild<QPushButton *>(u"cmdOK"_s)->click();
+                                      }));
+    QCOMPARE(boxes.shown().size(), 0);
+    QCOMPARE(m_main->document().origin().memberName(), u"NODELIST.Z65"_s);
+    QCOMPARE(m_main->document().store().lines().content(), QByteArrayView(m_week365));
+
+    m_main.trigger("mnuFileListInformation");
+    auto *dialog = m_main->findChild<ListInformationDialog *>(u"ListInformationDialog"_s);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLabel *>(u"infoMember"_s)->text(), u"NODELIST.Z65 \u203A NODELIST.365"_s);
 }
 
 void TestPublishedLists::startupOpensArchives_data()
