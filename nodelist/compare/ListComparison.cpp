@@ -141,6 +141,13 @@ std::vector<KeyedRecord> keyedRecords(const LineTable &lines, AddressTexts &text
     records.reserve(size_t(lines.byteCount() / 64 + 16));
     for (qsizetype index = 1; index <= lines.upperBound(); ++index) {
         const QByteArrayView line = lines.bytes(index);
+        if (line.startsWith(',')) {
+            // A node without a keyword, as most records are: its number is all it takes.
+            const qsizetype comma = line.indexOf(',', 1);
+            last = {zone, net, keyPart(line.sliced(1, (comma < 0 ? line.size() : comma) - 1)), NoPoint};
+            records.push_back(KeyedRecord::of(last, index));
+            continue;
+        }
         const std::optional<RecordClass> recordClass = classifyRecord(line, lines);
         const std::array<QByteArrayView, 3> fields = RecordFields(line).split<3>();
         if (!recordClass) {
