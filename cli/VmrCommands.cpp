@@ -188,7 +188,7 @@ void writeUsage(VmrOutput &to)
 // What was wrong, on one line, and the usage text.
 int usageError(const QString &why, VmrOutput &err)
 {
-    err << "vmr: " << TextCodec::encodeText(why) << '\n';
+    writeMessage(err, why);
     writeUsage(err);
     return VmrStatus::UsageError;
 }
@@ -216,8 +216,7 @@ std::optional<NodeStore> loadTree(const QString &path, OpenedList list, const St
 {
     std::optional<NodeStore> tree = buildNodeStore(std::move(list.content), options);
     if (!tree) {
-        err << "vmr: " << TextCodec::encodeText(path) << ": "
-            << TextCodec::encodeText(FileContent::errorText(FileContent::Error::OutOfMemory)) << '\n';
+        writeMessage(err, path, FileContent::errorText(FileContent::Error::OutOfMemory));
     }
     return tree;
 }
@@ -262,7 +261,7 @@ int runVmr(const QStringList &arguments, QIODevice &out, QIODevice &err)
     const int status = runCommand(arguments, output, errors);
     // Output cut short must not pass for output complete: `vmr tree L > out && use out`.
     if (!output.flush()) {
-        errors << "vmr: write error: " << TextCodec::encodeText(output.errorString()) << '\n';
+        writeMessage(errors, QStringLiteral("write error"), output.errorString());
         return VmrStatus::Failed;
     }
     return status;

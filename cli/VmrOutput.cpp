@@ -171,6 +171,22 @@ void VmrOutput::value(const QString &text)
     value(QByteArrayView(TextCodec::encodeText(text)));
 }
 
+void writeMessage(VmrOutput &err, const QString &subject, const QString &text)
+{
+    err << "vmr: ";
+    err.value(subject);
+    err << ": ";
+    err.value(text);
+    err << '\n';
+}
+
+void writeMessage(VmrOutput &err, const QString &text)
+{
+    err << "vmr: ";
+    err.value(text);
+    err << '\n';
+}
+
 bool VmrOutput::flush()
 {
     if (!m_failed && m_used > 0) {

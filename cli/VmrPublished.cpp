@@ -6,7 +6,6 @@
 #include "Nodediff.h"
 #include "NodelistInfo.h"
 #include "RecordFields.h"
-#include "TextCodec.h"
 #include "VmrCommandLine.h"
 #include "VmrOutput.h"
 #include "VmrStatus.h"
@@ -16,11 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void complain(VmrOutput &err, const QString &path, const QString &message)
-{
-    err << "vmr: " << TextCodec::encodeText(path) << ": " << TextCodec::encodeText(message) << '\n';
-}
 
 // Whether the lines may be a nodelist: it begins with a comment (its header), or one of its
 // records has a number in its number field. A file of other text, such as /etc/passwd, has
@@ -48,19 +42,19 @@ std::optional<OpenedList> openList(const QString &path, const std::optional<QStr
     case OpenedList::Status::Ok:
         break;
     case OpenedList::Status::MemberChoiceNeeded:
-        complain(err, path, opened.errorMessage + QStringLiteral(" Choose one with --member NAME."));
+        writeMessage(err, path, opened.errorMessage + QStringLiteral(" Choose one with --member NAME."));
         return std::nullopt;
     case OpenedList::Status::Failed:
-        complain(err, path, opened.errorMessage);
+        writeMessage(err, path, opened.errorMessage);
         return std::nullopt;
     }
     const FileContent::Error error = opened.content.error();
     if (error != FileContent::Error::None) {
-        complain(err, path, FileContent::errorText(error));
+        writeMessage(err, path, FileContent::errorText(error));
         return std::nullopt;
     }
     if (member && !opened.isArchive()) {
-        complain(err, path, QStringLiteral("The file is no archive: --member names a file in an archive."));
+        writeMessage(err, path, QStringLiteral("The file is no archive: --member names a file in an archive."));
         return std::nullopt;
     }
     return opened;
@@ -70,7 +64,7 @@ bool refuseNodediff(const QString &path, const OpenedList &list, VmrOutput &err)
 {
     if (!isNodediff(list.content.bytes()))
         return false;
-    complain(err, path, QStringLiteral("This is a NODEDIFF; apply it to its list with vmr apply"));
+    writeMessage(err, path, QStringLiteral("This is a NODEDIFF; apply it to its list with vmr apply"));
     return true;
 }
 
@@ -83,7 +77,7 @@ int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, 
     const bool nodediff = isNodediff(list.content.bytes());
     const LineTable lines = LineTable::fromContent(std::move(list.content));
     if (!mayBeNodelist(lines)) {
-        complain(err, path, QStringLiteral("This file is no nodelist."));
+        writeMessage(err, path, QStringLiteral("This file is no nodelist."));
         return VmrStatus::Failed;
     }
     const NodelistInfo info = describeNodelist(lines);
@@ -131,7 +125,7 @@ int runApply(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out,
     const LineTable lines = LineTable::fromContent(std::move(list.content));
     const NodediffResult result = applyNodediff(lines, diff->content.bytes());
     if (!result.ok) {
-        complain(err, diffPath, result.errorMessage);
+        writeMessage(err, diffPath, result.errorMessage);
         return VmrStatus::No;
     }
     if (!outputPath) {
@@ -141,9 +135,9 @@ int runApply(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out,
     errno = 0;
     if (!AtomicFile::replaceContent(*outputPath, result.bytes)) {
         const int reason = errno;
-        complain(err, *outputPath,
-                 QStringLiteral("The new list could not be written")
-                     + (reason != 0 ? u": "_s + qt_error_string(reason) : QString()) + u'.');
+        writeMessage(err, *outputPath,
+                     QStringLiteral("The new list could not be written")
+                         + (reason != 0 ? u": "_s + qt_error_string(reason) : QString()) + u'.');
         return VmrStatus::Failed;
     }
     return VmrStatus::Done;
