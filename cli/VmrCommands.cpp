@@ -228,7 +228,8 @@ int run(const Command &command, const VmrCommandLine &line, VmrOutput &out, VmrO
     if (const RunPlain *runPlain = std::get_if<RunPlain>(&command.run))
         return (*runPlain)(line, out, err);
     const QString &path = line.operands().constFirst();
-    std::optional<OpenedList> list = VmrPublished::openList(path, line.listValue(0, VmrOption::Member), err);
+    std::optional<OpenedList> list = VmrPublished::openList(path, line.listValue(0, VmrOption::Member),
+                                                            VmrCommandLine::nameOf(VmrOption::Member), err);
     if (!list)
         return VmrStatus::Failed;
     if (const RunOnList *runOnList = std::get_if<RunOnList>(&command.run))

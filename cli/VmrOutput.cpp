@@ -189,12 +189,15 @@ void writeMessage(VmrOutput &err, const QString &text)
 
 bool VmrOutput::flush()
 {
-    if (!m_failed && m_used > 0) {
-        const qint64 written = m_device.write(m_buffer.data(), qint64(m_used));
-        if (written != qint64(m_used)) {
+    // A write that stops part of the way (a disk that fills up, a file-size limit) tells no error:
+    // only the next one, for the rest, says why it cannot go on.
+    for (size_t done = 0; !m_failed && done < m_used;) {
+        const qint64 written = m_device.write(m_buffer.data() + done, qint64(m_used - done));
+        if (written <= 0) {
             m_failed = true;
             m_errorString = m_device.errorString();
         }
+        done += size_t(std::max<qint64>(written, 0));
     }
     m_used = 0;
     return !m_failed;

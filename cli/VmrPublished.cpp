@@ -35,14 +35,15 @@ bool mayBeNodelist(const LineTable &lines)
 
 namespace VmrPublished {
 
-std::optional<OpenedList> openList(const QString &path, const std::optional<QString> &member, VmrOutput &err)
+std::optional<OpenedList> openList(const QString &path, const std::optional<QString> &member,
+                                   QLatin1StringView memberOption, VmrOutput &err)
 {
     OpenedList opened = OpenedList::open(path, member.value_or(QString()));
     switch (opened.status) {
     case OpenedList::Status::Ok:
         break;
     case OpenedList::Status::MemberChoiceNeeded:
-        writeMessage(err, path, opened.errorMessage + QStringLiteral(" Choose one with --member NAME."));
+        writeMessage(err, path, opened.errorMessage + u" Choose one with %1 NAME."_s.arg(memberOption));
         return std::nullopt;
     case OpenedList::Status::Failed:
         writeMessage(err, path, opened.errorMessage);
@@ -54,7 +55,7 @@ std::optional<OpenedList> openList(const QString &path, const std::optional<QStr
         return std::nullopt;
     }
     if (member && !opened.isArchive()) {
-        writeMessage(err, path, QStringLiteral("The file is no archive: --member names a file in an archive."));
+        writeMessage(err, path, u"The file is no archive: %1 names a file in an archive."_s.arg(memberOption));
         return std::nullopt;
     }
     return opened;
@@ -118,7 +119,8 @@ int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, 
 int runApply(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
 {
     const QString &diffPath = commandLine.operands().at(1);
-    const std::optional<OpenedList> diff = openList(diffPath, commandLine.value(VmrOption::DiffMember), err);
+    const std::optional<OpenedList> diff = openList(diffPath, commandLine.value(VmrOption::DiffMember),
+                                                    VmrCommandLine::nameOf(VmrOption::DiffMember), err);
     if (!diff)
         return VmrStatus::Failed;
     const std::optional<QString> outputPath = commandLine.value(VmrOption::Output);

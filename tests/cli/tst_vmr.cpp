@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -382,12 +384,15 @@ void TestVmr::recordsLongerThanTheOutputBuffer()
 
 namespace {
 
-// A device whose writes fail after `accepted` bytes, like a disk that fills up.
+// A device whose writes fail after `accepted` bytes, like a disk that fills up. As a file on a
+// disk does, a device that writes `partly` takes what still fits of a write and fails only the
+// next one, which finds no room.
 class FullDevice : public QIODevice
 {
 public:
-    explicit FullDevice(qint64 accepted)
+    explicit FullDevice(qint64 accepted, bool partly = false)
         : m_accepted(accepted)
+        , m_partly(partly)
     {
         open(QIODevice::WriteOnly);
     }
@@ -396,6 +401,8 @@ protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *, qint64 length) override
     {
+        if (m_partly && m_accepted > 0)
+            length = std::min(length, m_accepted);
         if (m_accepted < length) {
             setErrorString(u"No space left on device"_s);
             return -1;
@@ -406,6 +413,7 @@ protected:
 
 private:
     qint64 m_accepted;
+    bool m_partly;
 };
 
 } // namespace
@@ -418,6 +426,15 @@ void TestVmr::outputThatCannotBeWritten()
     const QString path = m_dir.write(u"NODELIST.700"_s, list);
     for (const qint64 accepted : {qint64(0), qint64(100000)}) {
         FullDevice out(accepted);
+        QBuffer err;
+        err.open(QIODevice::WriteOnly);
+        QCOMPARE(runVmr({u"show"_s, path}, out, err), 1);
+        QCOMPARE(err.data(), QByteArray("vmr: write error: No space left on device\n"));
+    }
+    // The disk fills up in the middle of a block: the write that stops there tells no error, the
+    // next one does.
+    for (const qint64 accepted : {qint64(1), qint64(100000)}) {
+        FullDevice out(accepted, true);
         QBuffer err;
         err.open(QIODevice::WriteOnly);
         QCOMPARE(runVmr({u"show"_s, path}, out, err), 1);

@@ -13,6 +13,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void runs_data();
     void runs();
     void fullDisk();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
     void closedPipe();
     void outOfMemoryEndsWithAMessage();
 
@@ -185,6 +188,53 @@ void TestVmrBinary::fullDisk()
     QCOMPARE(process.readAllStandardError(), QByteArray("vmr: write error: No space left on device\n"));
 #else
     QSKIP("/dev/full is Linux's");
+#endif
+}
+
+void TestVmrBinary::fileSizeLimit_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@name" stands for a fixture's path
+    QTest::addColumn<QByteArray>("err");
+
+    // clang-format off
+    QTest::newRow("apply -o") << QStringList{u"apply"_s, u"-o"_s, u"@out"_s, u"@358"_s, u"@diff"_s}
+        << "vmr: " + m_paths[u"@out"_s].toUtf8() + ": The new list could not be written: File too large.\n";
+    QTest::newRow("the output") << QStringList{u"apply"_s, u"@358"_s, u"@diff"_s}
+        << QByteArray("vmr: write error: File too large\n");
+    // clang-format on
+}
+
+// Beyond a file-size limit (ulimit -f) a write fails, and vmr says so instead of being ended by
+// SIGXFSZ: status 1, and no temporary file left beside OUT.
+void TestVmrBinary::fileSizeLimit()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, err);
+    const QString outFile = m_paths[u"@out"_s];
+    QFile::remove(outFile);
+    const QString stdoutFile = m_dir.filePath(u"stdout.txt"_s);
+    const QStringList filesBefore = entriesOf(m_dir.path());
+    QProcess process;
+    process.setStandardOutputFile(stdoutFile);
+    process.setChildProcessModifier([] {
+        // Less than the new list, whose bytes go out in one write.
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_DFL);
+    });
+    process.start(VmrBinary, withPaths(arguments));
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.readAllStandardError(), err);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(readFile(outFile), MissingFile);
+    QStringList filesAfter = entriesOf(m_dir.path());
+    filesAfter.removeOne(u"stdout.txt"_s);
+    QCOMPARE(filesAfter, filesBefore);
+    QFile::remove(stdoutFile);
+#else
+    QSKIP("file-size limits are Unix's");
 #endif
 }
 

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void applyCannotWrite();
     void messagesEscaped_data();
     void messagesEscaped();
+    void diffMemberNamed_data();
+    void diffMemberNamed();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -463,6 +465,34 @@ void TestVmrPublished::messagesEscaped()
     QCOMPARE(firstLine, u"vmr: "_s + QString(message).replace(u"@"_s, escapedPath) + u'\n');
     const QString controls = u"\x1b\x07"_s;
     QVERIFY(std::none_of(result.err.begin(), result.err.end(), [&](QChar c) { return controls.contains(c); }));
+}
+
+void TestVmrPublished::diffMemberNamed_data()
+{
+    QTest::addColumn<QByteArray>("diff");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+
+    // clang-format off
+    QTest::newRow("several members") << zipOf({{u"README.TXT"_s, "read me\r\n"}, {u"diff.txt"_s, m_diff}}) << QStringList()
+        << "The archive holds several files and none is plainly the nodelist: README.TXT, diff.txt. Choose one with --diff-member NAME.";
+    QTest::newRow("a member of a plain file") << m_diff << QStringList{u"--diff-member"_s, u"NODEDIFF.365"_s}
+        << "The file is no archive: --diff-member names a file in an archive.";
+    // clang-format on
+}
+
+// A message about the diff's member names the option that chooses it, --diff-member.
+void TestVmrPublished::diffMemberNamed()
+{
+    QFETCH(QByteArray, diff);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    const QString diffFile = m_dir.write(u"diff.Z65"_s, diff);
+    const VmrResult result = vmrInProcess(QStringList{u"apply"_s} + options
+                                          + QStringList{path(u"NODELIST.358"_s), diffFile});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, u"vmr: %1: %2\n"_s.arg(diffFile, message));
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmrPublished)
