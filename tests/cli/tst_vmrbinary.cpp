@@ -34,6 +34,7 @@ private Q_SLOTS:
     void fileSizeLimit();
     void closedPipe();
     void outOfMemoryEndsWithAMessage();
+    void infoOfALongLineNeedsNoMoreThanTheLoad();
 
 private:
     QStringList withPaths(QStringList arguments) const;
@@ -288,6 +289,36 @@ void TestVmrBinary::outOfMemoryEndsWithAMessage()
     QCOMPARE(process.readAllStandardError(), u"vmr: %1: Not enough memory\n"_s.arg(path).toUtf8());
 #else
     QSKIP("address-space limits are set with Linux's prlimit here");
+#endif
+}
+
+// `vmr info` counts a record whose first field is no keyword, such as one long line without a
+// comma, as "(other)", and copies nothing of it: vmr needs the memory of the load and little more.
+void TestVmrBinary::infoOfALongLineNeedsNoMoreThanTheLoad()
+{
+#ifdef VELMORA_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#endif
+#ifdef Q_OS_UNIX
+    constexpr qint64 MiB = 1024 * 1024;
+    const QString path = m_dir.write(u"long.001"_s, ";A header\r\n" + QByteArray(64 * MiB, 'A') + "\r\n");
+    QProcess process;
+    process.setChildProcessModifier([] {
+        // The list mapped (64 MiB) and vmr itself (some 50 MiB of address space); a copy of the
+        // line as a keyword takes 64 MiB at the least, and it took 380 MiB.
+        const rlimit limit{192 * MiB, 192 * MiB};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    process.start(VmrBinary, {u"info"_s, path});
+    QVERIFY(process.waitForFinished(30000));
+    QFile::remove(path);
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray info = process.readAllStandardOutput();
+    QVERIFY2(info.contains("\nrecords\t1\nkeyword\t(other)\t1\ncomments\t;A\t1\n"), info.constData());
+#else
+    QSKIP("address-space limits are Unix's");
 #endif
 }
 

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void startupOpensArchives_data();
     void startupOpensArchives();
     void listInformation();
+    void listInformationCountsOtherFirstFields();
     void crcMismatchInTheCaption_data();
     void crcMismatchInTheCaption();
     void applyNodediffShowsTheNewList();
@@ -289,6 +290,18 @@ void TestPublishedLists::listInformation()
     m_main.trigger("mnuFileClose");
     QTRY_VERIFY(!m_main->findChild<ListInformationDialog *>(u"ListInformationDialog"_s));
     QVERIFY(!action->isEnabled());
+}
+
+// A first field that is no keyword, such as a whole line without a comma, is counted as
+// "(other)", as `vmr info` counts it, and not shown.
+void TestPublishedLists::listInformationCountsOtherFirstFields()
+{
+    const QByteArray longLine(100000, 'A');
+    QVERIFY(m_main.load(write(u"NODELIST.001"_s, ";A Test\r\nZone,1,Z\r\n" + longLine + "\r\nHo st,1,A\r\n")));
+    m_main.trigger("mnuFileListInformation");
+    auto *dialog = m_main->findChild<ListInformationDialog *>(u"ListInformationDialog"_s);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLabel *>(u"infoKeywords"_s)->text(), u"Zone: 1\n(other): 2"_s);
 }
 
 void TestPublishedLists::crcMismatchInTheCaption_data()
