@@ -1,11 +1,11 @@
 #include "PublishedListCommands.h"
 
-#include "AtomicFile.h"
 #include "ListInformationDialog.h"
 #include "Nodediff.h"
 #include "NodelistHeader.h"
 #include "NodelistInfo.h"
 #include "Platform.h"
+#include "SaveAs.h"
 #include "StandardKeys.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
@@ -21,7 +21,6 @@ namespace {
 
 const QString ApplyTitle = QStringLiteral("Apply Nodediff");
 const QString OpenTitle = QStringLiteral("Open Nodelist");
-const QString SaveTitle = QStringLiteral("Save As");
 
 void refuseNodediff(QWidget *owner, const QString &message)
 {
@@ -50,36 +49,6 @@ QString defaultSaveName(const LineTable &list, const QString &fallbackName)
     const NodelistHeader header = NodelistHeader::parse(list.text(1));
     const QString standard = NodelistHeader::standardFileName(header.day);
     return standard.isEmpty() ? fallbackName : standard;
-}
-
-// Asks where to save the list, starting with `initialPath`, asks before replacing a file that is
-// there, and writes the list's bytes as they are (a file's own bytes, a member unpacked, a list
-// made by a diff as published) in one atomic replacement. Answers the path written; empty when
-// the user cancelled or the file could not be written (a message box then says so).
-QString saveAs(QWidget *owner, const LineTable &list, const QString &initialPath)
-{
-    const QString path = Platform::getSaveFileName(owner, {QStringLiteral("Save Nodelist As"), initialPath});
-    if (path.isEmpty())
-        return {};
-    const QString name = FileNameOf(path);
-    if (QFileInfo::exists(path)) {
-        const QMessageBox::StandardButton answer
-            = Platform::showMessageBox(owner,
-                                       {QStringLiteral("confirmReplaceBox"), SaveTitle,
-                                        QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(name),
-                                        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No});
-        if (answer != QMessageBox::Yes)
-            return {};
-    }
-    const QByteArrayView content = list.content();
-    if (!AtomicFile::replaceContent(path, QByteArray::fromRawData(content.data(), content.size()))) {
-        Platform::showMessageBox(owner,
-                                 {QStringLiteral("saveFailedBox"), SaveTitle,
-                                  QStringLiteral("%1 could not be written. The file is left as it was.").arg(name),
-                                  QMessageBox::Warning, QMessageBox::Ok});
-        return {};
-    }
-    return path;
 }
 
 } // namespace
@@ -212,7 +181,15 @@ void PublishedListCommands::saveListAs()
     const QString name = list.origin().isInMemory() || !list.origin().memberName().isEmpty()
         ? defaultSaveName(list.store().lines(), FileNameOf(list.origin().memberName()))
         : FileNameOf(list.path());
-    const QString saved = saveAs(&m_window, list.store().lines(), QFileInfo(list.path()).absolutePath() + u'/' + name);
+    // The list's bytes as they are (a file's own, a member unpacked, a list made by a diff as
+    // published), written without a copy.
+    const QByteArrayView content = list.store().lines().content();
+    const QString saved = SaveAs::askAndWrite(&m_window,
+                                              {QStringLiteral("Save As"), QStringLiteral("Save Nodelist As"),
+                                               QFileInfo(list.path()).absolutePath() + u'/' + name},
+                                              [content] {
+                                                  return QByteArray::fromRawData(content.data(), content.size());
+                                              });
     // A list made in memory is that file from now on.
     if (!saved.isEmpty() && list.origin().isInMemory())
         list.open(saved);
