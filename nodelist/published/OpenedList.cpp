@@ -120,6 +120,10 @@ OpenedList OpenedList::fromContent(FileContent file, const QString &fileName, co
                                    qint64 maxMemberSize)
 {
     OpenedList opened;
+    if (file.error() == FileContent::Error::TooLarge) {
+        opened.errorMessage = FileContent::errorText(file.error());
+        return opened;
+    }
     opened.format = ArchiveReader::formatOf(file.bytes());
     if (opened.format.isEmpty()) {
         opened.status = Status::Ok;

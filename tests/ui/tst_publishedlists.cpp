@@ -38,6 +38,7 @@ private Q_SLOTS:
     void archivesOpenAsTheirList();
     void refusedArchivesLeaveNoFile_data();
     void refusedArchivesLeaveNoFile();
+    void filesOf4GiBAreRefused();
     void ambiguousArchiveAsksForTheMember();
     void startupOpensArchives_data();
     void startupOpensArchives();
@@ -192,6 +193,40 @@ void TestPublishedLists::refusedArchivesLeaveNoFile()
     else
         QCOMPARE(box.text, u"NODELIST.Z65\n\n"_s + message);
     verifyNoFile();
+}
+
+// A file of 4 GiB, the first size too large for a nodelist, is refused unread: opened, it leaves
+// the window without a file; chosen as a NODEDIFF, the open list stays.
+void TestPublishedLists::filesOf4GiBAreRefused()
+{
+    QFile file(path(u"NODELIST.365"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (!file.resize(qint64(4) << 30))
+        QSKIP("this file system cannot hold a sparse file of 4 GiB");
+    file.close();
+    auto refusal = [](const MessageBoxRecorder &boxes, const QString &title) {
+        QCOMPARE(boxes.shown().size(), 1);
+        const Platform::MessageBoxRequest &box = boxes.shown().constFirst().request;
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.title, title);
+        QCOMPARE(box.text, u"NODELIST.365\n\nFile too large"_s);
+    };
+
+    QVERIFY(m_main.load(write(u"NODELIST.358"_s, m_week358)));
+    m_openAnswer = file.fileName();
+    {
+        MessageBoxRecorder boxes;
+        m_main.trigger("mnuFileApplyNodediff");
+        refusal(boxes, u"Apply Nodediff"_s);
+        QCOMPARE(m_main->document().store().lines().content(), QByteArrayView(m_week358));
+    }
+    {
+        MessageBoxRecorder boxes;
+        m_main.trigger("mnuFileOpen");
+        refusal(boxes, u"Open Nodelist"_s);
+        verifyNoFile();
+    }
+    file.remove();
 }
 
 void TestPublishedLists::ambiguousArchiveAsksForTheMember()
