@@ -221,8 +221,21 @@ std::optional<NodeStore> loadTree(const QString &path, OpenedList list, const St
     return tree;
 }
 
-// Opens the command's list and loads its tree when the command works on them, then runs it;
-// status 1 when the list cannot be opened or loaded, or is a NODEDIFF where a tree is needed.
+// Runs a command that works on `list`, opened from `path`, loading its tree when the command
+// works on that; status 1 when the list cannot be loaded, or is a NODEDIFF where a tree is needed.
+int runOnList(const Command &command, const QString &path, OpenedList list, const VmrCommandLine &line, VmrOutput &out,
+              VmrOutput &err)
+{
+    if (const RunOnList *run = std::get_if<RunOnList>(&command.run))
+        return (*run)(std::move(list), line, out, err);
+    if (VmrPublished::refuseNodediff(path, list, err))
+        return VmrStatus::Failed;
+    const std::optional<NodeStore> tree = loadTree(path, std::move(list), line.stations(), err);
+    return tree ? std::get<RunOnTree>(command.run)(*tree, line, out, err) : VmrStatus::Failed;
+}
+
+// Opens the command's list when the command works on one, then runs it; status 1 when the list
+// cannot be opened, or changed while the command read it.
 int run(const Command &command, const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
 {
     if (const RunPlain *runPlain = std::get_if<RunPlain>(&command.run))
@@ -232,12 +245,9 @@ int run(const Command &command, const VmrCommandLine &line, VmrOutput &out, VmrO
                                                             VmrCommandLine::nameOf(VmrOption::Member), err);
     if (!list)
         return VmrStatus::Failed;
-    if (const RunOnList *runOnList = std::get_if<RunOnList>(&command.run))
-        return (*runOnList)(std::move(*list), line, out, err);
-    if (VmrPublished::refuseNodediff(path, *list, err))
-        return VmrStatus::Failed;
-    const std::optional<NodeStore> tree = loadTree(path, std::move(*list), line.stations(), err);
-    return tree ? std::get<RunOnTree>(command.run)(*tree, line, out, err) : VmrStatus::Failed;
+    const FileStamp stamp = list->content.stamp();
+    const int status = runOnList(command, path, std::move(*list), line, out, err);
+    return VmrPublished::refuseChanged(path, stamp, out, err) ? VmrStatus::Failed : status;
 }
 
 int runCommand(const QStringList &arguments, VmrOutput &out, VmrOutput &err)

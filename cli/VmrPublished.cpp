@@ -69,6 +69,16 @@ bool refuseNodediff(const QString &path, const OpenedList &list, VmrOutput &err)
     return true;
 }
 
+bool refuseChanged(const QString &path, const FileStamp &stamp, VmrOutput &out, VmrOutput &err)
+{
+    if (!stamp.hasChanged())
+        return false;
+    // The message follows the output it casts doubt on.
+    out.flush();
+    writeMessage(err, path, FileStamp::changedText());
+    return true;
+}
+
 int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
 {
     const QString &path = commandLine.operands().constFirst();
@@ -126,6 +136,8 @@ int runApply(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out,
     const std::optional<QString> outputPath = commandLine.value(VmrOption::Output);
     const LineTable lines = LineTable::fromContent(std::move(list.content));
     const NodediffResult result = applyNodediff(lines, diff->content.bytes());
+    if (refuseChanged(diffPath, diff->content.stamp(), out, err))
+        return VmrStatus::Failed;
     if (!result.ok) {
         writeMessage(err, diffPath, result.errorMessage);
         return VmrStatus::No;

@@ -176,6 +176,7 @@ FileContent::FileContent(FileContent &&other) noexcept
     , m_data(std::exchange(other.m_data, nullptr))
     , m_size(std::exchange(other.m_size, 0))
     , m_error(std::exchange(other.m_error, Error::None))
+    , m_stamp(std::exchange(other.m_stamp, FileStamp()))
 {
 }
 
@@ -187,6 +188,7 @@ FileContent &FileContent::operator=(FileContent &&other) noexcept
         m_data = std::exchange(other.m_data, nullptr);
         m_size = std::exchange(other.m_size, 0);
         m_error = std::exchange(other.m_error, Error::None);
+        m_stamp = std::exchange(other.m_stamp, FileStamp());
     }
     return *this;
 }
@@ -233,6 +235,8 @@ FileContent FileContent::read(const QString &path, qint64 sizeLimit)
         return fail(Error::IsDirectory);
     if (!S_ISREG(status.st_mode))
         return fail(Error::NotRegularFile);
+    content.m_stamp = FileStamp(path, qint64(status.st_size),
+                                qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec);
     if (status.st_size >= sizeLimit)
         return fail(Error::TooLarge);
     if (status.st_size <= 0)
@@ -270,6 +274,7 @@ FileContent FileContent::read(const QString &path, qint64 sizeLimit)
         return fail(Error::IsDirectory);
     if (!info.isFile())
         return fail(Error::NotRegularFile);
+    content.m_stamp = FileStamp::of(path);
     if (info.size() >= sizeLimit)
         return fail(Error::TooLarge);
     QFile file(path);

@@ -56,6 +56,8 @@ public:
     qsizetype byteCount() const { return m_content.size(); }
     // The file's whole content, as it was read.
     QByteArrayView content() const { return m_content.bytes(); }
+    // The file the lines were read from, as it was when it was opened (FileContent::stamp).
+    const FileStamp &stamp() const { return m_content.stamp(); }
 
     // How the file's bytes are read: UTF-8 when they are valid UTF-8, else Windows-1252.
     TextCodec::Encoding encoding() const;

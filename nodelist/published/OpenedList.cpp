@@ -134,6 +134,8 @@ OpenedList OpenedList::fromContent(FileContent file, const QString &fileName, co
         // The archive is read where it lies, mapped when it is a file: only the member is copied
         // out, and the archive let go as this returns.
         openArchive(opened, file.bytes(), fileName, memberName, maxMemberSize);
+        // The member changes when the archive does.
+        opened.content.setStamp(file.stamp());
     } catch (const std::bad_alloc &) {
         opened.status = Status::Failed;
         opened.errorMessage = QStringLiteral("There is not enough memory to read the archive.");

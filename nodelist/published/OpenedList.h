@@ -28,7 +28,7 @@ struct OpenedList
     };
 
     Status status = Status::Failed;
-    FileContent content;
+    FileContent content;     // stamped with the file read, the archive for a member
     QString format;          // the archive's format ("ZIP", "gzip"...); empty for a plain file
     QString memberName;      // the member unpacked; empty for a plain file and without a list
     QStringList memberNames; // the archive's files in archive order, for a choice or a message

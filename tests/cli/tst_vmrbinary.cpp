@@ -35,6 +35,8 @@ private Q_SLOTS:
     void closedPipe();
     void outOfMemoryEndsWithAMessage();
     void infoOfALongLineNeedsNoMoreThanTheLoad();
+    void fileChangedWhileRead_data();
+    void fileChangedWhileRead();
 
 private:
     QStringList withPaths(QStringList arguments) const;
@@ -320,6 +322,52 @@ void TestVmrBinary::infoOfALongLineNeedsNoMoreThanTheLoad()
 #else
     QSKIP("address-space limits are Unix's");
 #endif
+}
+
+void TestVmrBinary::fileChangedWhileRead_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("packed"); // the list in a ZIP
+    QTest::addColumn<QString>("change");
+
+    // clang-format off
+    QTest::newRow("tree, cut short") << "tree" << false << "cut";
+    QTest::newRow("show, grown") << "show" << false << "grow";
+    QTest::newRow("tree, the archive re-dated") << "tree" << true << "date";
+    // clang-format on
+}
+
+// A list that changes while vmr reads it ends with what was written, then a word on it and status
+// 1; for a list in an archive, the archive is looked at. vmr is held at its first output (the
+// pipe is not read) while the file changes.
+void TestVmrBinary::fileChangedWhileRead()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, packed);
+    QFETCH(QString, change);
+    QByteArray list = "Zone,1,Z\r\n";
+    for (int node = 1; node <= 100000; ++node)
+        list += "," + QByteArray::number(node) + ",Station,Town,Sysop,1-555,300,CM\r\n";
+    const QString path = packed ? m_dir.write(u"changing.zip"_s, zipOf({{u"NODELIST.001"_s, list}}))
+                                : m_dir.write(u"changing.001"_s, list);
+    QProcess process;
+    process.start(VmrBinary, {command, path});
+    QVERIFY(process.waitForReadyRead(30000));
+    QFile file(path);
+    if (change == u"cut")
+        QVERIFY(file.resize(file.size() / 2));
+    else if (change == u"grow")
+        QVERIFY(file.resize(file.size() * 2));
+    else
+        QVERIFY(file.open(QIODevice::ReadWrite)
+                && file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(-60),
+                                    QFileDevice::FileModificationTime));
+    file.close();
+    QVERIFY(process.waitForFinished(60000));
+    QFile::remove(path);
+    QCOMPARE(process.readAllStandardError(), "vmr: " + path.toUtf8() + ": The file changed while it was read.\n");
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(process.readAllStandardOutput().startsWith("K1\t"));
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmrBinary)

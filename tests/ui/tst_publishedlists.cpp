@@ -11,6 +11,7 @@
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void ambiguousArchiveAsksForTheMember();
     void startupOpensArchives_data();
     void startupOpensArchives();
+    void changedArchiveOffersAReload_data();
+    void changedArchiveOffersAReload();
     void listInformation();
     void listInformationCountsOtherFirstFields();
     void crcMismatchInTheCaption_data();
@@ -287,6 +290,46 @@ void TestPublishedLists::startupOpensArchives()
     QCOMPARE(m_main->document().path(), path(opened));
     QCOMPARE(modVelmora::GetLastPath(), path(opened));
     QVERIFY(m_main->document().store().count() > 0);
+}
+
+void TestPublishedLists::changedArchiveOffersAReload_data()
+{
+    QTest::addColumn<bool>("reload"); // the answer to the offer
+    QTest::newRow("reloaded") << true;
+    QTest::newRow("declined") << false;
+}
+
+// An archive whose file changes while its list is read: a box says so once the load is over and
+// offers to load it again; declined, the list stays as it was read.
+void TestPublishedLists::changedArchiveOffersAReload()
+{
+    QFETCH(bool, reload);
+    const QString archive = write(u"NODELIST.Z65"_s, zipOf({{u"NODELIST.365"_s, m_week365}}));
+    QFile file(archive);
+    const QDateTime dated = QFileInfo(archive).lastModified();
+    connect(&m_main->document(), &NodelistDocument::phaseChanged, this, [&](NodelistDocument::Phase phase) {
+        if (phase == NodelistDocument::Phase::Building)
+            QVERIFY(file.open(QIODevice::ReadWrite)
+                    && file.setFileTime(dated.addSecs(-60), QFileDevice::FileModificationTime));
+        file.close();
+    });
+    MessageBoxRecorder boxes;
+    boxes.setNextAnswer(reload ? QMessageBox::Yes : QMessageBox::No);
+    QVERIFY(m_main.load(archive));
+    disconnect(&m_main->document(), &NodelistDocument::phaseChanged, this, nullptr);
+    QTRY_COMPARE(boxes.shown().size(), 1);
+    const Platform::MessageBoxRequest &box = boxes.shown().constFirst().request;
+    QCOMPARE(box.objectName, u"fileChangedBox"_s);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.text,
+             u"NODELIST.Z65\n\nThe file changed while it was read. What the window shows of it may be wrong."
+             u"\n\nLoad it again?"_s);
+    QCOMPARE(m_main->document().isFileChanged(), !reload);
+    QCOMPARE(m_main->document().origin().memberName(), u"NODELIST.365"_s);
+    QCOMPARE(m_main->document().store().lines().content(), QByteArrayView(m_week365));
+    QTest::qWait(50);
+    QCOMPARE(boxes.shown().size(), 1);
 }
 
 void TestPublishedLists::listInformation()
