@@ -1,5 +1,6 @@
 #include "VmrOutput.h"
 
+#include "FileNameBytes.h"
 #include "TextCodec.h"
 
 #include <QIODevice>
@@ -168,7 +169,22 @@ void VmrOutput::value(QByteArrayView utf8)
 
 void VmrOutput::value(const QString &text)
 {
-    value(QByteArrayView(TextCodec::encodeText(text)));
+    if (!FileNameBytes::holdsRawBytes(text)) {
+        value(QByteArrayView(TextCodec::encodeText(text)));
+        return;
+    }
+    // A file name's bytes that are no UTF-8, each as "\xNN".
+    qsizetype textStart = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!FileNameBytes::isRawByte(text, at))
+            continue;
+        value(QByteArrayView(TextCodec::encodeText(QStringView(text).sliced(textStart, at - textStart))));
+        std::string escape;
+        appendHexEscape(escape, 'x', text[at].unicode() - 0xDC00, 2);
+        *this << QByteArrayView(escape);
+        textStart = at + 1;
+    }
+    value(QByteArrayView(TextCodec::encodeText(QStringView(text).sliced(textStart))));
 }
 
 void writeMessage(VmrOutput &err, const QString &subject, const QString &text)

@@ -1,5 +1,7 @@
 #include "VmrCommands.h"
 
+#include "FileNameBytes.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -22,5 +24,13 @@ int main(int argc, char *argv[])
     QFile err;
     out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
     err.open(fileno(stderr), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
-    return runVmr(QCoreApplication::arguments().mid(1), out, err);
+#ifdef Q_OS_UNIX
+    // Each argument as the bytes given, so that a file whose name is no UTF-8 opens.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(FileNameBytes::decode(argv[i]));
+#else
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+#endif
+    return runVmr(arguments, out, err);
 }

@@ -1,5 +1,7 @@
 #include "FileContent.h"
 
+#include "FileNameBytes.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -218,7 +220,7 @@ FileContent FileContent::read(const QString &path, qint64 sizeLimit)
         return fail(Error::NotFound);
 
 #ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileNameBytes::encode(path);
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0)
         return fail(errorOfErrno(errno));

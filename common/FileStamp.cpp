@@ -1,5 +1,7 @@
 #include "FileStamp.h"
 
+#include "FileNameBytes.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,7 +22,7 @@ FileStamp FileStamp::of(const QString &path)
 {
 #ifdef Q_OS_UNIX
     struct stat status = {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (path.isEmpty() || ::stat(FileNameBytes::encode(path).constData(), &status) != 0)
         return {};
     return {path, qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
 #else

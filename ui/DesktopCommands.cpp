@@ -10,14 +10,12 @@
 #include "SearchEnterKey.h"
 #include "StandardKeys.h"
 #include "frmMain.h"
-#include "modCommonFunctions.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
-using modCommonFunctions::FileNameOf;
 
 DesktopCommands::DesktopCommands(frmMain &window, QObject *parent)
     : WindowController(parent)
@@ -71,6 +69,11 @@ void DesktopCommands::open(const QString &path)
 
 void DesktopCommands::notePathTaken(const QString &path)
 {
+    if (!m_window.document().isPathKept()) {
+        m_newerList->showNote(QStringLiteral("This file's name is not valid UTF-8: it is not kept in Recent Files or "
+                                             "for the next start, and it is not watched for changes."));
+        return;
+    }
     // Only a file that is there counts as opened.
     RecentFiles::noteOpened(path);
     m_newerList->watch(path);
@@ -85,7 +88,7 @@ void DesktopCommands::offerReload()
     const QMessageBox::StandardButton answer
         = Platform::showMessageBox(&m_window,
                                    {QStringLiteral("fileChangedBox"), QStringLiteral("Open Nodelist"),
-                                    FileNameOf(list.path()) + u"\n\n"_s + FileStamp::changedText()
+                                    list.displayName() + u"\n\n"_s + FileStamp::changedText()
                                         + QStringLiteral(
                                             " What the window shows of it may be wrong.\n\nLoad it again?"),
                                     QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes});

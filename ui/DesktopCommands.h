@@ -30,7 +30,8 @@ private:
     void open(const QString &path);
     void find();
     void findNext();
-    // The window took `path` as its list: it counts as opened, and its folder is watched.
+    // The window took `path` as its list: it counts as opened, and its folder is watched; a name
+    // that is no UTF-8 is neither, and the line at the foot of the window says so.
     void notePathTaken(const QString &path);
     // The file of the list on display changed after it was opened: says so and offers to load it
     // again, once the load that found it is over.

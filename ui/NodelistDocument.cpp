@@ -54,7 +54,8 @@ void NodelistDocument::load()
     setLoading(true);
     clear();
     // Recorded before the file is looked for: a path that names no file is the last list too.
-    modVelmora::SaveLastPath(m_path);
+    if (isPathKept())
+        modVelmora::SaveLastPath(m_path);
     Q_EMIT pathTaken(m_path);
     if (!FileExists(m_path)) {
         endLoadWithoutList(false);
@@ -104,7 +105,7 @@ void NodelistDocument::load()
 void NodelistDocument::watchFile()
 {
     const FileStamp &stamp = m_store.lines().stamp();
-    if (stamp.isOfFile())
+    if (stamp.isOfFile() && isPathKept())
         m_fileWatcher.addPath(stamp.path());
     lookForChange();
 }

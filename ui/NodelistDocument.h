@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileNameBytes.h"
 #include "ListOrigin.h"
 #include "NodeStore.h"
 #include "NodelistRecord.h"
@@ -45,6 +46,9 @@ public:
     QString path() const { return m_path; }
     // Sets the path the next load() reads; its blanks at either end are dropped.
     void setPath(const QString &path);
+    // Whether path() may be kept and watched. A name that is no UTF-8 (see FileNameBytes) opens,
+    // but is kept nowhere, neither as the last list nor among the recent files, and not watched.
+    bool isPathKept() const { return !FileNameBytes::holdsRawBytes(m_path); }
 
     // The name the window shows for the list: its file's name, or the name of a list made in
     // memory.

@@ -11,9 +11,13 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <tuple>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -37,6 +41,7 @@ private Q_SLOTS:
     void infoOfALongLineNeedsNoMoreThanTheLoad();
     void fileChangedWhileRead_data();
     void fileChangedWhileRead();
+    void namesThatAreNoUtf8();
 
 private:
     QStringList withPaths(QStringList arguments) const;
@@ -58,6 +63,25 @@ const QByteArray EntryList = ";A sample\r\n"
                              "Hub,13,Lyon_Hub\r\n"                                            // K4
                              ",14,Plain,Lyon,\"Quoted\"_\\_Sysop,-Unpublished-,300,\r\n"      // K5
                              "Pvt,15,Quiet,Lyon,Ann,-Unpublished-,300,INA:a.example,IVM\r\n"; // K6
+
+#ifdef Q_OS_UNIX
+// Runs vmr with `arguments` as those very bytes, made by the shell's printf: QProcess would hand
+// them over as UTF-8. Answers the exit status, the output and the errors.
+std::tuple<int, QByteArray, QByteArray> runWithBytes(const QList<QByteArray> &arguments)
+{
+    QByteArray script = "exec \"$0\"";
+    for (const QByteArray &argument : arguments) {
+        script += " \"$(printf '";
+        for (const char byte : argument)
+            script += '\\' + QByteArray::number(static_cast<unsigned char>(byte), 8).rightJustified(3, '0');
+        script += "')\"";
+    }
+    QProcess process;
+    process.start(u"/bin/sh"_s, {u"-c"_s, QString::fromLatin1(script), VmrBinary});
+    process.waitForFinished(30000);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+#endif
 
 } // namespace
 
@@ -368,6 +392,44 @@ void TestVmrBinary::fileChangedWhileRead()
     QCOMPARE(process.readAllStandardError(), "vmr: " + path.toUtf8() + ": The file changed while it was read.\n");
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(process.readAllStandardOutput().startsWith("K1\t"));
+}
+
+// Operands are the bytes given: a file whose name is no UTF-8 is read and written, and its name's
+// bytes are written as "\xNN" wherever it is named.
+void TestVmrBinary::namesThatAreNoUtf8()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    const QByteArray list = folder + "/list\xFF.001";
+    const int descriptor = ::open(list.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (descriptor < 0)
+        QSKIP("this file system takes no name that is no UTF-8");
+    const QByteArray bytes = ";A sample\r\nZone,2,Europe\r\n";
+    QCOMPARE(::write(descriptor, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(descriptor);
+
+    auto [status, output, errors] = runWithBytes({"tree", list});
+    QCOMPARE(errors, QByteArray());
+    QCOMPARE(status, 0);
+    QCOMPARE(output, QByteArray("K2\t1\tZone 2 - Europe\n"));
+    std::tie(status, output, errors) = runWithBytes({"info", list});
+    QVERIFY2(output.startsWith("file\t" + folder + "/list\\xff.001\n"), output.constData());
+    std::tie(status, output, errors) = runWithBytes({"tree", folder + "/gone\xFF"});
+    QCOMPARE(errors, "vmr: " + folder + "/gone\\xff: No such file or directory\n");
+    QCOMPARE(status, 1);
+    const QByteArray out = folder + "/out\xFE.txt";
+    std::tie(status, output, errors) = runWithBytes(
+        {"apply", "-o", out, m_paths[u"@358"_s].toUtf8(), m_paths[u"@diff"_s].toUtf8()});
+    QCOMPARE(errors, QByteArray());
+    QCOMPARE(status, 0);
+    struct stat written = {};
+    QCOMPARE(::stat(out.constData(), &written), 0);
+    QVERIFY(written.st_size > 0);
+    ::unlink(out.constData());
+    ::unlink(list.constData());
+#else
+    QSKIP("file names are bytes on Unix");
+#endif
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmrBinary)
