@@ -1,5 +1,6 @@
 #include "AppInfo.h"
 #include "DesktopIdentity.h"
+#include "FileNameBytes.h"
 #include "ViewerCommandLine.h"
 #include "frmMain.h"
 #include "modCommonFunctions.h"
@@ -33,7 +34,7 @@ QStringList programArguments(int argc, char *argv[])
     }
 #else
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(FileNameBytes::decode(argv[i]));
 #endif
     return arguments;
 }

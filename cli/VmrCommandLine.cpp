@@ -261,6 +261,13 @@ QByteArray VmrCommandLine::usageLine(const VmrSyntax &syntax)
     return line.toLatin1();
 }
 
+QLatin1StringView VmrCommandLine::nameOf(VmrOption option)
+{
+    const auto spec = std::find_if(std::begin(Options), std::end(Options),
+                                   [option](const OptionSpec &each) { return each.option == option; });
+    return spec != std::end(Options) ? spec->name : QLatin1StringView();
+}
+
 bool VmrCommandLine::isGiven(VmrOption option) const
 {
     return find(option, NoList) != nullptr;

@@ -92,6 +92,8 @@ public:
     // its selecting switches, its other options in brackets (not the per-list ones) and its
     // operands.
     static QByteArray usageLine(const VmrSyntax &syntax);
+    // The name an option is given by, such as `--member`.
+    static QLatin1StringView nameOf(VmrOption option);
 
     const QStringList &operands() const { return m_operands; }
     // Whether a switch was given.

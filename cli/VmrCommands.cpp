@@ -193,7 +193,7 @@ void writeUsage(VmrOutput &to)
 // What was wrong, on one line, and the usage text.
 int usageError(const QString &why, VmrOutput &err)
 {
-    err << "vmr: " << TextCodec::encodeText(why) << '\n';
+    writeMessage(err, why);
     writeUsage(err);
     return VmrStatus::UsageError;
 }
@@ -221,28 +221,38 @@ std::optional<NodeStore> loadTree(const QString &path, OpenedList list, const St
 {
     std::optional<NodeStore> tree = buildNodeStore(std::move(list.content), options);
     if (!tree) {
-        err << "vmr: " << TextCodec::encodeText(path) << ": "
-            << TextCodec::encodeText(FileContent::errorText(FileContent::Error::OutOfMemory)) << '\n';
+        writeMessage(err, path, FileContent::errorText(FileContent::Error::OutOfMemory));
     }
     return tree;
 }
 
-// Opens the command's list and loads its tree when the command works on them, then runs it;
-// status 1 when the list cannot be opened or loaded, or is a NODEDIFF where a tree is needed.
+// Runs a command that works on `list`, opened from `path`, loading its tree when the command
+// works on that; status 1 when the list cannot be loaded, or is a NODEDIFF where a tree is needed.
+int runOnList(const Command &command, const QString &path, OpenedList list, const VmrCommandLine &line, VmrOutput &out,
+              VmrOutput &err)
+{
+    if (const RunOnList *run = std::get_if<RunOnList>(&command.run))
+        return (*run)(std::move(list), line, out, err);
+    if (VmrPublished::refuseNodediff(path, list, err))
+        return VmrStatus::Failed;
+    const std::optional<NodeStore> tree = loadTree(path, std::move(list), line.stations(), err);
+    return tree ? std::get<RunOnTree>(command.run)(*tree, line, out, err) : VmrStatus::Failed;
+}
+
+// Opens the command's list when the command works on one, then runs it; status 1 when the list
+// cannot be opened, or changed while the command read it.
 int run(const Command &command, const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
 {
     if (const RunPlain *runPlain = std::get_if<RunPlain>(&command.run))
         return (*runPlain)(line, out, err);
     const QString &path = line.operands().constFirst();
-    std::optional<OpenedList> list = VmrPublished::openList(path, line.listValue(0, VmrOption::Member), err);
+    std::optional<OpenedList> list = VmrPublished::openList(path, line.listValue(0, VmrOption::Member),
+                                                            VmrCommandLine::nameOf(VmrOption::Member), err);
     if (!list)
         return VmrStatus::Failed;
-    if (const RunOnList *runOnList = std::get_if<RunOnList>(&command.run))
-        return (*runOnList)(std::move(*list), line, out, err);
-    if (VmrPublished::refuseNodediff(path, *list, err))
-        return VmrStatus::Failed;
-    const std::optional<NodeStore> tree = loadTree(path, std::move(*list), line.stations(), err);
-    return tree ? std::get<RunOnTree>(command.run)(*tree, line, out, err) : VmrStatus::Failed;
+    const FileStamp stamp = list->content.stamp();
+    const int status = runOnList(command, path, std::move(*list), line, out, err);
+    return VmrPublished::refuseChanged(path, stamp, out, err) ? VmrStatus::Failed : status;
 }
 
 int runCommand(const QStringList &arguments, VmrOutput &out, VmrOutput &err)
@@ -267,7 +277,7 @@ int runVmr(const QStringList &arguments, QIODevice &out, QIODevice &err)
     const int status = runCommand(arguments, output, errors);
     // Output cut short must not pass for output complete: `vmr tree L > out && use out`.
     if (!output.flush()) {
-        errors << "vmr: write error: " << TextCodec::encodeText(output.errorString()) << '\n';
+        writeMessage(errors, QStringLiteral("write error"), output.errorString());
         return VmrStatus::Failed;
     }
     return status;

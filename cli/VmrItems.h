@@ -2,7 +2,6 @@
 
 #include "AddressResolver.h"
 #include "NodeStore.h"
-#include "TextCodec.h"
 #include "VmrOutput.h"
 #include "VmrStatus.h"
 
@@ -46,7 +45,7 @@ int forEachItemNamed(const NodeStore &tree, const QStringList &keys, VmrOutput &
         if (items.empty()) {
             // The message stands between the lines of the keys around it.
             out.flush();
-            err << "vmr: " << TextCodec::encodeText(key) << ": No such item\n";
+            writeMessage(err, key, QStringLiteral("No such item"));
             err.flush();
             status = VmrStatus::Failed;
         }

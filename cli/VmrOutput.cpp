@@ -1,5 +1,6 @@
 #include "VmrOutput.h"
 
+#include "FileNameBytes.h"
 #include "TextCodec.h"
 
 #include <QIODevice>
@@ -168,17 +169,51 @@ void VmrOutput::value(QByteArrayView utf8)
 
 void VmrOutput::value(const QString &text)
 {
-    value(QByteArrayView(TextCodec::encodeText(text)));
+    if (!FileNameBytes::holdsRawBytes(text)) {
+        value(QByteArrayView(TextCodec::encodeText(text)));
+        return;
+    }
+    // A file name's bytes that are no UTF-8, each as "\xNN".
+    qsizetype textStart = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!FileNameBytes::isRawByte(text, at))
+            continue;
+        value(QByteArrayView(TextCodec::encodeText(QStringView(text).sliced(textStart, at - textStart))));
+        std::string escape;
+        appendHexEscape(escape, 'x', text[at].unicode() - 0xDC00, 2);
+        *this << QByteArrayView(escape);
+        textStart = at + 1;
+    }
+    value(QByteArrayView(TextCodec::encodeText(QStringView(text).sliced(textStart))));
+}
+
+void writeMessage(VmrOutput &err, const QString &subject, const QString &text)
+{
+    err << "vmr: ";
+    err.value(subject);
+    err << ": ";
+    err.value(text);
+    err << '\n';
+}
+
+void writeMessage(VmrOutput &err, const QString &text)
+{
+    err << "vmr: ";
+    err.value(text);
+    err << '\n';
 }
 
 bool VmrOutput::flush()
 {
-    if (!m_failed && m_used > 0) {
-        const qint64 written = m_device.write(m_buffer.data(), qint64(m_used));
-        if (written != qint64(m_used)) {
+    // A write that stops part of the way (a disk that fills up, a file-size limit) tells no error:
+    // only the next one, for the rest, says why it cannot go on.
+    for (size_t done = 0; !m_failed && done < m_used;) {
+        const qint64 written = m_device.write(m_buffer.data() + done, qint64(m_used - done));
+        if (written <= 0) {
             m_failed = true;
             m_errorString = m_device.errorString();
         }
+        done += size_t(std::max<qint64>(written, 0));
     }
     m_used = 0;
     return !m_failed;

@@ -80,6 +80,13 @@ private:
     QString m_errorString;
 };
 
+// Writes one of vmr's messages on `err`: "vmr: ", `subject` (a path, a key) and ": " when one is
+// given, `text`, and a line end. The subject and the text are escaped as values are: a name given
+// on the command line or read from an archive or a list, and a text that quotes one, can neither
+// end the line nor reach the terminal as a control sequence.
+void writeMessage(VmrOutput &err, const QString &subject, const QString &text);
+void writeMessage(VmrOutput &err, const QString &text);
+
 // Whether a code point is one that vmr never writes as it stands, in any output: the line and
 // paragraph separators and the bidirectional controls, which would break a line or turn the text
 // around it on a terminal.

@@ -6,7 +6,6 @@
 #include "Nodediff.h"
 #include "NodelistInfo.h"
 #include "RecordFields.h"
-#include "TextCodec.h"
 #include "VmrCommandLine.h"
 #include "VmrOutput.h"
 #include "VmrStatus.h"
@@ -16,11 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void complain(VmrOutput &err, const QString &path, const QString &message)
-{
-    err << "vmr: " << TextCodec::encodeText(path) << ": " << TextCodec::encodeText(message) << '\n';
-}
 
 // Whether the lines may be a nodelist: it begins with a comment (its header), or one of its
 // records has a number in its number field. A file of other text, such as /etc/passwd, has
@@ -41,26 +35,27 @@ bool mayBeNodelist(const LineTable &lines)
 
 namespace VmrPublished {
 
-std::optional<OpenedList> openList(const QString &path, const std::optional<QString> &member, VmrOutput &err)
+std::optional<OpenedList> openList(const QString &path, const std::optional<QString> &member,
+                                   QLatin1StringView memberOption, VmrOutput &err)
 {
     OpenedList opened = OpenedList::open(path, member.value_or(QString()));
     switch (opened.status) {
     case OpenedList::Status::Ok:
         break;
     case OpenedList::Status::MemberChoiceNeeded:
-        complain(err, path, opened.errorMessage + QStringLiteral(" Choose one with --member NAME."));
+        writeMessage(err, path, opened.errorMessage + u" Choose one with %1 NAME."_s.arg(memberOption));
         return std::nullopt;
     case OpenedList::Status::Failed:
-        complain(err, path, opened.errorMessage);
+        writeMessage(err, path, opened.errorMessage);
         return std::nullopt;
     }
     const FileContent::Error error = opened.content.error();
     if (error != FileContent::Error::None) {
-        complain(err, path, FileContent::errorText(error));
+        writeMessage(err, path, FileContent::errorText(error));
         return std::nullopt;
     }
     if (member && !opened.isArchive()) {
-        complain(err, path, QStringLiteral("The file is no archive: --member names a file in an archive."));
+        writeMessage(err, path, u"The file is no archive: %1 names a file in an archive."_s.arg(memberOption));
         return std::nullopt;
     }
     return opened;
@@ -70,7 +65,17 @@ bool refuseNodediff(const QString &path, const OpenedList &list, VmrOutput &err)
 {
     if (!isNodediff(list.content.bytes()))
         return false;
-    complain(err, path, QStringLiteral("This is a NODEDIFF; apply it to its list with vmr apply"));
+    writeMessage(err, path, QStringLiteral("This is a NODEDIFF; apply it to its list with vmr apply"));
+    return true;
+}
+
+bool refuseChanged(const QString &path, const FileStamp &stamp, VmrOutput &out, VmrOutput &err)
+{
+    if (!stamp.hasChanged())
+        return false;
+    // The message follows the output it casts doubt on.
+    out.flush();
+    writeMessage(err, path, FileStamp::changedText());
     return true;
 }
 
@@ -83,7 +88,7 @@ int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, 
     const bool nodediff = isNodediff(list.content.bytes());
     const LineTable lines = LineTable::fromContent(std::move(list.content));
     if (!mayBeNodelist(lines)) {
-        complain(err, path, QStringLiteral("This file is no nodelist."));
+        writeMessage(err, path, QStringLiteral("This file is no nodelist."));
         return VmrStatus::Failed;
     }
     const NodelistInfo info = describeNodelist(lines);
@@ -124,14 +129,17 @@ int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, 
 int runApply(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
 {
     const QString &diffPath = commandLine.operands().at(1);
-    const std::optional<OpenedList> diff = openList(diffPath, commandLine.value(VmrOption::DiffMember), err);
+    const std::optional<OpenedList> diff = openList(diffPath, commandLine.value(VmrOption::DiffMember),
+                                                    VmrCommandLine::nameOf(VmrOption::DiffMember), err);
     if (!diff)
         return VmrStatus::Failed;
     const std::optional<QString> outputPath = commandLine.value(VmrOption::Output);
     const LineTable lines = LineTable::fromContent(std::move(list.content));
     const NodediffResult result = applyNodediff(lines, diff->content.bytes());
+    if (refuseChanged(diffPath, diff->content.stamp(), out, err))
+        return VmrStatus::Failed;
     if (!result.ok) {
-        complain(err, diffPath, result.errorMessage);
+        writeMessage(err, diffPath, result.errorMessage);
         return VmrStatus::No;
     }
     if (!outputPath) {
@@ -141,9 +149,9 @@ int runApply(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out,
     errno = 0;
     if (!AtomicFile::replaceContent(*outputPath, result.bytes)) {
         const int reason = errno;
-        complain(err, *outputPath,
-                 QStringLiteral("The new list could not be written")
-                     + (reason != 0 ? u": "_s + qt_error_string(reason) : QString()) + u'.');
+        writeMessage(err, *outputPath,
+                     QStringLiteral("The new list could not be written")
+                         + (reason != 0 ? u": "_s + qt_error_string(reason) : QString()) + u'.');
         return VmrStatus::Failed;
     }
     return VmrStatus::Done;

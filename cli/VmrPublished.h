@@ -16,14 +16,20 @@ namespace VmrPublished {
 
 // The list at `path`, opened with OpenedList: the file's own bytes or the member of an archive
 // (`member` when given, else the one the archive plainly holds). Nothing, with a message on `err`,
-// for a file that cannot be read (one too large for a nodelist too, which the viewer shows as an
-// empty list), an archive that gives no list, an archive whose member must be chosen (its files
-// are listed) and a `member` named for a file that is no archive.
-std::optional<OpenedList> openList(const QString &path, const std::optional<QString> &member, VmrOutput &err);
+// for a file that cannot be read (one too large for a nodelist too), an archive that gives no
+// list, an archive whose member must be chosen (its files are listed, and the message names
+// `memberOption`, the option that chooses it) and a `member` named for a file that is no archive.
+std::optional<OpenedList> openList(const QString &path, const std::optional<QString> &member,
+                                   QLatin1StringView memberOption, VmrOutput &err);
 
 // Whether `list`, opened from `path`, is a NODEDIFF (isNodediff), which only info and apply read:
 // when it is, "This is a NODEDIFF; apply it to its list with vmr apply" is said on `err`.
 bool refuseNodediff(const QString &path, const OpenedList &list, VmrOutput &err);
+
+// Whether the file of `stamp`, named `path` on the command line, changed since it was opened:
+// when it did, what `out` holds is written and then "The file changed while it was read." is said
+// on `err`.
+bool refuseChanged(const QString &path, const FileStamp &stamp, VmrOutput &out, VmrOutput &err);
 
 // vmr info [--check] [--member NAME] FILE, on FILE's `list` as openList() opened it: what the list
 // says about itself and how its CRC checks out, one `key<TAB>value` line each: file, member,
@@ -40,7 +46,8 @@ int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, 
 // openList() opened it: the list the NODEDIFF makes of LIST, as published (CR LF line ends and a
 // final 0x1A), on `out` or, with -o, in place of the file OUT, replaced atomically. Status No with
 // a message and nothing written when the diff does not fit the list or the result's CRC fails;
-// Failed when DIFF cannot be opened or OUT cannot be written (the message says why, as the system
+// Failed when DIFF cannot be opened, changed while it was read (nothing written) or OUT cannot be
+// written (the message says why, as the system
 // tells it: "No such file or directory").
 int runApply(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
 

@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "FileNameBytes.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -92,14 +94,14 @@ bool syncToDisk(QFile &file)
 // rename() replaces an existing target atomically.
 bool renameOver(const QString &from, const QString &to)
 {
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return ::rename(FileNameBytes::encode(from).constData(), FileNameBytes::encode(to).constData()) == 0;
 }
 
 // The rename itself lives in the directory: without this it could be lost in a power failure.
 // The new content is in place either way, so a failure here changes nothing for the caller.
 void syncDirectoryOf(const QString &path)
 {
-    const QByteArray directory = QFile::encodeName(QFileInfo(path).absolutePath());
+    const QByteArray directory = FileNameBytes::encode(QFileInfo(path).absolutePath());
     const int descriptor = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor >= 0) {
         ::fsync(descriptor);
@@ -117,7 +119,7 @@ struct Target
 
 Target targetAt(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileNameBytes::encode(path);
     Target target;
     if (::stat(name.constData(), &target.status) != 0)
         return target;
@@ -153,22 +155,44 @@ bool takeOverTarget(QFile &temporary, const Target &target)
 
 #endif
 
-// Creates the temporary file beside the target under a name of its own: the target's name, ".TMP"
-// and a random suffix. Creating it exclusively means that nothing already at that name is opened,
-// neither another writer's file nor a link planted there to lead the write elsewhere.
-bool createTemporary(const QString &path, QFile &temporary)
+// Opens `file` for writing as a new file created at `name`, its bytes as FileNameBytes gives them.
+bool createNew(QFile &file, const QString &name)
+{
+#ifdef Q_OS_UNIX
+    const int descriptor = ::open(FileNameBytes::encode(name).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    return descriptor >= 0 && file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+#else
+    file.setFileName(name);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+#endif
+}
+
+void removeFile(const QString &name)
+{
+#ifdef Q_OS_UNIX
+    ::unlink(FileNameBytes::encode(name).constData());
+#else
+    QFile::remove(name);
+#endif
+}
+
+// Creates the temporary file beside the target under a name of its own, `name`: the target's
+// name, ".TMP" and a random suffix. Creating it exclusively means that nothing already at that
+// name is opened, neither another writer's file nor a link planted there to lead the write
+// elsewhere.
+bool createTemporary(const QString &path, QFile &temporary, QString &name)
 {
     static constexpr char16_t Letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     constexpr int Attempts = 16;
     int failure = 0; // the errno of the last attempt, for the caller
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        QString name = path + QStringLiteral(".TMP.");
+        name = path + QStringLiteral(".TMP.");
         for (int i = 0; i < 8; ++i)
             name += QChar(Letters[QRandomGenerator::global()->bounded(int(std::size(Letters)) - 1)]);
-        temporary.setFileName(name);
         // Another name is tried when this one is taken; a folder that takes no file at all
         // fails every try, which costs little.
-        if (temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (createNew(temporary, name))
             return true;
         failure = errno;
     }
@@ -186,15 +210,16 @@ bool replaceContent(const QString &path, QIODevice &source)
         return false;
     }
     QFile temporary;
-    if (!createTemporary(path, temporary))
+    QString temporaryName;
+    if (!createTemporary(path, temporary, temporaryName))
         return false;
 
     const bool written = takeOverTarget(temporary, target) && copyAll(source, temporary) && temporary.flush()
         && syncToDisk(temporary);
     temporary.close();
-    if (!written || temporary.error() != QFileDevice::NoError || !renameOver(temporary.fileName(), path)) {
+    if (!written || temporary.error() != QFileDevice::NoError || !renameOver(temporaryName, path)) {
         const int failure = errno;
-        temporary.remove();
+        removeFile(temporaryName);
         errno = failure;
         return false;
     }

@@ -1,5 +1,7 @@
 #include "FileContent.h"
 
+#include "FileNameBytes.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -176,6 +178,7 @@ FileContent::FileContent(FileContent &&other) noexcept
     , m_data(std::exchange(other.m_data, nullptr))
     , m_size(std::exchange(other.m_size, 0))
     , m_error(std::exchange(other.m_error, Error::None))
+    , m_stamp(std::exchange(other.m_stamp, FileStamp()))
 {
 }
 
@@ -187,6 +190,7 @@ FileContent &FileContent::operator=(FileContent &&other) noexcept
         m_data = std::exchange(other.m_data, nullptr);
         m_size = std::exchange(other.m_size, 0);
         m_error = std::exchange(other.m_error, Error::None);
+        m_stamp = std::exchange(other.m_stamp, FileStamp());
     }
     return *this;
 }
@@ -216,7 +220,7 @@ FileContent FileContent::read(const QString &path, qint64 sizeLimit)
         return fail(Error::NotFound);
 
 #ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileNameBytes::encode(path);
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0)
         return fail(errorOfErrno(errno));
@@ -233,6 +237,8 @@ FileContent FileContent::read(const QString &path, qint64 sizeLimit)
         return fail(Error::IsDirectory);
     if (!S_ISREG(status.st_mode))
         return fail(Error::NotRegularFile);
+    content.m_stamp = FileStamp(path, qint64(status.st_size),
+                                qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec);
     if (status.st_size >= sizeLimit)
         return fail(Error::TooLarge);
     if (status.st_size <= 0)
@@ -270,6 +276,7 @@ FileContent FileContent::read(const QString &path, qint64 sizeLimit)
         return fail(Error::IsDirectory);
     if (!info.isFile())
         return fail(Error::NotRegularFile);
+    content.m_stamp = FileStamp::of(path);
     if (info.size() >= sizeLimit)
         return fail(Error::TooLarge);
     QFile file(path);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "FileStamp.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 // The whole content of a file, read once to be looked at for as long as the caller keeps it.
 //
@@ -39,13 +42,21 @@ public:
     // Content held in a buffer, such as a member unpacked from an archive.
     static FileContent fromBytes(QByteArray bytes);
 
-    // The content of the file at `path`. A file of `sizeLimit` bytes or more is not read: the
-    // content is empty and the error TooLarge. Any failure gives empty content and its error.
+    // The content of the file at `path`, stamped with what the file was when it was opened. A file
+    // of `sizeLimit` bytes or more is not read: the content is empty and the error TooLarge. Any
+    // failure gives empty content and its error.
     static FileContent read(const QString &path, qint64 sizeLimit);
 
     QByteArrayView bytes() const { return {m_data, m_size}; }
     qsizetype size() const { return m_size; }
     Error error() const { return m_error; }
+
+    // The file the content was read from, as it was when it was opened; the stamp of no file for
+    // content held in a buffer, unless setStamp() gave it one.
+    const FileStamp &stamp() const { return m_stamp; }
+    // Makes `stamp` the content's: content read out of a file, such as a member unpacked from an
+    // archive, changes when that file does.
+    void setStamp(FileStamp stamp) { m_stamp = std::move(stamp); }
 
     // Why the file could not be read, as a short sentence ("Not a regular file"); empty without
     // an error.
@@ -61,4 +72,5 @@ private:
     const char *m_data = nullptr;
     qsizetype m_size = 0;
     Error m_error = Error::None;
+    FileStamp m_stamp;
 };

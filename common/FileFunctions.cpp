@@ -1,6 +1,7 @@
 #include "FileFunctions.h"
 
 #include "FileContent.h"
+#include "FileNameBytes.h"
 #include "RegularFile.h"
 #include "TextCodec.h"
 #include "TextFunctions.h"
@@ -12,6 +13,10 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace modCommonFunctions {
 
@@ -90,6 +95,13 @@ bool FileExists(const QString &path, bool listingTest)
     const QString trimmed = trimBlanks(path);
     if (trimmed.isEmpty())
         return false;
+#ifdef Q_OS_UNIX
+    // A name that is no text is no pattern either, and only the system can look for it.
+    if (FileNameBytes::holdsRawBytes(trimmed)) {
+        struct stat status = {};
+        return ::stat(FileNameBytes::encode(trimmed).constData(), &status) == 0 && !S_ISDIR(status.st_mode);
+    }
+#endif
     // The entry the path names as written comes first: "*" and "?" are plain characters in the
     // names of files and folders here. Only when there is no such file is the path a pattern.
     const QFileInfo info(trimmed);

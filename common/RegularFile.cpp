@@ -1,5 +1,7 @@
 #include "RegularFile.h"
 
+#include "FileNameBytes.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -43,7 +45,7 @@ bool open(QFile &file, const QString &path, Access access)
         flags |= O_RDONLY;
     else
         flags |= O_WRONLY | O_CREAT | (access == Access::Append ? O_APPEND : 0);
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileNameBytes::encode(path);
     int descriptor = -1;
     do {
         descriptor = ::open(name.constData(), flags, 0666);

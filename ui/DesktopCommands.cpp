@@ -1,8 +1,10 @@
 #include "DesktopCommands.h"
 
 #include "FileDropHandler.h"
+#include "FileStamp.h"
 #include "NewerListNotice.h"
 #include "NodeTreeView.h"
+#include "Platform.h"
 #include "RecentFiles.h"
 #include "RecentFilesMenu.h"
 #include "SearchEnterKey.h"
@@ -12,6 +14,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+
+using namespace Qt::StringLiterals;
 
 DesktopCommands::DesktopCommands(frmMain &window, QObject *parent)
     : WindowController(parent)
@@ -46,6 +50,8 @@ DesktopCommands::DesktopCommands(frmMain &window, QObject *parent)
     connect(m_newerList, &NewerListNotice::openRequested, this, &DesktopCommands::open);
 
     connect(&window.document(), &NodelistDocument::pathTaken, this, &DesktopCommands::notePathTaken);
+    connect(&window.document(), &NodelistDocument::fileChanged, this, &DesktopCommands::offerReload,
+            Qt::QueuedConnection);
 }
 
 void DesktopCommands::updateActionState(const CommandState &state)
@@ -63,9 +69,31 @@ void DesktopCommands::open(const QString &path)
 
 void DesktopCommands::notePathTaken(const QString &path)
 {
+    if (!m_window.document().isPathKept()) {
+        m_newerList->showNote(QStringLiteral("This file's name is not valid UTF-8: it is not kept in Recent Files or "
+                                             "for the next start, and it is not watched for changes."));
+        return;
+    }
     // Only a file that is there counts as opened.
     RecentFiles::noteOpened(path);
     m_newerList->watch(path);
+}
+
+void DesktopCommands::offerReload()
+{
+    NodelistDocument &list = m_window.document();
+    // A load since, or one running, has read the file anew.
+    if (list.isBusy() || list.isLoading() || !list.isFileChanged())
+        return;
+    const QMessageBox::StandardButton answer
+        = Platform::showMessageBox(&m_window,
+                                   {QStringLiteral("fileChangedBox"), QStringLiteral("Open Nodelist"),
+                                    list.displayName() + u"\n\n"_s + FileStamp::changedText()
+                                        + QStringLiteral(
+                                            " What the window shows of it may be wrong.\n\nLoad it again?"),
+                                    QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes});
+    if (answer == QMessageBox::Yes)
+        list.reload();
 }
 
 void DesktopCommands::find()

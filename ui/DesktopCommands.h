@@ -10,8 +10,9 @@ class frmMain;
 
 // What a desktop adds to the main window without changing a menu item, caption, access key or
 // place of its design: the Edit menu with Find (Ctrl+F) and Find Next (F3), Enter for the search
-// button, File > Recent Files, files dropped on the window, and the line at the foot of the
-// window that tells of a newer list beside the open one.
+// button, File > Recent Files, files dropped on the window, the line at the foot of the window
+// that tells of a newer list beside the open one, and the offer to reload a list whose file
+// changed while it was read.
 class DesktopCommands : public WindowController
 {
     Q_OBJECT
@@ -29,8 +30,12 @@ private:
     void open(const QString &path);
     void find();
     void findNext();
-    // The window took `path` as its list: it counts as opened, and its folder is watched.
+    // The window took `path` as its list: it counts as opened, and its folder is watched; a name
+    // that is no UTF-8 is neither, and the line at the foot of the window says so.
     void notePathTaken(const QString &path);
+    // The file of the list on display changed after it was opened: says so and offers to load it
+    // again, once the load that found it is over.
+    void offerReload();
 
     frmMain &m_window;
     QMenu *m_editMenu = nullptr;

@@ -1,5 +1,6 @@
 #include "ListOrigin.h"
 
+#include "FileNameBytes.h"
 #include "MemberChooser.h"
 #include "Platform.h"
 #include "modCommonFunctions.h"
@@ -70,5 +71,5 @@ QString ListOrigin::displayName(const QString &path) const
 {
     if (m_inMemory && path == m_path && !m_inMemoryName.isEmpty())
         return m_inMemoryName;
-    return modCommonFunctions::trimBlanks(modCommonFunctions::FileNameOf(path));
+    return FileNameBytes::shown(modCommonFunctions::trimBlanks(modCommonFunctions::FileNameOf(path)));
 }

@@ -19,8 +19,9 @@ class ListOrigin
 public:
     // The content of the list at `path` for the window `owner`. The file may be an archive: when
     // it holds several files and none is plainly the list, the user chooses one; an archive that
-    // gives no list is refused with a message box. Nothing when it is refused or the choice
-    // cancelled. A file that cannot be read gives empty content, as a plain load always did.
+    // gives no list and a file too large for a nodelist are refused with a message box. Nothing
+    // when it is refused or the choice cancelled. A file that cannot be read otherwise gives empty
+    // content, as a plain load always did.
     // After reloadNextOpen(), the same path gives the same list as before.
     std::optional<FileContent> open(QWidget *owner, const QString &path);
 

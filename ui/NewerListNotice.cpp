@@ -58,6 +58,13 @@ void NewerListNotice::watch(const QString &openList)
     lookAgain();
 }
 
+void NewerListNotice::showNote(const QString &text)
+{
+    watch(QString());
+    m_text->setToolTip(QString());
+    showLine(text, false);
+}
+
 void NewerListNotice::setCommandsEnabled(bool enabled)
 {
     m_open->setEnabled(enabled);
@@ -85,8 +92,15 @@ void NewerListNotice::lookAgain()
 void NewerListNotice::showNotice(const QString &path)
 {
     m_newerList = path;
-    m_text->setText(QStringLiteral("A newer list lies beside this one: ") + FileNameOf(path));
     m_text->setToolTip(plainToolTip(QDir::toNativeSeparators(path)));
+    showLine(QStringLiteral("A newer list lies beside this one: ") + FileNameOf(path), true);
+}
+
+void NewerListNotice::showLine(const QString &text, bool withButtons)
+{
+    m_text->setText(text);
+    m_open->setVisible(withButtons);
+    m_dismiss->setVisible(withButtons);
     if (!isHidden())
         return;
     setVisible(true);

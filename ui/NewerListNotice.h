@@ -10,6 +10,7 @@ class QPushButton;
 // A line at the foot of the main window that says when a newer file of the open list's base name
 // lies beside it (the next week's list: the newest file of the same base name with any extension,
 // newer than the open list), with an Open button and a Dismiss button. Nothing opens by itself.
+// It also shows a note about the open list, without the buttons (showNote()).
 //
 // The line is the window's status bar, outside the area the window's design lays out: hidden, it
 // takes no room and the design's layout is untouched; while it shows, the window grows by its
@@ -31,6 +32,9 @@ public:
     // and says at once whether a newer list lies beside it.
     void watch(const QString &openList);
 
+    // Shows `text` on the line, without its buttons, and watches nothing, until the next watch().
+    void showNote(const QString &text);
+
     // Greys out the Open button while a list is loading.
     void setCommandsEnabled(bool enabled);
 
@@ -43,6 +47,8 @@ Q_SIGNALS:
 private:
     void lookAgain();
     void showNotice(const QString &path);
+    // Shows the line with `text`, with or without the Open and Dismiss buttons.
+    void showLine(const QString &text, bool withButtons);
     void hideNotice();
     void dismiss();
 

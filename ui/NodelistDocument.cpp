@@ -19,6 +19,7 @@ NodelistDocument::NodelistDocument(QWidget *dialogParent, QObject *parent)
     : QObject(parent)
     , m_dialogParent(dialogParent)
 {
+    connect(&m_fileWatcher, &QFileSystemWatcher::fileChanged, this, &NodelistDocument::lookForChange);
 }
 
 void NodelistDocument::setPath(const QString &path)
@@ -53,7 +54,8 @@ void NodelistDocument::load()
     setLoading(true);
     clear();
     // Recorded before the file is looked for: a path that names no file is the last list too.
-    modVelmora::SaveLastPath(m_path);
+    if (isPathKept())
+        modVelmora::SaveLastPath(m_path);
     Q_EMIT pathTaken(m_path);
     if (!FileExists(m_path)) {
         endLoadWithoutList(false);
@@ -97,6 +99,23 @@ void NodelistDocument::load()
     setBusy(false);
     setLoading(false);
     setPhase(Phase::Loaded);
+    watchFile();
+}
+
+void NodelistDocument::watchFile()
+{
+    const FileStamp &stamp = m_store.lines().stamp();
+    if (stamp.isOfFile() && isPathKept())
+        m_fileWatcher.addPath(stamp.path());
+    lookForChange();
+}
+
+void NodelistDocument::lookForChange()
+{
+    if (m_busy || m_loading || m_changeTold || !isFileChanged())
+        return;
+    m_changeTold = true;
+    Q_EMIT fileChanged();
 }
 
 void NodelistDocument::endLoadWithoutList(bool forgetPath)
@@ -166,6 +185,9 @@ void NodelistDocument::clear()
     // Handing a large list's memory back to the system takes milliseconds: it is done once the
     // window is empty, when events next run (a load lets them run before it reads the new file).
     auto oldTree = std::make_shared<NodeStore>(std::exchange(m_store, NodeStore()));
+    if (const QStringList watched = m_fileWatcher.files(); !watched.isEmpty())
+        m_fileWatcher.removePaths(watched);
+    m_changeTold = false;
     QTimer::singleShot(0, this, [oldTree = std::move(oldTree)] {});
     ++m_generation;
     setPhase(Phase::Empty);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "FileNameBytes.h"
 #include "ListOrigin.h"
 #include "NodeStore.h"
 #include "NodelistRecord.h"
 #include "SearchSession.h"
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 
@@ -44,6 +46,9 @@ public:
     QString path() const { return m_path; }
     // Sets the path the next load() reads; its blanks at either end are dropped.
     void setPath(const QString &path);
+    // Whether path() may be kept and watched. A name that is no UTF-8 (see FileNameBytes) opens,
+    // but is kept nowhere, neither as the last list nor among the recent files, and not watched.
+    bool isPathKept() const { return !FileNameBytes::holdsRawBytes(m_path); }
 
     // The name the window shows for the list: its file's name, or the name of a list made in
     // memory.
@@ -70,6 +75,11 @@ public:
     SearchSession &search() { return m_search; }
     const SearchSession &search() const { return m_search; }
     const ListOrigin &origin() const { return m_origin; }
+
+    // Whether the file of the list on display (the archive of a member) is no longer as it was when
+    // the load opened it: its size or modification time differ, or it is gone. Never for a list
+    // made in memory.
+    bool isFileChanged() const { return m_store.lines().stamp().hasChanged(); }
 
     // The station names the next load shows in the tree.
     void setStationOptions(const StationOptions &options) { m_stationOptions = options; }
@@ -104,6 +114,10 @@ Q_SIGNALS:
     // The file at `path`, opened as a list, is a NODEDIFF whose bytes are `diff`; the list shown,
     // if any, is the one it may be applied to.
     void nodediffChosen(const QString &path, const QByteArray &diff);
+    // The file of the list on display changed after the load opened it (isFileChanged), as the
+    // end of the load or the watch on the file found: what is shown of it may be wrong. Said once
+    // for each load.
+    void fileChanged();
 
 private:
     void setPhase(Phase phase);
@@ -113,12 +127,18 @@ private:
     // When path() names a NODEDIFF while another list is shown, hands it on and takes the shown
     // list's path back; true then. Only a file whose member need not be chosen is looked into.
     bool handOnNodediff();
+    // Watches the file of the list loaded, and says fileChanged() when it changed already.
+    void watchFile();
+    // Says fileChanged() when the file changed and it has not been said for this load.
+    void lookForChange();
 
     QWidget *m_dialogParent;
     QString m_path;
     ListOrigin m_origin;
     NodeStore m_store;
     SearchSession m_search;
+    QFileSystemWatcher m_fileWatcher;
+    bool m_changeTold = false;
     StationOptions m_stationOptions;
     Phase m_phase = Phase::Empty;
     bool m_busy = false;

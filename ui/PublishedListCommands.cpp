@@ -1,5 +1,6 @@
 #include "PublishedListCommands.h"
 
+#include "FileNameBytes.h"
 #include "ListInformationDialog.h"
 #include "Nodediff.h"
 #include "NodelistHeader.h"
@@ -114,7 +115,7 @@ void PublishedListCommands::showListInformation()
     }
     const QString file = list.origin().isInMemory()
         ? QStringLiteral("%1, made by a NODEDIFF from %2 (not saved)").arg(list.displayName(), list.path())
-        : list.path();
+        : FileNameBytes::shown(list.path());
     m_window.setCursor(Qt::WaitCursor);
     m_listInformation->showList(file, list.origin().shownMemberName(), describeNodelist(list.store().lines()));
     m_window.unsetCursor();

@@ -12,6 +12,11 @@
 #include <utility>
 #include <vector>
 
+// The size at which a file is too large to be a nodelist: line starts are 32-bit, so a file of
+// 4 GiB or more is beyond any list. Every way a list is read (vmr's commands, the window, a
+// NODEDIFF) refuses such a file as "File too large" before a byte of it is read.
+inline constexpr qint64 LargestNodelistFile = qint64(std::numeric_limits<quint32>::max()) + 1;
+
 // The line table of a nodelist: element 0 is always empty and element k is line k of the file,
 // unchanged, without its line end. CR LF, a lone CR and a lone LF each end a line, so an LF
 // followed by a CR ends two; a file that ends with a line end has a last, empty line. The DOS
@@ -27,8 +32,8 @@ public:
     LineTable() = default;
 
     // Splits a whole file's content into lines. A UTF-8 byte-order mark at the start is not part
-    // of line 1, whatever the file's encoding. Content of 4 GiB and more is beyond any nodelist and reads as
-    // empty. `onLine(table, index, bytes)` sees every line once, in order, as soon as it is found, so
+    // of line 1, whatever the file's encoding. Content of LargestNodelistFile bytes or more reads
+    // as empty. `onLine(table, index, bytes)` sees every line once, in order, as soon as it is found, so
     // that a caller can work through the lines in the same pass over the content.
     template <typename OnLine>
     static LineTable fromContent(FileContent content, OnLine &&onLine);
@@ -51,6 +56,8 @@ public:
     qsizetype byteCount() const { return m_content.size(); }
     // The file's whole content, as it was read.
     QByteArrayView content() const { return m_content.bytes(); }
+    // The file the lines were read from, as it was when it was opened (FileContent::stamp).
+    const FileStamp &stamp() const { return m_content.stamp(); }
 
     // How the file's bytes are read: UTF-8 when they are valid UTF-8, else Windows-1252.
     TextCodec::Encoding encoding() const;
@@ -73,7 +80,7 @@ template <typename OnLine>
 LineTable LineTable::fromContent(FileContent content, OnLine &&onLine)
 {
     LineTable table;
-    if (content.size() > qsizetype(std::numeric_limits<quint32>::max()))
+    if (content.size() >= LargestNodelistFile)
         content = FileContent();
     table.m_content = std::move(content);
     const QByteArrayView all = table.m_content.bytes();

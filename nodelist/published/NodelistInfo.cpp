@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -30,6 +31,27 @@ int knownKeyword(QByteArrayView keyword)
             return int(k);
     }
     return -1;
+}
+
+// A keyword is a word: 1 to MostKeywordBytes printable ASCII characters without blanks. Anything
+// else in a record's first field, such as a whole line without a comma, is counted apart and
+// never copied.
+constexpr qsizetype MostKeywordBytes = 32;
+
+bool isKeywordWord(QByteArrayView keyword)
+{
+    return !keyword.isEmpty() && keyword.size() <= MostKeywordBytes
+        && std::all_of(keyword.begin(), keyword.end(), [](char c) { return c > ' ' && c < '\x7F'; });
+}
+
+// The header of line 1. Only a comment states one, so no other first line, however long, is
+// decoded.
+NodelistHeader headerOf(const LineTable &lines)
+{
+    const QByteArrayView first = listLine(lines, 1);
+    if (!trimmedBlanks(first).startsWith(';'))
+        return {};
+    return NodelistHeader::parse(lines.decode(first));
 }
 
 } // namespace
@@ -98,7 +120,7 @@ quint16 computeNodelistCrc(const LineTable &lines)
 NodelistInfo::CrcCheck checkNodelistCrc(const LineTable &lines)
 {
     NodelistInfo info;
-    info.header = NodelistHeader::parse(lines.decode(listLine(lines, 1)));
+    info.header = headerOf(lines);
     if (info.header.statedCrc)
         info.computedCrc = computeNodelistCrc(lines);
     return info.crcCheck();
@@ -107,12 +129,13 @@ NodelistInfo::CrcCheck checkNodelistCrc(const LineTable &lines)
 NodelistInfo describeNodelist(const LineTable &lines)
 {
     NodelistInfo info;
-    info.header = NodelistHeader::parse(lines.decode(listLine(lines, 1)));
+    info.header = headerOf(lines);
     info.computedCrc = computeNodelistCrc(lines);
 
     std::array<qsizetype, KnownKeywords.size()> known{};
     std::vector<NodelistInfo::Count> others;
     QHash<QByteArray, size_t> otherIndex;
+    qsizetype notWords = 0;
     std::array<qsizetype, InterestFlags.size() + 1> flags{};
 
     const qsizetype last = lines.upperBound();
@@ -139,6 +162,10 @@ NodelistInfo describeNodelist(const LineTable &lines)
             ++known[size_t(k)];
             continue;
         }
+        if (!isKeywordWord(keyword)) {
+            ++notWords;
+            continue;
+        }
         const QByteArray key = keyword.toByteArray().toUpper();
         const auto found = otherIndex.constFind(key);
         if (found != otherIndex.cend()) {
@@ -154,6 +181,8 @@ NodelistInfo describeNodelist(const LineTable &lines)
             info.keywords.push_back({QString::fromLatin1(KnownNames[k]), known[k]});
     }
     info.keywords.insert(info.keywords.end(), others.begin(), others.end());
+    if (notWords > 0)
+        info.keywords.push_back({NodelistInfo::NotAKeyword, notWords});
     for (size_t f = 0; f < flags.size(); ++f) {
         if (flags[f] == 0)
             continue;

@@ -16,6 +16,9 @@ struct NodelistInfo
 {
     enum class CrcCheck { Verified, Mismatch, Missing };
 
+    // The name under which the records whose first field is no keyword are counted.
+    static inline const QString NotAKeyword = QStringLiteral("(other)");
+
     struct Count
     {
         QString name;
@@ -28,8 +31,9 @@ struct NodelistInfo
     quint16 computedCrc = 0;
     qsizetype records = 0;
     // Keywords present, in the order Zone, Region, Host, Hub, Pvt, Hold, Down, Node (the empty
-    // keyword), then any other keyword as it is first written, in the order found. Keywords match
-    // whatever their case and surrounding blanks.
+    // keyword), then any other keyword as it is first written, in the order found, then
+    // NotAKeyword for the records whose first field is no keyword. Keywords match whatever their
+    // case and surrounding blanks; a keyword is 1 to 32 printable ASCII characters without blanks.
     std::vector<Count> keywords;
     // Interest flags present, named ";S", ";U", ";F", ";A", ";E" and ";" (none), in that order.
     std::vector<Count> comments;

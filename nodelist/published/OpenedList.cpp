@@ -156,6 +156,10 @@ OpenedList OpenedList::fromContent(FileContent file, const QString &fileName, co
                                    qint64 maxMemberSize)
 {
     OpenedList opened;
+    if (file.error() == FileContent::Error::TooLarge) {
+        opened.errorMessage = FileContent::errorText(file.error());
+        return opened;
+    }
     opened.format = ArchiveReader::formatOf(file.bytes());
     if (opened.format.isEmpty()) {
         opened.status = Status::Ok;
@@ -171,6 +175,8 @@ OpenedList OpenedList::fromContent(FileContent file, const QString &fileName, co
             if (!innerFormat.isEmpty())
                 openInnerArchive(opened, innerFormat, maxMemberSize);
         }
+        // The member changes when the archive does.
+        opened.content.setStamp(file.stamp());
     } catch (const std::bad_alloc &) {
         refuse(opened, QStringLiteral("There is not enough memory to read the archive."));
     }

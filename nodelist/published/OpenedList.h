@@ -29,11 +29,11 @@ struct OpenedList
     enum class Status {
         Ok,                 // `content` holds the list (a plain file that cannot be read: its error)
         MemberChoiceNeeded, // the archive holds several files and none is plainly the list
-        Failed,             // the archive gives no list: `errorMessage` says why
+        Failed,             // the file is too large or the archive gives no list: `errorMessage` says why
     };
 
     Status status = Status::Failed;
-    FileContent content;
+    FileContent content;     // stamped with the file read, the archive for a member
     QString format;          // the archive's format ("ZIP", "gzip"...); empty for a plain file
     QString memberName;      // the member unpacked; empty for a plain file and without a list
     QString innerMemberName; // when that member is an archive too: its member, the list; else empty
@@ -56,7 +56,8 @@ struct OpenedList
     // characters are looked at, to choose the member, and a compressed file's name, to name its
     // member), with no member unpacked beyond maxMemberSize.
     //
-    // Fails with a message for what ArchiveReader refuses (ARC and ARJ archives, damaged or
+    // Fails with "File too large" for a file of LargestNodelistFile bytes or more (read with the
+    // error TooLarge), and with a message for what ArchiveReader refuses (ARC and ARJ archives, damaged or
     // truncated ones, encrypted members, members beyond maxMemberSize), an archive without files,
     // a memberName the archive does not hold, and when memory runs out. A member that is an
     // archive too fails in the same ways, and when none of its files is plainly the list, its

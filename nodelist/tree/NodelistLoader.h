@@ -6,14 +6,11 @@
 
 #include <QString>
 
-#include <limits>
 #include <memory>
 #include <optional>
 
-// Line starts are 32-bit: a file of 4 GiB or more is beyond any nodelist and is not read.
-inline constexpr qint64 LargestNodelistFile = qint64(std::numeric_limits<quint32>::max()) + 1;
-
-// The whole content of a nodelist file (FileContent::read with the nodelist size limit).
+// The whole content of a nodelist file (FileContent::read with the nodelist size limit,
+// LargestNodelistFile: a larger file is not read and gives the error TooLarge).
 FileContent readNodelistFile(const QString &path);
 
 // The file's line table. A file that is empty, missing or cannot be read gives the elements 0 and

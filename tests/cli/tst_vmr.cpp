@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void outputThatCannotBeWritten();
     void hostilePaths_data();
     void hostilePaths();
+    void filesOf4GiBAreTooLarge_data();
+    void filesOf4GiBAreTooLarge();
 
 private:
     TemporaryFolder m_dir;
@@ -382,12 +386,15 @@ void TestVmr::recordsLongerThanTheOutputBuffer()
 
 namespace {
 
-// A device whose writes fail after `accepted` bytes, like a disk that fills up.
+// A device whose writes fail after `accepted` bytes, like a disk that fills up. As a file on a
+// disk does, a device that writes `partly` takes what still fits of a write and fails only the
+// next one, which finds no room.
 class FullDevice : public QIODevice
 {
 public:
-    explicit FullDevice(qint64 accepted)
+    explicit FullDevice(qint64 accepted, bool partly = false)
         : m_accepted(accepted)
+        , m_partly(partly)
     {
         open(QIODevice::WriteOnly);
     }
@@ -396,6 +403,8 @@ protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *, qint64 length) override
     {
+        if (m_partly && m_accepted > 0)
+            length = std::min(length, m_accepted);
         if (m_accepted < length) {
             setErrorString(u"No space left on device"_s);
             return -1;
@@ -406,6 +415,7 @@ protected:
 
 private:
     qint64 m_accepted;
+    bool m_partly;
 };
 
 } // namespace
@@ -423,6 +433,15 @@ void TestVmr::outputThatCannotBeWritten()
         QCOMPARE(runVmr({u"show"_s, path}, out, err), 1);
         QCOMPARE(err.data(), QByteArray("vmr: write error: No space left on device\n"));
     }
+    // The disk fills up in the middle of a block: the write that stops there tells no error, the
+    // next one does.
+    for (const qint64 accepted : {qint64(1), qint64(100000)}) {
+        FullDevice out(accepted, true);
+        QBuffer err;
+        err.open(QIODevice::WriteOnly);
+        QCOMPARE(runVmr({u"show"_s, path}, out, err), 1);
+        QCOMPARE(err.data(), QByteArray("vmr: write error: No space left on device\n"));
+    }
 }
 
 void TestVmr::hostilePaths_data()
@@ -434,7 +453,7 @@ void TestVmr::hostilePaths_data()
 
     // clang-format off
     QTest::newRow("empty file") << "empty" << 0 << "" << "";
-    // Far beyond any nodelist: refused without a byte read (the viewer shows an empty list).
+    // Far beyond any nodelist: refused without a byte read.
     QTest::newRow("sparse file of 40 GiB") << "huge" << 1 << "" << "File too large";
     // clang-format on
 }
@@ -457,6 +476,48 @@ void TestVmr::hostilePaths()
             QCOMPARE(result.out, output);
         QCOMPARE(result.err, error.isEmpty() ? QString() : u"vmr: %1: %2\n"_s.arg(file.fileName(), error));
     }
+}
+
+void TestVmr::filesOf4GiBAreTooLarge_data()
+{
+    QTest::addColumn<QString>("command"); // "@big" stands for the file of 4 GiB
+
+    // clang-format off
+    QTest::newRow("tree") << "tree @big";
+    QTest::newRow("show") << "show @big";
+    QTest::newRow("show --json") << "show --json @big K1";
+    QTest::newRow("info") << "info @big";
+    QTest::newRow("info --check") << "info --check @big";
+    QTest::newRow("find") << "find @big a";
+    QTest::newRow("find --all") << "find --all @big a";
+    QTest::newRow("apply, the list") << "apply @big @list";
+    QTest::newRow("apply, the diff") << "apply @list @big";
+    QTest::newRow("apply -o, the diff") << "apply -o @out @list @big";
+    // clang-format on
+}
+
+// A file of 4 GiB, the first size too large for a nodelist, is refused by every command with
+// status 1 and nothing written, a list or a diff alike.
+void TestVmr::filesOf4GiBAreTooLarge()
+{
+    QFETCH(QString, command);
+    const QString big = m_dir.filePath(u"four-gib"_s);
+    QFile file(big);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (!file.resize(qint64(4) << 30))
+        QSKIP("this file system cannot hold a sparse file of 4 GiB");
+    file.close();
+    const QString out = m_dir.filePath(u"out.txt"_s);
+    QStringList arguments = command.split(u' ');
+    arguments.replaceInStrings(u"@big"_s, big);
+    arguments.replaceInStrings(u"@list"_s, m_list);
+    arguments.replaceInStrings(u"@out"_s, out);
+    const VmrResult result = vmrInProcess(arguments);
+    QFile::remove(big);
+    QCOMPARE(result.err, u"vmr: %1: File too large\n"_s.arg(big));
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QString());
+    QVERIFY(!QFile::exists(out));
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmr)

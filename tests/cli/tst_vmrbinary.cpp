@@ -11,8 +11,13 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <tuple>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -29,8 +34,14 @@ private Q_SLOTS:
     void runs_data();
     void runs();
     void fullDisk();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
     void closedPipe();
     void outOfMemoryEndsWithAMessage();
+    void infoOfALongLineNeedsNoMoreThanTheLoad();
+    void fileChangedWhileRead_data();
+    void fileChangedWhileRead();
+    void namesThatAreNoUtf8();
 
 private:
     QStringList withPaths(QStringList arguments) const;
@@ -52,6 +63,25 @@ const QByteArray EntryList = ";A sample\r\n"
                              "Hub,13,Lyon_Hub\r\n"                                            // K4
                              ",14,Plain,Lyon,\"Quoted\"_\\_Sysop,-Unpublished-,300,\r\n"      // K5
                              "Pvt,15,Quiet,Lyon,Ann,-Unpublished-,300,INA:a.example,IVM\r\n"; // K6
+
+#ifdef Q_OS_UNIX
+// Runs vmr with `arguments` as those very bytes, made by the shell's printf: QProcess would hand
+// them over as UTF-8. Answers the exit status, the output and the errors.
+std::tuple<int, QByteArray, QByteArray> runWithBytes(const QList<QByteArray> &arguments)
+{
+    QByteArray script = "exec \"$0\"";
+    for (const QByteArray &argument : arguments) {
+        script += " \"$(printf '";
+        for (const char byte : argument)
+            script += '\\' + QByteArray::number(static_cast<unsigned char>(byte), 8).rightJustified(3, '0');
+        script += "')\"";
+    }
+    QProcess process;
+    process.start(u"/bin/sh"_s, {u"-c"_s, QString::fromLatin1(script), VmrBinary});
+    process.waitForFinished(30000);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+#endif
 
 } // namespace
 
@@ -204,6 +234,53 @@ void TestVmrBinary::fullDisk()
 #endif
 }
 
+void TestVmrBinary::fileSizeLimit_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@name" stands for a fixture's path
+    QTest::addColumn<QByteArray>("err");
+
+    // clang-format off
+    QTest::newRow("apply -o") << QStringList{u"apply"_s, u"-o"_s, u"@out"_s, u"@358"_s, u"@diff"_s}
+        << "vmr: " + m_paths[u"@out"_s].toUtf8() + ": The new list could not be written: File too large.\n";
+    QTest::newRow("the output") << QStringList{u"apply"_s, u"@358"_s, u"@diff"_s}
+        << QByteArray("vmr: write error: File too large\n");
+    // clang-format on
+}
+
+// Beyond a file-size limit (ulimit -f) a write fails, and vmr says so instead of being ended by
+// SIGXFSZ: status 1, and no temporary file left beside OUT.
+void TestVmrBinary::fileSizeLimit()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, err);
+    const QString outFile = m_paths[u"@out"_s];
+    QFile::remove(outFile);
+    const QString stdoutFile = m_dir.filePath(u"stdout.txt"_s);
+    const QStringList filesBefore = entriesOf(m_dir.path());
+    QProcess process;
+    process.setStandardOutputFile(stdoutFile);
+    process.setChildProcessModifier([] {
+        // Less than the new list, whose bytes go out in one write.
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_DFL);
+    });
+    process.start(VmrBinary, withPaths(arguments));
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.readAllStandardError(), err);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(readFile(outFile), MissingFile);
+    QStringList filesAfter = entriesOf(m_dir.path());
+    filesAfter.removeOne(u"stdout.txt"_s);
+    QCOMPARE(filesAfter, filesBefore);
+    QFile::remove(stdoutFile);
+#else
+    QSKIP("file-size limits are Unix's");
+#endif
+}
+
 // A reader that has gone, as `vmr show L | head` leaves: vmr ends at once and says nothing.
 void TestVmrBinary::closedPipe()
 {
@@ -254,6 +331,120 @@ void TestVmrBinary::outOfMemoryEndsWithAMessage()
     QCOMPARE(process.readAllStandardError(), u"vmr: %1: Not enough memory\n"_s.arg(path).toUtf8());
 #else
     QSKIP("address-space limits are set with Linux's prlimit here");
+#endif
+}
+
+// `vmr info` counts a record whose first field is no keyword, such as one long line without a
+// comma, as "(other)", and copies nothing of it: vmr needs the memory of the load and little more.
+void TestVmrBinary::infoOfALongLineNeedsNoMoreThanTheLoad()
+{
+#ifdef VELMORA_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#endif
+#ifdef Q_OS_UNIX
+    constexpr qint64 MiB = 1024 * 1024;
+    const QString path = m_dir.write(u"long.001"_s, ";A header\r\n" + QByteArray(64 * MiB, 'A') + "\r\n");
+    QProcess process;
+    process.setChildProcessModifier([] {
+        // The list mapped (64 MiB) and vmr itself (some 50 MiB of address space); a copy of the
+        // line as a keyword takes 64 MiB at the least, and it took 380 MiB.
+        const rlimit limit{192 * MiB, 192 * MiB};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    process.start(VmrBinary, {u"info"_s, path});
+    QVERIFY(process.waitForFinished(30000));
+    QFile::remove(path);
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray info = process.readAllStandardOutput();
+    QVERIFY2(info.contains("\nrecords\t1\nkeyword\t(other)\t1\ncomments\t;A\t1\n"), info.constData());
+#else
+    QSKIP("address-space limits are Unix's");
+#endif
+}
+
+void TestVmrBinary::fileChangedWhileRead_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("packed"); // the list in a ZIP
+    QTest::addColumn<QString>("change");
+
+    // clang-format off
+    QTest::newRow("tree, cut short") << "tree" << false << "cut";
+    QTest::newRow("show, grown") << "show" << false << "grow";
+    QTest::newRow("tree, the archive re-dated") << "tree" << true << "date";
+    // clang-format on
+}
+
+// A list that changes while vmr reads it ends with what was written, then a word on it and status
+// 1; for a list in an archive, the archive is looked at. vmr is held at its first output (the
+// pipe is not read) while the file changes.
+void TestVmrBinary::fileChangedWhileRead()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, packed);
+    QFETCH(QString, change);
+    QByteArray list = "Zone,1,Z\r\n";
+    for (int node = 1; node <= 100000; ++node)
+        list += "," + QByteArray::number(node) + ",Station,Town,Sysop,1-555,300,CM\r\n";
+    const QString path = packed ? m_dir.write(u"changing.zip"_s, zipOf({{u"NODELIST.001"_s, list}}))
+                                : m_dir.write(u"changing.001"_s, list);
+    QProcess process;
+    process.start(VmrBinary, {command, path});
+    QVERIFY(process.waitForReadyRead(30000));
+    QFile file(path);
+    if (change == u"cut")
+        QVERIFY(file.resize(file.size() / 2));
+    else if (change == u"grow")
+        QVERIFY(file.resize(file.size() * 2));
+    else
+        QVERIFY(file.open(QIODevice::ReadWrite)
+                && file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(-60),
+                                    QFileDevice::FileModificationTime));
+    file.close();
+    QVERIFY(process.waitForFinished(60000));
+    QFile::remove(path);
+    QCOMPARE(process.readAllStandardError(), "vmr: " + path.toUtf8() + ": The file changed while it was read.\n");
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(process.readAllStandardOutput().startsWith("K1\t"));
+}
+
+// Operands are the bytes given: a file whose name is no UTF-8 is read and written, and its name's
+// bytes are written as "\xNN" wherever it is named.
+void TestVmrBinary::namesThatAreNoUtf8()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    const QByteArray list = folder + "/list\xFF.001";
+    const int descriptor = ::open(list.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (descriptor < 0)
+        QSKIP("this file system takes no name that is no UTF-8");
+    const QByteArray bytes = ";A sample\r\nZone,2,Europe\r\n";
+    QCOMPARE(::write(descriptor, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(descriptor);
+
+    auto [status, output, errors] = runWithBytes({"tree", list});
+    QCOMPARE(errors, QByteArray());
+    QCOMPARE(status, 0);
+    QCOMPARE(output, QByteArray("K2\t1\tZone 2 - Europe\n"));
+    std::tie(status, output, errors) = runWithBytes({"info", list});
+    QVERIFY2(output.startsWith("file\t" + folder + "/list\\xff.001\n"), output.constData());
+    std::tie(status, output, errors) = runWithBytes({"tree", folder + "/gone\xFF"});
+    QCOMPARE(errors, "vmr: " + folder + "/gone\\xff: No such file or directory\n");
+    QCOMPARE(status, 1);
+    const QByteArray out = folder + "/out\xFE.txt";
+    std::tie(status, output, errors) = runWithBytes(
+        {"apply", "-o", out, m_paths[u"@358"_s].toUtf8(), m_paths[u"@diff"_s].toUtf8()});
+    QCOMPARE(errors, QByteArray());
+    QCOMPARE(status, 0);
+    struct stat written = {};
+    QCOMPARE(::stat(out.constData(), &written), 0);
+    QVERIFY(written.st_size > 0);
+    ::unlink(out.constData());
+    ::unlink(list.constData());
+#else
+    QSKIP("file names are bytes on Unix");
 #endif
 }
 

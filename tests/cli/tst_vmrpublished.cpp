@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +38,10 @@ private Q_SLOTS:
     void applyRefused();
     void applyCannotWrite_data();
     void applyCannotWrite();
+    void messagesEscaped_data();
+    void messagesEscaped();
+    void diffMemberNamed_data();
+    void diffMemberNamed();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -401,6 +408,91 @@ void TestVmrPublished::applyCannotWrite()
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, u"vmr: %1: The new list could not be written: %2.\n"_s.arg(path(out), reason));
     QCOMPARE(readFile(readOnly), QByteArray("old content"));
+}
+
+void TestVmrPublished::messagesEscaped_data()
+{
+    QTest::addColumn<QByteArray>("file");     // written to a file named by "name"; null: none
+    QTest::addColumn<QString>("name");        // the file's name in the temporary folder
+    QTest::addColumn<QStringList>("command"); // "@" stands for the file's path
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // after "vmr: " (and the escaped path where "@" stands)
+
+    // An escape sequence that sets a terminal's title, and a line end that would forge a line.
+    const QString title = u"\\x1b]0;owned\\x07"_s; // as it is written escaped
+    const QByteArray header = m_week358.first(m_week358.indexOf('\n') + 1);
+    // clang-format off
+    QTest::newRow("member names in a choice") << zipOf({{u"\x1b]0;owned\x07"_s, "a"}, {u"a\nvmr: forged"_s, "b"}}) << "two.zip"
+        << QStringList{u"tree"_s, u"@"_s} << 1
+        << u"@: The archive holds several files and none is plainly the nodelist: "_s + title + u", a\\x0avmr: forged. Choose one with --member NAME."_s;
+    QTest::newRow("a member named that is not there") << zipOf({{u"NODELIST.365"_s, m_week365}}) << "one.zip"
+        << QStringList{u"tree"_s, u"--member"_s, u"\x1b]0;owned\x07"_s, u"@"_s} << 1
+        << u"@: The archive holds no file named \""_s + title + u"\"."_s;
+    QTest::newRow("a NODEDIFF's line quoted") << header + "\x1b]0;owned\x07\r\n" << "NODEDIFF.365"
+        << QStringList{u"apply"_s, m_dir.filePath(u"NODELIST.358"_s), u"@"_s} << 3
+        << u"@: Line 2 of the NODEDIFF should be a command (A, C or D and a number) but reads \""_s + title + u"\"."_s;
+    QTest::newRow("a path") << QByteArray() << "gone\x1b]0;owned\x07\nvmr: forged\\"
+        << QStringList{u"tree"_s, u"@"_s} << 1 << "@: No such file or directory";
+    QTest::newRow("a key") << m_week365 << "NODELIST.365" << QStringList{u"show"_s, u"@"_s, u"K\x1b]0;owned\x07"_s} << 1
+        << u"K"_s + title + u": No such item"_s;
+    QTest::newRow("an option echoed") << QByteArray() << "none" << QStringList{u"tree"_s, u"--fa\x1b]0;owned\x07st"_s, u"@"_s} << 2
+        << u"tree takes no option --fa"_s + title + u"st"_s;
+    QTest::newRow("a command echoed") << QByteArray() << "none" << QStringList{u"\ttree\n"_s} << 2
+        << "unknown command: \\ttree\\x0a";
+    // clang-format on
+}
+
+// Every message is one line whatever the names in it hold: a name from the command line, an
+// archive or a diff is escaped as values are.
+void TestVmrPublished::messagesEscaped()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, name);
+    QFETCH(QStringList, command);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+
+    const QString filePath = file.isNull() ? m_dir.filePath(name) : m_dir.write(name, file);
+    command.replaceInStrings(QRegularExpression(u"^@$"_s), filePath);
+    QString escapedPath = filePath;
+    escapedPath.replace(u"\\"_s, u"\\\\"_s)
+        .replace(u"\x1b"_s, u"\\x1b"_s)
+        .replace(u"\x07"_s, u"\\x07"_s)
+        .replace(u"\n"_s, u"\\x0a"_s);
+    const VmrResult result = vmrInProcess(command);
+    QCOMPARE(result.status, status);
+    const QString firstLine = result.err.section(u'\n', 0, 0) + u'\n';
+    QCOMPARE(firstLine, u"vmr: "_s + QString(message).replace(u"@"_s, escapedPath) + u'\n');
+    const QString controls = u"\x1b\x07"_s;
+    QVERIFY(std::none_of(result.err.begin(), result.err.end(), [&](QChar c) { return controls.contains(c); }));
+}
+
+void TestVmrPublished::diffMemberNamed_data()
+{
+    QTest::addColumn<QByteArray>("diff");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+
+    // clang-format off
+    QTest::newRow("several members") << zipOf({{u"README.TXT"_s, "read me\r\n"}, {u"diff.txt"_s, m_diff}}) << QStringList()
+        << "The archive holds several files and none is plainly the nodelist: README.TXT, diff.txt. Choose one with --diff-member NAME.";
+    QTest::newRow("a member of a plain file") << m_diff << QStringList{u"--diff-member"_s, u"NODEDIFF.365"_s}
+        << "The file is no archive: --diff-member names a file in an archive.";
+    // clang-format on
+}
+
+// A message about the diff's member names the option that chooses it, --diff-member.
+void TestVmrPublished::diffMemberNamed()
+{
+    QFETCH(QByteArray, diff);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    const QString diffFile = m_dir.write(u"diff.Z65"_s, diff);
+    const VmrResult result = vmrInProcess(QStringList{u"apply"_s} + options
+                                          + QStringList{path(u"NODELIST.358"_s), diffFile});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, u"vmr: %1: %2\n"_s.arg(diffFile, message));
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmrPublished)

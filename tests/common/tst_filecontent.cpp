@@ -28,6 +28,8 @@ private Q_SLOTS:
     void paths();
     void sizeLimit();
     void fileCutShortWhileMapped();
+    void stampTellsAChange_data();
+    void stampTellsAChange();
 
 private:
     QString path(const QString &name) const { return m_folder.filePath(name); }
@@ -151,6 +153,56 @@ void TestFileContent::fileCutShortWhileMapped()
     QVERIFY(QFile::resize(path(u"list"_s), 0));
     QVERIFY(QFile::resize(path(u"list"_s), 8 * 4096));
     QVERIFY(content.bytes().count('a') <= 10);
+}
+
+void TestFileContent::stampTellsAChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("changed");
+
+    // clang-format off
+    QTest::newRow("none") << "none" << false;
+    QTest::newRow("read again") << "read" << false;
+    QTest::newRow("cut short") << "cut" << true;
+    QTest::newRow("grown") << "grow" << true;
+    QTest::newRow("re-dated, same size") << "date" << true;
+    QTest::newRow("removed") << "remove" << true;
+    QTest::newRow("replaced by a file of another size") << "replace" << true;
+    // clang-format on
+}
+
+// The stamp taken as a file is opened tells whether the file is still as it was then; a member
+// unpacked from it carries it on, and bytes of no file never change.
+void TestFileContent::stampTellsAChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, changed);
+    write(u"list"_s, "Zone,1\r\n,2\r\n");
+    const FileContent content = FileContent::read(path(u"list"_s), 1000);
+    QCOMPARE(content.stamp().path(), path(u"list"_s));
+    QFile file(path(u"list"_s));
+    if (change == u"read")
+        QCOMPARE(FileContent::read(path(u"list"_s), 1000).bytes(), content.bytes());
+    else if (change == u"cut")
+        QVERIFY(file.resize(4));
+    else if (change == u"grow")
+        QVERIFY(file.resize(400));
+    else if (change == u"date")
+        QVERIFY(file.open(QIODevice::ReadWrite)
+                && file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(-60),
+                                    QFileDevice::FileModificationTime));
+    else if (change == u"remove")
+        QVERIFY(file.remove());
+    else if (change == u"replace")
+        write(u"list"_s, "Zone,1\r\n");
+    file.close();
+    QCOMPARE(content.stamp().hasChanged(), changed);
+
+    FileContent member = FileContent::fromBytes("Zone,1");
+    QVERIFY(!member.stamp().isOfFile());
+    QVERIFY(!member.stamp().hasChanged());
+    member.setStamp(content.stamp());
+    QCOMPARE(member.stamp().hasChanged(), changed);
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestFileContent)

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void listCrc();
     void countsRecordsAndComments();
     void keywordsMatchWhateverTheirCase();
+    void keywordsAreWords_data();
+    void keywordsAreWords();
     void generatedListsVerify_data();
     void generatedListsVerify();
 };
@@ -247,6 +249,38 @@ void TestNodelistInfo::keywordsMatchWhateverTheirCase()
     QCOMPARE(info.comments, comments);
     QCOMPARE(info.commentLines,
              (QStringList{u";A Test"_s, u"  ;F formatted list only"_s, u";x lower case is no flag"_s}));
+}
+
+void TestNodelistInfo::keywordsAreWords_data()
+{
+    QTest::addColumn<QByteArray>("record"); // a record's line, after a header and a zone
+    QTest::addColumn<QString>("counted");   // the name it is counted under
+
+    // clang-format off
+    QTest::newRow("a word of 32 characters") << QByteArray("K234567890123456789012345678901!,1,A") << "K234567890123456789012345678901!";
+    QTest::newRow("a word of 33 characters") << QByteArray("K2345678901234567890123456789012!,1,A") << "(other)";
+    QTest::newRow("a long line without a comma") << QByteArray(4 * 1024 * 1024, 'A') << "(other)";
+    QTest::newRow("a blank inside") << QByteArray("Ho st,1,A") << "(other)";
+    QTest::newRow("a tab inside") << QByteArray("Ho\tst,1,A") << "(other)";
+    QTest::newRow("a control character") << QByteArray("\x1b]0;x\x07,1,A") << "(other)";
+    QTest::newRow("DEL") << QByteArray("Hub\x7F,1,A") << "(other)";
+    QTest::newRow("UTF-8") << QByteArray("\xD0\xA3\xD0\xB7\xD0\xB5\xD0\xBB,1,A") << "(other)";
+    QTest::newRow("Windows-1252") << QByteArray("Kn\xF6tchen,1,A") << "(other)";
+    QTest::newRow("punctuation") << QByteArray("Point/2,1,A") << "Point/2";
+    // clang-format on
+}
+
+// A keyword is 1 to 32 printable ASCII characters without blanks; any other first field is
+// counted as "(other)", after the keywords, however many records have it.
+void TestNodelistInfo::keywordsAreWords()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, counted);
+    const QByteArray list = ";A Test\r\nZone,1,A\r\n" + record + "\r\n" + record + "\r\nHost,2,B\r\n";
+    const NodelistInfo info = describeNodelist(LineTable::fromFileBytes(list));
+    QCOMPARE(info.records, 4);
+    const std::vector<NodelistInfo::Count> keywords = {{u"Zone"_s, 1}, {u"Host"_s, 1}, {counted, 2}};
+    QCOMPARE(info.keywords, keywords);
 }
 
 void TestNodelistInfo::generatedListsVerify_data()

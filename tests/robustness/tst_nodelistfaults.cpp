@@ -329,8 +329,13 @@ void TestNodelistFaults::fileBeyondAnyNodelistIsNotRead()
     if (!huge.resize(qint64(40) << 30))
         QSKIP("this file system cannot hold a sparse file of 40 GiB");
     huge.close();
+    MessageBoxRecorder boxes;
     loadInWindow(huge.fileName());
-    QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.999)"_s);
+    // Refused unread with a word, and the window is left without a file.
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().constFirst().request.text, u"NODELIST.999\n\nFile too large"_s);
+    QCOMPARE(frameCaption(), u"Nodelist Tree"_s);
+    QCOMPARE(m_main->document().path(), QString());
     QCOMPARE(m_main->document().store().count(), 0);
     QVERIFY(!searchEnabled());
     QFile::remove(huge.fileName());

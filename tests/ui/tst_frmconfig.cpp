@@ -1,5 +1,6 @@
 #include "DialogFrame.h"
 #include "MainWindowFixture.h"
+#include "MessageBoxRecorder.h"
 #include "ModalDriver.h"
 #include "NodelistSamples.h"
 #include "OptionDigits.h"
@@ -153,10 +154,14 @@ private Q_SLOTS:
         QFETCH(modVelmora::AppOptions, options);
         QFETCH(bool, rebuilt);
 
+        MessageBoxRecorder boxes;
         if (currentPath == u"open"_s) {
             QVERIFY(m_main.load(m_nodelist));
-            // A node added on disk shows only when the nodelist is read again.
+            // A node added on disk shows only when the nodelist is read again; the window offers
+            // to read it again at once, declined here.
+            boxes.setNextAnswer(QMessageBox::No);
             QVERIFY(writeFile(m_nodelist, SmallNodelist + ",4,Node_Four,Town_D,Dan,1-555-0004,9600,CM\r\n"));
+            QTRY_COMPARE(boxes.shown().size(), 1);
         } else {
             m_main->document().setPath(currentPath);
         }

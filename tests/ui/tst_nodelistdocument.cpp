@@ -5,6 +5,7 @@
 #include "TestCase.h"
 #include "modVelmora.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -173,6 +174,52 @@ private Q_SLOTS:
         QVERIFY(m_document->open(path));
         QCOMPARE(m_document->displayName(), u"NODELIST.123"_s);
         QCOMPARE(m_document->store().lines().content(), QByteArrayView(SmallNodelist));
+    }
+
+    void fileChanged_data()
+    {
+        QTest::addColumn<bool>("duringTheLoad"); // else after it
+        QTest::addColumn<qint64>("size");        // the file's new size; 0: unchanged
+        // clang-format off
+        QTest::newRow("unchanged") << true << qint64(0);
+        QTest::newRow("cut short while its tree is built") << true << qint64(40);
+        QTest::newRow("grown while its tree is built") << true << qint64(4000);
+        QTest::newRow("cut short after the load") << false << qint64(40);
+        // clang-format on
+    }
+    // A file that changes while it is read, or while it is shown, is told of once for each load,
+    // as the load ends or as the watch on it finds it; a load reads it anew.
+    void fileChanged()
+    {
+        QFETCH(bool, duringTheLoad);
+        QFETCH(qint64, size);
+        const QString path = m_folder.write(u"NODELIST.123"_s, SmallNodelist);
+        QFile file(path);
+        if (duringTheLoad && size > 0) {
+            connect(m_document.get(), &NodelistDocument::phaseChanged, this, [&file, size](Phase phase) {
+                if (phase == Phase::Building)
+                    QVERIFY(file.resize(size));
+            });
+        }
+        QSignalSpy changes(m_document.get(), &NodelistDocument::fileChanged);
+        QVERIFY(m_document->open(path));
+        disconnect(m_document.get(), &NodelistDocument::phaseChanged, this, nullptr);
+        if (!duringTheLoad) {
+            QCOMPARE(changes.size(), 0);
+            QVERIFY(file.resize(size));
+            QVERIFY(changes.wait());
+        }
+        QCOMPARE(changes.size(), size > 0 ? 1 : 0);
+        QCOMPARE(m_document->isFileChanged(), size > 0);
+        if (size == 0)
+            return;
+
+        QVERIFY(file.resize(size + 10));
+        QTest::qWait(100);
+        QCOMPARE(changes.size(), 1);
+        m_document->reload();
+        QVERIFY(!m_document->isFileChanged());
+        QCOMPARE(m_document->store().lines().content().size(), size + 10);
     }
 
 private:

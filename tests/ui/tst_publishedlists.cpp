@@ -11,6 +11,7 @@
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,11 +39,15 @@ private Q_SLOTS:
     void archivesOpenAsTheirList();
     void refusedArchivesLeaveNoFile_data();
     void refusedArchivesLeaveNoFile();
+    void filesOf4GiBAreRefused();
     void ambiguousArchiveAsksForTheMember();
     void archiveInAnArchive();
     void startupOpensArchives_data();
     void startupOpensArchives();
+    void changedArchiveOffersAReload_data();
+    void changedArchiveOffersAReload();
     void listInformation();
+    void listInformationCountsOtherFirstFields();
     void crcMismatchInTheCaption_data();
     void crcMismatchInTheCaption();
     void applyNodediffShowsTheNewList();
@@ -197,6 +202,40 @@ void TestPublishedLists::refusedArchivesLeaveNoFile()
     verifyNoFile();
 }
 
+// A file of 4 GiB, the first size too large for a nodelist, is refused unread: opened, it leaves
+// the window without a file; chosen as a NODEDIFF, the open list stays.
+void TestPublishedLists::filesOf4GiBAreRefused()
+{
+    QFile file(path(u"NODELIST.365"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (!file.resize(qint64(4) << 30))
+        QSKIP("this file system cannot hold a sparse file of 4 GiB");
+    file.close();
+    auto refusal = [](const MessageBoxRecorder &boxes, const QString &title) {
+        QCOMPARE(boxes.shown().size(), 1);
+        const Platform::MessageBoxRequest &box = boxes.shown().constFirst().request;
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.title, title);
+        QCOMPARE(box.text, u"NODELIST.365\n\nFile too large"_s);
+    };
+
+    QVERIFY(m_main.load(write(u"NODELIST.358"_s, m_week358)));
+    m_openAnswer = file.fileName();
+    {
+        MessageBoxRecorder boxes;
+        m_main.trigger("mnuFileApplyNodediff");
+        refusal(boxes, u"Apply Nodediff"_s);
+        QCOMPARE(m_main->document().store().lines().content(), QByteArrayView(m_week358));
+    }
+    {
+        MessageBoxRecorder boxes;
+        m_main.trigger("mnuFileOpen");
+        refusal(boxes, u"Open Nodelist"_s);
+        verifyNoFile();
+    }
+    file.remove();
+}
+
 void TestPublishedLists::ambiguousArchiveAsksForTheMember()
 {
     const QString archive = write(u"weekly.zip"_s,
@@ -284,6 +323,46 @@ void TestPublishedLists::startupOpensArchives()
     QVERIFY(m_main->document().store().count() > 0);
 }
 
+void TestPublishedLists::changedArchiveOffersAReload_data()
+{
+    QTest::addColumn<bool>("reload"); // the answer to the offer
+    QTest::newRow("reloaded") << true;
+    QTest::newRow("declined") << false;
+}
+
+// An archive whose file changes while its list is read: a box says so once the load is over and
+// offers to load it again; declined, the list stays as it was read.
+void TestPublishedLists::changedArchiveOffersAReload()
+{
+    QFETCH(bool, reload);
+    const QString archive = write(u"NODELIST.Z65"_s, zipOf({{u"NODELIST.365"_s, m_week365}}));
+    QFile file(archive);
+    const QDateTime dated = QFileInfo(archive).lastModified();
+    connect(&m_main->document(), &NodelistDocument::phaseChanged, this, [&](NodelistDocument::Phase phase) {
+        if (phase == NodelistDocument::Phase::Building)
+            QVERIFY(file.open(QIODevice::ReadWrite)
+                    && file.setFileTime(dated.addSecs(-60), QFileDevice::FileModificationTime));
+        file.close();
+    });
+    MessageBoxRecorder boxes;
+    boxes.setNextAnswer(reload ? QMessageBox::Yes : QMessageBox::No);
+    QVERIFY(m_main.load(archive));
+    disconnect(&m_main->document(), &NodelistDocument::phaseChanged, this, nullptr);
+    QTRY_COMPARE(boxes.shown().size(), 1);
+    const Platform::MessageBoxRequest &box = boxes.shown().constFirst().request;
+    QCOMPARE(box.objectName, u"fileChangedBox"_s);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.text,
+             u"NODELIST.Z65\n\nThe file changed while it was read. What the window shows of it may be wrong."
+             u"\n\nLoad it again?"_s);
+    QCOMPARE(m_main->document().isFileChanged(), !reload);
+    QCOMPARE(m_main->document().origin().memberName(), u"NODELIST.365"_s);
+    QCOMPARE(m_main->document().store().lines().content(), QByteArrayView(m_week365));
+    QTest::qWait(50);
+    QCOMPARE(boxes.shown().size(), 1);
+}
+
 void TestPublishedLists::listInformation()
 {
     QVERIFY(!m_main.child<QAction>("mnuFileListInformation")->isEnabled());
@@ -320,6 +399,18 @@ void TestPublishedLists::listInformation()
     m_main.trigger("mnuFileClose");
     QTRY_VERIFY(!m_main->findChild<ListInformationDialog *>(u"ListInformationDialog"_s));
     QVERIFY(!action->isEnabled());
+}
+
+// A first field that is no keyword, such as a whole line without a comma, is counted as
+// "(other)", as `vmr info` counts it, and not shown.
+void TestPublishedLists::listInformationCountsOtherFirstFields()
+{
+    const QByteArray longLine(100000, 'A');
+    QVERIFY(m_main.load(write(u"NODELIST.001"_s, ";A Test\r\nZone,1,Z\r\n" + longLine + "\r\nHo st,1,A\r\n")));
+    m_main.trigger("mnuFileListInformation");
+    auto *dialog = m_main->findChild<ListInformationDialog *>(u"ListInformationDialog"_s);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLabel *>(u"infoKeywords"_s)->text(), u"Zone: 1\n(other): 2"_s);
 }
 
 void TestPublishedLists::crcMismatchInTheCaption_data()

@@ -1,3 +1,4 @@
+#include "FileNameBytes.h"
 #include "MainWindowFixture.h"
 #include "NewerListNotice.h"
 #include "RecentFiles.h"
@@ -7,7 +8,15 @@
 #include "modVelmora.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +46,7 @@ private Q_SLOTS:
     void lastNodelistAtStartup_data();
     void lastNodelistAtStartup();
     void bareFileNameIsMadeAbsolute();
+    void nameThatIsNoUtf8();
 
 private:
     QString path(const QString &name) const { return m_main.folder().filePath(name); }
@@ -129,6 +139,39 @@ void TestStartup::bareFileNameIsMadeAbsolute()
     QCOMPARE(modVelmora::GetLastPath(), path(u"NODELIST.067"_s));
     QCOMPARE(RecentFiles::read().value(0), path(u"NODELIST.067"_s));
     QCOMPARE(m_main.child<NewerListNotice>("NewerListNotice")->newerList(), newer);
+}
+
+// "velmora NODELIST$'\xFF'.067": the list opens as the bytes given and its name shows as best it
+// can, but it is kept neither as the next start's list nor among the recent files, and not
+// watched: the line at the foot of the window says so.
+void TestStartup::nameThatIsNoUtf8()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(m_main.folder().path()) + "/NODELIST\xFF.067";
+    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (descriptor < 0)
+        QSKIP("this file system takes no name that is no UTF-8");
+    const QByteArray list = nodelistWithNodes(1);
+    QCOMPARE(::write(descriptor, list.constData(), size_t(list.size())), ssize_t(list.size()));
+    ::close(descriptor);
+    const QString last = m_main.folder().write(u"NODELIST.060"_s, nodelistWithNodes(2));
+    modVelmora::SaveLastPath(last);
+
+    modCommonFunctions::setCommandLine({FileNameBytes::decode(name)});
+    QVERIFY(m_main->Form_Load());
+    QCOMPARE(m_main->document().store().count(), 2);
+    QCOMPARE(m_main->windowTitle(), u"Velmora - NODELIST\uFFFD.067"_s);
+    QCOMPARE(modVelmora::GetLastPath(), last);
+    QVERIFY(RecentFiles::read().isEmpty());
+    auto *notice = m_main.child<NewerListNotice>("NewerListNotice");
+    QVERIFY(!notice->isHidden());
+    QVERIFY(
+        notice->findChild<QLabel *>(u"NewerListText"_s)->text().startsWith(u"This file's name is not valid UTF-8"_s));
+    QVERIFY(notice->findChild<QPushButton *>(u"NewerListOpen"_s)->isHidden());
+    ::unlink(name.constData());
+#else
+    QSKIP("file names are bytes on Unix");
+#endif
 }
 
 VELMORA_TEST_MAIN(TestStartup)
