@@ -4,7 +4,6 @@
 #include "LineTable.h"
 #include "ListComparison.h"
 #include "Nodediff.h"
-#include "TextCodec.h"
 #include "VmrCommandLine.h"
 #include "VmrOutput.h"
 #include "VmrPublished.h"
@@ -17,38 +16,57 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The member named for list `list` (0 OLD, 1 NEW): by its own option or by --member before it.
-std::optional<QString> memberOf(const VmrCommandLine &line, qsizetype list)
+// The member named for list `list` (0 OLD, 1 NEW), by its own option or by --member before it, and
+// the option that names it.
+struct NamedMember
 {
-    const std::optional<QString> named = line.value(list == 0 ? VmrOption::OldMember : VmrOption::NewMember);
-    return named ? named : line.listValue(list, VmrOption::Member);
+    std::optional<QString> name;
+    QLatin1StringView option;
+};
+
+NamedMember memberOf(const VmrCommandLine &line, qsizetype list)
+{
+    const VmrOption own = list == 0 ? VmrOption::OldMember : VmrOption::NewMember;
+    if (const std::optional<QString> named = line.value(own))
+        return {named, VmrCommandLine::nameOf(own)};
+    return {line.listValue(list, VmrOption::Member), VmrCommandLine::nameOf(VmrOption::Member)};
 }
 
-// The two lists compared, each with its lines; NEW is OLD with the NODEDIFF applied when it is one.
+// The two lists compared, each with its lines and the stamp of its file; NEW is OLD with the
+// NODEDIFF applied when it is one.
 struct ComparedLists
 {
     LineTable before;
     LineTable after;
+    FileStamp oldStamp;
+    FileStamp newStamp;
 };
+
+std::optional<OpenedList> openMember(const VmrCommandLine &line, qsizetype list, VmrOutput &err)
+{
+    const NamedMember member = memberOf(line, list);
+    return VmrPublished::openList(line.operands().at(list), member.name, member.option, err);
+}
 
 std::optional<ComparedLists> openLists(const VmrCommandLine &line, VmrOutput &err)
 {
     const QString &oldPath = line.operands().at(0);
     const QString &newPath = line.operands().at(1);
-    std::optional<OpenedList> oldList = VmrPublished::openList(oldPath, memberOf(line, 0), err);
+    std::optional<OpenedList> oldList = openMember(line, 0, err);
     if (!oldList || VmrPublished::refuseNodediff(oldPath, *oldList, err))
         return std::nullopt;
-    std::optional<OpenedList> newList = VmrPublished::openList(newPath, memberOf(line, 1), err);
+    std::optional<OpenedList> newList = openMember(line, 1, err);
     if (!newList)
         return std::nullopt;
-    ComparedLists lists{LineTable::fromContent(std::move(oldList->content)), {}};
+    ComparedLists lists{{}, {}, oldList->content.stamp(), newList->content.stamp()};
+    lists.before = LineTable::fromContent(std::move(oldList->content));
     if (!isNodediff(newList->content.bytes())) {
         lists.after = LineTable::fromContent(std::move(newList->content));
         return lists;
     }
     NodediffResult applied = applyNodediff(lists.before, newList->content.bytes());
     if (!applied.ok) {
-        err << "vmr: " << TextCodec::encodeText(newPath) << ": " << TextCodec::encodeText(applied.errorMessage) << '\n';
+        writeMessage(err, newPath, applied.errorMessage);
         return std::nullopt;
     }
     lists.after = LineTable::fromFileBytes(std::move(applied.bytes));
@@ -219,6 +237,11 @@ int runDiff(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
                 writeRow(*lists, change, out);
         }
     }
+    // What was written stands; a list that changed while it was read makes it an error.
+    const bool oldChanged = VmrPublished::refuseChanged(commandLine.operands().at(0), lists->oldStamp, out, err);
+    const bool newChanged = VmrPublished::refuseChanged(commandLine.operands().at(1), lists->newStamp, out, err);
+    if (oldChanged || newChanged)
+        return VmrStatus::Failed;
     return changes.empty() ? VmrStatus::Done : VmrStatus::No;
 }
 
