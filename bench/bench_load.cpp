@@ -41,6 +41,17 @@ namespace {
 
 constexpr int Repetitions = 7;
 
+using Clock = std::chrono::steady_clock;
+
+// Runs `run` and adds the time it took to `total`.
+template <typename Run>
+void timed(Clock::duration &total, const Run &run)
+{
+    const Clock::time_point start = Clock::now();
+    run();
+    total += Clock::now() - start;
+}
+
 double peakResidentMiB()
 {
     rusage usage{};
@@ -103,47 +114,51 @@ BENCHMARK(BM_ReadAndBuildTree)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(Repetitions);
 
-// vmr writing every item's line, and every item's details, to /dev/null: the load and the output
-// together, as a script runs them; compare with the limit above.
-void runVmrToNull(benchmark::State &state, const char *command)
+// /dev/null, opened for vmr to write to; closed, with the benchmark skipped, when it cannot be.
+bool openNull(QFile &null, benchmark::State &state)
 {
-    const QString path = syntheticNodelistPath(int(state.range(0)));
-    QFile null(QStringLiteral("/dev/null"));
-    if (!null.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        state.SkipWithError("cannot open /dev/null");
+    null.setFileName(QStringLiteral("/dev/null"));
+    if (null.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return true;
+    state.SkipWithError("cannot open /dev/null");
+    return false;
+}
+
+// vmr run with `arguments` and then the list at `path`, its output to /dev/null, in every
+// iteration: the load and the output together, as a script runs them.
+void runVmrToNull(benchmark::State &state, const QStringList &arguments, const QString &path)
+{
+    QFile null;
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the list");
         return;
     }
+    if (!openNull(null, state))
+        return;
     for (auto _ : state) {
-        if (runVmr({QString::fromLatin1(command), path}, null, null) != 0)
+        if (runVmr(arguments + QStringList{path}, null, null) != 0)
             state.SkipWithError("vmr failed");
     }
 }
 
+// vmr writing every item's line, and every item's details, to /dev/null; compare with the limit
+// above.
 void BM_VmrTree(benchmark::State &state)
 {
-    runVmrToNull(state, "tree");
+    runVmrToNull(state, {QStringLiteral("tree")}, syntheticNodelistPath(int(state.range(0))));
 }
 BENCHMARK(BM_VmrTree)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
 void BM_VmrShow(benchmark::State &state)
 {
-    runVmrToNull(state, "show");
+    runVmrToNull(state, {QStringLiteral("show")}, syntheticNodelistPath(int(state.range(0))));
 }
 BENCHMARK(BM_VmrShow)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
 // Every entry decoded, as JSON: against vmr show on the same list, the cost of the decoding.
 void BM_VmrShowJson(benchmark::State &state)
 {
-    const QString path = syntheticNodelistPath(int(state.range(0)));
-    QFile null(QStringLiteral("/dev/null"));
-    if (!null.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        state.SkipWithError("cannot open /dev/null");
-        return;
-    }
-    for (auto _ : state) {
-        if (runVmr({QStringLiteral("show"), QStringLiteral("--json"), path}, null, null) != 0)
-            state.SkipWithError("vmr failed");
-    }
+    runVmrToNull(state, {QStringLiteral("show"), QStringLiteral("--json")}, syntheticNodelistPath(int(state.range(0))));
 }
 BENCHMARK(BM_VmrShowJson)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
@@ -168,16 +183,7 @@ QString wideHostListPath(int nodes)
 
 void BM_VmrShowJsonWideHost(benchmark::State &state)
 {
-    const QString path = wideHostListPath(int(state.range(0)));
-    QFile null(QStringLiteral("/dev/null"));
-    if (path.isEmpty() || !null.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        state.SkipWithError("cannot write the list or open /dev/null");
-        return;
-    }
-    for (auto _ : state) {
-        if (runVmr({QStringLiteral("show"), QStringLiteral("--json"), path}, null, null) != 0)
-            state.SkipWithError("vmr failed");
-    }
+    runVmrToNull(state, {QStringLiteral("show"), QStringLiteral("--json")}, wideHostListPath(int(state.range(0))));
 }
 BENCHMARK(BM_VmrShowJsonWideHost)->Arg(40'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
@@ -188,20 +194,12 @@ BENCHMARK(BM_VmrShowJsonWideHost)->Arg(40'000)->Arg(1'000'000)->Unit(benchmark::
 void BM_VmrOverLimitProxy(benchmark::State &state)
 {
     const QString path = syntheticNodelistPath(int(state.range(0)));
-    QFile null(QStringLiteral("/dev/null"));
-    if (!null.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        state.SkipWithError("cannot open /dev/null");
+    QFile null;
+    if (!openNull(null, state))
         return;
-    }
-    using Clock = std::chrono::steady_clock;
     Clock::duration proxy{};
     Clock::duration tree{};
     Clock::duration show{};
-    const auto timed = [](Clock::duration &total, const auto &run) {
-        const Clock::time_point start = Clock::now();
-        run();
-        total += Clock::now() - start;
-    };
     for (auto _ : state) {
         timed(proxy, [&] { benchmark::DoNotOptimize(limitProxy(path)); });
         timed(tree, [&] { runVmr({QStringLiteral("tree"), path}, null, null); });
@@ -232,22 +230,17 @@ void BM_VmrDiffOverLimitProxy(benchmark::State &state)
 {
     const QString before = syntheticNodelistPath(int(state.range(0)));
     const QString after = nextWeekPath(int(state.range(0)));
-    QFile null(QStringLiteral("/dev/null"));
-    if (!null.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        state.SkipWithError("cannot open /dev/null");
+    QFile null;
+    if (!openNull(null, state))
         return;
-    }
-    using Clock = std::chrono::steady_clock;
     Clock::duration proxy{};
     Clock::duration diff{};
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(limitProxy(before));
-        proxy += Clock::now() - start;
-        start = Clock::now();
-        if (runVmr({QStringLiteral("diff"), before, after}, null, null) != 3)
-            state.SkipWithError("vmr diff found no change");
-        diff += Clock::now() - start;
+        timed(proxy, [&] { benchmark::DoNotOptimize(limitProxy(before)); });
+        timed(diff, [&] {
+            if (runVmr({QStringLiteral("diff"), before, after}, null, null) != 3)
+                state.SkipWithError("vmr diff found no change");
+        });
     }
     state.counters["diff/limit"] = double(diff.count()) / double(proxy.count());
 }
