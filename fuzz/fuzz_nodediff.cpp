@@ -1,7 +1,8 @@
 // Applies a NODEDIFF to a list, both any bytes, and describes the list as List information would.
 // A diff either fails with a message and no list, or makes a list as published (CR LF line ends,
 // a final 0x1A) whose header states its CRC. The list's CRC is checked against a plain reading of
-// the rule: line ends made CR LF, line 1 and the final 0x1A marks left out, a byte at a time.
+// the rule: line ends made CR LF (a last line without one given one), line 1 and the final 0x1A
+// marks left out, a byte at a time.
 //
 // Input: one byte (bit 0: instead of the diff that follows, use a diff that copies every line of
 // the list), then the list up to a NUL byte, then the diff.
@@ -35,6 +36,9 @@ quint16 referenceCrc(QByteArrayView file)
             normal += c;
         }
     }
+    // Every line counts as ended by CR LF, a last one without a line end too.
+    if (!firstLine && !file.endsWith('\r') && !file.endsWith('\n'))
+        normal += "\r\n";
     return Crc16::xmodemBytewise(normal);
 }
 
