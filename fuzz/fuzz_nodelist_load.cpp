@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // The record splitter against the text functions: fields 1 to 12, and the line from and up to
@@ -190,9 +192,12 @@ bool addressesMayPart(const NodeStore &tree, qsizetype item)
         if (number.contains(' '))
             return true;
         if (tree.recordClass(up) == RecordClass::Node) {
-            const QByteArray upper = number.toByteArray().toUpper();
-            if (upper.startsWith("ZONE") || upper.startsWith("REGION") || upper.startsWith("HOST"))
-                return true;
+            // As a label reads it: as text, in any case ("hoſt5" is a host too, as ſ is an s).
+            const QString text = tree.lines().decode(number);
+            for (const QStringView word : {u"ZONE", u"REGION", u"HOST"}) {
+                if (text.first(std::min(text.size(), word.size())).toUpper().startsWith(word))
+                    return true;
+            }
             continue;
         }
         if (number.isEmpty() || QByteArrayView("eEdD").contains(number.back()))
