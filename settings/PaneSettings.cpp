@@ -3,67 +3,26 @@
 #include "SettingsFile.h"
 #include "modVelmora.h"
 
-#include <array>
-
 namespace PaneSettings {
 
 using namespace modCommonFunctions;
 
-namespace {
-
-// The keys, in the order they are written.
-struct FlagKey
-{
-    QLatin1StringView key;
-    bool Panes::*value;
-};
-struct SizeKey
-{
-    QLatin1StringView key;
-    int Panes::*value;
-    int defaultValue;
-};
-
-const std::array<FlagKey, 2> FlagKeys = {{
-    {QLatin1StringView("EntryPaneVisible"), &Panes::entryVisible},
-    {QLatin1StringView("FindResultsVisible"), &Panes::resultsVisible},
-}};
-const std::array<SizeKey, 2> SizeKeys = {{
-    {QLatin1StringView("EntryPaneWidth"), &Panes::entryWidth, DefaultEntryWidth},
-    {QLatin1StringView("FindResultsHeight"), &Panes::resultsHeight, DefaultResultsHeight},
-}};
-
-SettingValues valuesOf(const Panes &panes)
-{
-    SettingValues values;
-    for (const FlagKey &flag : FlagKeys)
-        values.append({flag.key, QString::number(BoolToByte(panes.*flag.value))});
-    for (const SizeKey &size : SizeKeys)
-        values.append({size.key, QString::number(panes.*size.value)});
-    return values;
-}
-
-} // namespace
-
-Panes read()
+Pane read(const Keys &keys)
 {
     const QString path = modVelmora::settingsFilePath();
-    Panes panes;
-    for (const FlagKey &flag : FlagKeys)
-        panes.*flag.value = IsYes(ReadSetting(flag.key, path));
-    for (const SizeKey &size : SizeKeys) {
-        bool ok = false;
-        const int value = trimBlanks(ReadSetting(size.key, path)).toInt(&ok);
-        panes.*size.value = ok && value >= LeastSize && value <= MostSize ? value : size.defaultValue;
-    }
-    return panes;
+    bool ok = false;
+    const int size = trimBlanks(ReadSetting(keys.size, path)).toInt(&ok);
+    return {IsYes(ReadSetting(keys.visible, path)),
+            ok && size >= LeastSize && size <= MostSize ? size : keys.defaultSize};
 }
 
-void write(const Panes &panes)
+void write(const Keys &keys, const Pane &pane)
 {
-    // Panes never shown nor resized leave the settings file as it was.
-    if (read() != panes)
-        WriteSettings(valuesOf(panes), modVelmora::settingsFilePath());
+    // A pane never shown nor resized leaves the settings file as it was.
+    if (read(keys) == pane)
+        return;
+    WriteSettings({{keys.visible, QString::number(BoolToByte(pane.visible))}, {keys.size, QString::number(pane.size)}},
+                  modVelmora::settingsFilePath());
 }
 
 } // namespace PaneSettings

@@ -1,30 +1,45 @@
 #pragma once
 
-// The panes the main window adds beside and below the window's design, remembered in the settings
-// file under keys of their own, beside the options:
-//   EntryPaneVisible=0|1   EntryPaneWidth=TWIPS   FindResultsVisible=0|1   FindResultsHeight=TWIPS
-// Both panes are hidden until shown once; a size that is missing or out of range reads as the
-// default. Sizes are in twips, so that they mean the same on a screen of another resolution.
+#include <QLatin1StringView>
+
+// The panes the main window adds beside and below the window's design, each remembered in the
+// settings file under two keys of its own, beside the options: whether it shows and its width (a
+// pane beside) or height (a pane below), in twips, so that a size means the same on a screen of
+// another resolution:
+//   EntryPaneVisible=0|1   EntryPaneWidth=TWIPS
+//   FindResultsVisible=0|1 FindResultsHeight=TWIPS
+//   ChangesVisible=0|1     ChangesHeight=TWIPS
+// Every pane is hidden until shown once; a size that is missing or out of range reads as the
+// pane's default.
 namespace PaneSettings {
 
-inline constexpr int DefaultEntryWidth = 4200;
-inline constexpr int DefaultResultsHeight = 2400;
 inline constexpr int LeastSize = 600;
 inline constexpr int MostSize = 30000;
 
-struct Panes
+// The keys of one pane and its size until one is kept.
+struct Keys
 {
-    bool entryVisible = false;
-    int entryWidth = DefaultEntryWidth;
-    bool resultsVisible = false;
-    int resultsHeight = DefaultResultsHeight;
-
-    bool operator==(const Panes &) const = default;
+    QLatin1StringView visible;
+    QLatin1StringView size;
+    int defaultSize = 0;
 };
 
-Panes read();
-// Writes the four keys in one rewrite of the settings file, and nothing when read() gives these
-// panes already (so a settings file without the keys stays so while the panes keep their defaults).
-void write(const Panes &panes);
+inline constexpr Keys EntryPane{QLatin1StringView("EntryPaneVisible"), QLatin1StringView("EntryPaneWidth"), 4200};
+inline constexpr Keys FindResults{QLatin1StringView("FindResultsVisible"), QLatin1StringView("FindResultsHeight"), 2400};
+inline constexpr Keys Changes{QLatin1StringView("ChangesVisible"), QLatin1StringView("ChangesHeight"), 2400};
+
+struct Pane
+{
+    bool visible = false;
+    int size = 0; // twips
+
+    bool operator==(const Pane &) const = default;
+};
+
+Pane read(const Keys &keys);
+// Writes the pane's two keys in one rewrite of the settings file, and nothing when read() gives
+// this pane already (so a settings file without the keys stays so while the pane keeps its
+// default).
+void write(const Keys &keys, const Pane &pane);
 
 } // namespace PaneSettings

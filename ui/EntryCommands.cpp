@@ -6,11 +6,9 @@
 #include "FindAll.h"
 #include "FindResultsModel.h"
 #include "FindResultsPane.h"
-#include "FormDesign.h"
 #include "NodeDetails.h"
 #include "NodeTreeModel.h"
 #include "NodeTreeView.h"
-#include "PaneSettings.h"
 #include "SaveAs.h"
 #include "frmMain.h"
 
@@ -21,8 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeView>
-
-#include <algorithm>
 
 EntryCommands::EntryCommands(frmMain &window, QMenu *editMenu, QObject *parent)
     : WindowController(parent)
@@ -86,9 +82,7 @@ EntryCommands::EntryCommands(frmMain &window, QMenu *editMenu, QObject *parent)
 void EntryCommands::addPanes()
 {
     m_entryPane = new EntryPane(&m_window);
-    m_entryPane->setExtent(FormDesign::pixelsX(&m_window, float(PaneSettings::DefaultEntryWidth)));
     m_findResults = new FindResultsPane(&m_window);
-    m_findResults->setExtent(FormDesign::pixelsY(&m_window, float(PaneSettings::DefaultResultsHeight)));
     connect(m_findResults, &FindResultsPane::itemChosen, &m_window, &frmMain::showItem);
 
     auto *viewMenu = new QMenu(QStringLiteral("&View"), &m_window);
@@ -125,20 +119,14 @@ void EntryCommands::updateActionState(const CommandState &state)
 
 void EntryCommands::restoreState()
 {
-    const PaneSettings::Panes panes = PaneSettings::read();
-    m_entryPane->setExtent(FormDesign::pixelsX(&m_window, float(panes.entryWidth)));
-    m_findResults->setExtent(FormDesign::pixelsY(&m_window, float(panes.resultsHeight)));
-    m_entryPane->setShown(panes.entryVisible);
-    m_findResults->setShown(panes.resultsVisible);
+    m_entryPane->restoreState();
+    m_findResults->restoreState();
 }
 
 void EntryCommands::saveState() const
 {
-    const auto twips = [](int pixels, int dpi) {
-        return std::clamp(qRound(float(pixels) * 1440.0f / float(dpi)), PaneSettings::LeastSize, PaneSettings::MostSize);
-    };
-    PaneSettings::write({m_entryPane->isShown(), twips(m_entryPane->extent(), m_window.logicalDpiX()),
-                         m_findResults->isShown(), twips(m_findResults->extent(), m_window.logicalDpiY())});
+    m_entryPane->saveState();
+    m_findResults->saveState();
 }
 
 std::optional<DecodedEntry> EntryCommands::decode(qsizetype item) const

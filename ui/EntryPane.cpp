@@ -28,7 +28,7 @@ void addBlock(QTextCursor &cursor, const QString &text, const QTextBlockFormat &
 } // namespace
 
 EntryPane::EntryPane(QMainWindow *window)
-    : GrowingPane(QStringLiteral("Entry Details"), Qt::RightDockWidgetArea, window)
+    : GrowingPane(QStringLiteral("Entry Details"), Qt::RightDockWidgetArea, window, PaneSettings::EntryPane)
 {
     setObjectName(QStringLiteral("EntryPane"));
     m_text = new PlainTextView(this);

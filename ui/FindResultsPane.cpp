@@ -9,7 +9,7 @@
 #include <QTreeView>
 
 FindResultsPane::FindResultsPane(QMainWindow *window)
-    : GrowingPane(QStringLiteral("Find Results"), Qt::BottomDockWidgetArea, window)
+    : GrowingPane(QStringLiteral("Find Results"), Qt::BottomDockWidgetArea, window, PaneSettings::FindResults)
     , m_model(new FindResultsModel(this))
 {
     setObjectName(QStringLiteral("FindResultsPane"));

@@ -1,5 +1,6 @@
 #include "GrowingPane.h"
 
+#include "FormDesign.h"
 #include "ScreenRoom.h"
 
 #include <QCloseEvent>
@@ -8,15 +9,25 @@
 
 #include <algorithm>
 
-GrowingPane::GrowingPane(const QString &title, Qt::DockWidgetArea area, QMainWindow *window)
+GrowingPane::GrowingPane(const QString &title, Qt::DockWidgetArea area, QMainWindow *window,
+                         const PaneSettings::Keys &keys)
     : QDockWidget(title, window)
     , m_window(window)
     , m_orientation(area == Qt::BottomDockWidgetArea ? Qt::Vertical : Qt::Horizontal)
+    , m_keys(keys)
 {
     setFeatures(QDockWidget::DockWidgetClosable);
     setAllowedAreas(area);
     window->addDockWidget(area, this);
     hide();
+    m_area->panes = {this};
+    m_extent = pixelsOfTwips(keys.defaultSize);
+}
+
+int GrowingPane::pixelsOfTwips(int twips) const
+{
+    return m_orientation == Qt::Horizontal ? FormDesign::pixelsX(m_window, float(twips))
+                                           : FormDesign::pixelsY(m_window, float(twips));
 }
 
 int GrowingPane::extent() const
@@ -33,30 +44,72 @@ void GrowingPane::setExtent(int pixels)
         m_window->resizeDocks({this}, {pixels}, m_orientation);
 }
 
+void GrowingPane::restoreState()
+{
+    const PaneSettings::Pane pane = PaneSettings::read(m_keys);
+    setExtent(pixelsOfTwips(pane.size));
+    setShown(pane.visible);
+}
+
+void GrowingPane::saveState() const
+{
+    const int dpi = m_orientation == Qt::Horizontal ? m_window->logicalDpiX() : m_window->logicalDpiY();
+    const int twips = std::clamp(qRound(float(extent()) * 1440.0f / float(dpi)), PaneSettings::LeastSize,
+                                 PaneSettings::MostSize);
+    PaneSettings::write(m_keys, {isShown(), twips});
+}
+
+void GrowingPane::shareArea(const QList<GrowingPane *> &panes)
+{
+    const auto area = std::make_shared<Area>();
+    area->panes = panes;
+    for (GrowingPane *pane : panes) {
+        pane->m_area = area;
+        if (pane != panes.first())
+            pane->m_window->tabifyDockWidget(panes.first(), pane);
+    }
+}
+
+bool GrowingPane::isPartnerShown() const
+{
+    return std::any_of(m_area->panes.cbegin(), m_area->panes.cend(),
+                       [this](const GrowingPane *pane) { return pane != this && pane->isShown(); });
+}
+
+void GrowingPane::resizeWindowBy(int pixels)
+{
+    if (m_orientation == Qt::Horizontal)
+        m_window->resize(m_window->width() + pixels, m_window->height());
+    else
+        m_window->resize(m_window->width(), m_window->height() + pixels);
+}
+
 void GrowingPane::setShown(bool shown)
 {
     if (shown == isShown())
         return;
     const bool grows = !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
     if (shown) {
-        // The pane and the separator beside it, as far as the screen has room; the pane takes the
-        // rest from the window's contents.
-        const int wanted = m_extent + style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
-        m_grownBy = grows ? std::min(wanted, roomToGrow(m_window, m_orientation)) : 0;
-        if (m_orientation == Qt::Horizontal)
-            m_window->resize(m_window->width() + m_grownBy, m_window->height());
-        else
-            m_window->resize(m_window->width(), m_window->height() + m_grownBy);
-        show();
-        m_window->resizeDocks({this}, {m_extent}, m_orientation);
+        if (isPartnerShown()) {
+            // A tab beside the pane that shows already: the place is there.
+            show();
+            raise();
+        } else {
+            // The pane and the separator beside it, as far as the screen has room; the pane takes
+            // the rest from the window's contents.
+            const int wanted = m_extent + style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+            m_area->grownBy = grows ? std::min(wanted, roomToGrow(m_window, m_orientation)) : 0;
+            resizeWindowBy(m_area->grownBy);
+            show();
+            m_window->resizeDocks({this}, {m_extent}, m_orientation);
+        }
     } else {
         m_extent = extent();
         hide();
-        if (m_orientation == Qt::Horizontal)
-            m_window->resize(m_window->width() - m_grownBy, m_window->height());
-        else
-            m_window->resize(m_window->width(), m_window->height() - m_grownBy);
-        m_grownBy = 0;
+        if (!isPartnerShown()) {
+            resizeWindowBy(-m_area->grownBy);
+            m_area->grownBy = 0;
+        }
     }
     Q_EMIT shownChanged(shown);
 }

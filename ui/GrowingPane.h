@@ -1,6 +1,10 @@
 #pragma once
 
+#include "PaneSettings.h"
+
 #include <QDockWidget>
+
+#include <memory>
 
 class QMainWindow;
 
@@ -8,13 +12,17 @@ class QMainWindow;
 // by the pane's size, as far as the screen has room (the pane takes the rest from the contents),
 // and hiding it shrinks the window back by what showing it took (unless maximized or full screen),
 // so that the contents keep their size and, with the pane hidden, the window is what it was. It
-// cannot float or move; its close button hides it.
+// cannot float or move; its close button hides it. Whether it shows and its size are kept in the
+// settings under keys of its own.
+//
+// Panes may share their place as tabs (shareArea): the first of them shown grows the window, the
+// others show beside it as tabs, and the window shrinks back when the last of them hides.
 class GrowingPane : public QDockWidget
 {
     Q_OBJECT
 
 public:
-    GrowingPane(const QString &title, Qt::DockWidgetArea area, QMainWindow *window);
+    GrowingPane(const QString &title, Qt::DockWidgetArea area, QMainWindow *window, const PaneSettings::Keys &keys);
 
     // Shows or hides the pane, growing or shrinking the window; nothing when it is so already.
     void setShown(bool shown);
@@ -25,6 +33,14 @@ public:
     int extent() const;
     void setExtent(int pixels);
 
+    // Takes back the size and the showing the settings keep.
+    void restoreState();
+    // Keeps the size and the showing in the settings.
+    void saveState() const;
+
+    // Makes `panes`, all on the same side of one window, share their place as tabs.
+    static void shareArea(const QList<GrowingPane *> &panes);
+
 Q_SIGNALS:
     void shownChanged(bool shown);
 
@@ -32,8 +48,20 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The panes that share one place, and what showing the first of them grew the window by.
+    struct Area
+    {
+        QList<GrowingPane *> panes;
+        int grownBy = 0;
+    };
+
+    bool isPartnerShown() const;
+    int pixelsOfTwips(int twips) const;
+    void resizeWindowBy(int pixels);
+
     QMainWindow *m_window;
     Qt::Orientation m_orientation;
+    PaneSettings::Keys m_keys;
     int m_extent = 0;
-    int m_grownBy = 0;
+    std::shared_ptr<Area> m_area = std::make_shared<Area>();
 };

@@ -394,10 +394,10 @@ void TestEntryPanes::panesAreRemembered()
     m_main.child<EntryPane>("EntryPane")->setExtent(300);
     QTRY_COMPARE(m_main.child<EntryPane>("EntryPane")->width(), 300);
     m_main->close();
-    const PaneSettings::Panes stored = PaneSettings::read();
-    QVERIFY(stored.entryVisible);
-    QVERIFY(!stored.resultsVisible);
-    QCOMPARE(FormDesign::pixelsX(m_main.window(), float(stored.entryWidth)), 300);
+    const PaneSettings::Pane entry = PaneSettings::read(PaneSettings::EntryPane);
+    QVERIFY(entry.visible);
+    QVERIFY(!PaneSettings::read(PaneSettings::FindResults).visible);
+    QCOMPARE(FormDesign::pixelsX(m_main.window(), float(entry.size)), 300);
 
     // The next start opens the pane at that width.
     frmMain next;
