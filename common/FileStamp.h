@@ -19,6 +19,8 @@ public:
 
     bool isOfFile() const { return !m_path.isEmpty(); }
     QString path() const { return m_path; }
+    // Nanoseconds after the epoch; 0 for the stamp of no file.
+    qint64 modified() const { return m_modified; }
 
     // Whether the file is no longer as it was: its size or modification time differ now, or it is
     // gone. Never for the stamp of no file.

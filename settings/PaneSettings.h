@@ -26,7 +26,7 @@ struct Keys
 
 inline constexpr Keys EntryPane{QLatin1StringView("EntryPaneVisible"), QLatin1StringView("EntryPaneWidth"), 4200};
 inline constexpr Keys FindResults{QLatin1StringView("FindResultsVisible"), QLatin1StringView("FindResultsHeight"), 2400};
-inline constexpr Keys Changes{QLatin1StringView("ChangesVisible"), QLatin1StringView("ChangesHeight"), 2400};
+inline constexpr Keys Changes{QLatin1StringView("ChangesVisible"), QLatin1StringView("ChangesHeight"), 4200};
 
 struct Pane
 {

@@ -85,20 +85,12 @@ void EntryCommands::addPanes()
     m_findResults = new FindResultsPane(&m_window);
     connect(m_findResults, &FindResultsPane::itemChosen, &m_window, &frmMain::showItem);
 
-    auto *viewMenu = new QMenu(QStringLiteral("&View"), &m_window);
-    viewMenu->setObjectName(QStringLiteral("mnuView"));
-    m_window.addMenu(viewMenu);
-    const auto addPaneItem = [viewMenu](GrowingPane *pane, const char *name, const QString &caption) {
-        QAction *action = viewMenu->addAction(caption);
-        action->setObjectName(QLatin1StringView(name));
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, pane, &GrowingPane::setShown);
-        connect(pane, &GrowingPane::shownChanged, action, &QAction::setChecked);
-        return action;
-    };
-    addPaneItem(m_entryPane, "mnuViewEntryDetails", QStringLiteral("&Entry Details"))
+    m_viewMenu = new QMenu(QStringLiteral("&View"), &m_window);
+    m_viewMenu->setObjectName(QStringLiteral("mnuView"));
+    m_window.addMenu(m_viewMenu);
+    m_entryPane->addShowItem(m_viewMenu, "mnuViewEntryDetails", QStringLiteral("&Entry Details"))
         ->setShortcut(QKeySequence(Qt::Key_F9));
-    addPaneItem(m_findResults, "mnuViewFindResults", QStringLiteral("&Find Results"));
+    m_findResults->addShowItem(m_viewMenu, "mnuViewFindResults", QStringLiteral("&Find Results"));
     // The pane fills in when it is shown.
     connect(m_entryPane, &GrowingPane::shownChanged, this, [this](bool shown) {
         if (shown)

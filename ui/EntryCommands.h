@@ -37,6 +37,10 @@ public:
     // The reader's clock, for the local times of the entry: the system's unless a test sets one.
     void setClock(std::function<LocalClock()> clock);
 
+    // The View menu the panes' items are in, and the pane of the results.
+    QMenu *viewMenu() const { return m_viewMenu; }
+    FindResultsPane *findResultsPane() const { return m_findResults; }
+
     void updateActionState(const CommandState &state) override;
     void restoreState() override;
     void saveState() const override;
@@ -63,6 +67,7 @@ private:
     frmMain &m_window;
     std::function<LocalClock()> m_clock = &LocalClock::system;
     std::optional<qsizetype> m_menuItem;
+    QMenu *m_viewMenu = nullptr;
     EntryPane *m_entryPane = nullptr;
     FindResultsPane *m_findResults = nullptr;
     QAction *m_findAll = nullptr;

@@ -5,7 +5,6 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QTreeView>
 
 FindResultsPane::FindResultsPane(QMainWindow *window)
@@ -82,12 +81,6 @@ bool FindResultsPane::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_view->viewport() || event->type() != QEvent::ToolTip)
         return GrowingPane::eventFilter(watched, event);
-    // Shown here rather than by the view, which would read a record that looks like markup as markup.
-    const auto *help = static_cast<QHelpEvent *>(event);
-    const QString text = m_view->indexAt(help->pos()).data(Qt::ToolTipRole).toString();
-    if (text.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(help->globalPos(), plainToolTip(text), m_view->viewport());
+    showCellToolTip(m_view, static_cast<QHelpEvent *>(event));
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QStyle>
 
 #include <algorithm>
@@ -42,6 +43,16 @@ void GrowingPane::setExtent(int pixels)
     m_extent = pixels;
     if (!isHidden())
         m_window->resizeDocks({this}, {pixels}, m_orientation);
+}
+
+QAction *GrowingPane::addShowItem(QMenu *menu, const char *objectName, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1StringView(objectName));
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this, &GrowingPane::setShown);
+    connect(this, &GrowingPane::shownChanged, action, &QAction::setChecked);
+    return action;
 }
 
 void GrowingPane::restoreState()
@@ -95,8 +106,10 @@ void GrowingPane::setShown(bool shown)
             show();
             raise();
         } else {
-            // The pane and the separator beside it, as far as the screen has room; the pane takes
-            // the rest from the window's contents.
+            // The pane, never smaller than its contents allow, and the separator beside it, as far
+            // as the screen has room; the pane takes the rest from the window's contents.
+            const QSize least = minimumSizeHint();
+            m_extent = std::max(m_extent, m_orientation == Qt::Horizontal ? least.width() : least.height());
             const int wanted = m_extent + style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
             m_area->grownBy = grows ? std::min(wanted, roomToGrow(m_window, m_orientation)) : 0;
             resizeWindowBy(m_area->grownBy);

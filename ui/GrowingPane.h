@@ -6,7 +6,9 @@
 
 #include <memory>
 
+class QAction;
 class QMainWindow;
+class QMenu;
 
 // A pane beside (right) or below (bottom) the main window's contents. Showing it grows the window
 // by the pane's size, as far as the screen has room (the pane takes the rest from the contents),
@@ -32,6 +34,9 @@ public:
     // size it will take when shown otherwise.
     int extent() const;
     void setExtent(int pixels);
+
+    // Adds to `menu` an item named `objectName` that shows the pane while it is checked.
+    QAction *addShowItem(QMenu *menu, const char *objectName, const QString &caption);
 
     // Takes back the size and the showing the settings keep.
     void restoreState();

@@ -144,8 +144,13 @@ void PublishedListCommands::applyNodediff()
 void PublishedListCommands::showAppliedList(QByteArrayView diff)
 {
     NodelistDocument &list = m_window.document();
-    if (const std::optional<NodediffResult> result = applyOrRefuse(&m_window, list.store().lines(), diff))
-        list.showListInMemory(result->bytes, result->fileName);
+    const std::optional<NodediffResult> result = applyOrRefuse(&m_window, list.store().lines(), diff);
+    if (!result)
+        return;
+    const ComparedList before{list.store().sharedLines(), list.displayName()};
+    list.showListInMemory(result->bytes, result->fileName);
+    if (list.phase() == NodelistDocument::Phase::Loaded)
+        Q_EMIT nodediffApplied(before);
 }
 
 void PublishedListCommands::offerNodediff(const QString &path, const QByteArray &diff)

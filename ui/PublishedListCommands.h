@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ComparedLists.h"
 #include "WindowController.h"
 
 #include <QPointer>
@@ -23,14 +24,20 @@ public:
 
     void updateActionState(const CommandState &state) override;
 
+    QAction *applyNodediffAction() const { return m_applyNodediff; }
+    // Shows the list the NODEDIFF `diff` makes of the open list, or says why it makes none.
+    void showAppliedList(QByteArrayView diff);
+
+Q_SIGNALS:
+    // A NODEDIFF made the list now shown of `before`, the list shown until then.
+    void nodediffApplied(const ComparedList &before);
+
 private:
     void showListInformation();
     // Asks for a NODEDIFF (a plain file or one in an archive) and shows the list it makes of the
     // open one, when the diff fits and the new list's CRC is verified; otherwise a message box
     // says why and the open list stays.
     void applyNodediff();
-    // Shows the list the NODEDIFF `diff` makes of the open list, or says why it makes none.
-    void showAppliedList(QByteArrayView diff);
     // A NODEDIFF opened as if it were a list: offered to the open list, or, with none open, what
     // to do with it is said.
     void offerNodediff(const QString &path, const QByteArray &diff);

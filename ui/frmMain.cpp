@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AppInfo.h"
+#include "ChangeCommands.h"
 #include "DesktopCommands.h"
 #include "DesktopIdentity.h"
 #include "ElidingLabel.h"
@@ -104,8 +105,10 @@ void frmMain::addControllers()
 {
     // Each block of commands beyond the design: its menus, panes and keys are its own.
     auto *desktop = new DesktopCommands(*this, this);
-    m_controllers = {desktop, new PublishedListCommands(*this, this),
-                     new EntryCommands(*this, desktop->editMenu(), this), new WindowGeometry(*this, this)};
+    auto *publishedLists = new PublishedListCommands(*this, this);
+    auto *entries = new EntryCommands(*this, desktop->editMenu(), this);
+    m_controllers = {desktop, publishedLists, entries, new ChangeCommands(*this, *publishedLists, *entries, this),
+                     new WindowGeometry(*this, this)};
 }
 
 NodelistDocument &frmMain::document() const

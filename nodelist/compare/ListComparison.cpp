@@ -355,3 +355,11 @@ std::vector<ListChange> compareLists(const LineTable &oldList, const LineTable &
     }
     return changes;
 }
+
+ListAddress::Part addressPartOf(QByteArrayView numberField)
+{
+    const QByteArrayView trimmed = RecordFields::trimBlanks(numberField);
+    if (const std::optional<qint32> number = numberOf(trimmed))
+        return {*number, {}, false};
+    return {0, trimmed.toByteArray(), true};
+}

@@ -106,3 +106,7 @@ struct FlagChanges
     QList<QByteArrayView> removed;
 };
 FlagChanges flagChanges(QByteArrayView oldRecord, QByteArrayView newRecord);
+
+// The address part a record's number field stands for, as compareLists reads it: its number, or
+// its text without the blanks around it.
+ListAddress::Part addressPartOf(QByteArrayView numberField);

@@ -2,6 +2,8 @@
 
 #include "modCommonFunctions.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <limits>
 
@@ -114,4 +116,19 @@ QString NodelistHeader::standardFileName(int day)
     if (day < 0 || day > 999)
         return {};
     return QStringLiteral("NODELIST.%1").arg(day, 3, 10, QLatin1Char('0'));
+}
+
+QDate NodelistHeader::calendarDate() const
+{
+    // The day's name adds nothing, and is sometimes abbreviated or missing.
+    const qsizetype comma = date.indexOf(u',');
+    const QString monthDayYear = comma >= 0 && !date.first(comma).contains(u' ') ? date.sliced(comma + 1).trimmed()
+                                                                                 : date.trimmed();
+    const QLocale c = QLocale::c();
+    for (const QString &format : {QStringLiteral("MMMM d, yyyy"), QStringLiteral("MMM d, yyyy")}) {
+        const QDate parsed = c.toDate(monthDayYear, format);
+        if (parsed.isValid())
+            return parsed;
+    }
+    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -16,6 +17,10 @@ struct NodelistHeader
     QString date;                     // as written, between "for" and the day: "Friday, March 6, 2026"
     int day = -1;                     // the day number, 0 to 999; -1 when the line has none
     std::optional<quint64> statedCrc; // the number after the last colon, as an integer
+
+    // The date as a calendar day, read from its usual form ("Friday, March 6, 2026", the day's name
+    // optional); an invalid date when it is in no such form.
+    QDate calendarDate() const;
 
     // Reads a header line (without its line end). A line that is no comment (its first character
     // after any blanks is not ";") states nothing: every field stays empty. Digits after the last

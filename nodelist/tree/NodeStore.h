@@ -63,6 +63,8 @@ public:
     qsizetype itemOfKey(const QString &key) const;
 
     const LineTable &lines() const { return *m_lines; }
+    // The line table, for what must keep it after the tree is gone.
+    std::shared_ptr<const LineTable> sharedLines() const { return m_lines; }
     const StationOptions &options() const { return m_options; }
 
 private:

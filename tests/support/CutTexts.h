@@ -112,15 +112,19 @@ inline void checkFrame(QStringList &cut, const QGroupBox *frame)
     }
 }
 
-// The labels, frame captions, check boxes and shown buttons of `window` whose text does not show
+// The shown labels, check boxes and buttons and the frame captions of `window` whose text does not show
 // whole, each as "NAME: what"; empty when every text shows whole.
 inline QStringList cutTexts(const QWidget *window)
 {
     QStringList cut;
-    for (const QLabel *label : window->findChildren<QLabel *>())
-        checkLabel(cut, label);
-    for (const QCheckBox *box : window->findChildren<QCheckBox *>())
-        checkCheckBox(cut, box);
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(window))
+            checkLabel(cut, label);
+    }
+    for (const QCheckBox *box : window->findChildren<QCheckBox *>()) {
+        if (box->isVisibleTo(window))
+            checkCheckBox(cut, box);
+    }
     for (const QPushButton *button : window->findChildren<QPushButton *>()) {
         if (button->isVisibleTo(window))
             checkButton(cut, button);

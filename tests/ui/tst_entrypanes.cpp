@@ -186,16 +186,18 @@ void TestEntryPanes::panesHiddenAtFirstStart()
 void TestEntryPanes::panesGrowTheWindowAndShrinkItBack_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::newRow("entry pane, beside") << u"mnuViewEntryDetails"_s;
-    QTest::newRow("results pane, below") << u"mnuViewFindResults"_s;
+    QTest::addColumn<QString>("paneName");
+    QTest::newRow("entry pane, beside") << u"mnuViewEntryDetails"_s << u"EntryPane"_s;
+    QTest::newRow("results pane, below") << u"mnuViewFindResults"_s << u"FindResultsPane"_s;
+    QTest::newRow("changes pane, below") << u"mnuViewChanges"_s << u"ChangesPane"_s;
 }
 
 void TestEntryPanes::panesGrowTheWindowAndShrinkItBack()
 {
     QFETCH(QString, action);
+    QFETCH(QString, paneName);
     const bool beside = action == u"mnuViewEntryDetails";
-    GrowingPane *pane = beside ? static_cast<GrowingPane *>(m_main.child<EntryPane>("EntryPane"))
-                               : m_main.child<FindResultsPane>("FindResultsPane");
+    auto *pane = m_main.child<GrowingPane>(paneName.toLatin1().constData());
     QWidget *inner = m_main->centralWidget();
     // In the screen's top left corner, with room to grow.
     m_main->move(m_main->screen()->availableGeometry().topLeft());
@@ -220,9 +222,9 @@ void TestEntryPanes::panesGrowTheWindowAndShrinkItBack()
 void TestEntryPanes::panesStopAtTheScreensEdge()
 {
     QFETCH(QString, action);
+    QFETCH(QString, paneName);
     const bool beside = action == u"mnuViewEntryDetails";
-    GrowingPane *pane = beside ? static_cast<GrowingPane *>(m_main.child<EntryPane>("EntryPane"))
-                               : m_main.child<FindResultsPane>("FindResultsPane");
+    auto *pane = m_main.child<GrowingPane>(paneName.toLatin1().constData());
     const QRect available = m_main->screen()->availableGeometry();
     const int room = 20;
     m_main->move(available.right() - m_main->frameGeometry().width() + 1 - (beside ? room : 0),

@@ -101,6 +101,10 @@ void TestWholeText::mainWindow()
     m_main.trigger("mnuViewFindResults");
     cut = cutTexts(m_main.window());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
+    // Changes, a tab beside Find Results.
+    m_main.trigger("mnuViewChanges");
+    cut = cutTexts(m_main.window());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
 }
 
 void TestWholeText::listInformation()

@@ -1,0 +1,112 @@
+#include "ComparedLists.h"
+
+#include "NodeStore.h"
+#include "NodelistRecord.h"
+#include "RecordFields.h"
+
+ComparedLists ComparedLists::compare(ComparedList oldList, ComparedList newList)
+{
+    std::vector<ListChange> changes = compareLists(*oldList.lines, *newList.lines);
+    return {std::move(oldList), std::move(newList), std::move(changes)};
+}
+
+const LineTable &ComparedLists::linesOf(const ListChange &change) const
+{
+    return change.kind == ListChange::Kind::Removed ? *oldList.lines : *newList.lines;
+}
+
+QByteArrayView ComparedLists::recordOf(const ListChange &change) const
+{
+    return linesOf(change).bytes(change.kind == ListChange::Kind::Removed ? change.oldLine : change.newLine);
+}
+
+QString ComparedLists::whatChanged(const ListChange &change) const
+{
+    if (change.kind != ListChange::Kind::Changed)
+        return {};
+    QStringList names;
+    for (QByteArrayView name : changedFieldNames(change.fields))
+        names.append(QString::fromLatin1(name));
+    QString text = names.join(QStringLiteral(", "));
+    if (change.fields & ChangedField::Flags) {
+        const FlagChanges flags = flagChanges(oldList.lines->bytes(change.oldLine),
+                                              newList.lines->bytes(change.newLine));
+        QStringList came;
+        for (QByteArrayView flag : flags.added)
+            came.append(u'+' + newList.lines->decode(flag));
+        for (QByteArrayView flag : flags.removed)
+            came.append(u'-' + oldList.lines->decode(flag));
+        if (!came.isEmpty())
+            text += QStringLiteral(" (%1)").arg(came.join(QStringLiteral(", ")));
+    }
+    return text;
+}
+
+QString ComparedLists::describe(const ListChange &change) const
+{
+    const QString address = QString::fromLatin1(change.address.text());
+    const auto record = [](const ComparedList &list, qsizetype line) {
+        return list.lines->decode(comparedRecord(list.lines->bytes(line)));
+    };
+    switch (change.kind) {
+    case ListChange::Kind::Added:
+        return QStringLiteral("Added %1 in %2:\n%3").arg(address, newList.name, record(newList, change.newLine));
+    case ListChange::Kind::Removed:
+        return QStringLiteral("Removed %1 from %2:\n%3").arg(address, oldList.name, record(oldList, change.oldLine));
+    case ListChange::Kind::Changed:
+        break;
+    }
+    return QStringLiteral("Changed %1: %2\nIn %3:\n%4\nIn %5:\n%6")
+        .arg(address, whatChanged(change), oldList.name, record(oldList, change.oldLine), newList.name,
+             record(newList, change.newLine));
+}
+
+QString ComparedLists::countsText() const
+{
+    qsizetype counts[3] = {};
+    for (const ListChange &change : changes)
+        ++counts[int(change.kind)];
+    return QStringLiteral("%1 added, %2 removed, %3 changed")
+        .arg(counts[int(ListChange::Kind::Added)])
+        .arg(counts[int(ListChange::Kind::Removed)])
+        .arg(counts[int(ListChange::Kind::Changed)]);
+}
+
+ChangeScope ChangeScope::ofItem(const NodeStore &tree, qsizetype item)
+{
+    if (item < 0 || item >= tree.count())
+        return {};
+    const auto partOf = [&tree](qsizetype at) {
+        return addressPartOf(RecordFields(tree.lines().bytes(tree.line(at))).field(2));
+    };
+    qsizetype zone = item;
+    while (tree.parent(zone) != NodeStore::NoItem)
+        zone = tree.parent(zone);
+    // What stands before the first zone is in zone 0, net 0.
+    const bool isZone = tree.recordClass(zone) == RecordClass::Zone;
+    ChangeScope scope{isZone ? partOf(zone) : ListAddress::Part{}, {}};
+    if (item == zone && isZone)
+        return scope;
+    // A node stands in the net of the item above it, a node right under its zone in the zone's own.
+    const qsizetype net = tree.recordClass(item) == RecordClass::Node ? tree.parent(item) : item;
+    scope.net = net == NodeStore::NoItem ? ListAddress::Part{} : partOf(net);
+    return scope;
+}
+
+bool ChangeScope::holds(const ListAddress &address) const
+{
+    return (!zone || *zone == address.zone) && (!net || *net == address.net);
+}
+
+QString changeKindName(ListChange::Kind kind)
+{
+    switch (kind) {
+    case ListChange::Kind::Added:
+        return QStringLiteral("Added");
+    case ListChange::Kind::Removed:
+        return QStringLiteral("Removed");
+    case ListChange::Kind::Changed:
+        break;
+    }
+    return QStringLiteral("Changed");
+}

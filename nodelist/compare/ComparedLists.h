@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ListComparison.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class NodeStore;
+
+// One side of a comparison: a list's lines and the name it goes by.
+struct ComparedList
+{
+    std::shared_ptr<const LineTable> lines;
+    QString name;
+};
+
+// Two lists and what changed from the old one to the new one, in address order. The lists' lines
+// are shared, so the changes stay readable after the lists are gone from the window.
+struct ComparedLists
+{
+    ComparedList oldList;
+    ComparedList newList;
+    std::vector<ListChange> changes;
+
+    // Compares `oldList` with `newList`. Throws std::bad_alloc when memory runs out.
+    static ComparedLists compare(ComparedList oldList, ComparedList newList);
+
+    // The record a change stands for: the new one, or the old one of a removed record.
+    QByteArrayView recordOf(const ListChange &change) const;
+    const LineTable &linesOf(const ListChange &change) const;
+
+    // "phone, flags (+CM, -XA)": the fields a changed record changed, with the flags that came and
+    // went; empty for an added or removed record.
+    QString whatChanged(const ListChange &change) const;
+    // A change told in full for the reader: what and where, then the old record, the new record or
+    // both, as plain text.
+    QString describe(const ListChange &change) const;
+
+    // "12 added, 3 removed, 40 changed".
+    QString countsText() const;
+};
+
+// The part of the lists a view of changes is limited to: a zone, or a net of a zone (a region, a
+// host, or the nodes right under a zone). Nothing limits an empty scope.
+struct ChangeScope
+{
+    std::optional<ListAddress::Part> zone;
+    std::optional<ListAddress::Part> net;
+
+    // The zone of a zone item, the net of a region or host item, and the net a node stands in.
+    static ChangeScope ofItem(const NodeStore &tree, qsizetype item);
+
+    bool holds(const ListAddress &address) const;
+
+    bool operator==(const ChangeScope &) const = default;
+};
+
+// "Added", "Removed", "Changed".
+QString changeKindName(ListChange::Kind kind);

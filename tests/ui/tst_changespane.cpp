@@ -1,0 +1,341 @@
+#include "ArchiveBuilder.h"
+#include "ChangesPane.h"
+#include "FindResultsPane.h"
+#include "ListChangesModel.h"
+#include "MainWindowFixture.h"
+#include "MessageBoxRecorder.h"
+#include "NodeTreeModel.h"
+#include "PaneSettings.h"
+#include "Platform.h"
+#include "TestCase.h"
+#include "TwoWeeks.h"
+#include "frmMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+using namespace TwoWeeks;
+
+// File > Compare With..., Apply Nodediff and the Changes pane, in the real main window.
+class TestChangesPane : public TestCase
+{
+    Q_OBJECT
+
+protected:
+    void initTest() override;
+
+private Q_SLOTS:
+    void cleanup();
+    void compareWithTheNextWeek();
+    void theOlderListIsTheOldSide_data();
+    void theOlderListIsTheOldSide();
+    void aNodediffIsAppliedAndCompared_data();
+    void aNodediffIsAppliedAndCompared();
+    void filtersByKindAndByTheTreesSelection();
+    void doubleClickShowsTheChange();
+    void sortsByAColumn();
+    void sharesItsPlaceWithFindResults();
+    void stateIsRemembered();
+    void closingTheListEmptiesThePane();
+    void refusedFiles();
+
+private:
+    // Chooses `path` in the Compare With dialog.
+    void compareWith(const QString &path);
+    // The rows the pane shows, column by column: "Changed 2:250/1 phone".
+    QStringList rows() const;
+    void selectKey(const QString &key);
+    ChangesPane *pane() const { return m_main.child<ChangesPane>("ChangesPane"); }
+    QTreeView *view() const { return m_main.child<QTreeView>("Changes"); }
+
+    MainWindowFixture m_main;
+    QString m_old;
+    QString m_new;
+    QString m_diff;
+};
+
+namespace {
+
+const QStringList RowsOfTheWeek = {
+    u"Changed 2:250/1 First One phone"_s,
+    u"Added 2:250/2 Second Two "_s,
+    u"Changed 2:250/4 Fourth Four flags (+IBN, -XA)"_s,
+    u"Removed 2:250/8 Gone Gone Sysop "_s,
+    u"Changed 2:250/9 Tab\tIn Nine blanks"_s,
+};
+
+} // namespace
+
+void TestChangesPane::initTest()
+{
+    QVERIFY(m_main.start(MainWindowFixture::Show::Active));
+    QVERIFY(m_main->Form_Load());
+    const QByteArray after = newWeek();
+    m_old = m_main.folder().write(u"NODELIST.002"_s, OldWeek);
+    m_new = m_main.folder().write(u"NODELIST.009"_s, after);
+    m_diff = m_main.folder().write(u"NODEDIFF.009"_s, nodediffOf(OldWeek, after));
+}
+
+void TestChangesPane::cleanup()
+{
+    Platform::setOpenFileDialog({});
+    m_main.stop();
+}
+
+void TestChangesPane::compareWith(const QString &path)
+{
+    Platform::setOpenFileDialog([path](QWidget *, const Platform::OpenFileRequest &) { return path; });
+    m_main.trigger("mnuFileCompareWith");
+}
+
+QStringList TestChangesPane::rows() const
+{
+    const QAbstractItemModel *model = view()->model();
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells.append(model->index(row, column).data().toString());
+        shown.append(cells.join(u' '));
+    }
+    return shown;
+}
+
+void TestChangesPane::selectKey(const QString &key)
+{
+    auto *tree = m_main.child<QTreeView>("Nodetree");
+    const auto *model = qobject_cast<const NodeTreeModel *>(tree->model());
+    const QModelIndex index = model->indexOfItem(m_main->document().store().itemOfKey(key));
+    QVERIFY(index.isValid());
+    tree->setCurrentIndex(index);
+}
+
+// The open list stays in the tree; the pane shows every change, the lists and the counts.
+void TestChangesPane::compareWithTheNextWeek()
+{
+    QVERIFY(!m_main.child<QAction>("mnuFileCompareWith")->isEnabled());
+    QVERIFY(m_main.load(m_old));
+    QVERIFY(m_main.child<QAction>("mnuFileCompareWith")->isEnabled());
+    compareWith(m_new);
+    QVERIFY(pane()->isShown());
+    QVERIFY(m_main.child<QAction>("mnuViewChanges")->isChecked());
+    QCOMPARE(pane()->windowTitle(), u"Changes (5)"_s);
+    QCOMPARE(rows(), RowsOfTheWeek);
+    QCOMPARE(m_main.child<QLabel>("ChangesSummary")->text(),
+             u"Old: NODELIST.002, Friday, January 2, 2026, day 002\n"
+             "New: NODELIST.009, Friday, January 9, 2026, day 009\n"
+             "1 added, 1 removed, 3 changed"_s);
+    QCOMPARE(m_main->document().path(), m_old);
+
+    // A list against itself: nothing changed.
+    compareWith(m_old);
+    QCOMPARE(pane()->windowTitle(), u"Changes (0)"_s);
+    QVERIFY(m_main.child<QLabel>("ChangesSummary")->text().endsWith(u"0 added, 0 removed, 0 changed"_s));
+}
+
+void TestChangesPane::theOlderListIsTheOldSide_data()
+{
+    QTest::addColumn<bool>("openTheNewer");
+    QTest::addColumn<bool>("withDates");
+    QTest::newRow("the newer list open, dates in the headers") << true << true;
+    QTest::newRow("the older list open, dates in the headers") << false << true;
+    QTest::newRow("the newer list open, no dates: the files' times") << true << false;
+    QTest::newRow("the older list open, no dates: the files' times") << false << false;
+}
+
+void TestChangesPane::theOlderListIsTheOldSide()
+{
+    QFETCH(bool, openTheNewer);
+    QFETCH(bool, withDates);
+    QString older = m_old;
+    QString newer = m_new;
+    if (!withDates) {
+        // Headers that state no date, and files whose times tell the other way round from their names.
+        older = m_main.folder().write(u"b.txt"_s, QByteArray(OldWeek).replace("Friday, January 2, 2026", "week"));
+        newer = m_main.folder().write(u"a.txt"_s, newWeek().replace("Friday, January 9, 2026", "week"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (const auto &[path, time] : {std::pair{older, now.addDays(-7)}, std::pair{newer, now}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        }
+    }
+    QVERIFY(m_main.load(openTheNewer ? newer : older));
+    compareWith(openTheNewer ? older : newer);
+    QCOMPARE(rows(), RowsOfTheWeek);
+    const QString summary = m_main.child<QLabel>("ChangesSummary")->text();
+    QVERIFY2(summary.startsWith(u"Old: "_s + QFileInfo(older).fileName() + u','), qPrintable(summary));
+    QCOMPARE(m_main->document().path(), openTheNewer ? newer : older);
+}
+
+void TestChangesPane::aNodediffIsAppliedAndCompared_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("zipped");
+    QTest::newRow("Compare With") << u"mnuFileCompareWith"_s << false;
+    QTest::newRow("Compare With, the NODEDIFF in a ZIP") << u"mnuFileCompareWith"_s << true;
+    QTest::newRow("Apply Nodediff") << u"mnuFileApplyNodediff"_s << false;
+}
+
+// The tree then shows the new list the diff made, and the pane opens by itself with what it did.
+void TestChangesPane::aNodediffIsAppliedAndCompared()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, zipped);
+    const QString diff = zipped
+        ? m_main.folder().write(u"NODEDIFF.Z09"_s, zipOf({{u"NODEDIFF.009"_s, nodediffOf(OldWeek, newWeek())}}))
+        : m_diff;
+    QVERIFY(m_main.load(m_old));
+    QVERIFY(pane()->isHidden());
+    Platform::setOpenFileDialog([diff](QWidget *, const Platform::OpenFileRequest &) { return diff; });
+    m_main.trigger(command.toLatin1().constData());
+    QCOMPARE(m_main->document().displayName(), u"NODELIST.009"_s);
+    QVERIFY(pane()->isShown());
+    QCOMPARE(rows(), RowsOfTheWeek);
+    QVERIFY(m_main.child<QLabel>("ChangesSummary")->text().startsWith(u"Old: NODELIST.002, "_s));
+}
+
+void TestChangesPane::filtersByKindAndByTheTreesSelection()
+{
+    QVERIFY(m_main.load(m_old));
+    compareWith(m_new);
+    auto *kind = m_main.child<QComboBox>("ChangesKind");
+    kind->setCurrentIndex(kind->findText(u"Changed"_s));
+    QCOMPARE(rows(), (QStringList{RowsOfTheWeek[0], RowsOfTheWeek[2], RowsOfTheWeek[4]}));
+    kind->setCurrentIndex(kind->findText(u"Removed"_s));
+    QCOMPARE(rows(), QStringList{RowsOfTheWeek[3]});
+    kind->setCurrentIndex(0);
+
+    // K2 is the node before the first zone, K3 the zone, K4 the host of net 250, K5 a node in it.
+    auto *inSelection = m_main.child<QCheckBox>("ChangesInSelection");
+    selectKey(u"K2"_s);
+    QCOMPARE(rows(), RowsOfTheWeek);
+    inSelection->setChecked(true);
+    QCOMPARE(rows(), QStringList());
+    for (const QString &key : {u"K3"_s, u"K4"_s, u"K5"_s}) {
+        selectKey(key);
+        QCOMPARE(rows(), RowsOfTheWeek);
+    }
+    inSelection->setChecked(false);
+    QCOMPARE(rows().size(), RowsOfTheWeek.size());
+}
+
+void TestChangesPane::doubleClickShowsTheChange()
+{
+    QVERIFY(m_main.load(m_old));
+    compareWith(m_new);
+    auto *detail = m_main.child<QTextEdit>("ChangeDetail");
+    const auto activate = [this](int row) {
+        const QModelIndex index = view()->model()->index(row, 0);
+        view()->setCurrentIndex(index);
+        Q_EMIT view()->activated(index);
+    };
+
+    // Changed: the tree's list holds the old record, which is selected.
+    activate(0);
+    QCOMPARE(m_main->selectedItem(), m_main->document().store().itemOfKey(u"K5"_s));
+    QCOMPARE(detail->toPlainText(),
+             u"Changed 2:250/1: phone\nIn NODELIST.002:\n,1,First,London,One,44-20-555-0101,9600,CM,XA\n"
+             "In NODELIST.009:\n,1,First,London,One,44-20-555-0199,9600,CM,XA"_s);
+    // Added: only the other list holds it; the selection stays and the detail tells it.
+    activate(1);
+    QCOMPARE(m_main->selectedItem(), m_main->document().store().itemOfKey(u"K5"_s));
+    QCOMPARE(detail->toPlainText(), u"Added 2:250/2 in NODELIST.009:\n,2,Second,London,Two,44-20-555-0102,9600,CM"_s);
+    // Removed: the old record.
+    activate(3);
+    QCOMPARE(m_main->selectedItem(), m_main->document().store().itemOfKey(u"K8"_s));
+    QCOMPARE(detail->toPlainText(),
+             u"Removed 2:250/8 from NODELIST.002:\n,8,Gone,London,Gone_Sysop,-Unpublished-,300"_s);
+}
+
+void TestChangesPane::sortsByAColumn()
+{
+    QVERIFY(m_main.load(m_old));
+    compareWith(m_new);
+    view()->sortByColumn(ListChangesModel::Sysop, Qt::AscendingOrder);
+    QStringList sysops;
+    for (int row = 0; row < view()->model()->rowCount(); ++row)
+        sysops.append(view()->model()->index(row, ListChangesModel::Sysop).data().toString());
+    QCOMPARE(sysops, (QStringList{u"Four"_s, u"Gone Sysop"_s, u"Nine"_s, u"One"_s, u"Two"_s}));
+    view()->sortByColumn(ListChangesModel::Change, Qt::DescendingOrder);
+    QCOMPARE(view()->model()->index(0, ListChangesModel::Change).data().toString(), u"Removed"_s);
+    view()->sortByColumn(ListChangesModel::Address, Qt::AscendingOrder);
+    QCOMPARE(rows(), RowsOfTheWeek);
+}
+
+// Below the tree, Find Results and Changes are tabs of one place: the window grows once for both
+// and shrinks back when both are hidden.
+void TestChangesPane::sharesItsPlaceWithFindResults()
+{
+    m_main->move(m_main->screen()->availableGeometry().topLeft());
+    const QSize window = m_main->size();
+    auto *results = m_main.child<FindResultsPane>("FindResultsPane");
+    m_main.trigger("mnuViewFindResults");
+    QTRY_VERIFY(m_main->height() > window.height());
+    const QSize withOne = m_main->size();
+    m_main.trigger("mnuViewChanges");
+    QVERIFY(pane()->isShown());
+    QVERIFY(results->isShown());
+    QCOMPARE(m_main->tabifiedDockWidgets(pane()), QList<QDockWidget *>{results});
+    QTRY_COMPARE(m_main->size(), withOne);
+    m_main.trigger("mnuViewFindResults");
+    QTRY_COMPARE(m_main->size(), withOne);
+    m_main.trigger("mnuViewChanges");
+    QTRY_COMPARE(m_main->size(), window);
+}
+
+void TestChangesPane::stateIsRemembered()
+{
+    m_main.trigger("mnuViewChanges");
+    pane()->setExtent(320);
+    QTRY_COMPARE(pane()->height(), 320);
+    m_main->close();
+    QVERIFY(PaneSettings::read(PaneSettings::Changes).visible);
+    QVERIFY(!PaneSettings::read(PaneSettings::FindResults).visible);
+
+    frmMain next;
+    QVERIFY(next.Form_Load());
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    auto *again = requireChild<ChangesPane>(&next, "ChangesPane");
+    QVERIFY(again->isShown());
+    QTRY_COMPARE(again->height(), 320);
+}
+
+void TestChangesPane::closingTheListEmptiesThePane()
+{
+    QVERIFY(m_main.load(m_old));
+    compareWith(m_new);
+    m_main.trigger("mnuFileClose");
+    QCOMPARE(view()->model()->rowCount(), 0);
+    QCOMPARE(pane()->windowTitle(), u"Changes"_s);
+    QCOMPARE(m_main.child<QLabel>("ChangesSummary")->text(), u"Compare lists with File > Compare With."_s);
+    QVERIFY(!m_main.child<QAction>("mnuFileCompareWith")->isEnabled());
+}
+
+// A file that cannot be compared leaves the open list and the pane as they were.
+void TestChangesPane::refusedFiles()
+{
+    QVERIFY(m_main.load(m_new));
+    MessageBoxRecorder boxes;
+    // The NODEDIFF makes the list open now of the week before: it does not fit.
+    compareWith(m_diff);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().request.objectName, u"nodediffRefusedBox"_s);
+    compareWith(m_main.folder().write(u"empty.zip"_s, ArchiveBuilder("zip").addDirectory(u"lists/"_s).finish()));
+    QCOMPARE(boxes.shown().size(), 2);
+    QCOMPARE(m_main->document().path(), m_new);
+    QVERIFY(pane()->isHidden());
+    QCOMPARE(view()->model()->rowCount(), 0);
+}
+
+QTEST_MAIN(TestChangesPane)
+#include "tst_changespane.moc"

@@ -1,0 +1,183 @@
+#include "ChangeCommands.h"
+
+#include "ChangesPane.h"
+#include "EntryCommands.h"
+#include "FindResultsPane.h"
+#include "ListOrigin.h"
+#include "Nodediff.h"
+#include "NodelistHeader.h"
+#include "Platform.h"
+#include "PublishedListCommands.h"
+#include "frmMain.h"
+#include "modCommonFunctions.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <new>
+
+namespace {
+
+const QString CompareTitle = QStringLiteral("Compare With");
+
+NodelistHeader headerOf(const LineTable &lines)
+{
+    return lines.upperBound() > 0 ? NodelistHeader::parse(lines.text(1)) : NodelistHeader();
+}
+
+// Whether `list` is older than `other`: its header states an earlier date, or, where the headers
+// do not tell, its file was modified earlier.
+bool isOlder(const LineTable &list, const LineTable &other)
+{
+    const QDate date = headerOf(list).calendarDate();
+    const QDate otherDate = headerOf(other).calendarDate();
+    if (date.isValid() && otherDate.isValid() && date != otherDate)
+        return date < otherDate;
+    return list.stamp().isOfFile() && other.stamp().isOfFile() && list.stamp().modified() < other.stamp().modified();
+}
+
+// "Old: NODELIST.337, Friday, December 4, 2026, day 337".
+QString sideText(const QString &side, const ComparedList &list)
+{
+    const NodelistHeader header = headerOf(*list.lines);
+    QString text = side + QStringLiteral(": ") + list.name;
+    if (!header.date.isEmpty())
+        text += QStringLiteral(", ") + header.date;
+    if (header.day >= 0)
+        text += QStringLiteral(", day %1").arg(header.day, 3, 10, QLatin1Char('0'));
+    return text;
+}
+
+void refuse(QWidget *owner, const QString &message)
+{
+    Platform::showMessageBox(owner,
+                             {QStringLiteral("compareRefusedBox"), CompareTitle, message, QMessageBox::Warning,
+                              QMessageBox::Ok});
+}
+
+} // namespace
+
+ChangeCommands::ChangeCommands(frmMain &window, PublishedListCommands &publishedLists, EntryCommands &entryCommands,
+                               QObject *parent)
+    : WindowController(parent)
+    , m_window(window)
+    , m_publishedLists(publishedLists)
+{
+    setObjectName(QStringLiteral("ChangeCommands"));
+    // Beside Apply Nodediff, which compares too.
+    QMenu *fileMenu = window.fileMenu();
+    const QList<QAction *> fileItems = fileMenu->actions();
+    QAction *afterApply = fileItems.value(fileItems.indexOf(publishedLists.applyNodediffAction()) + 1);
+    m_compareWith = new QAction(QStringLiteral("Compare &With..."), fileMenu);
+    m_compareWith->setObjectName(QStringLiteral("mnuFileCompareWith"));
+    connect(m_compareWith, &QAction::triggered, this, &ChangeCommands::compareWith);
+    fileMenu->insertAction(afterApply, m_compareWith);
+
+    m_pane = new ChangesPane(&window);
+    GrowingPane::shareArea({entryCommands.findResultsPane(), m_pane});
+    m_pane->addShowItem(entryCommands.viewMenu(), "mnuViewChanges", QStringLiteral("&Changes"));
+    connect(m_pane, &ChangesPane::changeChosen, this, &ChangeCommands::showChange);
+    connect(m_pane, &ChangesPane::limitToSelectionToggled, this, &ChangeCommands::updateScope);
+    connect(&window, &frmMain::detailsShown, this, &ChangeCommands::updateScope);
+
+    connect(&publishedLists, &PublishedListCommands::nodediffApplied, this, [this](const ComparedList &before) {
+        const NodelistDocument &list = m_window.document();
+        showComparison(before, {list.store().sharedLines(), list.displayName()}, TreeSide::New);
+    });
+    connect(&window.document(), &NodelistDocument::phaseChanged, this, [this](NodelistDocument::Phase phase) {
+        // The changes name items of the list that goes.
+        if (phase == NodelistDocument::Phase::Clearing)
+            m_pane->setComparison(nullptr, {});
+    });
+}
+
+void ChangeCommands::updateActionState(const CommandState &state)
+{
+    m_compareWith->setEnabled(state.listRead);
+}
+
+void ChangeCommands::restoreState()
+{
+    m_pane->restoreState();
+}
+
+void ChangeCommands::saveState() const
+{
+    m_pane->saveState();
+}
+
+void ChangeCommands::compareWith()
+{
+    const NodelistDocument &list = m_window.document();
+    if (!list.hasList())
+        return;
+    const QString path = Platform::getOpenFileName(&m_window, {CompareTitle, list.path()});
+    if (path.isEmpty())
+        return;
+    std::optional<OpenedList> opened = ListOrigin::openFile(&m_window, path, {}, CompareTitle);
+    if (!opened)
+        return;
+    if (opened->content.error() != FileContent::Error::None) {
+        refuse(&m_window, FileContent::errorText(opened->content.error()) + u'.');
+        return;
+    }
+    if (isNodediff(opened->content.bytes())) {
+        // A NODEDIFF for the open list makes the new list of it: the tree shows that one.
+        m_publishedLists.showAppliedList(opened->content.bytes());
+        return;
+    }
+    QString name = modCommonFunctions::FileNameOf(path);
+    if (opened->isArchive())
+        name += QStringLiteral(" › ") + opened->shownMemberName();
+    compareWithOpenList({std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened->content))), name});
+}
+
+void ChangeCommands::compareWithOpenList(const ComparedList &other)
+{
+    const NodelistDocument &list = m_window.document();
+    const ComparedList open{list.store().sharedLines(), list.displayName()};
+    if (isOlder(*other.lines, *open.lines))
+        showComparison(other, open, TreeSide::New);
+    else
+        showComparison(open, other, TreeSide::Old);
+}
+
+void ChangeCommands::showComparison(ComparedList oldList, ComparedList newList, TreeSide treeSide)
+{
+    m_window.setCursor(Qt::WaitCursor);
+    std::shared_ptr<const ComparedLists> lists;
+    try {
+        lists = std::make_shared<const ComparedLists>(ComparedLists::compare(std::move(oldList), std::move(newList)));
+    } catch (const std::bad_alloc &) {
+        m_window.unsetCursor();
+        refuse(&m_window, QStringLiteral("There is not enough memory to compare the two lists."));
+        return;
+    }
+    m_treeSide = treeSide;
+    const QString summary = sideText(QStringLiteral("Old"), lists->oldList) + u'\n'
+        + sideText(QStringLiteral("New"), lists->newList) + u'\n' + lists->countsText();
+    m_pane->setComparison(std::move(lists), summary);
+    updateScope();
+    m_window.unsetCursor();
+    m_pane->setShown(true);
+    m_pane->raise();
+}
+
+void ChangeCommands::showChange(const ListChange &change)
+{
+    const NodelistDocument &list = m_window.document();
+    const qsizetype line = m_treeSide == TreeSide::New ? change.newLine : change.oldLine;
+    if (line == 0 || list.isBusy())
+        return;
+    const qsizetype item = list.store().itemOfLine(line);
+    if (item != NodeStore::NoItem)
+        m_window.showItem(item);
+}
+
+void ChangeCommands::updateScope()
+{
+    if (m_pane->isLimitedToSelection())
+        m_pane->setScope(ChangeScope::ofItem(m_window.document().store(), m_window.selectedItem()));
+    else
+        m_pane->setScope({});
+}

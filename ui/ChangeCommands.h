@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ComparedLists.h"
+#include "WindowController.h"
+
+class ChangesPane;
+class EntryCommands;
+class PublishedListCommands;
+class QAction;
+class frmMain;
+
+// What changed between two lists, beyond the window's design: File > Compare With... compares the
+// open list with another list (plain or in an archive; a NODEDIFF for the open list is applied to
+// it), and the Changes pane below the tree, a tab beside Find Results, shows the changes; it opens
+// by itself after a NODEDIFF was applied, with what the diff changed, and View > Changes shows or
+// hides it.
+//
+// The list in the tree stays there. Of two lists, the one whose header states the earlier date is
+// the old one; where the headers do not tell, the one whose file is older. A double-click on a
+// row selects the row's item when the tree's list holds it; the pane's detail shows the change in
+// full in any case.
+class ChangeCommands : public WindowController
+{
+    Q_OBJECT
+
+public:
+    ChangeCommands(frmMain &window, PublishedListCommands &publishedLists, EntryCommands &entryCommands,
+                   QObject *parent);
+
+    ChangesPane *pane() const { return m_pane; }
+
+    void updateActionState(const CommandState &state) override;
+    void restoreState() override;
+    void saveState() const override;
+
+private:
+    // Which list of the comparison the tree shows.
+    enum class TreeSide { Old, New };
+
+    // Asks for a list and compares the open list with it.
+    void compareWith();
+    // Compares `other` with the open list and shows the changes.
+    void compareWithOpenList(const ComparedList &other);
+    // Compares `oldList` with `newList` and shows the changes in the pane.
+    void showComparison(ComparedList oldList, ComparedList newList, TreeSide treeSide);
+    // Selects the item of a change in the tree when the tree's list holds it.
+    void showChange(const ListChange &change);
+    // Limits the rows to the part of the list selected in the tree, when the pane asks for it.
+    void updateScope();
+
+    frmMain &m_window;
+    PublishedListCommands &m_publishedLists;
+    ChangesPane *m_pane = nullptr;
+    QAction *m_compareWith = nullptr;
+    TreeSide m_treeSide = TreeSide::Old;
+};

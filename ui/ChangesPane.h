@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ComparedLists.h"
+#include "GrowingPane.h"
+
+#include <memory>
+
+class ListChangesModel;
+class PlainTextView;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QTreeView;
+
+// What changed between two lists, below the window's contents: above the rows the two lists with
+// their dates and days and the counts of the changes; one row per change (change, address,
+// station, sysop, what changed), sortable by any column; a choice of the kind of change shown, a
+// box that limits the rows to the part of the lists selected in the tree; and below the rows the
+// change of the row chosen, told in full with its records. A double-click or Enter on a row asks
+// for its change to be shown.
+class ChangesPane : public GrowingPane
+{
+    Q_OBJECT
+
+public:
+    explicit ChangesPane(QMainWindow *window);
+
+    // Shows the changes of `lists`, under `summary` (the two lists); nullptr shows none.
+    void setComparison(std::shared_ptr<const ComparedLists> lists, const QString &summary);
+    // Limits the rows to `scope` while the box asks for it.
+    void setScope(const ChangeScope &scope);
+    // Whether the rows are to be limited to the part of the lists selected in the tree.
+    bool isLimitedToSelection() const;
+    // Shows `text` below the rows, as plain text.
+    void showDetail(const QString &text);
+
+    ListChangesModel *model() const { return m_model; }
+    QTreeView *view() const { return m_view; }
+
+Q_SIGNALS:
+    void changeChosen(const ListChange &change);
+    // The box that limits the rows to the selection was ticked or cleared.
+    void limitToSelectionToggled(bool limited);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *makeFilterRow();
+    void setColumnWidths();
+    void showCurrentChange();
+
+    ListChangesModel *m_model = nullptr;
+    QLabel *m_summary = nullptr;
+    QComboBox *m_kind = nullptr;
+    QCheckBox *m_inSelection = nullptr;
+    QTreeView *m_view = nullptr;
+    PlainTextView *m_detail = nullptr;
+};
