@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
 
 namespace {
 
@@ -20,28 +21,139 @@ constexpr quint32 NoPoint = 0;
 constexpr qint64 NumberBias = 1'000'000'000;
 constexpr quint32 FirstText = 0x8000'0000;
 
-struct KeyedRecord
+// The zone's key part, then the net's.
+using ZoneNet = quint64;
+
+ZoneNet zoneNetOf(quint32 zone, quint32 net)
 {
-    quint64 zoneNet;   // the zone's part, then the net's
-    quint64 nodePoint; // the node's part, then the point's
+    return quint64(zone) << 32 | net;
+}
+
+// A record within its zone and net: the key parts of its node and point, and its line. A list
+// holds one for every record, so it is kept small.
+struct NetRecord
+{
+    quint32 node;
+    quint32 point;
     quint32 line;
 
-    static KeyedRecord of(const std::array<quint32, 4> &parts, qsizetype line)
+    bool operator<(const NetRecord &other) const
     {
-        return {quint64(parts[0]) << 32 | parts[1], quint64(parts[2]) << 32 | parts[3], quint32(line)};
+        return node != other.node ? node < other.node : point < other.point;
     }
-    std::array<quint32, 4> parts() const
+    bool sameAddress(const NetRecord &other) const { return node == other.node && point == other.point; }
+};
+
+// The records of one zone and net, in address order.
+struct NetRecords
+{
+    ZoneNet zoneNet;
+    std::span<const NetRecord> records;
+};
+
+// The records of a list with their keys. They are added in list order; once sorted, they are
+// read net by net in address order.
+//
+// Lists hold the records of a net together, mostly in the order of their numbers, but their nets
+// need not be in order: Region 11 follows the hosts of region 10, numbered 101 to 119. So the
+// records are kept in runs of one zone and net, each sorted in place by node and point, and the
+// runs are put in order; only the records of a net written in several places are copied, to be
+// sorted together.
+class KeyedList
+{
+public:
+    void reserve(size_t records) { m_records.reserve(records); }
+
+    void add(const std::array<quint32, 4> &key, qsizetype line)
     {
-        return {quint32(zoneNet >> 32), quint32(zoneNet), quint32(nodePoint >> 32), quint32(nodePoint)};
+        const ZoneNet zoneNet = zoneNetOf(key[0], key[1]);
+        if (m_runs.empty() || m_runs.back().zoneNet != zoneNet)
+            m_runs.push_back({zoneNet, m_records.size(), m_records.size()});
+        m_records.push_back({key[2], key[3], quint32(line)});
+        ++m_runs.back().end;
     }
-    bool operator<(const KeyedRecord &other) const
+
+    // Gives every key part that stands for a text the part of `keyPartOfText`.
+    template <typename KeyPartOfText>
+    void renumberTexts(KeyPartOfText keyPartOfText)
     {
-        return zoneNet != other.zoneNet ? zoneNet < other.zoneNet : nodePoint < other.nodePoint;
+        const auto renumbered = [&keyPartOfText](quint32 part) {
+            return part >= FirstText ? keyPartOfText(part) : part;
+        };
+        for (Run &run : m_runs)
+            run.zoneNet = zoneNetOf(renumbered(quint32(run.zoneNet >> 32)), renumbered(quint32(run.zoneNet)));
+        for (NetRecord &record : m_records) {
+            record.node = renumbered(record.node);
+            record.point = renumbered(record.point);
+        }
     }
-    bool sameAddress(const KeyedRecord &other) const
+
+    // Puts the records in address order; at one address they stay in list order.
+    void sortByAddress()
     {
-        return zoneNet == other.zoneNet && nodePoint == other.nodePoint;
+        for (const Run &run : m_runs) {
+            const auto first = m_records.begin() + qsizetype(run.begin);
+            const auto last = m_records.begin() + qsizetype(run.end);
+            if (!std::is_sorted(first, last))
+                std::stable_sort(first, last);
+        }
+        const auto byZoneNet = [](const Run &a, const Run &b) { return a.zoneNet < b.zoneNet; };
+        if (!std::is_sorted(m_runs.begin(), m_runs.end(), byZoneNet))
+            std::stable_sort(m_runs.begin(), m_runs.end(), byZoneNet);
+
+        // The copies of the nets written in several places, made before any of them is taken as a
+        // span, so that no span of them moves.
+        size_t copied = 0;
+        forEachNet([&copied](auto firstRun, auto lastRun) {
+            for (auto run = firstRun; lastRun - firstRun > 1 && run != lastRun; ++run)
+                copied += run->end - run->begin;
+        });
+        m_merged.reserve(copied);
+        forEachNet([this](auto firstRun, auto lastRun) {
+            if (lastRun - firstRun == 1) {
+                m_nets.push_back({firstRun->zoneNet,
+                                  std::span(m_records).subspan(firstRun->begin, firstRun->end - firstRun->begin)});
+                return;
+            }
+            const size_t begin = m_merged.size();
+            for (auto run = firstRun; run != lastRun; ++run) {
+                m_merged.insert(m_merged.end(), m_records.begin() + qsizetype(run->begin),
+                                m_records.begin() + qsizetype(run->end));
+            }
+            std::stable_sort(m_merged.begin() + qsizetype(begin), m_merged.end());
+            m_nets.push_back({firstRun->zoneNet, std::span(m_merged).subspan(begin)});
+        });
     }
+
+    // Each net's records in address order, the nets in order; once sorted.
+    const std::vector<NetRecords> &nets() const { return m_nets; }
+
+private:
+    // Records of one zone and net that stand together in the list: [begin, end) of m_records.
+    struct Run
+    {
+        ZoneNet zoneNet;
+        size_t begin;
+        size_t end;
+    };
+
+    // Calls onNet(firstRun, lastRun) for the runs of each net, the runs being in order.
+    template <typename OnNet>
+    void forEachNet(OnNet onNet) const
+    {
+        for (auto run = m_runs.cbegin(); run != m_runs.cend();) {
+            auto lastRun = run;
+            while (lastRun != m_runs.cend() && lastRun->zoneNet == run->zoneNet)
+                ++lastRun;
+            onNet(run, lastRun);
+            run = lastRun;
+        }
+    }
+
+    std::vector<NetRecord> m_records;
+    std::vector<Run> m_runs;
+    std::vector<NetRecord> m_merged;
+    std::vector<NetRecords> m_nets;
 };
 
 // The texts that stand for numbers in both lists. Each gets a provisional id when it is first met;
@@ -63,7 +175,7 @@ public:
     bool isEmpty() const { return m_texts.empty(); }
 
     // Replaces the provisional ids of the keys by ranks, and keeps the texts in rank order.
-    void rank(std::vector<KeyedRecord> &oldRecords, std::vector<KeyedRecord> &newRecords)
+    void rank(KeyedList &oldRecords, KeyedList &newRecords)
     {
         std::vector<quint32> order(m_texts.size());
         for (quint32 id = 0; id < order.size(); ++id)
@@ -75,16 +187,8 @@ public:
             rankOfId[order[rank]] = rank;
             ranked[rank] = m_texts[order[rank]];
         }
-        for (std::vector<KeyedRecord> *records : {&oldRecords, &newRecords}) {
-            for (KeyedRecord &record : *records) {
-                std::array<quint32, 4> parts = record.parts();
-                for (quint32 &part : parts) {
-                    if (part >= FirstText)
-                        part = FirstText + rankOfId[part - FirstText];
-                }
-                record = KeyedRecord::of(parts, record.line);
-            }
-        }
+        for (KeyedList *records : {&oldRecords, &newRecords})
+            records->renumberTexts([&rankOfId](quint32 part) { return FirstText + rankOfId[part - FirstText]; });
         m_texts = std::move(ranked);
     }
 
@@ -124,7 +228,7 @@ bool isPointKeyword(QByteArrayView keyword)
 
 // The records of a list with their keys, in list order, following the zone, net and node that
 // each record sets for those after it.
-std::vector<KeyedRecord> keyedRecords(const LineTable &lines, AddressTexts &texts)
+KeyedList keyedRecords(const LineTable &lines, AddressTexts &texts)
 {
     const auto keyPart = [&texts](QByteArrayView field) {
         const QByteArrayView trimmed = RecordFields::trimBlanks(field);
@@ -137,7 +241,7 @@ std::vector<KeyedRecord> keyedRecords(const LineTable &lines, AddressTexts &text
     quint32 net = zoneZero;
     std::array<quint32, 4> last{zoneZero, zoneZero, zoneZero, NoPoint};
 
-    std::vector<KeyedRecord> records;
+    KeyedList records;
     records.reserve(size_t(lines.byteCount() / 64 + 16));
     for (qsizetype index = 1; index <= lines.upperBound(); ++index) {
         const QByteArrayView line = lines.bytes(index);
@@ -145,7 +249,7 @@ std::vector<KeyedRecord> keyedRecords(const LineTable &lines, AddressTexts &text
             // A node without a keyword, as most records are: its number is all it takes.
             const qsizetype comma = line.indexOf(',', 1);
             last = {zone, net, keyPart(line.sliced(1, (comma < 0 ? line.size() : comma) - 1)), NoPoint};
-            records.push_back(KeyedRecord::of(last, index));
+            records.add(last, index);
             continue;
         }
         const std::optional<RecordClass> recordClass = classifyRecord(line, lines);
@@ -155,7 +259,7 @@ std::vector<KeyedRecord> keyedRecords(const LineTable &lines, AddressTexts &text
                 continue;
             std::array<quint32, 4> key = last;
             key[3] = keyPart(fields[1]);
-            records.push_back(KeyedRecord::of(key, index));
+            records.add(key, index);
             continue;
         }
         const quint32 number = keyPart(fields[1]);
@@ -173,53 +277,66 @@ std::vector<KeyedRecord> keyedRecords(const LineTable &lines, AddressTexts &text
             last = {zone, net, number, NoPoint};
             break;
         }
-        records.push_back(KeyedRecord::of(last, index));
+        records.add(last, index);
     }
     return records;
 }
 
-// Lists hold the records of a net together, mostly in the order of their numbers, but their nets
-// need not be in order: Region 11 follows the hosts of region 10, numbered 101 to 119. So the
-// records are taken in blocks of one zone and net, each sorted by node and point, and the blocks
-// are put in order.
-void sortByAddress(std::vector<KeyedRecord> &records)
+// Where the changes of one zone and net go, with what their addresses and records are read from.
+struct NetChanges
 {
-    struct Block
+    const LineTable &oldList;
+    const LineTable &newList;
+    const AddressTexts &texts;
+    ZoneNet zoneNet;
+    std::vector<ListChange> &changes;
+
+    void add(ListChange::Kind kind, const NetRecord &at, qsizetype oldLine, qsizetype newLine,
+             ChangedFields fields = {}) const
     {
-        size_t begin;
-        size_t end;
-    };
-    std::vector<Block> blocks;
-    for (size_t begin = 0, at = 1; at <= records.size(); ++at) {
-        if (at == records.size() || records[at].zoneNet != records[begin].zoneNet) {
-            const auto first = records.begin() + qsizetype(begin);
-            const auto last = records.begin() + qsizetype(at);
-            if (!std::is_sorted(first, last))
-                std::stable_sort(first, last);
-            blocks.push_back({begin, at});
-            begin = at;
-        }
+        ListAddress address{texts.partOf(quint32(zoneNet >> 32)),
+                            texts.partOf(quint32(zoneNet)),
+                            texts.partOf(at.node),
+                            {},
+                            at.point != NoPoint};
+        if (address.hasPoint)
+            address.point = texts.partOf(at.point);
+        changes.push_back({kind, std::move(address), oldLine, newLine, fields});
     }
-    const auto zoneNetOf = [&records](const Block &block) { return records[block.begin].zoneNet; };
-    if (std::is_sorted(blocks.begin(), blocks.end(),
-                       [&](const Block &a, const Block &b) { return zoneNetOf(a) < zoneNetOf(b); }))
-        return;
-    std::stable_sort(blocks.begin(), blocks.end(),
-                     [&](const Block &a, const Block &b) { return zoneNetOf(a) < zoneNetOf(b); });
-    std::vector<KeyedRecord> sorted;
-    sorted.reserve(records.size());
-    for (size_t block = 0; block < blocks.size();) {
-        // The blocks of one net, in list order: those of a net written in two places are sorted together.
-        const size_t netBegin = sorted.size();
-        const size_t netBlock = block;
-        for (; block < blocks.size() && zoneNetOf(blocks[block]) == zoneNetOf(blocks[netBlock]); ++block) {
-            sorted.insert(sorted.end(), records.begin() + qsizetype(blocks[block].begin),
-                          records.begin() + qsizetype(blocks[block].end));
+};
+
+// The changes from the records of one zone and net in the old list to those in the new, both in
+// address order: walks them side by side, one address at a time.
+void compareNets(const NetChanges &out, std::span<const NetRecord> before, std::span<const NetRecord> after)
+{
+    auto old = before.begin();
+    auto now = after.begin();
+    while (old != before.end() || now != after.end()) {
+        const bool oldFirst = now == after.end() || (old != before.end() && *old < *now);
+        const bool newFirst = old == before.end() || (now != after.end() && *now < *old);
+        const NetRecord key = oldFirst ? *old : *now;
+        auto oldEnd = old;
+        while (!newFirst && oldEnd != before.end() && oldEnd->sameAddress(key))
+            ++oldEnd;
+        auto newEnd = now;
+        while (!oldFirst && newEnd != after.end() && newEnd->sameAddress(key))
+            ++newEnd;
+
+        const qsizetype paired = std::min(oldEnd - old, newEnd - now);
+        for (auto unpaired = old + paired; unpaired != oldEnd; ++unpaired)
+            out.add(ListChange::Kind::Removed, key, unpaired->line, 0);
+        for (qsizetype pair = 0; pair < paired; ++pair) {
+            const QByteArrayView oldRecord = out.oldList.bytes(old[pair].line);
+            const QByteArrayView newRecord = out.newList.bytes(now[pair].line);
+            if (comparedRecord(oldRecord) != comparedRecord(newRecord))
+                out.add(ListChange::Kind::Changed, key, old[pair].line, now[pair].line,
+                        changedFields(oldRecord, newRecord));
         }
-        if (block - netBlock > 1)
-            std::stable_sort(sorted.begin() + qsizetype(netBegin), sorted.end());
+        for (auto unpaired = now + paired; unpaired != newEnd; ++unpaired)
+            out.add(ListChange::Kind::Added, key, 0, unpaired->line);
+        old = oldEnd;
+        now = newEnd;
     }
-    records = std::move(sorted);
 }
 
 // The flags of a record as they compare: each without its blanks, the empty ones at the end left
@@ -307,51 +424,26 @@ FlagChanges flagChanges(QByteArrayView oldRecord, QByteArrayView newRecord)
 std::vector<ListChange> compareLists(const LineTable &oldList, const LineTable &newList)
 {
     AddressTexts texts;
-    std::vector<KeyedRecord> before = keyedRecords(oldList, texts);
-    std::vector<KeyedRecord> after = keyedRecords(newList, texts);
+    KeyedList before = keyedRecords(oldList, texts);
+    KeyedList after = keyedRecords(newList, texts);
     if (!texts.isEmpty())
         texts.rank(before, after);
-    sortByAddress(before);
-    sortByAddress(after);
+    before.sortByAddress();
+    after.sortByAddress();
 
     std::vector<ListChange> changes;
-    const auto change = [&](ListChange::Kind kind, const KeyedRecord &record, qsizetype oldLine, qsizetype newLine,
-                            ChangedFields fields = {}) {
-        const std::array<quint32, 4> key = record.parts();
-        ListAddress address{texts.partOf(key[0]), texts.partOf(key[1]), texts.partOf(key[2]), {}, key[3] != NoPoint};
-        if (address.hasPoint)
-            address.point = texts.partOf(key[3]);
-        changes.push_back({kind, std::move(address), oldLine, newLine, fields});
-    };
-
-    // Both in address order: walk them side by side, one address at a time.
-    auto old = before.cbegin();
-    auto now = after.cbegin();
-    while (old != before.cend() || now != after.cend()) {
-        const bool oldFirst = now == after.cend() || (old != before.cend() && *old < *now);
-        const bool newFirst = old == before.cend() || (now != after.cend() && *now < *old);
-        const KeyedRecord key = oldFirst ? *old : *now;
-        auto oldEnd = old;
-        while (!newFirst && oldEnd != before.cend() && oldEnd->sameAddress(key))
-            ++oldEnd;
-        auto newEnd = now;
-        while (!oldFirst && newEnd != after.cend() && newEnd->sameAddress(key))
-            ++newEnd;
-
-        const qsizetype paired = std::min(oldEnd - old, newEnd - now);
-        for (auto unpaired = old + paired; unpaired != oldEnd; ++unpaired)
-            change(ListChange::Kind::Removed, key, unpaired->line, 0);
-        for (qsizetype pair = 0; pair < paired; ++pair) {
-            const QByteArrayView oldRecord = oldList.bytes(old[pair].line);
-            const QByteArrayView newRecord = newList.bytes(now[pair].line);
-            if (comparedRecord(oldRecord) != comparedRecord(newRecord))
-                change(ListChange::Kind::Changed, key, old[pair].line, now[pair].line,
-                       changedFields(oldRecord, newRecord));
-        }
-        for (auto unpaired = now + paired; unpaired != newEnd; ++unpaired)
-            change(ListChange::Kind::Added, key, 0, unpaired->line);
-        old = oldEnd;
-        now = newEnd;
+    // Both in address order: walk them side by side, one net at a time.
+    auto oldNet = before.nets().cbegin();
+    auto newNet = after.nets().cbegin();
+    while (oldNet != before.nets().cend() || newNet != after.nets().cend()) {
+        const bool oldFirst = newNet == after.nets().cend()
+            || (oldNet != before.nets().cend() && oldNet->zoneNet < newNet->zoneNet);
+        const bool newFirst = oldNet == before.nets().cend()
+            || (newNet != after.nets().cend() && newNet->zoneNet < oldNet->zoneNet);
+        const ZoneNet zoneNet = oldFirst ? oldNet->zoneNet : newNet->zoneNet;
+        const std::span<const NetRecord> oldRecords = newFirst ? std::span<const NetRecord>() : oldNet++->records;
+        const std::span<const NetRecord> newRecords = oldFirst ? std::span<const NetRecord>() : newNet++->records;
+        compareNets(NetChanges{oldList, newList, texts, zoneNet, changes}, oldRecords, newRecords);
     }
     return changes;
 }
