@@ -3,6 +3,7 @@
 #include "JsonWriter.h"
 #include "LineTable.h"
 #include "ListComparison.h"
+#include "ListRecords.h"
 #include "Nodediff.h"
 #include "VmrCommandLine.h"
 #include "VmrOutput.h"
@@ -32,15 +33,26 @@ NamedMember memberOf(const VmrCommandLine &line, qsizetype list)
     return {line.listValue(list, VmrOption::Member), VmrCommandLine::nameOf(VmrOption::Member)};
 }
 
-// The two lists compared, each with its lines and the stamp of its file; NEW is OLD with the
-// NODEDIFF applied when it is one.
+// The two lists compared, each with its lines, its records keyed by address and the stamp of its
+// file; NEW is OLD with the NODEDIFF applied when it is one.
 struct ComparedLists
 {
     LineTable before;
     LineTable after;
+    ListRecords oldRecords;
+    ListRecords newRecords;
     FileStamp oldStamp;
     FileStamp newStamp;
 };
+
+// The lines of `content`, its records keyed into `records` in the same pass.
+LineTable splitAndKey(FileContent content, ListRecords &records)
+{
+    return LineTable::fromContent(std::move(content),
+                                  [&records](const LineTable &lines, qsizetype index, QByteArrayView line) {
+                                      records.addLine(lines, index, line);
+                                  });
+}
 
 std::optional<OpenedList> openMember(const VmrCommandLine &line, qsizetype list, VmrOutput &err)
 {
@@ -58,10 +70,10 @@ std::optional<ComparedLists> openLists(const VmrCommandLine &line, VmrOutput &er
     std::optional<OpenedList> newList = openMember(line, 1, err);
     if (!newList)
         return std::nullopt;
-    ComparedLists lists{{}, {}, oldList->content.stamp(), newList->content.stamp()};
-    lists.before = LineTable::fromContent(std::move(oldList->content));
+    ComparedLists lists{{}, {}, {}, {}, oldList->content.stamp(), newList->content.stamp()};
+    lists.before = splitAndKey(std::move(oldList->content), lists.oldRecords);
     if (!isNodediff(newList->content.bytes())) {
-        lists.after = LineTable::fromContent(std::move(newList->content));
+        lists.after = splitAndKey(std::move(newList->content), lists.newRecords);
         return lists;
     }
     NodediffResult applied = applyNodediff(lists.before, newList->content.bytes());
@@ -69,7 +81,7 @@ std::optional<ComparedLists> openLists(const VmrCommandLine &line, VmrOutput &er
         writeMessage(err, newPath, applied.errorMessage);
         return std::nullopt;
     }
-    lists.after = LineTable::fromFileBytes(std::move(applied.bytes));
+    lists.after = splitAndKey(FileContent::fromBytes(std::move(applied.bytes)), lists.newRecords);
     return lists;
 }
 
@@ -219,10 +231,11 @@ namespace VmrPublished {
 
 int runDiff(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
 {
-    const std::optional<ComparedLists> lists = openLists(commandLine, err);
+    std::optional<ComparedLists> lists = openLists(commandLine, err);
     if (!lists)
         return VmrStatus::Failed;
-    const std::vector<ListChange> changes = compareLists(lists->before, lists->after);
+    const std::vector<ListChange> changes = compareLists(lists->before, std::move(lists->oldRecords), lists->after,
+                                                         std::move(lists->newRecords));
     const bool asJson = commandLine.isGiven(VmrOption::Json);
     if (commandLine.isGiven(VmrOption::Summary)) {
         writeSummary(*lists, changes, asJson, out);
