@@ -52,14 +52,13 @@ void ListRecords::addLine(const LineTable &lines, qsizetype index, QByteArrayVie
         m_records.reserve(size_t(lines.byteCount() / 64 + 16));
     if (line.startsWith(',')) {
         // A node without a keyword, as most records are: its number is all it takes.
-        const qsizetype comma = line.indexOf(',', 1);
-        m_last = {m_zone, m_net, keyPart(line.sliced(1, (comma < 0 ? line.size() : comma) - 1)), NoPoint};
+        m_last = {m_zone, m_net, numberPart(line, 0), NoPoint};
         add(m_last, index);
         return;
     }
     const std::optional<RecordClass> recordClass = classifyRecord(line, lines);
-    const std::array<QByteArrayView, 3> fields = RecordFields(line).split<3>();
     if (!recordClass) {
+        const std::array<QByteArrayView, 3> fields = RecordFields(line).split<3>();
         if (!RecordFields(line).isRecord() || !isPointKeyword(RecordFields::trimBlanks(fields[0])))
             return;
         std::array<quint32, 4> key = m_last;
@@ -67,7 +66,7 @@ void ListRecords::addLine(const LineTable &lines, qsizetype index, QByteArrayVie
         add(key, index);
         return;
     }
-    const quint32 number = keyPart(fields[1]);
+    const quint32 number = numberPart(line, line.indexOf(','));
     switch (*recordClass) {
     case RecordClass::Zone:
         m_zone = m_net = number;
@@ -107,6 +106,19 @@ quint32 ListRecords::keyPart(QByteArrayView field)
     m_texts.push_back(text);
     m_textIds.insert(text, id);
     return FirstText + id;
+}
+
+quint32 ListRecords::numberPart(QByteArrayView line, qsizetype keywordComma)
+{
+    // Lists write nearly every number as plain digits right up to the next comma; those are read
+    // at once.
+    quint32 number = 0;
+    qsizetype end = keywordComma + 1;
+    for (; keywordComma >= 0 && end < line.size() && end - keywordComma <= 9 && Ascii::isDigit(line[end]); ++end)
+        number = number * 10 + quint32(line[end] - '0');
+    if (end > keywordComma + 1 && (end == line.size() || line[end] == ','))
+        return quint32(number + NumberBias);
+    return keyPart(RecordFields(line).field(2));
 }
 
 ListAddress::Part ListRecords::partOf(quint32 keyPart) const

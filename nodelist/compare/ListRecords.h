@@ -77,7 +77,11 @@ private:
     static constexpr quint32 ZoneZero = quint32(NumberBias);
 
     void add(const std::array<quint32, 4> &key, qsizetype line);
+    // The key part of the number field `field`.
     quint32 keyPart(QByteArrayView field);
+    // The key part of the number field of the record `line`, whose first comma is at
+    // `keywordComma` (-1 when it has none).
+    quint32 numberPart(QByteArrayView line, qsizetype keywordComma);
     ListAddress::Part partOf(quint32 keyPart) const;
     template <typename OnNet>
     void forEachNet(OnNet onNet) const;
