@@ -109,31 +109,23 @@ void writeFieldNames(ChangedFields fields, VmrOutput &out)
 
 void writeRow(const ComparedLists &lists, const ListChange &change, VmrOutput &out)
 {
-    const QString address = listOf(lists, change).decode(change.address.text());
-    switch (change.kind) {
-    case ListChange::Kind::Added:
-        out << "+\t";
-        out.value(address);
-        out << '\t';
-        out.value(recordText(lists.after, change.newLine));
-        break;
-    case ListChange::Kind::Removed:
-        out << "-\t";
-        out.value(address);
-        out << '\t';
-        out.value(recordText(lists.before, change.oldLine));
-        break;
-    case ListChange::Kind::Changed:
-        out << "~\t";
-        out.value(address);
+    static constexpr const char *Signs[] = {"-", "~", "+"};
+    // The records a change has: the old one but for an added record, the new one but for a
+    // removed one.
+    const auto writeRecord = [&out](const LineTable &lines, qsizetype line) {
+        if (line > 0) {
+            out << '\t';
+            out.value(recordText(lines, line));
+        }
+    };
+    out << QByteArrayView(Signs[int(change.kind)]) << '\t';
+    out.value(listOf(lists, change).decode(change.address.text()));
+    if (change.kind == ListChange::Kind::Changed) {
         out << '\t';
         writeFieldNames(change.fields, out);
-        out << '\t';
-        out.value(recordText(lists.before, change.oldLine));
-        out << '\t';
-        out.value(recordText(lists.after, change.newLine));
-        break;
     }
+    writeRecord(lists.before, change.oldLine);
+    writeRecord(lists.after, change.newLine);
     out << '\n';
 }
 
