@@ -45,15 +45,6 @@ struct ComparedLists
     FileStamp newStamp;
 };
 
-// The lines of `content`, its records keyed into `records` in the same pass.
-LineTable splitAndKey(FileContent content, ListRecords &records)
-{
-    return LineTable::fromContent(std::move(content),
-                                  [&records](const LineTable &lines, qsizetype index, QByteArrayView line) {
-                                      records.addLine(lines, index, line);
-                                  });
-}
-
 std::optional<OpenedList> openMember(const VmrCommandLine &line, qsizetype list, VmrOutput &err)
 {
     const NamedMember member = memberOf(line, list);
@@ -71,9 +62,9 @@ std::optional<ComparedLists> openLists(const VmrCommandLine &line, VmrOutput &er
     if (!newList)
         return std::nullopt;
     ComparedLists lists{{}, {}, {}, {}, oldList->content.stamp(), newList->content.stamp()};
-    lists.before = splitAndKey(std::move(oldList->content), lists.oldRecords);
+    lists.before = ListRecords::splitAndKey(std::move(oldList->content), lists.oldRecords);
     if (!isNodediff(newList->content.bytes())) {
-        lists.after = splitAndKey(std::move(newList->content), lists.newRecords);
+        lists.after = ListRecords::splitAndKey(std::move(newList->content), lists.newRecords);
         return lists;
     }
     NodediffResult applied = applyNodediff(lists.before, newList->content.bytes());
@@ -81,7 +72,7 @@ std::optional<ComparedLists> openLists(const VmrCommandLine &line, VmrOutput &er
         writeMessage(err, newPath, applied.errorMessage);
         return std::nullopt;
     }
-    lists.after = splitAndKey(FileContent::fromBytes(std::move(applied.bytes)), lists.newRecords);
+    lists.after = ListRecords::splitAndKey(FileContent::fromBytes(std::move(applied.bytes)), lists.newRecords);
     return lists;
 }
 

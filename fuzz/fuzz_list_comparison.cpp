@@ -40,16 +40,6 @@ auto sortKey(const ListAddress::Part &part)
     return std::make_tuple(part.isText, part.isText ? 0 : part.number, part.text);
 }
 
-// The lines of `bytes`, with its records keyed into `records` in the same pass, as vmr diff reads a
-// list.
-LineTable splitAndKey(const QByteArray &bytes, ListRecords &records)
-{
-    return LineTable::fromContent(FileContent::fromBytes(bytes),
-                                  [&records](const LineTable &lines, qsizetype index, QByteArrayView line) {
-                                      records.addLine(lines, index, line);
-                                  });
-}
-
 bool sameChanges(const std::vector<ListChange> &some, const std::vector<ListChange> &others)
 {
     return std::equal(some.begin(), some.end(), others.begin(), others.end(), [](const auto &a, const auto &b) {
@@ -108,8 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     ListRecords oldRecords;
     ListRecords newRecords;
-    const LineTable oldSplit = splitAndKey(before.content().toByteArray(), oldRecords);
-    const LineTable newSplit = splitAndKey(after.content().toByteArray(), newRecords);
+    const LineTable oldSplit = ListRecords::splitAndKey(FileContent::fromBytes(before.content().toByteArray()),
+                                                        oldRecords);
+    const LineTable newSplit = ListRecords::splitAndKey(FileContent::fromBytes(after.content().toByteArray()),
+                                                        newRecords);
     FUZZ_CHECK(sameChanges(compareLists(oldSplit, std::move(oldRecords), newSplit, std::move(newRecords)), changes));
     return 0;
 }

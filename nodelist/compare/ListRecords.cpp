@@ -46,6 +46,14 @@ ListRecords ListRecords::of(const LineTable &lines)
     return records;
 }
 
+LineTable ListRecords::splitAndKey(FileContent content, ListRecords &records)
+{
+    return LineTable::fromContent(std::move(content),
+                                  [&records](const LineTable &lines, qsizetype index, QByteArrayView line) {
+                                      records.addLine(lines, index, line);
+                                  });
+}
+
 void ListRecords::addLine(const LineTable &lines, qsizetype index, QByteArrayView line)
 {
     if (index == 1)

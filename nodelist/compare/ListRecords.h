@@ -47,6 +47,10 @@ public:
     // The records of every line of `lines`.
     static ListRecords of(const LineTable &lines);
 
+    // The lines of `content`, as LineTable::fromContent splits them, with their records taken
+    // into `records` in the same pass.
+    static LineTable splitAndKey(FileContent content, ListRecords &records);
+
     // Takes in line `index` of `lines`, having taken every line before it: given to
     // LineTable::fromContent as its onLine, it keys a list in the pass that splits it.
     void addLine(const LineTable &lines, qsizetype index, QByteArrayView line);
