@@ -3,6 +3,7 @@
 #include "JsonWriter.h"
 #include "LineTable.h"
 #include "ListComparison.h"
+#include "ListRecords.h"
 #include "Nodediff.h"
 #include "VmrCommandLine.h"
 #include "VmrOutput.h"
@@ -32,12 +33,14 @@ NamedMember memberOf(const VmrCommandLine &line, qsizetype list)
     return {line.listValue(list, VmrOption::Member), VmrCommandLine::nameOf(VmrOption::Member)};
 }
 
-// The two lists compared, each with its lines and the stamp of its file; NEW is OLD with the
-// NODEDIFF applied when it is one.
+// The two lists compared, each with its lines, its records keyed by address and the stamp of its
+// file; NEW is OLD with the NODEDIFF applied when it is one.
 struct ComparedLists
 {
     LineTable before;
     LineTable after;
+    ListRecords oldRecords;
+    ListRecords newRecords;
     FileStamp oldStamp;
     FileStamp newStamp;
 };
@@ -58,10 +61,10 @@ std::optional<ComparedLists> openLists(const VmrCommandLine &line, VmrOutput &er
     std::optional<OpenedList> newList = openMember(line, 1, err);
     if (!newList)
         return std::nullopt;
-    ComparedLists lists{{}, {}, oldList->content.stamp(), newList->content.stamp()};
-    lists.before = LineTable::fromContent(std::move(oldList->content));
+    ComparedLists lists{{}, {}, {}, {}, oldList->content.stamp(), newList->content.stamp()};
+    lists.before = ListRecords::splitAndKey(std::move(oldList->content), lists.oldRecords);
     if (!isNodediff(newList->content.bytes())) {
-        lists.after = LineTable::fromContent(std::move(newList->content));
+        lists.after = ListRecords::splitAndKey(std::move(newList->content), lists.newRecords);
         return lists;
     }
     NodediffResult applied = applyNodediff(lists.before, newList->content.bytes());
@@ -69,7 +72,7 @@ std::optional<ComparedLists> openLists(const VmrCommandLine &line, VmrOutput &er
         writeMessage(err, newPath, applied.errorMessage);
         return std::nullopt;
     }
-    lists.after = LineTable::fromFileBytes(std::move(applied.bytes));
+    lists.after = ListRecords::splitAndKey(FileContent::fromBytes(std::move(applied.bytes)), lists.newRecords);
     return lists;
 }
 
@@ -97,31 +100,23 @@ void writeFieldNames(ChangedFields fields, VmrOutput &out)
 
 void writeRow(const ComparedLists &lists, const ListChange &change, VmrOutput &out)
 {
-    const QString address = listOf(lists, change).decode(change.address.text());
-    switch (change.kind) {
-    case ListChange::Kind::Added:
-        out << "+\t";
-        out.value(address);
-        out << '\t';
-        out.value(recordText(lists.after, change.newLine));
-        break;
-    case ListChange::Kind::Removed:
-        out << "-\t";
-        out.value(address);
-        out << '\t';
-        out.value(recordText(lists.before, change.oldLine));
-        break;
-    case ListChange::Kind::Changed:
-        out << "~\t";
-        out.value(address);
+    static constexpr const char *Signs[] = {"-", "~", "+"};
+    // The records a change has: the old one but for an added record, the new one but for a
+    // removed one.
+    const auto writeRecord = [&out](const LineTable &lines, qsizetype line) {
+        if (line > 0) {
+            out << '\t';
+            out.value(recordText(lines, line));
+        }
+    };
+    out << QByteArrayView(Signs[int(change.kind)]) << '\t';
+    out.value(listOf(lists, change).decode(change.address.text()));
+    if (change.kind == ListChange::Kind::Changed) {
         out << '\t';
         writeFieldNames(change.fields, out);
-        out << '\t';
-        out.value(recordText(lists.before, change.oldLine));
-        out << '\t';
-        out.value(recordText(lists.after, change.newLine));
-        break;
     }
+    writeRecord(lists.before, change.oldLine);
+    writeRecord(lists.after, change.newLine);
     out << '\n';
 }
 
@@ -219,10 +214,11 @@ namespace VmrPublished {
 
 int runDiff(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
 {
-    const std::optional<ComparedLists> lists = openLists(commandLine, err);
+    std::optional<ComparedLists> lists = openLists(commandLine, err);
     if (!lists)
         return VmrStatus::Failed;
-    const std::vector<ListChange> changes = compareLists(lists->before, lists->after);
+    const std::vector<ListChange> changes = compareLists(lists->before, std::move(lists->oldRecords), lists->after,
+                                                         std::move(lists->newRecords));
     const bool asJson = commandLine.isGiven(VmrOption::Json);
     if (commandLine.isGiven(VmrOption::Summary)) {
         writeSummary(*lists, changes, asJson, out);

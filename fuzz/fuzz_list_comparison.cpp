@@ -1,11 +1,12 @@
 // Two lists, the old one before the first NUL byte and the new one after it. The changes compareLists
 // finds, applied to the records of the old list, give the records of the new one; they come in
 // address order; a list compared with itself gives none; and compared the other way round, the
-// added and removed records swap.
+// added and removed records swap. Records keyed as each list is split give the same changes.
 
 #include "FuzzInput.h"
 #include "LineTable.h"
 #include "ListComparison.h"
+#include "ListRecords.h"
 #include "NodelistRecord.h"
 #include "RecordFields.h"
 
@@ -37,6 +38,14 @@ std::vector<QByteArray> recordsOf(const LineTable &lines)
 auto sortKey(const ListAddress::Part &part)
 {
     return std::make_tuple(part.isText, part.isText ? 0 : part.number, part.text);
+}
+
+bool sameChanges(const std::vector<ListChange> &some, const std::vector<ListChange> &others)
+{
+    return std::equal(some.begin(), some.end(), others.begin(), others.end(), [](const auto &a, const auto &b) {
+        return a.kind == b.kind && a.address == b.address && a.oldLine == b.oldLine && a.newLine == b.newLine
+            && a.fields == b.fields;
+    });
 }
 
 auto sortKey(const ListChange &change)
@@ -86,5 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         removedBack += change.kind == ListChange::Kind::Removed;
     }
     FUZZ_CHECK(addedBack == removed && removedBack == added);
+
+    ListRecords oldRecords;
+    ListRecords newRecords;
+    const LineTable oldSplit = ListRecords::splitAndKey(FileContent::fromBytes(before.content().toByteArray()),
+                                                        oldRecords);
+    const LineTable newSplit = ListRecords::splitAndKey(FileContent::fromBytes(after.content().toByteArray()),
+                                                        newRecords);
+    FUZZ_CHECK(sameChanges(compareLists(oldSplit, std::move(oldRecords), newSplit, std::move(newRecords)), changes));
     return 0;
 }

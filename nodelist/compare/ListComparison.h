@@ -87,6 +87,11 @@ struct ListChange
 // Throws std::bad_alloc when memory runs out.
 std::vector<ListChange> compareLists(const LineTable &oldList, const LineTable &newList);
 
+// compareLists with the records of both lists keyed already, each as the list was split.
+class ListRecords;
+std::vector<ListChange> compareLists(const LineTable &oldList, ListRecords oldRecords, const LineTable &newList,
+                                     ListRecords newRecords);
+
 // The line of a record as compared: without the blanks at its end.
 QByteArrayView comparedRecord(QByteArrayView line);
 

@@ -138,6 +138,10 @@ void TestListComparison::addresses_data()
         << zone + lines({",1,A,L,S,-", ",1,B,L,S,-", ",1,C,L,S,-"})
         << zone + lines({",1,A,L,T,-", ",1,B,L,S,-"})
         << QStringList{u"- 2:2/1"_s, u"~ 2:2/1 sysop"_s};
+    QTest::newRow("a number with blanks or leading zeros stands where the plain one does")
+        << zone + lines({",7,A,L,S,-", "Hub,12,B,L,S,-", ",123456789,C,L,S,-", ",8"})
+        << zone + lines({", 007 ,A,L,S,-", "Hub,012,B,L,S,-", ",123456789 ,C,L,S,-", ",08"})
+        << QStringList{u"~ 2:2/7 number"_s, u"~ 2:2/8 number"_s, u"~ 2:2/12 number"_s, u"~ 2:2/123456789 blanks"_s};
     QTest::newRow("other keywords and lines are no records")
         << QByteArray() << lines({"Boss,2:250/1", "; a comment", "", "\x1A"})
         << QStringList{};

@@ -1,0 +1,234 @@
+#include "ListRecords.h"
+
+#include "Ascii.h"
+#include "NodelistRecord.h"
+#include "RecordFields.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+namespace {
+
+// The number an address part's field stands for: an optional "-" and one to nine digits, blanks
+// around them aside.
+std::optional<qint32> numberOf(QByteArrayView field)
+{
+    QByteArrayView digits = field;
+    const bool negative = digits.startsWith('-');
+    if (negative)
+        digits = digits.sliced(1);
+    if (digits.isEmpty() || digits.size() > 9 || !Ascii::isDigits(digits))
+        return std::nullopt;
+    qint32 number = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return negative ? -number : number;
+}
+
+bool isPointKeyword(QByteArrayView keyword)
+{
+    return keyword.size() == 5 && Ascii::toUpper(keyword[0]) == 'P' && Ascii::toUpper(keyword[1]) == 'O'
+        && Ascii::toUpper(keyword[2]) == 'I' && Ascii::toUpper(keyword[3]) == 'N' && Ascii::toUpper(keyword[4]) == 'T';
+}
+
+quint64 zoneNetOf(quint32 zone, quint32 net)
+{
+    return quint64(zone) << 32 | net;
+}
+
+} // namespace
+
+ListRecords ListRecords::of(const LineTable &lines)
+{
+    ListRecords records;
+    for (qsizetype index = 1; index <= lines.upperBound(); ++index)
+        records.addLine(lines, index, lines.bytes(index));
+    return records;
+}
+
+LineTable ListRecords::splitAndKey(FileContent content, ListRecords &records)
+{
+    return LineTable::fromContent(std::move(content),
+                                  [&records](const LineTable &lines, qsizetype index, QByteArrayView line) {
+                                      records.addLine(lines, index, line);
+                                  });
+}
+
+void ListRecords::addLine(const LineTable &lines, qsizetype index, QByteArrayView line)
+{
+    if (index == 1)
+        m_records.reserve(size_t(lines.byteCount() / 64 + 16));
+    if (line.startsWith(',')) {
+        // A node without a keyword, as most records are: its number is all it takes.
+        m_last = {m_zone, m_net, numberPart(line, 0), NoPoint};
+        add(m_last, index);
+        return;
+    }
+    const std::optional<RecordClass> recordClass = classifyRecord(line, lines);
+    if (!recordClass) {
+        const std::array<QByteArrayView, 3> fields = RecordFields(line).split<3>();
+        if (!RecordFields(line).isRecord() || !isPointKeyword(RecordFields::trimBlanks(fields[0])))
+            return;
+        std::array<quint32, 4> key = m_last;
+        key[3] = keyPart(fields[1]);
+        add(key, index);
+        return;
+    }
+    const quint32 number = numberPart(line, line.indexOf(','));
+    switch (*recordClass) {
+    case RecordClass::Zone:
+        m_zone = m_net = number;
+        m_last = {m_zone, m_net, ZoneZero, NoPoint};
+        break;
+    case RecordClass::Region:
+    case RecordClass::Host:
+        m_net = number;
+        m_last = {m_zone, m_net, ZoneZero, NoPoint};
+        break;
+    case RecordClass::Node:
+        m_last = {m_zone, m_net, number, NoPoint};
+        break;
+    }
+    add(m_last, index);
+}
+
+void ListRecords::add(const std::array<quint32, 4> &key, qsizetype line)
+{
+    const quint64 zoneNet = zoneNetOf(key[0], key[1]);
+    if (m_runs.empty() || m_runs.back().zoneNet != zoneNet)
+        m_runs.push_back({zoneNet, m_records.size(), m_records.size()});
+    m_records.push_back({key[2], key[3], quint32(line)});
+    ++m_runs.back().end;
+}
+
+quint32 ListRecords::keyPart(QByteArrayView field)
+{
+    const QByteArrayView trimmed = RecordFields::trimBlanks(field);
+    if (const std::optional<qint32> number = numberOf(trimmed))
+        return quint32(qint64(*number) + NumberBias);
+    const QByteArray text = trimmed.toByteArray();
+    const auto found = m_textIds.constFind(text);
+    if (found != m_textIds.cend())
+        return FirstText + *found;
+    const quint32 id = quint32(m_texts.size());
+    m_texts.push_back(text);
+    m_textIds.insert(text, id);
+    return FirstText + id;
+}
+
+quint32 ListRecords::numberPart(QByteArrayView line, qsizetype keywordComma)
+{
+    // Lists write nearly every number as plain digits right up to the next comma; those are read
+    // at once.
+    quint32 number = 0;
+    qsizetype end = keywordComma + 1;
+    for (; keywordComma >= 0 && end < line.size() && end - keywordComma <= 9 && Ascii::isDigit(line[end]); ++end)
+        number = number * 10 + quint32(line[end] - '0');
+    if (end > keywordComma + 1 && (end == line.size() || line[end] == ','))
+        return quint32(number + NumberBias);
+    return keyPart(RecordFields(line).field(2));
+}
+
+ListAddress::Part ListRecords::partOf(quint32 keyPart) const
+{
+    if (keyPart >= FirstText)
+        return {0, m_texts[keyPart - FirstText], true};
+    return {qint32(qint64(keyPart) - NumberBias), {}, false};
+}
+
+ListAddress ListRecords::addressOf(quint64 zoneNet, const Record &record) const
+{
+    ListAddress address{partOf(quint32(zoneNet >> 32)),
+                        partOf(quint32(zoneNet)),
+                        partOf(record.node),
+                        {},
+                        record.point != NoPoint};
+    if (address.hasPoint)
+        address.point = partOf(record.point);
+    return address;
+}
+
+void ListRecords::putInOrder(ListRecords &oldRecords, ListRecords &newRecords)
+{
+    if (!oldRecords.m_texts.empty() || !newRecords.m_texts.empty()) {
+        std::vector<QByteArray> ranked = oldRecords.m_texts;
+        ranked.insert(ranked.end(), newRecords.m_texts.cbegin(), newRecords.m_texts.cend());
+        std::sort(ranked.begin(), ranked.end());
+        ranked.erase(std::unique(ranked.begin(), ranked.end()), ranked.end());
+        oldRecords.rankTexts(ranked);
+        newRecords.rankTexts(ranked);
+    }
+    oldRecords.sortByAddress();
+    newRecords.sortByAddress();
+}
+
+void ListRecords::rankTexts(const std::vector<QByteArray> &ranked)
+{
+    std::vector<quint32> rankOfId(m_texts.size());
+    for (size_t id = 0; id < m_texts.size(); ++id)
+        rankOfId[id] = quint32(std::lower_bound(ranked.cbegin(), ranked.cend(), m_texts[id]) - ranked.cbegin());
+    const auto rankedPart = [&rankOfId](quint32 part) {
+        return part >= FirstText ? FirstText + rankOfId[part - FirstText] : part;
+    };
+    if (!rankOfId.empty()) {
+        for (Run &run : m_runs)
+            run.zoneNet = zoneNetOf(rankedPart(quint32(run.zoneNet >> 32)), rankedPart(quint32(run.zoneNet)));
+        for (Record &record : m_records) {
+            record.node = rankedPart(record.node);
+            record.point = rankedPart(record.point);
+        }
+    }
+    m_texts = ranked;
+    m_textIds.clear();
+}
+
+template <typename OnNet>
+void ListRecords::forEachNet(OnNet onNet) const
+{
+    for (auto run = m_runs.cbegin(); run != m_runs.cend();) {
+        auto lastRun = run;
+        while (lastRun != m_runs.cend() && lastRun->zoneNet == run->zoneNet)
+            ++lastRun;
+        onNet(run, lastRun);
+        run = lastRun;
+    }
+}
+
+void ListRecords::sortByAddress()
+{
+    // Lists hold the records of a net together, mostly in the order of their numbers, but their
+    // nets need not be in order: Region 11 follows the hosts of region 10, numbered 101 to 119. So
+    // each run of one zone and net is sorted in place, and the runs are put in order; only the
+    // records of a net written in several places are copied, to be sorted together.
+    for (const Run &run : m_runs) {
+        const auto first = m_records.begin() + qsizetype(run.begin);
+        const auto last = m_records.begin() + qsizetype(run.end);
+        if (!std::is_sorted(first, last))
+            std::stable_sort(first, last);
+    }
+    const auto byZoneNet = [](const Run &a, const Run &b) { return a.zoneNet < b.zoneNet; };
+    if (!std::is_sorted(m_runs.cbegin(), m_runs.cend(), byZoneNet))
+        std::stable_sort(m_runs.begin(), m_runs.end(), byZoneNet);
+
+    // Room for all the copies is made before any of them is taken as a span, so that none moves.
+    size_t copied = 0;
+    forEachNet([&copied](auto firstRun, auto lastRun) {
+        for (auto run = firstRun; lastRun - firstRun > 1 && run != lastRun; ++run)
+            copied += run->end - run->begin;
+    });
+    m_merged.reserve(copied);
+    m_nets.reserve(m_runs.size());
+    forEachNet([this](auto firstRun, auto lastRun) {
+        if (lastRun - firstRun == 1) {
+            m_nets.push_back(
+                {firstRun->zoneNet, std::span(m_records).subspan(firstRun->begin, firstRun->end - firstRun->begin)});
+            return;
+        }
+        const size_t begin = m_merged.size();
+        for (auto run = firstRun; run != lastRun; ++run)
+            m_merged.insert(m_merged.end(), m_records.cbegin() + qsizetype(run->begin),
+                            m_records.cbegin() + qsizetype(run->end));
+        std::stable_sort(m_merged.begin() + qsizetype(begin), m_merged.end());
+        m_nets.push_back({firstRun->zoneNet, std::span(m_merged).subspan(begin)});
+    });
+}
