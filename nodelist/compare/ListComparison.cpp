@@ -169,11 +169,3 @@ std::vector<ListChange> compareLists(const LineTable &oldList, ListRecords oldRe
     }
     return changes;
 }
-
-ListAddress::Part addressPartOf(QByteArrayView numberField)
-{
-    const QByteArrayView trimmed = RecordFields::trimBlanks(numberField);
-    if (const std::optional<qint32> number = numberOf(trimmed))
-        return {*number, {}, false};
-    return {0, trimmed.toByteArray(), true};
-}

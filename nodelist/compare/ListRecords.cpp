@@ -38,6 +38,14 @@ quint64 zoneNetOf(quint32 zone, quint32 net)
 
 } // namespace
 
+ListAddress::Part addressPartOf(QByteArrayView numberField)
+{
+    const QByteArrayView trimmed = RecordFields::trimBlanks(numberField);
+    if (const std::optional<qint32> number = numberOf(trimmed))
+        return {*number, {}, false};
+    return {0, trimmed.toByteArray(), true};
+}
+
 ListRecords ListRecords::of(const LineTable &lines)
 {
     ListRecords records;
