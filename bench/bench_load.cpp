@@ -10,7 +10,6 @@
 #include "BenchFiles.h"
 #include "NodeTreeModel.h"
 #include "NodeTreeView.h"
-#include "NodelistGenerator.h"
 #include "NodelistLoader.h"
 #include "VmrCommands.h"
 #include "frmMain.h"
@@ -210,26 +209,12 @@ void BM_VmrOverLimitProxy(benchmark::State &state)
 }
 BENCHMARK(BM_VmrOverLimitProxy)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
-// The synthetic list of `records` a week later, with one node record in a hundred changed, written
-// once beside it.
-QString nextWeekPath(int records)
-{
-    const QString path = syntheticNodelistPath(records) + QStringLiteral(".next");
-    if (!QFileInfo::exists(path)) {
-        QFile before(syntheticNodelistPath(records));
-        QFile after(path);
-        if (before.open(QIODevice::ReadOnly) && after.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            after.write(generateNextWeek(before.readAll(), 1.0, 1).list);
-    }
-    return path;
-}
-
 // vmr diff of a list and its next week, against the limit proxy of one list, side by side as
 // above: the time of the diff over the proxy's, summed over the iterations.
 void BM_VmrDiffOverLimitProxy(benchmark::State &state)
 {
     const QString before = syntheticNodelistPath(int(state.range(0)));
-    const QString after = nextWeekPath(int(state.range(0)));
+    const QString after = syntheticNextWeekPath(int(state.range(0)), 1.0);
     QFile null;
     if (!openNull(null, state))
         return;

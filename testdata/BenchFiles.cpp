@@ -20,6 +20,18 @@ QString syntheticNodelistPath(int records)
     return path;
 }
 
+QString syntheticNextWeekPath(int records, double percentChanged)
+{
+    const QString path = syntheticNodelistPath(records) + QStringLiteral(".next-%1").arg(percentChanged);
+    if (!QFileInfo::exists(path)) {
+        QFile before(syntheticNodelistPath(records));
+        QFile after(path);
+        if (before.open(QIODevice::ReadOnly) && after.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            after.write(generateNextWeek(before.readAll(), percentChanged, 1).list);
+    }
+    return path;
+}
+
 const NodeStore &syntheticTree(int records)
 {
     static std::map<int, NodeStore> trees;
