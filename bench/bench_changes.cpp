@@ -10,12 +10,11 @@
 #include "ListChangesModel.h"
 #include "NodelistLoader.h"
 #include "Platform.h"
+#include "RowsViewJumps.h"
 #include "frmMain.h"
-#include "modVelmora.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
@@ -110,27 +109,9 @@ void BM_ChangesViewResponds(benchmark::State &state)
     QTreeView *view = shown.pane.view();
     QCoreApplication::processEvents();
     int row = 0;
-    for (auto _ : state) {
-        row = row == 0 ? view->model()->rowCount() - 1 : 0;
-        const QModelIndex index = view->model()->index(row, 0);
-        view->setCurrentIndex(index);
-        view->scrollTo(index);
-        view->viewport()->repaint();
-    }
+    for (auto _ : state)
+        jumpToTheOtherEnd(view, row);
 }
 BENCHMARK(BM_ChangesViewResponds)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // A load records the last path: keep that away from the build directory.
-    QTemporaryDir settingsDir;
-    modVelmora::setProgramDirectory(settingsDir.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,6 +6,7 @@
 #include "FindResultsPane.h"
 #include "NodeSearch.h"
 #include "NodelistLoader.h"
+#include "RowsViewJumps.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -98,24 +99,9 @@ void BM_ResultsViewResponds(benchmark::State &state)
     QTreeView *view = pane.view();
     QCoreApplication::processEvents();
     int row = 0;
-    for (auto _ : state) {
-        row = row == 0 ? view->model()->rowCount() - 1 : 0;
-        const QModelIndex index = view->model()->index(row, 0);
-        view->setCurrentIndex(index);
-        view->scrollTo(index);
-        view->repaint();
-    }
+    for (auto _ : state)
+        jumpToTheOtherEnd(view, row);
 }
 BENCHMARK(BM_ResultsViewResponds)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

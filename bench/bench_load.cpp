@@ -13,7 +13,6 @@
 #include "NodelistLoader.h"
 #include "VmrCommands.h"
 #include "frmMain.h"
-#include "modVelmora.h"
 
 #include <QApplication>
 #include <QDir>
@@ -420,16 +419,3 @@ void BM_SearchPressInWindow(benchmark::State &state)
 BENCHMARK(BM_SearchPressInWindow)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(Repetitions);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // Loads record the last path: keep that away from the build directory.
-    QTemporaryDir settingsDir;
-    modVelmora::setProgramDirectory(settingsDir.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

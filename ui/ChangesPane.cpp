@@ -2,16 +2,14 @@
 
 #include "ListChangesModel.h"
 #include "PlainTextView.h"
-#include "PlainToolTip.h"
+#include "RowsView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QSplitter>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,20 +28,11 @@ ChangesPane::ChangesPane(QMainWindow *window)
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    m_view = new QTreeView;
-    m_view->setObjectName(QStringLiteral("Changes"));
-    m_view->setRootIsDecorated(false);
-    m_view->setItemsExpandable(false);
-    m_view->setUniformRowHeights(true);
-    m_view->setAllColumnsShowFocus(true);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setModel(m_model);
+    m_view = new RowsView(m_model, QStringLiteral("Changes"));
+    m_view->setColumnEms(ListChangesModel::Change, 6);
+    m_view->setColumnEms(ListChangesModel::Address, 9);
     m_view->header()->setSortIndicator(ListChangesModel::Address, Qt::AscendingOrder);
     m_view->setSortingEnabled(true);
-    m_view->viewport()->installEventFilter(this);
-    setColumnWidths();
 
     m_detail = new PlainTextView;
     m_detail->setObjectName(QStringLiteral("ChangeDetail"));
@@ -97,18 +86,6 @@ QWidget *ChangesPane::makeFilterRow()
     return row;
 }
 
-void ChangesPane::setColumnWidths()
-{
-    // Fixed widths: fitting a column to its contents would read every row.
-    QHeaderView *header = m_view->header();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
-    const int em = m_view->fontMetrics().horizontalAdvance(QStringLiteral("M"));
-    header->setDefaultSectionSize(em * 12);
-    header->resizeSection(ListChangesModel::Change, em * 6);
-    header->resizeSection(ListChangesModel::Address, em * 9);
-}
-
 void ChangesPane::setComparison(std::shared_ptr<const ComparedLists> lists, const QString &summary)
 {
     const qsizetype count = lists ? qsizetype(lists->changes.size()) : 0;
@@ -141,12 +118,4 @@ void ChangesPane::showCurrentChange()
 {
     const ListChange *change = m_model->changeOfRow(m_view->currentIndex().row());
     showDetail(change ? m_model->comparison()->describe(*change) : QString());
-}
-
-bool ChangesPane::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != m_view->viewport() || event->type() != QEvent::ToolTip)
-        return GrowingPane::eventFilter(watched, event);
-    showCellToolTip(m_view, static_cast<QHelpEvent *>(event));
-    return true;
 }

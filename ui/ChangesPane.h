@@ -2,6 +2,7 @@
 
 #include "ComparedLists.h"
 #include "GrowingPane.h"
+#include "RowsView.h"
 
 #include <memory>
 
@@ -10,7 +11,6 @@ class PlainTextView;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QTreeView;
 
 // What changed between two lists, below the window's contents: above the rows the two lists with
 // their dates and days and the counts of the changes; one row per change (change, address,
@@ -35,25 +35,21 @@ public:
     void showDetail(const QString &text);
 
     ListChangesModel *model() const { return m_model; }
-    QTreeView *view() const { return m_view; }
+    RowsView *view() const { return m_view; }
 
 Q_SIGNALS:
     void changeChosen(const ListChange &change);
     // The box that limits the rows to the selection was ticked or cleared.
     void limitToSelectionToggled(bool limited);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QWidget *makeFilterRow();
-    void setColumnWidths();
     void showCurrentChange();
 
     ListChangesModel *m_model = nullptr;
     QLabel *m_summary = nullptr;
     QComboBox *m_kind = nullptr;
     QCheckBox *m_inSelection = nullptr;
-    QTreeView *m_view = nullptr;
+    RowsView *m_view = nullptr;
     PlainTextView *m_detail = nullptr;
 };

@@ -1,29 +1,16 @@
 #include "FindResultsPane.h"
 
 #include "FindResultsModel.h"
-#include "PlainToolTip.h"
-
-#include <QHeaderView>
-#include <QHelpEvent>
-#include <QTreeView>
+#include "RowsView.h"
 
 FindResultsPane::FindResultsPane(QMainWindow *window)
     : GrowingPane(QStringLiteral("Find Results"), Qt::BottomDockWidgetArea, window, PaneSettings::FindResults)
     , m_model(new FindResultsModel(this))
 {
     setObjectName(QStringLiteral("FindResultsPane"));
-    m_view = new QTreeView(this);
-    m_view->setObjectName(QStringLiteral("FindResults"));
-    m_view->setRootIsDecorated(false);
-    m_view->setItemsExpandable(false);
-    m_view->setUniformRowHeights(true);
-    m_view->setAllColumnsShowFocus(true);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setModel(m_model);
-    m_view->viewport()->installEventFilter(this);
-    setColumnWidths();
+    m_view = new RowsView(m_model, QStringLiteral("FindResults"), this);
+    m_view->setColumnEms(FindResultsModel::Status, 6);
+    m_view->setColumnEms(FindResultsModel::BinkpHost, 16);
     setWidget(m_view);
     setCaption(true);
 
@@ -34,18 +21,6 @@ FindResultsPane::FindResultsPane(QMainWindow *window)
     };
     connect(m_view, &QTreeView::clicked, this, choose);
     connect(m_view, &QTreeView::activated, this, choose);
-}
-
-void FindResultsPane::setColumnWidths()
-{
-    // Fixed widths: fitting a column to its contents would read every one of a million rows.
-    QHeaderView *header = m_view->header();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
-    const int em = m_view->fontMetrics().horizontalAdvance(QStringLiteral("M"));
-    header->setDefaultSectionSize(em * 12);
-    header->resizeSection(FindResultsModel::Status, em * 6);
-    header->resizeSection(FindResultsModel::BinkpHost, em * 16);
 }
 
 void FindResultsPane::setResults(const NodeStore *tree, std::vector<qint32> items, bool complete)
@@ -75,12 +50,4 @@ void FindResultsPane::setCaption(bool complete)
     if (!complete)
         caption += QStringLiteral(", stopped at a number too large");
     setWindowTitle(caption);
-}
-
-bool FindResultsPane::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != m_view->viewport() || event->type() != QEvent::ToolTip)
-        return GrowingPane::eventFilter(watched, event);
-    showCellToolTip(m_view, static_cast<QHelpEvent *>(event));
-    return true;
 }

@@ -2,11 +2,11 @@
 
 #include "GrowingPane.h"
 #include "NodeStore.h"
+#include "RowsView.h"
 
 #include <vector>
 
 class FindResultsModel;
-class QTreeView;
 
 // The results of Find All below the window's contents: address, station, sysop, location, status,
 // binkp host and flags of every item found, in columns of fixed widths, and after a search their
@@ -28,20 +28,16 @@ public:
     bool showsResults() const;
 
     FindResultsModel *model() const { return m_model; }
-    QTreeView *view() const { return m_view; }
+    RowsView *view() const { return m_view; }
 
 Q_SIGNALS:
     void itemChosen(qsizetype item);
     // The results were replaced or taken away.
     void resultsChanged();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void setCaption(bool complete);
-    void setColumnWidths();
 
     FindResultsModel *m_model = nullptr;
-    QTreeView *m_view = nullptr;
+    RowsView *m_view = nullptr;
 };
