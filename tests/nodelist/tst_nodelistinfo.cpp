@@ -23,6 +23,8 @@ private Q_SLOTS:
     void fastCrcMatchesBytewise();
     void header_data();
     void header();
+    void calendarDate_data();
+    void calendarDate();
     void listCrc_data();
     void listCrc();
     void countsRecordsAndComments();
@@ -146,6 +148,29 @@ void TestNodelistInfo::header()
     QCOMPARE(header.statedCrc.has_value(), statedCrc >= 0);
     if (header.statedCrc)
         QCOMPARE(qint64(*header.statedCrc), statedCrc);
+}
+
+void TestNodelistInfo::calendarDate_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("as FidoNet writes it") << u"Friday, March 6, 2026"_s << QDate(2026, 3, 6);
+    QTest::newRow("the earliest lists") << u"Friday, October 3, 1986"_s << QDate(1986, 10, 3);
+    QTest::newRow("no day's name") << u"March 6, 2026"_s << QDate(2026, 3, 6);
+    QTest::newRow("abbreviated") << u"Fri, Mar 6, 2026"_s << QDate(2026, 3, 6);
+    QTest::newRow("no date") << u"today"_s << QDate();
+    QTest::newRow("no year") << u"Friday, March 6"_s << QDate();
+    QTest::newRow("no such day") << u"Friday, February 30, 2026"_s << QDate();
+}
+
+// The date as a day of the calendar, for telling which of two lists is older.
+void TestNodelistInfo::calendarDate()
+{
+    QFETCH(QString, date);
+    QFETCH(QDate, day);
+    NodelistHeader header;
+    header.date = date;
+    QCOMPARE(header.calendarDate(), day);
 }
 
 void TestNodelistInfo::listCrc_data()
