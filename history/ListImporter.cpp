@@ -155,8 +155,6 @@ public:
 
     void setFirst(const StoredVersion &version, qint64 first) { bindKey(m_setFirst, version).bind(5, first).run(); }
 
-    void remove(const StoredVersion &version) { bindKey(m_remove, version).run(); }
-
     // Splits a version that spans the list between `previous` and `next`, which does not hold it,
     // into the part up to `previous` and the part from `next`.
     void split(const StoredVersion &version, qint64 previous, qint64 next)
@@ -184,9 +182,6 @@ private:
     SqliteStatement m_setFirst{m_db,
                                "UPDATE version SET first_date = ?5 "
                                "WHERE address = ?1 AND network = ?2 AND occurrence = ?3 AND first_date = ?4"};
-    SqliteStatement
-        m_remove{m_db,
-                 "DELETE FROM version WHERE address = ?1 AND network = ?2 AND occurrence = ?3 AND first_date = ?4"};
 };
 
 // Joins the records of the list dated `date` into the versions of its timeline, whose lists
@@ -208,12 +203,11 @@ void joinRecords(TimelineWriter &writer, const std::vector<ListedRecord> &record
         const bool continuesLater = later && later->record == record.record;
         if (continuesEarlier)
             earlier->continued = true;
+        // Two versions of one record in consecutive lists are one version: a list put between
+        // them can continue one or the other, never join two.
         if (spanning && continuesEarlier)
             continue;
-        if (!spanning && continuesEarlier && continuesLater) {
-            writer.remove(*later);
-            writer.setLast(*earlier, later->last);
-        } else if (!spanning && continuesEarlier) {
+        if (!spanning && continuesEarlier) {
             if (next)
                 writer.setLast(*earlier, date);
         } else if (!spanning && continuesLater) {

@@ -30,9 +30,9 @@ struct ListImportResult
 // A list's records pair with those of the lists before and after it in its network's timeline
 // by address, several records at one address by their order in the list, as compareLists pairs
 // them; a record the same as its pair (trailing blanks aside) continues that version, any other
-// begins a version. A list may come before, between or after those in the store: versions that
-// span its date are split where it differs from them, and joined where it fills the only
-// difference between two.
+// begins a version. A list may come before, between or after those in the store: a version that
+// spans its date is split where the list differs from it, and a version of the list before or
+// after grows to take it in where the list holds the same record.
 class ListImporter
 {
 public:
