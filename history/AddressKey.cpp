@@ -2,6 +2,10 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <charconv>
+#include <string>
+
 namespace AddressKey {
 
 namespace {
@@ -9,11 +13,11 @@ namespace {
 constexpr char NumberMark = '\0';
 constexpr char TextMark = '\x01';
 
-void appendPart(QByteArray &key, const ListAddress::Part &part)
+void appendPart(std::string &key, const ListAddress::Part &part)
 {
     if (part.isText) {
         key += TextMark;
-        key += part.text;
+        key.append(part.text.constData(), size_t(part.text.size()));
         key += '\0';
         return;
     }
@@ -37,33 +41,32 @@ ListAddress::Part partOf(QByteArrayView written)
     return {0, written.toByteArray(), true};
 }
 
-// Reads the part that starts at `at`, moving `at` past it.
-QByteArray readPart(QByteArrayView key, qsizetype &at)
+// Appends the part that starts at `at` to `out` as text, moving `at` past it.
+void appendPart(std::string &out, QByteArrayView key, qsizetype &at)
 {
     if (at >= key.size())
-        return {};
+        return;
     if (key[at] == TextMark) {
         const qsizetype end = key.indexOf('\0', at + 1);
         const qsizetype stop = end < 0 ? key.size() : end;
-        const QByteArray text = key.sliced(at + 1, stop - at - 1).toByteArray();
+        out.append(key.data() + at + 1, size_t(stop - at - 1));
         at = stop + 1;
-        return text;
+        return;
     }
     if (at + 5 > key.size()) {
         at = key.size();
-        return {};
+        return;
     }
     const qint32 number = qint32(qFromBigEndian<quint32>(key.data() + at + 1) ^ 0x8000'0000U);
+    char digits[12];
+    out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
     at += 5;
-    return QByteArray::number(number);
 }
 
 } // namespace
 
-QByteArray of(const ListAddress &address)
+void append(std::string &key, const ListAddress &address)
 {
-    QByteArray key;
-    key.reserve(24);
     appendPart(key, address.zone);
     appendPart(key, address.net);
     appendPart(key, address.node);
@@ -73,7 +76,13 @@ QByteArray of(const ListAddress &address)
     } else {
         key += NumberMark;
     }
-    return key;
+}
+
+QByteArray of(const ListAddress &address)
+{
+    std::string key;
+    append(key, address);
+    return QByteArray(key.data(), qsizetype(key.size()));
 }
 
 std::optional<QByteArray> ofText(QStringView written)
@@ -96,15 +105,20 @@ std::optional<QByteArray> ofText(QStringView written)
 
 QByteArray text(QByteArrayView key)
 {
+    std::string written;
+    written.reserve(24);
     qsizetype at = 0;
-    QByteArray written = readPart(key, at);
-    written += ':' + readPart(key, at);
-    written += '/' + readPart(key, at);
+    appendPart(written, key, at);
+    written += ':';
+    appendPart(written, key, at);
+    written += '/';
+    appendPart(written, key, at);
     if (at < key.size() && key[at] == TextMark) {
         ++at;
-        written += '.' + readPart(key, at);
+        written += '.';
+        appendPart(written, key, at);
     }
-    return written;
+    return QByteArray(written.data(), qsizetype(written.size()));
 }
 
 } // namespace AddressKey

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 // The key the history store files a record's address under: its bytes sort as compareLists orders
 // addresses (zone, net, node, then no point before every point; each part a number before any
@@ -17,6 +18,8 @@
 namespace AddressKey {
 
 QByteArray of(const ListAddress &address);
+// The same key appended to `key`.
+void append(std::string &key, const ListAddress &address);
 
 // The key of an address written "Z:N/F" or "Z:N/F.P" (blanks around it aside), its parts read as
 // compareLists reads a number field: an optional "-" and one to nine digits is a number, anything

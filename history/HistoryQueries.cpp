@@ -27,10 +27,12 @@ QDate dateOf(qint64 julianDay)
 
 constexpr QByteArrayView FieldNames[] = {"station", "location", "sysop"};
 
-// The station, location and sysop fields of a record: its third, fourth and fifth.
+// The station, location and sysop fields of a record: its third, fourth and fifth; those it lacks
+// empty at its end.
 std::array<QByteArrayView, 3> searchedFields(QByteArrayView record)
 {
     std::array<QByteArrayView, 3> fields;
+    fields.fill(record.last(0));
     qsizetype start = 0;
     for (int field = 0; field < 5 && start <= record.size(); ++field) {
         qsizetype end = record.indexOf(',', start);
@@ -49,10 +51,12 @@ class TextMatcher
 {
 public:
     explicit TextMatcher(const QString &text)
-        : m_folded(folded(text))
-        , m_asciiNeedle(m_folded.toUtf8())
-        , m_finder(m_asciiNeedle)
-        , m_isAscii(TextCodec::isAscii(m_asciiNeedle))
+        : m_folded(text.toCaseFolded().replace(u'_', u' '))
+        , m_needle(m_folded.toUtf8())
+        , m_underscored(QByteArray(m_needle).replace(' ', '_'))
+        , m_finder(m_needle)
+        , m_underscoredFinder(m_underscored)
+        , m_isAscii(TextCodec::isAscii(m_needle))
     {
     }
 
@@ -60,26 +64,37 @@ public:
 
     bool matches(QByteArrayView field) const
     {
-        if (TextCodec::isAscii(field)) {
-            if (!m_isAscii || field.size() < m_asciiNeedle.size())
-                return false;
-            m_scratch.resize(field.size());
-            std::copy(field.begin(), field.end(), m_scratch.begin());
-            m_scratch.replace('_', ' ');
-            return m_finder.indexIn(m_scratch) >= 0;
-        }
-        return folded(QString::fromUtf8(field)).contains(m_folded);
+        if (!TextCodec::isAscii(field))
+            return QString::fromUtf8(field).toCaseFolded().replace(u'_', u' ').contains(m_folded);
+        if (!m_isAscii || field.size() < m_needle.size())
+            return false;
+        // Fields seldom hold blanks: then the needle with underscores for its blanks is found in
+        // the field as it stands.
+        if (!field.contains(' '))
+            return m_underscoredFinder.indexIn(field) >= 0;
+        m_scratch = field.toByteArray().replace('_', ' ');
+        return m_finder.indexIn(m_scratch) >= 0;
     }
 
 private:
-    static QString folded(const QString &text) { return text.toCaseFolded().replace(u'_', u' '); }
-
     QString m_folded;
-    QByteArray m_asciiNeedle; // lower case: CaseBlindFinder's needle
+    QByteArray m_needle;      // lower case ASCII, for CaseBlindFinder, when the text is ASCII
+    QByteArray m_underscored; // the same with underscores for blanks
     CaseBlindFinder m_finder;
+    CaseBlindFinder m_underscoredFinder;
     bool m_isAscii;
     mutable QByteArray m_scratch;
 };
+
+// The newest list's date of every network.
+QHash<qint64, qint64> newestDates(HistoryStore &store)
+{
+    QHash<qint64, qint64> newest;
+    SqliteStatement statement(store.handle(), "SELECT network, max(date) FROM list GROUP BY network");
+    while (statement.step())
+        newest.insert(statement.integer(0), statement.integer(1));
+    return newest;
+}
 
 } // namespace
 
@@ -121,18 +136,21 @@ std::vector<FoundText> findText(HistoryStore &store, const QString &text)
     const TextMatcher matcher(text);
     if (matcher.isEmpty())
         return {};
+    const QHash<qint64, qint64> newest = newestDates(store);
     // (address, field, value) -> the first and last dates, in one pass over the versions.
     std::map<std::tuple<QByteArray, int, QByteArray>, std::pair<qint64, qint64>> spans;
-    SqliteStatement versions(store.handle(),
-                             "SELECT v.address, v.record, v.first_date, " + LastDate.toByteArray() + " FROM version v");
+    SqliteStatement versions(store.handle(), "SELECT address, record, first_date, last_date, network FROM version");
     while (versions.step()) {
-        const QByteArrayView record = versions.view(1);
-        const std::array<QByteArrayView, 3> fields = searchedFields(record);
+        const std::array<QByteArrayView, 3> fields = searchedFields(versions.view(1));
+        // The three fields as one text first: a field that holds the text makes that hold it.
+        const QByteArrayView all = QByteArrayView(fields[0].begin(), fields[2].end());
+        if (!matcher.matches(all))
+            continue;
+        const qint64 first = versions.integer(2);
+        const qint64 last = versions.optionalInteger(3).value_or(newest.value(versions.integer(4)));
         for (int field = 0; field < 3; ++field) {
             if (!matcher.matches(fields[size_t(field)]))
                 continue;
-            const qint64 first = versions.integer(2);
-            const qint64 last = versions.integer(3);
             auto [span, added] = spans.try_emplace({versions.bytes(0), field, fields[size_t(field)].toByteArray()},
                                                    first, last);
             if (!added)
@@ -172,9 +190,11 @@ std::optional<ListRecords> recordsAt(HistoryStore &store, QDate date)
     ListRecords at{importedListOf(list), {}};
     const qint64 listDate = list.integer(0);
     const qint64 network = list.integer(6);
+    // The table is filed by address, network and occurrence: read in address order, the records
+    // at one address come in list order, with no sort (which ordering by all three would add).
     SqliteStatement records(db,
                             "SELECT address, record FROM version WHERE network = ?1 AND first_date <= ?2 AND "
-                            "(last_date >= ?2 OR last_date IS NULL) ORDER BY address, occurrence");
+                            "(last_date >= ?2 OR last_date IS NULL) ORDER BY address");
     records.bind(1, network).bind(2, listDate);
     at.records.reserve(size_t(at.list.records));
     while (records.step())

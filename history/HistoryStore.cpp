@@ -25,7 +25,6 @@ CREATE TABLE list(
     records INTEGER NOT NULL,
     file TEXT NOT NULL,
     header BLOB NOT NULL,
-    digest BLOB NOT NULL,
     UNIQUE(network, date));
 CREATE TABLE version(
     address BLOB NOT NULL,

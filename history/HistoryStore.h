@@ -17,11 +17,11 @@ struct sqlite3;
 // The schema, version SchemaVersion:
 //
 //     network(id, name)                 one timeline per network name of the headers
-//     list(id, network, date, day, crc, records, file, header, digest)
+//     list(id, network, date, day, crc, records, file, header)
 //                                       every list imported: its date as a Julian day, its day
 //                                       number, "verified", "mismatch" or "none", how many
 //                                       records, the file it came from (an archive's member after
-//                                       " › "), its first line and the MD5 digest of its content
+//                                       " › ") and its first line
 //     version(address, network, occurrence, first_date, last_date, record)
 //                                       a record as it stood unchanged in consecutive lists of its
 //                                       network, filed by address (an AddressKey, so that the
