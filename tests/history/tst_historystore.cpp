@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void damagedStore();
     void storeOfAnotherVersion();
     void busyStore();
+    void cancelledImport();
     void connectionOfAWorkerThread();
 
 private:
@@ -435,6 +437,25 @@ void TestHistoryStore::busyStore()
         QCOMPARE(HistoryQueries::importedLists(*reader).size(), size_t(1));
     }
     QCOMPARE(import(*second, {writeWeek(1)}).imported, 1);
+}
+
+// Cancel, as the viewer's progress dialog sets it: the import stops before the next list, those
+// before it whole in the store.
+void TestHistoryStore::cancelledImport()
+{
+    const std::unique_ptr<HistoryStore> store = openStore();
+    std::atomic<bool> cancel = false;
+    HistoryImport import(*store);
+    import.setCancel(&cancel);
+    QStringList read;
+    import.setProgress([&](const QString &name, qsizetype done, qsizetype total) {
+        read.append(u"%1 %2/%3"_s.arg(QFileInfo(name).fileName()).arg(done).arg(total));
+    cancel = done == 1;
+});
+const HistoryImport::Summary summary = import.run({writeWeek(2), writeWeek(0), writeWeek(1), writeWeek(3)});
+QCOMPARE(summary.imported, 2);
+QCOMPARE(read, QStringList({u"NODELIST.005 0/4"_s, u"NODELIST.012 1/4"_s}));
+QCOMPARE(recordsAt(*store, QDate(2000, 1, 1)), recordsOfList(week(1)));
 }
 
 // A connection opened and used in a worker thread, as the viewer's questions run.
