@@ -8,6 +8,7 @@
 // list. Arguments: records, weeks (34,000 over 520 for the goals; a quick look with fewer).
 
 #include "BenchFiles.h"
+#include "BenchTiming.h"
 #include "HistoryImport.h"
 #include "HistoryQueries.h"
 #include "HistoryStore.h"
@@ -24,26 +25,9 @@
 #include <map>
 #include <memory>
 
-#include <sys/resource.h>
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <typename Run>
-void timed(Clock::duration &total, const Run &run)
-{
-    const Clock::time_point start = Clock::now();
-    run();
-    total += Clock::now() - start;
-}
-
-double peakResidentMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
+using Clock = BenchClock;
 
 // The bytes of the lines a NODEDIFF adds: those after each "An" command.
 qint64 addedLineBytes(const QByteArray &diff)

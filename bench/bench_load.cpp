@@ -8,6 +8,7 @@
 // the station names of every level: the options a window starts with, as after a first start.
 
 #include "BenchFiles.h"
+#include "BenchTiming.h"
 #include "NodeTreeModel.h"
 #include "NodeTreeView.h"
 #include "NodelistGenerator.h"
@@ -34,29 +35,11 @@
 #include <functional>
 #include <memory>
 
-#include <sys/resource.h>
-
 namespace {
 
 constexpr int Repetitions = 7;
 
-using Clock = std::chrono::steady_clock;
-
-// Runs `run` and adds the time it took to `total`.
-template <typename Run>
-void timed(Clock::duration &total, const Run &run)
-{
-    const Clock::time_point start = Clock::now();
-    run();
-    total += Clock::now() - start;
-}
-
-double peakResidentMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
+using Clock = BenchClock;
 
 void BM_LimitProxy(benchmark::State &state)
 {

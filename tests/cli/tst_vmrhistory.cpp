@@ -34,12 +34,7 @@ QString faultOfLists(HistoryStore &store, const GeneratedSeries &series)
                                        [&list](const GeneratedSeries::Week &each) { return each.date == list.date; });
         if (week == series.weeks.cend())
             return u"a list of no week: "_s + list.date.toString(Qt::ISODate);
-        QStringList shown;
-        if (const std::optional<HistoryQueries::ListRecords> at = HistoryQueries::recordsAt(store, list.date)) {
-            for (const HistoryQueries::AddressedRecord &record : at->records)
-                shown.append(QString::fromUtf8(record.address) + u'\t' + QString::fromUtf8(record.record));
-        }
-        if (shown != recordsOfList(week->list))
+        if (recordsAt(store, list.date) != recordsOfList(week->list))
             return u"the records of "_s + list.date.toString(Qt::ISODate);
     }
     return {};
@@ -211,12 +206,8 @@ void TestVmrHistory::defaultStore()
 // records, and an import run again completes it.
 void TestVmrHistory::killedImportLeavesWholeLists()
 {
-    SeriesShape shape;
-    shape.seed = 5;
-    shape.records = 3000;
-    shape.weeks = 40;
-    shape.changes = {30, 10, 10};
-    const GeneratedSeries series = generateSeries(shape);
+    const GeneratedSeries series = generateSeries(
+        {.seed = 5, .records = 3000, .weeks = 40, .changes = {30, 10, 10}, .forms = {}});
     QCOMPARE(writeSeries(series, m_folder.filePath(u"series"_s)).size(), 40);
 
     QProcess vmr;

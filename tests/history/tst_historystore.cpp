@@ -39,14 +39,10 @@ QStringList historyOf(HistoryStore &store, const QString &address)
     return shown;
 }
 
-QStringList recordsAt(HistoryStore &store, QDate date)
+// Three generated weeks of a small list.
+GeneratedSeries threeWeeks()
 {
-    QStringList shown;
-    if (const std::optional<HistoryQueries::ListRecords> at = HistoryQueries::recordsAt(store, date)) {
-        for (const HistoryQueries::AddressedRecord &record : at->records)
-            shown.append(QString::fromUtf8(record.address) + u'\t' + QString::fromUtf8(record.record));
-    }
-    return shown;
+    return generateSeries({.records = 200, .weeks = 3, .changes = {4, 2, 2}, .forms = {}});
 }
 
 // Everything the store answers about the four weeks: their lists, records and histories.
@@ -288,14 +284,11 @@ void TestHistoryStore::recordsAtADate()
 // ZIPs. Every week is in the store and gives back its records; imported again, all is there.
 void TestHistoryStore::generatedSeries()
 {
-    SeriesShape shape;
-    shape.seed = 11;
-    shape.records = 300;
-    shape.weeks = 10;
-    shape.changes = {6, 3, 3};
-    shape.forms = {WeekForm::Zip,  WeekForm::Nodediff, WeekForm::Nodediff, WeekForm::List, WeekForm::Zip,
-                   WeekForm::List, WeekForm::Nodediff, WeekForm::List,     WeekForm::Zip,  WeekForm::Nodediff};
-    const GeneratedSeries series = generateSeries(shape);
+    const QList<WeekForm> forms = {WeekForm::Zip, WeekForm::Nodediff, WeekForm::Nodediff, WeekForm::List,
+                                   WeekForm::Zip, WeekForm::List,     WeekForm::Nodediff, WeekForm::List,
+                                   WeekForm::Zip, WeekForm::Nodediff};
+    const GeneratedSeries series = generateSeries(
+        {.seed = 11, .records = 300, .weeks = 10, .changes = {6, 3, 3}, .forms = forms});
     QCOMPARE(writeSeries(series, m_folder.filePath(u"lists"_s)).size(), 10);
 
     const std::unique_ptr<HistoryStore> store = openStore();
@@ -314,11 +307,7 @@ void TestHistoryStore::generatedSeries()
 // A NODEDIFF alone starts from the newest list in the store, whose text the store keeps.
 void TestHistoryStore::nodediffOnTheStoredNewest()
 {
-    SeriesShape shape;
-    shape.records = 200;
-    shape.weeks = 3;
-    shape.changes = {4, 2, 2};
-    const GeneratedSeries series = generateSeries(shape);
+    const GeneratedSeries series = threeWeeks();
     const std::unique_ptr<HistoryStore> store = openStore();
     QCOMPARE(import(*store, {m_folder.write(u"first"_s, series.weeks[0].list)}).imported, 1);
     QCOMPARE(import(*store, {m_folder.write(u"diff-2"_s, series.weeks[1].diff)}).imported, 1);
@@ -330,11 +319,7 @@ void TestHistoryStore::nodediffOnTheStoredNewest()
 // A NODEDIFF whose week before is neither among the files nor the newest in the store.
 void TestHistoryStore::nodediffWithoutItsBase()
 {
-    SeriesShape shape;
-    shape.records = 200;
-    shape.weeks = 3;
-    shape.changes = {4, 2, 2};
-    const GeneratedSeries series = generateSeries(shape);
+    const GeneratedSeries series = threeWeeks();
     const std::unique_ptr<HistoryStore> store = openStore();
     QCOMPARE(import(*store, {m_folder.write(u"first"_s, series.weeks[0].list)}).imported, 1);
     const HistoryImport::Summary summary = import(*store, {m_folder.write(u"diff-3"_s, series.weeks[2].diff)});
@@ -410,7 +395,7 @@ void TestHistoryStore::storeOfAnotherVersion()
     }
     const std::unique_ptr<HistoryStore> store = HistoryStore::open(m_folder.filePath(u"history.sqlite"_s),
                                                                    HistoryStore::Purpose::Questions);
-    QVERIFY(!store->isOpen());
+    QCOMPARE(store->isOpen(), false);
     QCOMPARE(store->errorMessage(),
              u"The history store %1 is of version 7; this Velmora reads version 1."_s.arg(
                  m_folder.filePath(u"history.sqlite"_s)));

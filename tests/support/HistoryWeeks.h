@@ -1,7 +1,9 @@
 #pragma once
 
-// Four weeks of a small list whose every change is known, for the history store's tests.
+// Four weeks of a small list whose every change is known, for the history store's tests, and the
+// records a list should give back and the store gives back at a date.
 
+#include "HistoryQueries.h"
 #include "LineTable.h"
 #include "ListComparison.h"
 #include "NodelistInfo.h"
@@ -65,6 +67,18 @@ inline QStringList recordsOfList(const QByteArray &list)
     for (const ListChange &record : compareLists(LineTable(), lines)) {
         shown.append(QString::fromUtf8(record.address.text()) + u'\t'
                      + lines.decode(comparedRecord(lines.bytes(record.newLine))));
+    }
+    return shown;
+}
+
+// The records of the newest list on or before `date` in the store, as recordsOfList writes them;
+// none before the first list.
+inline QStringList recordsAt(HistoryStore &store, QDate date)
+{
+    QStringList shown;
+    if (const std::optional<HistoryQueries::ListRecords> at = HistoryQueries::recordsAt(store, date)) {
+        for (const HistoryQueries::AddressedRecord &record : at->records)
+            shown.append(QString::fromUtf8(record.address) + u'\t' + QString::fromUtf8(record.record));
     }
     return shown;
 }
