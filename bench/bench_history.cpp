@@ -146,6 +146,7 @@ void BM_ImportSeriesOverLimitProxy(benchmark::State &state)
 }
 BENCHMARK(BM_ImportSeriesOverLimitProxy)
     ->Args({34'000, 520})
+    ->Args({34'000, 52})
     ->Args({34'000, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -156,7 +157,7 @@ void BM_HistoryNode(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(HistoryQueries::nodeHistory(store, QStringLiteral("2:205/10")));
 }
-BENCHMARK(BM_HistoryNode)->Args({34'000, 520})->Args({34'000, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryNode)->Args({34'000, 520})->Args({34'000, 52})->Args({34'000, 10})->Unit(benchmark::kMillisecond);
 
 void BM_HistoryFindSysop(benchmark::State &state)
 {
@@ -164,7 +165,7 @@ void BM_HistoryFindSysop(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(HistoryQueries::findText(store, QStringLiteral("leora nettle")));
 }
-BENCHMARK(BM_HistoryFindSysop)->Args({34'000, 520})->Args({34'000, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryFindSysop)->Args({34'000, 520})->Args({34'000, 52})->Args({34'000, 10})->Unit(benchmark::kMillisecond);
 
 // The records of the list in the middle of the series against the limit proxy of that list.
 void BM_HistoryAtOverLimitProxy(benchmark::State &state)
@@ -180,6 +181,10 @@ void BM_HistoryAtOverLimitProxy(benchmark::State &state)
     }
     state.counters["at/limit"] = double(at.count()) / double(proxy.count());
 }
-BENCHMARK(BM_HistoryAtOverLimitProxy)->Args({34'000, 520})->Args({34'000, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryAtOverLimitProxy)
+    ->Args({34'000, 520})
+    ->Args({34'000, 52})
+    ->Args({34'000, 10})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
