@@ -82,6 +82,8 @@ class TestHistoryStore : public TestCase
     Q_OBJECT
 
 private Q_SLOTS:
+    void seriesWeeks_data();
+    void seriesWeeks();
     void versionsInAnyOrder_data();
     void versionsInAnyOrder();
     void listImportedTwice();
@@ -134,6 +136,45 @@ HistoryImport::Summary TestHistoryStore::import(HistoryStore &store, const QStri
 QString TestHistoryStore::writeWeek(int index)
 {
     return m_folder.write(u"NODELIST.%1"_s.arg(Weeks[index].dayOfYear(), 3, 10, QChar(u'0')), week(index));
+}
+
+void TestHistoryStore::seriesWeeks_data()
+{
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("added");
+    QTest::newRow("each kind") << 5 << 2 << 3;
+    QTest::newRow("edits only") << 7 << 0 << 0;
+    QTest::newRow("none") << 0 << 0 << 0;
+}
+
+// The weeks of a generated series: each dated a week after the one before, with the changes
+// asked for, as its NODEDIFF counts them: a line out and one in for each record edited, a line
+// out for each removed, a line in for each added, and the header out and in.
+void TestHistoryStore::seriesWeeks()
+{
+    QFETCH(int, changed);
+    QFETCH(int, removed);
+    QFETCH(int, added);
+    const GeneratedSeries series = generateSeries(
+        {.seed = 3, .records = 150, .weeks = 3, .changes = {changed, removed, added}, .forms = {}});
+    QCOMPARE(series.weeks.size(), size_t(3));
+    for (size_t k = 1; k < series.weeks.size(); ++k) {
+        const GeneratedSeries::Week &week = series.weeks[k];
+        QCOMPARE(week.date, series.weeks[k - 1].date.addDays(7));
+        QCOMPARE(week.day, week.date.dayOfYear());
+        qsizetype out = 0;
+        qsizetype in = 0;
+        for (const QByteArray &line : week.diff.split('\n')) {
+            if (line.startsWith('D'))
+                out += line.mid(1).trimmed().toLongLong();
+            else if (line.startsWith('A'))
+                in += line.mid(1).trimmed().toLongLong();
+        }
+        QCOMPARE(out, 1 + changed + removed);
+        QCOMPARE(in, 1 + changed + added);
+        QCOMPARE(checkNodelistCrc(LineTable::fromFileBytes(week.list)), NodelistInfo::CrcCheck::Verified);
+    }
 }
 
 void TestHistoryStore::versionsInAnyOrder_data()
