@@ -8,6 +8,7 @@
 // the station names of every level: the options a window starts with, as after a first start.
 
 #include "BenchFiles.h"
+#include "BenchTiming.h"
 #include "NodeTreeModel.h"
 #include "NodeTreeView.h"
 #include "NodelistLoader.h"
@@ -29,61 +30,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <memory>
-
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int Repetitions = 7;
 
-using Clock = std::chrono::steady_clock;
-
-// Runs `run` and adds the time it took to `total`.
-template <typename Run>
-void timed(Clock::duration &total, const Run &run)
-{
-    const Clock::time_point start = Clock::now();
-    run();
-    total += Clock::now() - start;
-}
-
-double peakResidentMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
-// What no load can beat by much: the file read into a fresh buffer, its lines found with memchr,
-// and every line's first field compared with the keywords. No line table, no tree, no window.
-// Returns the records counted, or -1 when the file cannot be opened.
-qsizetype limitProxy(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return -1;
-    QByteArray bytes(file.size(), Qt::Uninitialized);
-    file.read(bytes.data(), bytes.size());
-    const char *at = bytes.constData();
-    const char *end = at + bytes.size();
-    qsizetype records = 0;
-    while (at < end) {
-        const char *lineEnd = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
-        if (!lineEnd)
-            lineEnd = end;
-        const char *comma = static_cast<const char *>(std::memchr(at, ',', size_t(lineEnd - at)));
-        const qsizetype keyword = (comma ? comma : lineEnd) - at;
-        if (keyword == 0 || (keyword == 4 && std::memcmp(at, "Zone", 4) == 0)
-            || (keyword == 4 && std::memcmp(at, "Host", 4) == 0) || (keyword == 6 && std::memcmp(at, "Region", 6) == 0)
-            || (keyword == 3 && std::memcmp(at, "Hub", 3) == 0))
-            ++records;
-        at = lineEnd + 1;
-    }
-    return records;
-}
+using Clock = BenchClock;
 
 void BM_LimitProxy(benchmark::State &state)
 {

@@ -59,6 +59,8 @@ const OptionSpec Options[] = {
     {VmrOption::OldMember, "--old-member"_L1, SeparateValue | AttachedValue, "NAME"_L1},
     {VmrOption::NewMember, "--new-member"_L1, SeparateValue | AttachedValue, "NAME"_L1},
     {VmrOption::Member, "--member"_L1, SeparateValue | AttachedValue | PerList, "NAME"_L1},
+    {VmrOption::VerifiedOnly, "--verified-only"_L1, Switch},
+    {VmrOption::Db, "--db"_L1, SeparateValue | AttachedValue, "PATH"_L1},
 };
 
 VmrOptions perListOptions()

@@ -14,16 +14,18 @@
 // The options vmr knows. Each command takes some of them (see VmrSyntax); what each one is, its
 // name, its value and whether it may be given twice, VmrCommandLine knows.
 enum class VmrOption : unsigned {
-    Json = 0x01,       // --json: show writes JSON
-    All = 0x02,        // --all: find finds every item at once
-    Stations = 0x04,   // --stations=LETTERS: the tree levels whose items show their station names
-    Check = 0x08,      // --check: info fails unless the CRC is verified
-    Output = 0x10,     // -o OUT: apply writes to the file OUT
-    DiffMember = 0x20, // --diff-member NAME: the diff's file in an archive
-    Member = 0x40,     // --member NAME: a list's file in an archive; a per-list option
-    OldMember = 0x80,  // --old-member NAME: the old list's file in an archive, for diff
-    NewMember = 0x100, // --new-member NAME: the new list's file in an archive, for diff
-    Summary = 0x200,   // --summary: diff counts the changes instead of listing them
+    Json = 0x01,          // --json: show writes JSON
+    All = 0x02,           // --all: find finds every item at once
+    Stations = 0x04,      // --stations=LETTERS: the tree levels whose items show their station names
+    Check = 0x08,         // --check: info fails unless the CRC is verified
+    Output = 0x10,        // -o OUT: apply writes to the file OUT
+    DiffMember = 0x20,    // --diff-member NAME: the diff's file in an archive
+    Member = 0x40,        // --member NAME: a list's file in an archive; a per-list option
+    OldMember = 0x80,     // --old-member NAME: the old list's file in an archive, for diff
+    NewMember = 0x100,    // --new-member NAME: the new list's file in an archive, for diff
+    Summary = 0x200,      // --summary: diff counts the changes instead of listing them
+    Db = 0x400,           // --db PATH: the history store the history commands use
+    VerifiedOnly = 0x800, // --verified-only: history import skips lists whose CRC is not verified
 };
 Q_DECLARE_FLAGS(VmrOptions, VmrOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VmrOptions)

@@ -8,6 +8,7 @@
 #include "VmrCommandLine.h"
 #include "VmrDiff.h"
 #include "VmrEntryCommands.h"
+#include "VmrHistory.h"
 #include "VmrItems.h"
 #include "VmrOutput.h"
 #include "VmrPublished.h"
@@ -169,6 +170,11 @@ const Command Commands[] = {
     {{"find"_L1, VmrOption::All, VmrOption::Stations, "FILE QUERY"_L1, 1}, runFindAll},
     {{"diff"_L1, {}, VmrOption::Json | VmrOption::Summary | VmrOption::OldMember | VmrOption::NewMember, "OLD NEW"_L1, 2},
      VmrPublished::runDiff},
+    {{"history import"_L1, {}, VmrOption::VerifiedOnly | VmrOption::Db, "PATH..."_L1, 0}, VmrHistory::runImport},
+    {{"history node"_L1, {}, VmrOption::Json | VmrOption::Db, "ADDRESS"_L1, 0}, VmrHistory::runNode},
+    {{"history find"_L1, {}, VmrOption::Json | VmrOption::Db, "TEXT"_L1, 0}, VmrHistory::runFind},
+    {{"history at"_L1, {}, VmrOption::Json | VmrOption::Db, "DATE"_L1, 0}, VmrHistory::runAt},
+    {{"history lists"_L1, {}, VmrOption::Json | VmrOption::Db, {}, 0}, VmrHistory::runLists},
 };
 
 void writeUsage(VmrOutput &to)
@@ -185,6 +191,8 @@ void writeUsage(VmrOutput &to)
           "A FILE, LIST, DIFF, OLD or NEW may be packed in an archive; --member NAME (every command)\n"
           "chooses the list's file in it when the archive holds several.\n"
           "diff compares OLD with NEW, or with OLD brought up to date when NEW is a NODEDIFF for it.\n"
+          "history keeps every list imported in one store (--db PATH, by default\n"
+          "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD.\n"
           "--help or -h, alone or after a command, writes this text.\n"
           "Exit status: 0 done or yes, 1 an error, 2 a usage error, 3 the answer is no (for diff: the\n"
           "lists differ).\n";

@@ -3,12 +3,17 @@
 #include "FileNameBytes.h"
 #include "TextCodec.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -226,4 +231,14 @@ void VmrOutput::makeRoom(size_t size)
     // of its own size.
     if (m_buffer.size() < size)
         m_buffer.resize(size);
+}
+
+bool VmrOutput::isTerminal() const
+{
+#ifdef Q_OS_UNIX
+    const auto *file = qobject_cast<const QFileDevice *>(&m_device);
+    return file && file->handle() >= 0 && isatty(file->handle());
+#else
+    return false;
+#endif
 }

@@ -65,6 +65,8 @@ public:
     // Hands everything gathered to the device; false when a write failed, now or before.
     bool flush();
     bool failed() const { return m_failed; }
+    // Whether the output goes to a terminal, where a line that redraws itself can show progress.
+    bool isTerminal() const;
     QString errorString() const { return m_errorString; }
 
 private:

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <map>
 
 QString syntheticNodelistPath(int records)
@@ -39,4 +40,29 @@ const NodeStore &syntheticTree(int records)
     if (found == trees.end())
         found = trees.emplace(records, buildNodeStore(readNodelistLines(syntheticNodelistPath(records)), {})).first;
     return found->second;
+}
+
+qsizetype limitProxy(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return -1;
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    file.read(bytes.data(), bytes.size());
+    const char *at = bytes.constData();
+    const char *end = at + bytes.size();
+    qsizetype records = 0;
+    while (at < end) {
+        const char *lineEnd = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+        if (!lineEnd)
+            lineEnd = end;
+        const char *comma = static_cast<const char *>(std::memchr(at, ',', size_t(lineEnd - at)));
+        const qsizetype keyword = (comma ? comma : lineEnd) - at;
+        if (keyword == 0 || (keyword == 4 && std::memcmp(at, "Zone", 4) == 0)
+            || (keyword == 4 && std::memcmp(at, "Host", 4) == 0) || (keyword == 6 && std::memcmp(at, "Region", 6) == 0)
+            || (keyword == 3 && std::memcmp(at, "Hub", 3) == 0))
+            ++records;
+        at = lineEnd + 1;
+    }
+    return records;
 }

@@ -14,3 +14,8 @@ QString syntheticNextWeekPath(int records, double percentChanged);
 
 // The tree of that list with every station option off, loaded once and kept for the process.
 const NodeStore &syntheticTree(int records);
+
+// What no load can beat by much: the file read into a fresh buffer, its lines found with memchr,
+// and every line's first field compared with the keywords. No line table, no tree, no window.
+// Returns the records counted, or -1 when the file cannot be opened.
+qsizetype limitProxy(const QString &path);

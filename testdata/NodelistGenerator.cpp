@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -279,9 +281,16 @@ QByteArray generateNodelist(int records, quint64 seed)
     return out;
 }
 
-GeneratedWeek generateNextWeek(const QByteArray &list, double percentChanged, quint64 seed)
+namespace {
+
+// What becomes of a record line in the week after.
+enum class Fate { Kept, Edited, Removed, FollowedByNew };
+
+// The list a week after `list` and its NODEDIFF, each node record's fate decided by `fateOf`
+// (called once for each node record, in list order); `random` also makes the new nodes.
+template <typename FateOf>
+GeneratedWeek nextWeek(const QByteArray &list, Random &random, FateOf &&fateOf)
 {
-    Random random(seed);
     QList<QByteArray> lines = list.split('\n');
     for (QByteArray &line : lines) {
         if (line.endsWith('\r'))
@@ -307,22 +316,18 @@ GeneratedWeek generateNextWeek(const QByteArray &list, double percentChanged, qu
     diff.remove(1);
     diff.add(QByteArray()); // the header, filled in below
 
-    // A change in `percentChanged` of the node records: 60 in 100 edited, 20 removed, 20 followed
-    // by a new node.
-    // 2^64 itself is out of a quint64's range, so "every record" is its own case.
-    const double share = std::clamp(percentChanged / 100.0, 0.0, 1.0);
-    const quint64 threshold = share >= 1.0 ? std::numeric_limits<quint64>::max() : quint64(share * 0x1p64);
     QByteArray scratch;
     Writer writer(scratch, random);
+    qsizetype nodeRecord = 0;
     for (qsizetype index = 1; index < lines.size(); ++index) {
         const QByteArray &line = lines.at(index);
-        if (!isNodeRecord(line) || random.next() >= threshold) {
+        const Fate fate = isNodeRecord(line) ? fateOf(nodeRecord++) : Fate::Kept;
+        switch (fate) {
+        case Fate::Kept:
             out += line + "\r\n";
             diff.copy(1);
-            continue;
-        }
-        const int kind = random.below(10);
-        if (kind < 6) {
+            break;
+        case Fate::Edited: {
             // The flags, after the seventh comma, change.
             qsizetype flags = -1;
             for (int comma = 0; comma < 7; ++comma)
@@ -333,15 +338,19 @@ GeneratedWeek generateNextWeek(const QByteArray &list, double percentChanged, qu
             out += edited + "\r\n";
             diff.remove(1);
             diff.add(edited);
-        } else if (kind < 8) {
+            break;
+        }
+        case Fate::Removed:
             diff.remove(1);
-        } else {
+            break;
+        case Fate::FollowedByNew:
             scratch.clear();
             writer.record("", 9000 + random.below(1000));
             scratch.chop(2);
             out += line + "\r\n" + scratch + "\r\n";
             diff.copy(1);
             diff.add(scratch);
+            break;
         }
     }
     diff.finish();
@@ -353,4 +362,100 @@ GeneratedWeek generateNextWeek(const QByteArray &list, double percentChanged, qu
     const qsizetype at = week.diff.indexOf(placeholder);
     week.diff.insert(at + 8, newHeader);
     return week;
+}
+
+qsizetype countNodeRecords(const QByteArray &list)
+{
+    qsizetype count = 0;
+    for (qsizetype start = 0; start < list.size();) {
+        qsizetype end = list.indexOf('\n', start);
+        if (end < 0)
+            end = list.size();
+        if (isNodeRecord(list.mid(start, end - start)))
+            ++count;
+        start = end + 1;
+    }
+    return count;
+}
+
+// The file name of a week's list in a form: "NODELIST.012", "NODEDIFF.012", "NODELIST.Z12".
+QString weekFileName(const char *base, int day, bool packed)
+{
+    const QString digits = QString::number(day).rightJustified(3, u'0');
+    return QLatin1StringView(base) + u'.' + (packed ? u'Z' + digits.right(2) : digits);
+}
+
+} // namespace
+
+GeneratedWeek generateNextWeek(const QByteArray &list, double percentChanged, quint64 seed)
+{
+    Random random(seed);
+    // A change in `percentChanged` of the node records: 60 in 100 edited, 20 removed, 20 followed
+    // by a new node.
+    // 2^64 itself is out of a quint64's range, so "every record" is its own case.
+    const double share = std::clamp(percentChanged / 100.0, 0.0, 1.0);
+    const quint64 threshold = share >= 1.0 ? std::numeric_limits<quint64>::max() : quint64(share * 0x1p64);
+    return nextWeek(list, random, [&random, threshold](qsizetype) {
+        if (random.next() >= threshold)
+            return Fate::Kept;
+        const int kind = random.below(10);
+        return kind < 6 ? Fate::Edited : kind < 8 ? Fate::Removed : Fate::FollowedByNew;
+    });
+}
+
+GeneratedWeek generateWeekAfter(const QByteArray &list, const WeekChanges &changes, quint64 seed)
+{
+    Random random(seed);
+    // Distinct node records drawn for each fate: a partial shuffle of their indexes.
+    std::vector<qsizetype> order(size_t(countNodeRecords(list)));
+    std::iota(order.begin(), order.end(), 0);
+    const size_t drawn = std::min(order.size(),
+                                  size_t(std::max(0, changes.changed) + std::max(0, changes.removed)
+                                         + std::max(0, changes.added)));
+    for (size_t k = 0; k < drawn; ++k)
+        std::swap(order[k], order[k + size_t(random.below(int(order.size() - k)))]);
+    std::vector<Fate> fates(order.size(), Fate::Kept);
+    for (size_t k = 0; k < drawn; ++k) {
+        const size_t edited = size_t(std::max(0, changes.changed));
+        const size_t removed = edited + size_t(std::max(0, changes.removed));
+        fates[size_t(order[k])] = k < edited ? Fate::Edited : k < removed ? Fate::Removed : Fate::FollowedByNew;
+    }
+    return nextWeek(list, random, [&fates](qsizetype record) { return fates[size_t(record)]; });
+}
+
+QString GeneratedSeries::Week::fileName() const
+{
+    switch (form) {
+    case WeekForm::List:
+        return weekFileName("NODELIST", day, false);
+    case WeekForm::Nodediff:
+        return weekFileName("NODEDIFF", day, false);
+    case WeekForm::Zip:
+        return weekFileName("NODELIST", day, true);
+    }
+    return {};
+}
+
+GeneratedSeries generateSeries(const SeriesShape &shape)
+{
+    GeneratedSeries series;
+    QByteArray list = generateNodelist(shape.records, shape.seed);
+    QDate date(1990, 1, 12);
+    for (int week = 0; week < shape.weeks; ++week) {
+        GeneratedSeries::Week made;
+        if (week > 0) {
+            GeneratedWeek next = generateWeekAfter(list, shape.changes, shape.seed * 1000003 + quint64(week));
+            list = std::move(next.list);
+            made.diff = std::move(next.diff);
+            date = date.addDays(7);
+        }
+        made.list = list;
+        made.date = date;
+        made.day = date.dayOfYear();
+        made.form = shape.forms.value(week, WeekForm::List);
+        if (made.form == WeekForm::Nodediff && week == 0)
+            made.form = WeekForm::List;
+        series.weeks.push_back(std::move(made));
+    }
+    return series;
 }

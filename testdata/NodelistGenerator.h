@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <vector>
 
 // Writes a synthetic nodelist of fictional data with the shape of a real one: a header comment,
 // zones with nodes of their own, regions, hosts, hubs and the special node kinds, about 89 bytes
@@ -20,3 +25,54 @@ struct GeneratedWeek
 // some with a new node after them. Also the NODEDIFF from `list` to it, with runs of at most 32767
 // lines per command.
 GeneratedWeek generateNextWeek(const QByteArray &list, double percentChanged, quint64 seed = 1);
+
+// How many node records a week changes: `changed` edited (their flags), `removed` left out and
+// `added` each followed by a new node, every one a different record of the week before.
+struct WeekChanges
+{
+    int changed = 0;
+    int removed = 0;
+    int added = 0;
+};
+
+// The list a week after `list`, dated seven days later, with exactly the records `changes` names
+// changed (fewer when the list has fewer node records), and the NODEDIFF from `list` to it. A new
+// node may take an address the list already gives another record.
+GeneratedWeek generateWeekAfter(const QByteArray &list, const WeekChanges &changes, quint64 seed = 1);
+
+// How a week of a series is published: as its list, only as the NODEDIFF from the week before, or
+// as its list packed in a ZIP.
+enum class WeekForm { List, Nodediff, Zip };
+
+// A series of weekly lists: the first generateNodelist(records, seed), dated Friday, January 12,
+// 1990, and every later one generateWeekAfter the one before with `changes`.
+struct SeriesShape
+{
+    quint64 seed = 1;
+    int records = 200;
+    int weeks = 4;
+    WeekChanges changes;
+    // The form of week k (0 the first) at k; List beyond the end. The first week is never given
+    // as a NODEDIFF only: it has no week before.
+    QList<WeekForm> forms;
+};
+
+struct GeneratedSeries
+{
+    struct Week
+    {
+        QByteArray list;
+        QByteArray diff; // from the week before; empty for the first
+        QDate date;
+        int day = 0;
+        WeekForm form = WeekForm::List;
+
+        // The name the week is published under in its form: NODELIST.012, NODEDIFF.012 or
+        // NODELIST.Z12 (a ZIP that holds NODELIST.012).
+        QString fileName() const;
+    };
+
+    std::vector<Week> weeks;
+};
+
+GeneratedSeries generateSeries(const SeriesShape &shape);

@@ -48,6 +48,11 @@ const QString Usage = u"usage: vmr --version\n"
                       "       vmr show --json [--stations=LETTERS] FILE [KEY...]\n"
                       "       vmr find --all [--stations=LETTERS] FILE QUERY\n"
                       "       vmr diff [--json] [--summary] [--old-member NAME] [--new-member NAME] OLD NEW\n"
+                      "       vmr history import [--verified-only] [--db PATH] PATH...\n"
+                      "       vmr history node [--json] [--db PATH] ADDRESS\n"
+                      "       vmr history find [--json] [--db PATH] TEXT\n"
+                      "       vmr history at [--json] [--db PATH] DATE\n"
+                      "       vmr history lists [--json] [--db PATH]\n"
                       "LETTERS is any of Z, R, H and N: the zone, region, host and node items that show their\n"
                       "station names (default ZRHN).\n"
                       "KEY is an item's key as tree writes it (K42), or a full address Z:N/F or Z:N/F.P for every\n"
@@ -55,6 +60,8 @@ const QString Usage = u"usage: vmr --version\n"
                       "A FILE, LIST, DIFF, OLD or NEW may be packed in an archive; --member NAME (every command)\n"
                       "chooses the list's file in it when the archive holds several.\n"
                       "diff compares OLD with NEW, or with OLD brought up to date when NEW is a NODEDIFF for it.\n"
+                      "history keeps every list imported in one store (--db PATH, by default\n"
+                      "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD.\n"
                       "--help or -h, alone or after a command, writes this text.\n"
                       "Exit status: 0 done or yes, 1 an error, 2 a usage error, 3 the answer is no (for diff: the\n"
                       "lists differ).\n"_s;
@@ -213,6 +220,13 @@ void TestVmrCommandLine::commandLines_data()
     QTest::newRow("bad station letter") << "tree --stations=ZX a" << 2 << "" << usageError(u"--stations: X is none of the letters Z, R, H and N"_s);
     QTest::newRow("bad station letter for find") << "find --stations=Q a b" << 2 << "" << usageError(u"--stations: Q is none of the letters Z, R, H and N"_s);
     QTest::newRow("stations without =") << "tree --stations ZN a" << 2 << "" << usageError(u"--stations needs a value: --stations=LETTERS"_s);
+    QTest::newRow("history import without a path") << "history import --db x" << 2 << "" << usageError(u"history import takes PATH...; 0 operands given"_s);
+    QTest::newRow("history node with two") << "history node a b" << 2 << "" << usageError(u"history node takes ADDRESS; 2 operands given"_s);
+    QTest::newRow("history lists with an operand") << "history lists x" << 2 << "" << usageError(u"history lists takes no operand; 1 operand given"_s);
+    QTest::newRow("--db without its value") << "history lists --db" << 2 << "" << usageError(u"--db needs a value: --db PATH"_s);
+    QTest::newRow("--db given twice") << "history lists --db a --db=b" << 2 << "" << usageError(u"--db is given twice"_s);
+    QTest::newRow("--verified-only for a question") << "history lists --verified-only" << 2 << "" << usageError(u"history lists takes no option --verified-only"_s);
+    QTest::newRow("--member for history") << "history import --member x a" << 2 << "" << usageError(u"history import takes no option --member"_s);
     QTest::newRow("a switch with a value") << "info --check=yes a" << 2 << "" << usageError(u"--check takes no value"_s);
     QTest::newRow("-o without a path") << "apply a b -o" << 2 << "" << usageError(u"-o needs a value: -o OUT"_s);
     QTest::newRow("-o alone") << "apply -o" << 2 << "" << usageError(u"-o needs a value: -o OUT"_s);

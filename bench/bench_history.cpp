@@ -1,0 +1,190 @@
+// The history store over a synthetic series: a list of `records` records over `weeks` weeks, about
+// 1.5% of the node records changing each week (60% of them edited, 20% removed, 20% followed by
+// a new node). The series is written once, as plain lists, to the system's temporary directory.
+//
+// The import of the whole series against the limit proxy over the same files in the same run,
+// the store's size against the first list and every changed or added line, and the questions:
+// a node's history, a find of a sysop's name, the records at a date against the proxy of that
+// list. Arguments: records, weeks (34,000 over 520 for the goals; a quick look with fewer).
+
+#include "BenchFiles.h"
+#include "BenchTiming.h"
+#include "HistoryImport.h"
+#include "HistoryQueries.h"
+#include "HistoryStore.h"
+#include "NodelistGenerator.h"
+#include "SeriesFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+namespace {
+
+using Clock = BenchClock;
+
+// The bytes of the lines a NODEDIFF adds: those after each "An" command.
+qint64 addedLineBytes(const QByteArray &diff)
+{
+    const QByteArrayList lines = diff.split('\n');
+    qint64 bytes = 0;
+    for (qsizetype k = 1; k < lines.size(); ++k) {
+        if (!lines.at(k).startsWith('A'))
+            continue;
+        const qint64 count = lines.at(k).mid(1).trimmed().toLongLong();
+        for (qint64 added = 0; added < count && k + 1 < lines.size(); ++added)
+            bytes += lines.at(++k).size() + 1;
+    }
+    return bytes;
+}
+
+// A series written to the temporary directory, its files in order, and the bytes the store may
+// take by the size goal's measure: the first list and every changed or added line.
+struct BenchSeries
+{
+    QString folder;
+    QStringList files;
+    QList<QDate> dates;
+    qint64 firstListBytes = 0;
+    qint64 changedLineBytes = 0;
+};
+
+const BenchSeries &benchSeries(int records, int weeks)
+{
+    static std::map<std::pair<int, int>, BenchSeries> made;
+    const auto found = made.find({records, weeks});
+    if (found != made.end())
+        return found->second;
+    BenchSeries series;
+    series.folder = QDir::temp().filePath(QStringLiteral("velmora-bench-history-%1-%2").arg(records).arg(weeks));
+    SeriesShape shape;
+    shape.records = records;
+    shape.weeks = weeks;
+    const int changing = records * 15 / 1000;
+    shape.changes = {changing * 6 / 10, changing * 2 / 10, changing * 2 / 10};
+    const GeneratedSeries generated = generateSeries(shape);
+    QDir(series.folder).removeRecursively();
+    series.files = writeSeries(generated, series.folder);
+    for (size_t k = 0; k < generated.weeks.size(); ++k) {
+        const GeneratedSeries::Week &week = generated.weeks[k];
+        series.dates.append(week.date);
+        if (k == 0) {
+            series.firstListBytes = week.list.size();
+            continue;
+        }
+        series.changedLineBytes += addedLineBytes(week.diff);
+    }
+    return made.emplace(std::pair(records, weeks), std::move(series)).first->second;
+}
+
+QString storePath(int records, int weeks)
+{
+    return QDir::temp().filePath(QStringLiteral("velmora-bench-history-%1-%2.sqlite").arg(records).arg(weeks));
+}
+
+qint64 storeBytes(const QString &path)
+{
+    return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
+}
+
+void removeStore(const QString &path)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+}
+
+// The store of the whole series, imported once for the questions.
+HistoryStore &importedStore(int records, int weeks)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<HistoryStore>> stores;
+    auto &store = stores[{records, weeks}];
+    if (!store) {
+        const QString path = storePath(records, weeks);
+        if (!QFileInfo::exists(path)) {
+            const std::unique_ptr<HistoryStore> writer = HistoryStore::open(path, HistoryStore::Purpose::Import);
+            HistoryImport(*writer).run({benchSeries(records, weeks).folder});
+        }
+        store = HistoryStore::open(path, HistoryStore::Purpose::Questions);
+    }
+    return *store;
+}
+
+// The import of the whole series into a new store against the limit proxy over the same files,
+// run one after the other in every iteration.
+void BM_ImportSeriesOverLimitProxy(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    const int weeks = int(state.range(1));
+    const BenchSeries &series = benchSeries(records, weeks);
+    const QString path = storePath(records, weeks) + QStringLiteral(".import");
+    Clock::duration proxy{};
+    Clock::duration import{};
+    for (auto _ : state) {
+        removeStore(path);
+        timed(proxy, [&] {
+            for (const QString &file : series.files)
+                benchmark::DoNotOptimize(limitProxy(file));
+        });
+        timed(import, [&] {
+            const std::unique_ptr<HistoryStore> store = HistoryStore::open(path, HistoryStore::Purpose::Import);
+            if (HistoryImport(*store).run({series.folder}).imported != weeks)
+                state.SkipWithError("not every week was imported");
+        });
+    }
+    state.counters["import/limit"] = double(import.count()) / double(proxy.count());
+    state.counters["store_MB"] = double(storeBytes(path)) / 1e6;
+    state.counters["store/goal_base"] = double(storeBytes(path))
+        / double(series.firstListBytes + series.changedLineBytes);
+    state.counters["peak_MiB"] = peakResidentMiB();
+    removeStore(path);
+}
+BENCHMARK(BM_ImportSeriesOverLimitProxy)
+    ->Args({34'000, 520})
+    ->Args({34'000, 52})
+    ->Args({34'000, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_HistoryNode(benchmark::State &state)
+{
+    HistoryStore &store = importedStore(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HistoryQueries::nodeHistory(store, QStringLiteral("2:205/10")));
+}
+BENCHMARK(BM_HistoryNode)->Args({34'000, 520})->Args({34'000, 52})->Args({34'000, 10})->Unit(benchmark::kMillisecond);
+
+void BM_HistoryFindSysop(benchmark::State &state)
+{
+    HistoryStore &store = importedStore(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HistoryQueries::findText(store, QStringLiteral("leora nettle")));
+}
+BENCHMARK(BM_HistoryFindSysop)->Args({34'000, 520})->Args({34'000, 52})->Args({34'000, 10})->Unit(benchmark::kMillisecond);
+
+// The records of the list in the middle of the series against the limit proxy of that list.
+void BM_HistoryAtOverLimitProxy(benchmark::State &state)
+{
+    const BenchSeries &series = benchSeries(int(state.range(0)), int(state.range(1)));
+    HistoryStore &store = importedStore(int(state.range(0)), int(state.range(1)));
+    const qsizetype middle = series.files.size() / 2;
+    Clock::duration proxy{};
+    Clock::duration at{};
+    for (auto _ : state) {
+        timed(proxy, [&] { benchmark::DoNotOptimize(limitProxy(series.files.at(middle))); });
+        timed(at, [&] { benchmark::DoNotOptimize(HistoryQueries::recordsAt(store, series.dates.at(middle))); });
+    }
+    state.counters["at/limit"] = double(at.count()) / double(proxy.count());
+}
+BENCHMARK(BM_HistoryAtOverLimitProxy)
+    ->Args({34'000, 520})
+    ->Args({34'000, 52})
+    ->Args({34'000, 10})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

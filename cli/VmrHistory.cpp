@@ -1,0 +1,286 @@
+#include "VmrHistory.h"
+
+#include "HistoryImport.h"
+#include "HistoryQueries.h"
+#include "HistoryStore.h"
+#include "JsonWriter.h"
+#include "SqliteStatement.h"
+#include "VmrCommandLine.h"
+#include "VmrOutput.h"
+#include "VmrStatus.h"
+
+#include <memory>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace VmrHistory {
+
+namespace {
+
+QString storePath(const VmrCommandLine &line)
+{
+    return line.value(VmrOption::Db).value_or(HistoryStore::defaultPath());
+}
+
+std::unique_ptr<HistoryStore> openStore(const VmrCommandLine &line, HistoryStore::Purpose purpose, VmrOutput &err)
+{
+    std::unique_ptr<HistoryStore> store = HistoryStore::open(storePath(line), purpose);
+    if (!store->isOpen()) {
+        writeMessage(err, store->errorMessage());
+        return nullptr;
+    }
+    return store;
+}
+
+void reportStoreError(const HistoryStore &store, const StoreError &error, VmrOutput &err)
+{
+    if (error.isBusy())
+        writeMessage(err, u"The history store %1 is busy: another import is writing it."_s.arg(store.path()));
+    else
+        writeMessage(err, u"The history store %1 failed: %2."_s.arg(store.path(), QString::fromUtf8(error.what())));
+}
+
+QByteArray dateText(QDate date)
+{
+    return date.toString(Qt::ISODate).toLatin1();
+}
+
+QByteArray dayText(int day)
+{
+    return day >= 0 ? QByteArray::number(day) : QByteArray();
+}
+
+void writeJsonLine(const std::string &text, VmrOutput &out)
+{
+    out << QByteArrayView(text.data(), qsizetype(text.size())) << '\n';
+}
+
+// Runs a question on the store: opens it for questions, runs `ask`, and turns a store that fails
+// into a message.
+template <typename Ask>
+int askStore(const VmrCommandLine &line, VmrOutput &err, Ask &&ask)
+{
+    const std::unique_ptr<HistoryStore> store = openStore(line, HistoryStore::Purpose::Questions, err);
+    if (!store)
+        return VmrStatus::Failed;
+    try {
+        return ask(*store);
+    } catch (const StoreError &error) {
+        reportStoreError(*store, error, err);
+        return VmrStatus::Failed;
+    }
+}
+
+void writeNodeVersion(const QByteArray &address, const HistoryQueries::NodeVersion &version, bool json, VmrOutput &out)
+{
+    if (!json) {
+        out << dateText(version.from) << '\t' << dateText(version.to) << '\t';
+        out.value(QByteArrayView(version.record));
+        out << '\n';
+        return;
+    }
+    std::string text;
+    JsonWriter writer(text);
+    writer.beginObject();
+    writer.key("address").string(QByteArrayView(address));
+    writer.key("from").string(QByteArrayView(dateText(version.from)));
+    writer.key("to").string(QByteArrayView(dateText(version.to)));
+    const auto day = [&writer](const char *key, int number) {
+        writer.key(key);
+        if (number >= 0)
+            writer.number(number);
+        else
+            writer.stringOrNull(std::nullopt);
+    };
+    day("from_day", version.fromDay);
+    day("to_day", version.toDay);
+    writer.key("record").string(QByteArrayView(version.record));
+    writer.key("fields").beginArray();
+    for (const QByteArrayView name : changedFieldNames(version.fields))
+        writer.string(name);
+    writer.endArray();
+    writer.endObject();
+    writeJsonLine(text, out);
+}
+
+// Progress on a line of the terminal that redraws itself.
+class ProgressLine
+{
+public:
+    explicit ProgressLine(VmrOutput &err)
+        : m_err(err)
+        , m_shown(err.isTerminal())
+    {
+    }
+    ~ProgressLine() { clear(); }
+
+    void show(const QString &name, qsizetype done, qsizetype total)
+    {
+        if (!m_shown)
+            return;
+        clear();
+        m_err << "importing " << done + 1 << '/' << total << ' ';
+        m_err.value(name);
+        m_err.flush();
+        m_drawn = true;
+    }
+
+    // Clears the line before a message takes it.
+    void clear()
+    {
+        if (!m_drawn)
+            return;
+        m_err << "\r\x1B[K";
+        m_err.flush();
+        m_drawn = false;
+    }
+
+private:
+    VmrOutput &m_err;
+    bool m_shown;
+    bool m_drawn = false;
+};
+
+} // namespace
+
+int runImport(const VmrCommandLine &line, VmrOutput &, VmrOutput &err)
+{
+    const std::unique_ptr<HistoryStore> store = openStore(line, HistoryStore::Purpose::Import, err);
+    if (!store)
+        return VmrStatus::Failed;
+    ProgressLine progress(err);
+    HistoryImport import(*store);
+    import.setVerifiedOnly(line.isGiven(VmrOption::VerifiedOnly));
+    import.setProgress([&progress](const QString &name, qsizetype done, qsizetype total) {
+        progress.show(name, done, total);
+});
+    import.setReport([&progress, &err](const QString &name, const QString &message) {
+        progress.clear();
+    writeMessage(err, name, message);
+    } // namespace VmrHistory
+);
+HistoryImport::Summary summary;
+bool failed = false;
+try {
+    summary = import.run(line.operands());
+} catch (const StoreError &error) {
+    progress.clear();
+    reportStoreError(*store, error, err);
+    failed = true;
+}
+progress.clear();
+err << "imported " << qsizetype(summary.imported) << "\nalready present " << qsizetype(summary.alreadyPresent)
+    << "\nskipped " << qsizetype(summary.skipped) << '\n';
+return !failed && summary.imported + summary.alreadyPresent > 0 ? VmrStatus::Done : VmrStatus::Failed;
+}
+
+int runNode(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
+{
+    return askStore(line, err, [&](HistoryStore &store) {
+        const QString &address = line.operands().constFirst();
+        const std::vector<HistoryQueries::NodeVersion> versions = HistoryQueries::nodeHistory(store, address);
+        const QByteArray addressText = address.trimmed().toUtf8();
+        for (const HistoryQueries::NodeVersion &version : versions)
+            writeNodeVersion(addressText, version, line.isGiven(VmrOption::Json), out);
+        return versions.empty() ? VmrStatus::No : VmrStatus::Done;
+    });
+}
+
+int runFind(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
+{
+    return askStore(line, err, [&](HistoryStore &store) {
+        const std::vector<HistoryQueries::FoundText> found = HistoryQueries::findText(store,
+                                                                                      line.operands().constFirst());
+        std::string text;
+        for (const HistoryQueries::FoundText &row : found) {
+            if (!line.isGiven(VmrOption::Json)) {
+                out.value(QByteArrayView(row.address));
+                out << '\t' << dateText(row.from) << '\t' << dateText(row.to) << '\t' << row.field << '\t';
+                out.value(QByteArrayView(row.value));
+                out << '\n';
+                continue;
+            }
+            text.clear();
+            JsonWriter writer(text);
+            writer.beginObject();
+            writer.key("address").string(QByteArrayView(row.address));
+            writer.key("from").string(QByteArrayView(dateText(row.from)));
+            writer.key("to").string(QByteArrayView(dateText(row.to)));
+            writer.key("field").string(row.field);
+            writer.key("value").string(QByteArrayView(row.value));
+            writer.endObject();
+            writeJsonLine(text, out);
+        }
+        return found.empty() ? VmrStatus::No : VmrStatus::Done;
+    });
+}
+
+int runAt(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
+{
+    const QString &written = line.operands().constFirst();
+    const QDate date = QDate::fromString(written, Qt::ISODate);
+    if (!date.isValid()) {
+        writeMessage(err, u"history at takes a date as YYYY-MM-DD, not %1"_s.arg(written));
+        return VmrStatus::UsageError;
+    }
+    return askStore(line, err, [&](HistoryStore &store) {
+        const std::optional<HistoryQueries::ListRecords> at = HistoryQueries::recordsAt(store, date);
+        if (!at)
+            return VmrStatus::No;
+        std::string text;
+        for (const HistoryQueries::AddressedRecord &record : at->records) {
+            if (!line.isGiven(VmrOption::Json)) {
+                out.value(QByteArrayView(record.address));
+                out << '\t';
+                out.value(QByteArrayView(record.record));
+                out << '\n';
+                continue;
+            }
+            text.clear();
+            JsonWriter writer(text);
+            writer.beginObject();
+            writer.key("address").string(QByteArrayView(record.address));
+            writer.key("record").string(QByteArrayView(record.record));
+            writer.endObject();
+            writeJsonLine(text, out);
+        }
+        return VmrStatus::Done;
+    });
+}
+
+int runLists(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
+{
+    return askStore(line, err, [&](HistoryStore &store) {
+        const std::vector<HistoryQueries::ImportedList> lists = HistoryQueries::importedLists(store);
+        std::string text;
+        for (const HistoryQueries::ImportedList &list : lists) {
+            if (!line.isGiven(VmrOption::Json)) {
+                out << dateText(list.date) << '\t' << dayText(list.day) << '\t';
+                out.value(list.network);
+                out << '\t' << qsizetype(list.records) << '\t' << QByteArrayView(list.crc) << '\t';
+                out.value(list.file);
+                out << '\n';
+                continue;
+            }
+            text.clear();
+            JsonWriter writer(text);
+            writer.beginObject();
+            writer.key("date").string(QByteArrayView(dateText(list.date)));
+            writer.key("day");
+            if (list.day >= 0)
+                writer.number(list.day);
+            else
+                writer.stringOrNull(std::nullopt);
+            writer.key("network").string(list.network);
+            writer.key("records").number(list.records);
+            writer.key("crc").string(QByteArrayView(list.crc));
+            writer.key("file").string(list.file);
+            writer.endObject();
+            writeJsonLine(text, out);
+        }
+        return lists.empty() ? VmrStatus::No : VmrStatus::Done;
+    });
+}
+
+} // namespace VmrHistory

@@ -1,0 +1,124 @@
+#include "AddressKey.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace AddressKey {
+
+namespace {
+
+constexpr char NumberMark = '\0';
+constexpr char TextMark = '\x01';
+
+void appendPart(std::string &key, const ListAddress::Part &part)
+{
+    if (part.isText) {
+        key += TextMark;
+        key.append(part.text.constData(), size_t(part.text.size()));
+        key += '\0';
+        return;
+    }
+    key += NumberMark;
+    char bytes[4];
+    qToBigEndian(quint32(part.number) ^ 0x8000'0000U, bytes);
+    key.append(bytes, 4);
+}
+
+// A part as compareLists reads a number field.
+ListAddress::Part partOf(QByteArrayView written)
+{
+    const QByteArrayView trimmed = written.trimmed();
+    QByteArrayView digits = trimmed;
+    if (digits.startsWith('-'))
+        digits = digits.sliced(1);
+    const bool isNumber = !digits.isEmpty() && digits.size() <= 9
+        && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (isNumber)
+        return {int(trimmed.toInt()), {}, false};
+    return {0, written.toByteArray(), true};
+}
+
+// Appends the part that starts at `at` to `out` as text, moving `at` past it.
+void appendPart(std::string &out, QByteArrayView key, qsizetype &at)
+{
+    if (at >= key.size())
+        return;
+    if (key[at] == TextMark) {
+        const qsizetype end = key.indexOf('\0', at + 1);
+        const qsizetype stop = end < 0 ? key.size() : end;
+        out.append(key.data() + at + 1, size_t(stop - at - 1));
+        at = stop + 1;
+        return;
+    }
+    if (at + 5 > key.size()) {
+        at = key.size();
+        return;
+    }
+    const qint32 number = qint32(qFromBigEndian<quint32>(key.data() + at + 1) ^ 0x8000'0000U);
+    char digits[12];
+    out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
+    at += 5;
+}
+
+} // namespace
+
+void append(std::string &key, const ListAddress &address)
+{
+    appendPart(key, address.zone);
+    appendPart(key, address.net);
+    appendPart(key, address.node);
+    if (address.hasPoint) {
+        key += TextMark;
+        appendPart(key, address.point);
+    } else {
+        key += NumberMark;
+    }
+}
+
+QByteArray of(const ListAddress &address)
+{
+    std::string key;
+    append(key, address);
+    return QByteArray(key.data(), qsizetype(key.size()));
+}
+
+std::optional<QByteArray> ofText(QStringView written)
+{
+    const QByteArray bytes = written.trimmed().toUtf8();
+    const qsizetype colon = bytes.indexOf(':');
+    const qsizetype slash = bytes.indexOf('/', colon + 1);
+    if (colon < 0 || slash < 0)
+        return std::nullopt;
+    const qsizetype dot = bytes.indexOf('.', slash + 1);
+    ListAddress address;
+    address.zone = partOf(QByteArrayView(bytes).first(colon));
+    address.net = partOf(QByteArrayView(bytes).sliced(colon + 1, slash - colon - 1));
+    address.node = partOf(QByteArrayView(bytes).sliced(slash + 1, (dot < 0 ? bytes.size() : dot) - slash - 1));
+    address.hasPoint = dot >= 0;
+    if (address.hasPoint)
+        address.point = partOf(QByteArrayView(bytes).sliced(dot + 1));
+    return of(address);
+}
+
+QByteArray text(QByteArrayView key)
+{
+    std::string written;
+    written.reserve(24);
+    qsizetype at = 0;
+    appendPart(written, key, at);
+    written += ':';
+    appendPart(written, key, at);
+    written += '/';
+    appendPart(written, key, at);
+    if (at < key.size() && key[at] == TextMark) {
+        ++at;
+        written += '.';
+        appendPart(written, key, at);
+    }
+    return QByteArray(written.data(), qsizetype(written.size()));
+}
+
+} // namespace AddressKey

@@ -1,0 +1,271 @@
+#include "HistoryImport.h"
+
+#include "HistoryStore.h"
+#include "LineTable.h"
+#include "ListDate.h"
+#include "ListImporter.h"
+#include "Nodediff.h"
+#include "NodelistInfo.h"
+#include "OpenedList.h"
+#include "SqliteStatement.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMultiHash>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+// A list or NODEDIFF among the files: a file, or a member of an archive.
+struct HistoryImport::Source
+{
+    QString path;
+    QString member; // empty for a plain file
+    QString name;   // as messages name it
+    QByteArray firstLine;
+    QDate date; // of a list
+};
+
+namespace {
+
+QByteArray firstLineOf(QByteArrayView bytes)
+{
+    qsizetype end = 0;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+        ++end;
+    return bytes.first(end).toByteArray();
+}
+
+bool isDescriptionFile(const QString &member)
+{
+    const QString name = QFileInfo(member).fileName();
+    return name.compare(u"FILE_ID.DIZ"_s, Qt::CaseInsensitive) == 0
+        || name.compare(u"DESC.SDI"_s, Qt::CaseInsensitive) == 0;
+}
+
+// Every file at the paths, a folder's files (in its folders too) in the order of their names.
+QStringList filesAt(const QStringList &paths)
+{
+    QStringList files;
+    for (const QString &path : paths) {
+        if (!QFileInfo(path).isDir()) {
+            files.append(path);
+            continue;
+        }
+        QStringList found;
+        QDirIterator iterator(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (iterator.hasNext())
+            found.append(iterator.next());
+        found.sort();
+        files.append(found);
+    }
+    return files;
+}
+
+} // namespace
+
+// The work of one run: the sources found, then the lists imported in date order, each followed
+// by the NODEDIFFs that start from it.
+class HistoryImport::Run
+{
+public:
+    Run(const HistoryImport &import)
+        : m_import(import)
+        , m_lists(import.m_store)
+    {
+    }
+
+    Summary run(const QStringList &paths)
+    {
+        for (const QString &file : filesAt(paths))
+            findSources(file);
+        std::stable_sort(m_listSources.begin(), m_listSources.end(),
+                         [](const Source &a, const Source &b) { return a.date < b.date; });
+        m_total = qsizetype(m_listSources.size()) + m_diffs.size();
+        for (const Source &source : std::as_const(m_listSources)) {
+            if (cancelled())
+                break;
+            std::optional<LineTable> lines = open(source);
+            if (!lines)
+                continue;
+            importList(*lines, source.name);
+            followDiffs(std::move(*lines));
+        }
+        m_lists.keepNewestText();
+        if (cancelled())
+            return m_summary;
+        followStoredBases();
+        m_lists.keepNewestText();
+        for (const Source &diff : std::as_const(m_diffs)) {
+            skip(diff.name,
+                 u"no list of the week before it is among the files, nor is it the newest list of its "
+                 u"network in the store"_s);
+        }
+        return m_summary;
+    }
+
+private:
+    bool cancelled() const { return m_import.m_cancel && m_import.m_cancel->load(); }
+
+    void skip(const QString &name, const QString &why)
+    {
+        ++m_summary.skipped;
+        report(name, u"skipped: "_s + why);
+    }
+
+    void report(const QString &name, const QString &message) const
+    {
+        if (m_import.m_report)
+            m_import.m_report(name, message);
+    }
+
+    // Notes the lists and NODEDIFFs of a file: itself, or every member of an archive.
+    void findSources(const QString &path)
+    {
+        const OpenedList opened = OpenedList::open(path);
+        if (opened.status == OpenedList::Status::Failed) {
+            skip(path, opened.errorMessage);
+            return;
+        }
+        if (!opened.isArchive()) {
+            noteSource(path, {}, path, opened);
+            return;
+        }
+        for (const QString &member : opened.memberNames) {
+            if (isDescriptionFile(member))
+                continue;
+            const OpenedList unpacked = OpenedList::open(path, member);
+            const QString name = path + u" › "_s + OpenedList::shownMemberName(member, unpacked.innerMemberName);
+            if (unpacked.status != OpenedList::Status::Ok)
+                skip(name, unpacked.errorMessage);
+            else
+                noteSource(path, member, name, unpacked);
+        }
+    }
+
+    void noteSource(const QString &path, const QString &member, const QString &name, const OpenedList &opened)
+    {
+        if (opened.content.error() != FileContent::Error::None) {
+            skip(name, FileContent::errorText(opened.content.error()));
+            return;
+        }
+        const QByteArrayView bytes = opened.content.bytes();
+        Source source{path, member, name, firstLineOf(bytes), {}};
+        if (isNodediff(bytes)) {
+            m_diffs.insert(source.firstLine, source);
+            return;
+        }
+        if (!source.firstLine.trimmed().startsWith(';')) {
+            skip(name, u"it is neither a nodelist nor a NODEDIFF"_s);
+            return;
+        }
+        const QString header = TextCodec::decodeFile(source.firstLine);
+        source.date = listDate(NodelistHeader::parse(header), header);
+        m_listSources.push_back(std::move(source));
+    }
+
+    // The lines of a source, read again; nothing, with a message, when it cannot be.
+    std::optional<LineTable> open(const Source &source)
+    {
+        if (m_import.m_progress)
+            m_import.m_progress(source.name, m_done++, m_total);
+        OpenedList opened = OpenedList::open(source.path, source.member);
+        if (opened.status != OpenedList::Status::Ok || opened.content.error() != FileContent::Error::None) {
+            skip(source.name,
+                 opened.status == OpenedList::Status::Ok ? FileContent::errorText(opened.content.error())
+                                                         : opened.errorMessage);
+            return std::nullopt;
+        }
+        return LineTable::fromContent(std::move(opened.content));
+    }
+
+    void importList(const LineTable &lines, const QString &name)
+    {
+        const ListImportResult result = m_lists.import(lines, name, m_import.m_verifiedOnly);
+        switch (result.outcome) {
+        case ListImportResult::Outcome::Imported:
+            ++m_summary.imported;
+            break;
+        case ListImportResult::Outcome::AlreadyPresent:
+            ++m_summary.alreadyPresent;
+            report(name, u"already present: "_s + result.message);
+            break;
+        case ListImportResult::Outcome::Skipped:
+            skip(name, result.message);
+            break;
+        }
+    }
+
+    // Applies the NODEDIFFs that start from `base`, then those that start from the list the
+    // first of them made, and so on. Only one list is held at a time.
+    void followDiffs(LineTable base)
+    {
+        while (!cancelled()) {
+            const QByteArray header = listLine(base, 1).toByteArray();
+            const QList<Source> diffs = m_diffs.values(header);
+            if (diffs.isEmpty())
+                return;
+            m_diffs.remove(header);
+            std::optional<LineTable> made;
+            for (const Source &diff : diffs) {
+                std::optional<LineTable> diffLines = open(diff);
+                if (!diffLines)
+                    continue;
+                NodediffResult applied = applyNodediff(base, diffLines->content());
+                if (!applied.ok) {
+                    skip(diff.name, applied.errorMessage);
+                    continue;
+                }
+                LineTable list = LineTable::fromFileBytes(std::move(applied.bytes));
+                importList(list, diff.name);
+                if (!made)
+                    made = std::move(list);
+            }
+            if (!made)
+                return;
+            base = std::move(*made);
+        }
+    }
+
+    // The NODEDIFFs left that start from the newest list of a network in the store.
+    void followStoredBases()
+    {
+        bool followed = true;
+        while (followed && !m_diffs.isEmpty() && !cancelled()) {
+            followed = false;
+            SqliteStatement kept(m_import.m_store.handle(),
+                                 "SELECT l.header, k.text FROM kept_text k JOIN list l ON l.id = k.list");
+            std::optional<QByteArray> baseText;
+            while (!baseText && kept.step()) {
+                if (m_diffs.contains(kept.bytes(0)))
+                    baseText = qUncompress(kept.bytes(1));
+            }
+            kept.reset();
+            if (baseText) {
+                followDiffs(LineTable::fromFileBytes(std::move(*baseText)));
+                followed = true;
+            }
+        }
+    }
+
+    const HistoryImport &m_import;
+    ListImporter m_lists;
+    std::vector<Source> m_listSources;
+    QMultiHash<QByteArray, Source> m_diffs; // by the first line, that of the list each starts from
+    Summary m_summary;
+    qsizetype m_done = 0;
+    qsizetype m_total = 0;
+};
+
+HistoryImport::HistoryImport(HistoryStore &store)
+    : m_store(store)
+{
+}
+
+HistoryImport::Summary HistoryImport::run(const QStringList &paths)
+{
+    return Run(*this).run(paths);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+class HistoryStore;
+
+// An import of files into a history store: plain lists, archives (every member that is a list or
+// a NODEDIFF), folders searched recursively, and NODEDIFFs.
+//
+// The lists go in by date, each followed by the NODEDIFFs that start from it and from the lists
+// they make in turn. A NODEDIFF starts from the list whose first line (its header) is the diff's
+// first line: a list among the files of the import, one an earlier diff made, or the newest list
+// of a network in the store, whose text the store keeps. Any other NODEDIFF is skipped with a
+// message that names it.
+class HistoryImport
+{
+public:
+    struct Summary
+    {
+        int imported = 0;
+        int alreadyPresent = 0;
+        int skipped = 0;
+    };
+
+    // `name` is a file, or an archive's member as "ARCHIVE › MEMBER"; `message` a sentence
+    // without it.
+    using Report = std::function<void(const QString &name, const QString &message)>;
+    // Before each list or NODEDIFF is read: its name, how many were read before it, how many in all.
+    using Progress = std::function<void(const QString &name, qsizetype done, qsizetype total)>;
+
+    explicit HistoryImport(HistoryStore &store);
+
+    void setVerifiedOnly(bool verifiedOnly) { m_verifiedOnly = verifiedOnly; }
+    void setReport(Report report) { m_report = std::move(report); }
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // Looked at before each list: once it is set, the import stops there, every list before it
+    // in the store.
+    void setCancel(const std::atomic<bool> *cancel) { m_cancel = cancel; }
+
+    // Imports the files at `paths`, reporting every file skipped and every list already present.
+    // Throws StoreError when the store fails (busy beyond its timeout, a full disk); every list
+    // imported before stays in the store. Throws std::bad_alloc when memory runs out.
+    Summary run(const QStringList &paths);
+
+private:
+    struct Source;
+    class Run;
+
+    HistoryStore &m_store;
+    bool m_verifiedOnly = false;
+    Report m_report;
+    Progress m_progress;
+    const std::atomic<bool> *m_cancel = nullptr;
+};

@@ -1,0 +1,217 @@
+#include "HistoryQueries.h"
+
+#include "AddressKey.h"
+#include "CaseBlindFinder.h"
+#include "HistoryStore.h"
+#include "SqliteStatement.h"
+#include "TextCodec.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <tuple>
+
+namespace HistoryQueries {
+
+namespace {
+
+// The date of a version's last list: its own, or the network's newest while it stands there.
+constexpr QByteArrayView LastDate = "coalesce(v.last_date, (SELECT max(date) FROM list WHERE network = v.network))";
+
+QDate dateOf(qint64 julianDay)
+{
+    return QDate::fromJulianDay(julianDay);
+}
+
+constexpr QByteArrayView FieldNames[] = {"station", "location", "sysop"};
+
+// The station, location and sysop fields of a record: its third, fourth and fifth; those it lacks
+// empty at its end.
+std::array<QByteArrayView, 3> searchedFields(QByteArrayView record)
+{
+    std::array<QByteArrayView, 3> fields;
+    fields.fill(record.last(0));
+    qsizetype start = 0;
+    for (int field = 0; field < 5 && start <= record.size(); ++field) {
+        qsizetype end = record.indexOf(',', start);
+        if (end < 0)
+            end = record.size();
+        if (field >= 2)
+            fields[size_t(field - 2)] = record.sliced(start, end - start);
+        start = end + 1;
+    }
+    return fields;
+}
+
+// Whether a field holds a text, whatever the case, an underscore standing for a blank in either.
+// ASCII fields, nearly all, are compared byte by byte; others are case-folded first.
+class TextMatcher
+{
+public:
+    explicit TextMatcher(const QString &text)
+        : m_folded(text.toCaseFolded().replace(u'_', u' '))
+        , m_needle(m_folded.toUtf8())
+        , m_underscored(QByteArray(m_needle).replace(' ', '_'))
+        , m_finder(m_needle)
+        , m_underscoredFinder(m_underscored)
+        , m_isAscii(TextCodec::isAscii(m_needle))
+    {
+    }
+
+    bool isEmpty() const { return m_folded.isEmpty(); }
+
+    bool matches(QByteArrayView field) const
+    {
+        if (!TextCodec::isAscii(field))
+            return QString::fromUtf8(field).toCaseFolded().replace(u'_', u' ').contains(m_folded);
+        if (!m_isAscii || field.size() < m_needle.size())
+            return false;
+        // Fields seldom hold blanks: then the needle with underscores for its blanks is found in
+        // the field as it stands.
+        if (!field.contains(' '))
+            return m_underscoredFinder.indexIn(field) >= 0;
+        m_scratch = field.toByteArray().replace('_', ' ');
+        return m_finder.indexIn(m_scratch) >= 0;
+    }
+
+private:
+    QString m_folded;
+    QByteArray m_needle;      // lower case ASCII, for CaseBlindFinder, when the text is ASCII
+    QByteArray m_underscored; // the same with underscores for blanks
+    CaseBlindFinder m_finder;
+    CaseBlindFinder m_underscoredFinder;
+    bool m_isAscii;
+    mutable QByteArray m_scratch;
+};
+
+// The newest list's date of every network.
+QHash<qint64, qint64> newestDates(HistoryStore &store)
+{
+    QHash<qint64, qint64> newest;
+    SqliteStatement statement(store.handle(), "SELECT network, max(date) FROM list GROUP BY network");
+    while (statement.step())
+        newest.insert(statement.integer(0), statement.integer(1));
+    return newest;
+}
+
+} // namespace
+
+std::vector<NodeVersion> nodeHistory(HistoryStore &store, const QString &address)
+{
+    const std::optional<QByteArray> key = AddressKey::ofText(address);
+    if (!key)
+        return {};
+    const QByteArray last = LastDate.toByteArray();
+    const QByteArray sql = "SELECT n.name, v.network, v.occurrence, v.first_date, " + last
+        + ", v.record, (SELECT day FROM list WHERE network = v.network AND date = v.first_date), "
+          "(SELECT day FROM list WHERE network = v.network AND date = "
+        + last
+        + ") FROM version v JOIN network n ON n.id = v.network "
+          "WHERE v.address = ?1 ORDER BY v.first_date, n.name, v.occurrence";
+    SqliteStatement statement(store.handle(), sql);
+    statement.bindBlob(1, *key);
+    std::vector<NodeVersion> versions;
+    QHash<std::pair<qint64, qint64>, QByteArray> before; // the last record of each network and place
+    while (statement.step()) {
+        NodeVersion version{QString::fromUtf8(statement.view(0)),
+                            dateOf(statement.integer(3)),
+                            dateOf(statement.integer(4)),
+                            int(statement.integer(6)),
+                            int(statement.integer(7)),
+                            statement.bytes(5),
+                            {}};
+        const std::pair<qint64, qint64> place{statement.integer(1), statement.integer(2)};
+        if (const auto earlier = before.constFind(place); earlier != before.cend())
+            version.fields = changedFields(*earlier, version.record);
+        before.insert(place, version.record);
+        versions.push_back(std::move(version));
+    }
+    return versions;
+}
+
+std::vector<FoundText> findText(HistoryStore &store, const QString &text)
+{
+    const TextMatcher matcher(text);
+    if (matcher.isEmpty())
+        return {};
+    const QHash<qint64, qint64> newest = newestDates(store);
+    // (address, field, value) -> the first and last dates, in one pass over the versions.
+    std::map<std::tuple<QByteArray, int, QByteArray>, std::pair<qint64, qint64>> spans;
+    SqliteStatement versions(store.handle(), "SELECT address, record, first_date, last_date, network FROM version");
+    while (versions.step()) {
+        const std::array<QByteArrayView, 3> fields = searchedFields(versions.view(1));
+        // The three fields as one text first: a field that holds the text makes that hold it.
+        const QByteArrayView all = QByteArrayView(fields[0].begin(), fields[2].end());
+        if (!matcher.matches(all))
+            continue;
+        const qint64 first = versions.integer(2);
+        const qint64 last = versions.optionalInteger(3).value_or(newest.value(versions.integer(4)));
+        for (int field = 0; field < 3; ++field) {
+            if (!matcher.matches(fields[size_t(field)]))
+                continue;
+            auto [span, added] = spans.try_emplace({versions.bytes(0), field, fields[size_t(field)].toByteArray()},
+                                                   first, last);
+            if (!added)
+                span->second = {std::min(span->second.first, first), std::max(span->second.second, last)};
+        }
+    }
+    std::vector<FoundText> found;
+    found.reserve(spans.size());
+    for (const auto &[key, span] : spans) {
+        const auto &[address, field, value] = key;
+        found.push_back({AddressKey::text(address), dateOf(span.first), dateOf(span.second), FieldNames[field], value});
+    }
+    return found;
+}
+
+namespace {
+
+constexpr QByteArrayView ListColumns = "l.date, l.day, n.name, l.records, l.crc, l.file, l.network";
+
+ImportedList importedListOf(const SqliteStatement &statement)
+{
+    return {dateOf(statement.integer(0)), int(statement.integer(1)), QString::fromUtf8(statement.view(2)),
+            statement.integer(3),         statement.bytes(4),        QString::fromUtf8(statement.view(5))};
+}
+
+} // namespace
+
+std::optional<ListRecords> recordsAt(HistoryStore &store, QDate date)
+{
+    sqlite3 *db = store.handle();
+    SqliteStatement list(db,
+                         "SELECT " + ListColumns.toByteArray()
+                             + " FROM list l JOIN network n ON n.id = l.network WHERE l.date <= ?1 "
+                               "ORDER BY l.date DESC, n.name LIMIT 1");
+    if (!list.bind(1, date.toJulianDay()).step())
+        return std::nullopt;
+    ListRecords at{importedListOf(list), {}};
+    const qint64 listDate = list.integer(0);
+    const qint64 network = list.integer(6);
+    // The table is filed by address, network and occurrence: read in address order, the records
+    // at one address come in list order, with no sort (which ordering by all three would add).
+    SqliteStatement records(db,
+                            "SELECT address, record FROM version WHERE network = ?1 AND first_date <= ?2 AND "
+                            "(last_date >= ?2 OR last_date IS NULL) ORDER BY address");
+    records.bind(1, network).bind(2, listDate);
+    at.records.reserve(size_t(at.list.records));
+    while (records.step())
+        at.records.push_back({AddressKey::text(records.view(0)), records.bytes(1)});
+    return at;
+}
+
+std::vector<ImportedList> importedLists(HistoryStore &store)
+{
+    SqliteStatement statement(store.handle(),
+                              "SELECT " + ListColumns.toByteArray()
+                                  + " FROM list l JOIN network n ON n.id = l.network "
+                                    "ORDER BY l.date, n.name");
+    std::vector<ImportedList> lists;
+    while (statement.step())
+        lists.push_back(importedListOf(statement));
+    return lists;
+}
+
+} // namespace HistoryQueries

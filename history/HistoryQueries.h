@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ListComparison.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class HistoryStore;
+
+// The questions a history store answers. Each runs on the calling thread's own connection, and
+// throws StoreError when the store cannot be read (a damaged file); texts are UTF-8.
+namespace HistoryQueries {
+
+// A version of the record at an address: the same record in consecutive lists of its network.
+struct NodeVersion
+{
+    QString network;
+    QDate from;       // the date of the first list that holds it
+    QDate to;         // the date of the last
+    int fromDay = -1; // the day numbers of those lists' headers
+    int toDay = -1;
+    QByteArray record;    // without its trailing blanks
+    ChangedFields fields; // what differs from the version before (none for the first)
+};
+
+// Every version of the record at `address` ("2:5020/100", "1:1/0.5", as compareLists writes
+// addresses), oldest first; versions that begin with the same list in the order of their networks'
+// names, then of their records in the list. A version's version before is the one of the same
+// network and the same place among the records at that address. Empty when the store holds no
+// record at the address.
+std::vector<NodeVersion> nodeHistory(HistoryStore &store, const QString &address);
+
+// A text that stood in a field of the record at an address.
+struct FoundText
+{
+    QByteArray address;
+    QDate from;           // the date of the first list in which it stood there
+    QDate to;             // of the last
+    QByteArrayView field; // "station", "location" or "sysop"
+    QByteArray value;     // the field as the record writes it
+};
+
+// The station, location and sysop fields of every version that hold `text`, whatever the case,
+// an underscore in either standing for a blank: one row per address, field and value, in address
+// order (compareLists'), then in the order of a record's fields, then by value. Empty for an
+// empty text.
+std::vector<FoundText> findText(HistoryStore &store, const QString &text);
+
+struct AddressedRecord
+{
+    QByteArray address;
+    QByteArray record;
+};
+
+// A list imported, as the store keeps it.
+struct ImportedList
+{
+    QDate date;
+    int day = -1;
+    QString network;
+    qint64 records = 0;
+    QByteArray crc; // "verified", "mismatch" or "none"
+    QString file;
+};
+
+struct ListRecords
+{
+    ImportedList list;
+    std::vector<AddressedRecord> records; // in address order, as compareLists orders them
+};
+
+// The records of the newest list dated on or before `date` (of the network first by name when
+// several lists share that date); nothing when every list is later.
+std::optional<ListRecords> recordsAt(HistoryStore &store, QDate date);
+
+// Every list imported, oldest first (lists of one date in the order of their networks' names).
+std::vector<ImportedList> importedLists(HistoryStore &store);
+
+} // namespace HistoryQueries

@@ -1,0 +1,170 @@
+#include "HistoryStore.h"
+
+#include "SqliteStatement.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Set in every store: a file whose application id differs was not made by Velmora.
+constexpr qint64 ApplicationId = 0x566D5248; // "VmRH"
+
+constexpr QByteArrayView Schema = R"sql(
+CREATE TABLE network(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);
+CREATE TABLE list(
+    id INTEGER PRIMARY KEY,
+    network INTEGER NOT NULL REFERENCES network(id),
+    date INTEGER NOT NULL,
+    day INTEGER NOT NULL,
+    crc TEXT NOT NULL,
+    records INTEGER NOT NULL,
+    file TEXT NOT NULL,
+    header BLOB NOT NULL,
+    UNIQUE(network, date));
+CREATE TABLE version(
+    address BLOB NOT NULL,
+    network INTEGER NOT NULL REFERENCES network(id),
+    occurrence INTEGER NOT NULL,
+    first_date INTEGER NOT NULL,
+    last_date INTEGER,
+    record TEXT NOT NULL,
+    PRIMARY KEY(address, network, occurrence, first_date)) WITHOUT ROWID;
+CREATE TABLE kept_text(network INTEGER PRIMARY KEY REFERENCES network(id), list INTEGER NOT NULL, text BLOB NOT NULL);
+)sql";
+
+qint64 pragmaValue(sqlite3 *db, QByteArrayView pragma)
+{
+    SqliteStatement statement(db, pragma);
+    return statement.step() ? statement.integer(0) : 0;
+}
+
+bool hasTables(sqlite3 *db)
+{
+    SqliteStatement statement(db, "SELECT count(*) FROM sqlite_schema");
+    return statement.step() && statement.integer(0) > 0;
+}
+
+} // namespace
+
+HistoryStore::HistoryStore(const QString &path)
+    : m_path(path)
+{
+}
+
+HistoryStore::~HistoryStore()
+{
+    sqlite3_close_v2(m_db);
+}
+
+std::unique_ptr<HistoryStore> HistoryStore::open(const QString &path, Purpose purpose, int busyTimeoutMs)
+{
+    std::unique_ptr<HistoryStore> store(new HistoryStore(path));
+    const QFileInfo file(path);
+    if (purpose == Purpose::Questions && !file.exists()) {
+        store->m_errorMessage = u"There is no history store at %1; vmr history import makes one."_s.arg(path);
+        return store;
+    }
+    if (purpose == Purpose::Import && !QDir().mkpath(file.absolutePath())) {
+        store->m_errorMessage = u"The folder of the history store %1 cannot be made."_s.arg(path);
+        return store;
+    }
+    // One connection per thread: SQLite's own locks between threads are not needed.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX
+        | (purpose == Purpose::Import ? SQLITE_OPEN_CREATE : 0);
+    const int result = sqlite3_open_v2(QFile::encodeName(path).constData(), &store->m_db, flags, nullptr);
+    if (result != SQLITE_OK) {
+        store->fail(
+            u"The history store %1 cannot be opened: %2."_s
+                .arg(path, QString::fromUtf8(store->m_db ? sqlite3_errmsg(store->m_db) : sqlite3_errstr(result))));
+        return store;
+    }
+    sqlite3_busy_timeout(store->m_db, busyTimeoutMs);
+    store->prepare(purpose);
+    return store;
+}
+
+bool HistoryStore::prepare(Purpose purpose)
+{
+    try {
+        const qint64 application = pragmaValue(m_db, "PRAGMA application_id");
+        const qint64 version = pragmaValue(m_db, "PRAGMA user_version");
+        if (application == 0 && version == 0 && !hasTables(m_db)) {
+            if (purpose == Purpose::Questions) {
+                fail(u"The history store %1 is empty; vmr history import fills it."_s.arg(m_path));
+                return false;
+            }
+            execute("PRAGMA journal_mode=WAL");
+            StoreTransaction transaction(*this);
+            execute(Schema);
+            execute("PRAGMA application_id=" + QByteArray::number(ApplicationId));
+            execute("PRAGMA user_version=" + QByteArray::number(SchemaVersion));
+            transaction.commit();
+        } else if (application != ApplicationId) {
+            fail(u"%1 is no history store of Velmora."_s.arg(m_path));
+            return false;
+        } else if (version != SchemaVersion) {
+            fail(u"The history store %1 is of version %2; this Velmora reads version %3."_s.arg(m_path).arg(version).arg(
+                SchemaVersion));
+            return false;
+        }
+        // A kill leaves whole transactions either way; NORMAL spares a sync at every commit in WAL.
+        execute("PRAGMA synchronous=NORMAL");
+        return true;
+    } catch (const StoreError &error) {
+        if (error.isBusy())
+            fail(u"The history store %1 is busy: another import is writing it."_s.arg(m_path));
+        else
+            fail(u"The history store %1 is damaged or no history store: %2."_s.arg(m_path,
+                                                                                   QString::fromUtf8(error.what())));
+        return false;
+    }
+}
+
+void HistoryStore::fail(const QString &message)
+{
+    m_errorMessage = message;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+void HistoryStore::execute(QByteArrayView sql)
+{
+    const QByteArray text = sql.toByteArray();
+    checkResult(m_db, sqlite3_exec(m_db, text.constData(), nullptr, nullptr, nullptr));
+}
+
+QString HistoryStore::defaultPath()
+{
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QDir::home().filePath(u".local/share"_s);
+    return QDir(data).filePath(u"Velmora/history.sqlite"_s);
+}
+
+StoreTransaction::StoreTransaction(HistoryStore &store)
+    : m_store(store)
+{
+    m_store.execute("BEGIN IMMEDIATE");
+}
+
+StoreTransaction::~StoreTransaction()
+{
+    if (m_open) {
+        try {
+            m_store.execute("ROLLBACK");
+        } catch (const StoreError &) {
+            // The transaction ends with the connection either way.
+        }
+    }
+}
+
+void StoreTransaction::commit()
+{
+    m_store.execute("COMMIT");
+    m_open = false;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+// A connection to a history store: one SQLite file that keeps every list imported, each record
+// version once with the first and the last list it stands in.
+//
+// A connection belongs to the thread that uses it: open one for each thread (the viewer opens its
+// own in the worker that runs a question or an import). Readers keep reading while an import
+// writes; a second writer waits up to the busy timeout for the first, then fails as busy.
+//
+// The schema, version SchemaVersion:
+//
+//     network(id, name)                 one timeline per network name of the headers
+//     list(id, network, date, day, crc, records, file, header)
+//                                       every list imported: its date as a Julian day, its day
+//                                       number, "verified", "mismatch" or "none", how many
+//                                       records, the file it came from (an archive's member after
+//                                       " › ") and its first line
+//     version(address, network, occurrence, first_date, last_date, record)
+//                                       a record as it stood unchanged in consecutive lists of its
+//                                       network, filed by address (an AddressKey, so that the
+//                                       table reads in address order); `occurrence` counts the
+//                                       records at the same address before it in the list (they
+//                                       pair with the same occurrence, as compareLists pairs them);
+//                                       `last_date` NULL while the version stands in the network's
+//                                       newest list; the record without its trailing blanks
+//     kept_text(network, list, text)    the whole text of the newest list of a network, compressed,
+//                                       the base of a NODEDIFF imported later
+class HistoryStore
+{
+public:
+    static constexpr int SchemaVersion = 1;
+    // How long a connection waits for another that writes, by default.
+    static constexpr int DefaultBusyTimeoutMs = 10'000;
+
+    enum class Purpose {
+        Questions, // the store must exist; nothing is created
+        Import,    // the store, and its folder, are made when they are missing
+    };
+
+    // Opens the store at `path`. Check isOpen(); when it is not, errorMessage() says why in a
+    // sentence that names the path: no store there (for questions), a file that is no history
+    // store or is damaged, a store of another schema version, one that cannot be made or opened.
+    static std::unique_ptr<HistoryStore> open(const QString &path, Purpose purpose,
+                                              int busyTimeoutMs = DefaultBusyTimeoutMs);
+    ~HistoryStore();
+    HistoryStore(const HistoryStore &) = delete;
+    HistoryStore &operator=(const HistoryStore &) = delete;
+
+    bool isOpen() const { return m_db != nullptr; }
+    const QString &errorMessage() const { return m_errorMessage; }
+    const QString &path() const { return m_path; }
+
+    // The connection, for the store's own queries.
+    sqlite3 *handle() const { return m_db; }
+
+    // Runs SQL that answers no rows; throws StoreError.
+    void execute(QByteArrayView sql);
+
+    // The default place of the store: $XDG_DATA_HOME/Velmora/history.sqlite, or
+    // ~/.local/share/Velmora/history.sqlite when XDG_DATA_HOME is unset or empty.
+    static QString defaultPath();
+
+private:
+    explicit HistoryStore(const QString &path);
+    // Reads or makes the schema; false with m_errorMessage set when the store cannot be used.
+    bool prepare(Purpose purpose);
+    void fail(const QString &message);
+
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+    QString m_errorMessage;
+};
+
+// Runs the work of one transaction: BEGIN IMMEDIATE (waiting for another writer up to the busy
+// timeout), COMMIT when the work returns, ROLLBACK when it throws (the exception then goes on).
+class StoreTransaction
+{
+public:
+    explicit StoreTransaction(HistoryStore &store);
+    ~StoreTransaction();
+    StoreTransaction(const StoreTransaction &) = delete;
+    StoreTransaction &operator=(const StoreTransaction &) = delete;
+
+    void commit();
+
+private:
+    HistoryStore &m_store;
+    bool m_open = true;
+};

@@ -1,0 +1,430 @@
+#include "ListImporter.h"
+
+#include "AddressKey.h"
+#include "HistoryStore.h"
+#include "ListComparison.h"
+#include "ListDate.h"
+#include "NodelistInfo.h"
+#include "SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Records and versions, each at a place: an address (its AddressKey) and an occurrence (the
+// records at the same address before it in its list), kept in place order with their bytes in one
+// buffer. The records of a list are its versions as they would begin with it.
+class VersionRows
+{
+public:
+    struct Row
+    {
+        qint64 first = 0;
+        std::optional<qint64> last; // nothing while it stands in the newest list
+        qsizetype address = 0;      // the offsets of the address and the record in the buffer
+        qsizetype record = 0;
+        qsizetype addressSize = 0;
+        qsizetype recordSize = 0;
+        int occurrence = 0;
+        bool continued = false; // the list being imported holds the same record at the same place
+    };
+
+    void reserve(qsizetype rows, qsizetype bytes)
+    {
+        m_rows.reserve(size_t(rows));
+        m_bytes.reserve(bytes);
+    }
+
+    void add(QByteArrayView address, int occurrence, QByteArrayView record, qint64 first, std::optional<qint64> last)
+    {
+        Row row{first,          last,          m_bytes.size(), m_bytes.size() + address.size(),
+                address.size(), record.size(), occurrence};
+        m_bytes.append(address);
+        m_bytes.append(record);
+        m_rows.push_back(row);
+    }
+
+    std::vector<Row> &rows() { return m_rows; }
+    const std::vector<Row> &rows() const { return m_rows; }
+    QByteArrayView address(const Row &row) const
+    {
+        return QByteArrayView(m_bytes).sliced(row.address, row.addressSize);
+    }
+    QByteArrayView record(const Row &row) const { return QByteArrayView(m_bytes).sliced(row.record, row.recordSize); }
+
+    // Orders two places: negative, zero or positive.
+    int compare(const Row &row, const VersionRows &others, const Row &other) const
+    {
+        const int addresses = QtPrivate::compareMemory(address(row), others.address(other));
+        return addresses != 0 ? addresses : row.occurrence - other.occurrence;
+    }
+
+    // Whether `others` holds the same records at the same places.
+    bool samePlacesAndRecords(const VersionRows &others) const
+    {
+        const auto same = [&](const Row &row, const Row &other) {
+            return compare(row, others, other) == 0 && record(row) == others.record(other);
+        };
+        return std::equal(m_rows.cbegin(), m_rows.cend(), others.m_rows.cbegin(), others.m_rows.cend(), same);
+    }
+
+    // Puts the rows in place order, when they are not already.
+    void sort()
+    {
+        const auto before = [this](const Row &a, const Row &b) { return compare(a, *this, b) < 0; };
+        if (!std::is_sorted(m_rows.begin(), m_rows.end(), before))
+            std::sort(m_rows.begin(), m_rows.end(), before);
+    }
+
+private:
+    std::vector<Row> m_rows;
+    QByteArray m_bytes;
+};
+
+using Row = VersionRows::Row;
+
+// Every record of the list, without its trailing blanks, as versions that begin on `date`.
+VersionRows recordsOf(const LineTable &lines, qint64 date)
+{
+    // Against an empty list every record is added: each with its address, in address order.
+    const std::vector<ListChange> everyRecord = compareLists(LineTable(), lines);
+    VersionRows records;
+    records.reserve(qsizetype(everyRecord.size()), lines.byteCount() + qsizetype(everyRecord.size()) * 20);
+    std::string address;
+    std::string previous;
+    int occurrence = 0;
+    for (const ListChange &change : everyRecord) {
+        address.clear();
+        AddressKey::append(address, change.address);
+        occurrence = address == previous ? occurrence + 1 : 0;
+        const QByteArrayView key(address.data(), qsizetype(address.size()));
+        const QByteArrayView record = comparedRecord(lines.bytes(change.newLine));
+        // A UTF-8 file's bytes are UTF-8 already; a Windows-1252 file's are decoded.
+        if (lines.encodingFor(record) == TextCodec::Encoding::Utf8)
+            records.add(key, occurrence, record, date, std::nullopt);
+        else
+            records.add(key, occurrence, lines.decode(record).toUtf8(), date, std::nullopt);
+        std::swap(previous, address);
+    }
+    records.sort();
+    return records;
+}
+
+// Lists of part of a network: the header calls them so, or every record is a point's.
+bool isSegmentOrPointlist(const QString &headerLine, const VersionRows &records)
+{
+    for (const QString &word : {u"segment"_s, u"pointlist"_s, u"point list"_s}) {
+        if (headerLine.contains(word, Qt::CaseInsensitive))
+            return true;
+    }
+    const auto isPointRecord = [&records](const Row &row) {
+        const QByteArrayView record = records.record(row);
+        const QByteArray keyword
+            = record.first(std::max<qsizetype>(0, record.indexOf(','))).trimmed().toByteArray().toLower();
+        return keyword == "point" || keyword == "boss";
+    };
+    return std::all_of(records.rows().cbegin(), records.rows().cend(), isPointRecord);
+}
+
+QByteArrayView crcName(NodelistInfo::CrcCheck check)
+{
+    switch (check) {
+    case NodelistInfo::CrcCheck::Verified:
+        return "verified";
+    case NodelistInfo::CrcCheck::Mismatch:
+        return "mismatch";
+    case NodelistInfo::CrcCheck::Missing:
+        break;
+    }
+    return "none";
+}
+
+QString dateText(qint64 julianDay)
+{
+    return QDate::fromJulianDay(julianDay).toString(Qt::ISODate);
+}
+
+// The versions of one network's timeline, inside the transaction of a list.
+class TimelineWriter
+{
+public:
+    TimelineWriter(sqlite3 *db, qint64 network)
+        : m_db(db)
+        , m_network(network)
+    {
+    }
+
+    std::optional<qint64> neighbourDate(bool before, qint64 date)
+    {
+        SqliteStatement statement(m_db,
+                                  before ? "SELECT max(date) FROM list WHERE network = ?1 AND date < ?2"
+                                         : "SELECT min(date) FROM list WHERE network = ?1 AND date > ?2");
+        statement.bind(1, m_network).bind(2, date);
+        return statement.step() ? statement.optionalInteger(0) : std::nullopt;
+    }
+
+    // The versions that stand in the list of `date`, which is the network's newest when `newest`.
+    VersionRows versionsAt(qint64 date, bool newest)
+    {
+        // The table is filed by address, network and occurrence: read in address order, the
+        // versions come in place order.
+        SqliteStatement statement(m_db,
+                                  newest ? "SELECT address, occurrence, first_date, last_date, record FROM version "
+                                           "WHERE network = ?1 AND last_date IS NULL ORDER BY address"
+                                         : "SELECT address, occurrence, first_date, last_date, record FROM version "
+                                           "WHERE network = ?1 AND first_date <= ?2 AND "
+                                           "(last_date >= ?2 OR last_date IS NULL) ORDER BY address");
+        statement.bind(1, m_network);
+        if (!newest)
+            statement.bind(2, date);
+        VersionRows versions;
+        while (statement.step()) {
+            versions.add(statement.view(0), int(statement.integer(1)), statement.view(4), statement.integer(2),
+                         statement.optionalInteger(3));
+        }
+        versions.sort();
+        return versions;
+    }
+
+    void insert(const VersionRows &rows, const Row &row, qint64 first, std::optional<qint64> last)
+    {
+        m_insert.bindBlob(1, rows.address(row)).bind(2, m_network).bind(3, row.occurrence);
+        m_insert.bind(4, first).bind(5, last).bind(6, rows.record(row)).run();
+    }
+
+    void setLast(const VersionRows &rows, const Row &row, std::optional<qint64> last)
+    {
+        bindKey(m_setLast, rows, row).bind(5, last).run();
+    }
+
+    void setFirst(const VersionRows &rows, const Row &row, qint64 first)
+    {
+        bindKey(m_setFirst, rows, row).bind(5, first).run();
+    }
+
+    // Splits a version that spans the list between `previous` and `next`, which does not hold it,
+    // into the part up to `previous` and the part from `next`.
+    void split(const VersionRows &rows, const Row &row, qint64 previous, qint64 next)
+    {
+        insert(rows, row, next, row.last);
+        setLast(rows, row, previous);
+    }
+
+private:
+    SqliteStatement &bindKey(SqliteStatement &statement, const VersionRows &rows, const Row &row)
+    {
+        statement.bindBlob(1, rows.address(row)).bind(2, m_network).bind(3, row.occurrence);
+        return statement.bind(4, row.first);
+    }
+
+    sqlite3 *m_db;
+    qint64 m_network;
+    SqliteStatement m_insert{m_db,
+                             "INSERT INTO version(address, network, occurrence, first_date, last_date, record) "
+                             "VALUES(?1, ?2, ?3, ?4, ?5, ?6)"};
+    SqliteStatement m_setLast{m_db,
+                              "UPDATE version SET last_date = ?5 "
+                              "WHERE address = ?1 AND network = ?2 AND occurrence = ?3 AND first_date = ?4"};
+    SqliteStatement m_setFirst{m_db,
+                               "UPDATE version SET first_date = ?5 "
+                               "WHERE address = ?1 AND network = ?2 AND occurrence = ?3 AND first_date = ?4"};
+};
+
+// The row of `versions` at the place of `row` of `records`, moving `next` on past the places before
+// it; nothing when there is none.
+Row *rowAt(VersionRows &versions, size_t &next, const VersionRows &records, const Row &row)
+{
+    std::vector<Row> &rows = versions.rows();
+    while (next < rows.size() && versions.compare(rows[next], records, row) < 0)
+        ++next;
+    return next < rows.size() && versions.compare(rows[next], records, row) == 0 ? &rows[next] : nullptr;
+}
+
+// Joins `records`, those of the list dated `date`, into the versions of its timeline, whose lists
+// around it are dated `previous` and `next` when there are such lists; `before` and `after` are
+// the versions of those lists. Each record's first date becomes that of the version it stands in.
+void joinRecords(TimelineWriter &writer, VersionRows &records, qint64 date, std::optional<qint64> previous,
+                 std::optional<qint64> next, VersionRows &before, VersionRows &after)
+{
+    // A new version ends with this list when a later one is there; else it stands in the newest.
+    const std::optional<qint64> newLast = next ? std::optional<qint64>(date) : std::nullopt;
+    size_t nextBefore = 0;
+    size_t nextAfter = 0;
+    for (Row &record : records.rows()) {
+        Row *earlier = rowAt(before, nextBefore, records, record);
+        Row *later = rowAt(after, nextAfter, records, record);
+        const bool spanning = earlier && later && earlier->first == later->first;
+        const bool continuesEarlier = earlier && before.record(*earlier) == records.record(record);
+        const bool continuesLater = later && after.record(*later) == records.record(record);
+        if (continuesEarlier) {
+            earlier->continued = true;
+            record.first = earlier->first;
+        }
+        // Two versions of one record in consecutive lists are one version: a list put between
+        // them can continue one or the other, never join two.
+        if (spanning && continuesEarlier)
+            continue;
+        if (!spanning && continuesEarlier) {
+            if (next)
+                writer.setLast(before, *earlier, date);
+        } else if (!spanning && continuesLater) {
+            writer.setFirst(after, *later, date);
+        } else {
+            writer.insert(records, record, date, newLast);
+        }
+    }
+    // The versions of the list before that this one does not continue end there.
+    for (const Row &version : before.rows()) {
+        if (version.continued)
+            continue;
+        const bool spanning = next && (!version.last || *version.last >= *next);
+        if (spanning)
+            writer.split(before, version, *previous, *next);
+        else if (!version.last)
+            writer.setLast(before, version, *previous);
+    }
+}
+
+qint64 listCount(sqlite3 *db, qint64 network)
+{
+    SqliteStatement count(db, "SELECT count(*) FROM list WHERE network = ?1");
+    return count.bind(1, network).step() ? count.integer(0) : 0;
+}
+
+qint64 networkId(sqlite3 *db, const QString &name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    SqliteStatement find(db, "SELECT id FROM network WHERE name = ?1");
+    if (find.bind(1, QByteArrayView(utf8)).step())
+        return find.integer(0);
+    SqliteStatement add(db, "INSERT INTO network(name) VALUES(?1)");
+    add.bind(1, QByteArrayView(utf8)).run();
+    return sqlite3_last_insert_rowid(db);
+}
+
+} // namespace
+
+// The versions that stand in the newest list of a network, as the last import left them: the next
+// list of that network, when it comes after, needs not read them from the store again.
+struct ListImporter::NewestVersions
+{
+    qint64 network = 0;
+    qint64 date = 0;
+    qint64 lists = 0; // of the network: another count means another import changed the timeline
+    VersionRows versions;
+};
+
+// The text of the newest list imported of a network, kept in the store when the import ends.
+struct ListImporter::NewestText
+{
+    qint64 network = 0;
+    qint64 list = 0;
+    QByteArray content;
+};
+
+ListImporter::ListImporter(HistoryStore &store)
+    : m_store(store)
+{
+}
+
+ListImporter::~ListImporter() = default;
+
+ListImportResult ListImporter::import(const LineTable &lines, const QString &file, bool verifiedOnly)
+{
+    ListImportResult result;
+    const QByteArray headerBytes = listLine(lines, 1).toByteArray();
+    const QString headerLine = lines.decode(headerBytes);
+    const NodelistHeader header = NodelistHeader::parse(headerLine);
+    const QDate date = listDate(header, headerLine);
+    result.network = header.network;
+    result.date = date;
+    if (!date.isValid()) {
+        result.message = u"its header gives no date"_s;
+        return result;
+    }
+    const qint64 day = date.toJulianDay();
+    VersionRows records = recordsOf(lines, day);
+    if (isSegmentOrPointlist(headerLine, records)) {
+        result.message = u"it is a segment or a pointlist, which the history leaves out"_s;
+        return result;
+    }
+    const NodelistInfo::CrcCheck crc = checkNodelistCrc(lines);
+    if (verifiedOnly && crc != NodelistInfo::CrcCheck::Verified) {
+        result.message = crc == NodelistInfo::CrcCheck::Mismatch ? u"its CRC does not match"_s
+                                                                 : u"its header states no CRC"_s;
+        return result;
+    }
+    sqlite3 *db = m_store.handle();
+    StoreTransaction transaction(m_store);
+    const qint64 network = networkId(db, header.network);
+    TimelineWriter writer(db, network);
+    {
+        SqliteStatement existing(db, "SELECT file FROM list WHERE network = ?1 AND date = ?2");
+        if (existing.bind(1, network).bind(2, day).step()) {
+            // The list of that date again is one that gives the same records.
+            const bool same = records.samePlacesAndRecords(writer.versionsAt(day, false));
+            result.outcome = same ? ListImportResult::Outcome::AlreadyPresent : ListImportResult::Outcome::Skipped;
+            result.message = same
+                ? u"the store holds it already"_s
+                : u"the store holds another list of %1 dated %2, from %3"_s.arg(header.network, dateText(day),
+                                                                                QString::fromUtf8(existing.view(0)));
+            return result;
+        }
+    }
+    const std::optional<qint64> previous = writer.neighbourDate(true, day);
+    const std::optional<qint64> next = writer.neighbourDate(false, day);
+    const bool appended = !next;
+    const qint64 lists = listCount(db, network);
+    VersionRows before;
+    if (previous && appended && m_newest && m_newest->network == network && m_newest->date == *previous
+        && m_newest->lists == lists)
+        before = std::move(m_newest->versions);
+    else if (previous)
+        before = writer.versionsAt(*previous, appended);
+    m_newest.reset();
+    VersionRows after = next ? writer.versionsAt(*next, false) : VersionRows();
+    joinRecords(writer, records, day, previous, next, before, after);
+
+    SqliteStatement addList(db,
+                            "INSERT INTO list(network, date, day, crc, records, file, header) "
+                            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    const QByteArray fileName = file.toUtf8();
+    addList.bind(1, network).bind(2, day).bind(3, header.day).bind(4, crcName(crc)).bind(5, qint64(records.rows().size()));
+    addList.bind(6, QByteArrayView(fileName)).bindBlob(7, headerBytes).run();
+    const qint64 listId = sqlite3_last_insert_rowid(db);
+    transaction.commit();
+
+    if (appended) {
+        // The records, with the first dates of their versions, are the versions of the newest list.
+        m_newest.reset(new NewestVersions{network, day, lists + 1, std::move(records)});
+        if (m_newestText && m_newestText->network != network)
+            keepNewestText();
+        m_newestText.reset(new NewestText{network, listId, lines.content().toByteArray()});
+    }
+    result.outcome = ListImportResult::Outcome::Imported;
+    return result;
+}
+
+void ListImporter::keepNewestText()
+{
+    if (!m_newestText)
+        return;
+    const std::unique_ptr<NewestText> text = std::move(m_newestText);
+    sqlite3 *db = m_store.handle();
+    StoreTransaction transaction(m_store);
+    // Kept only while that list is still the newest of its network.
+    SqliteStatement newest(db, "SELECT max(date) = (SELECT date FROM list WHERE id = ?2) FROM list WHERE network = ?1");
+    if (!newest.bind(1, text->network).bind(2, text->list).step() || newest.integer(0) != 1)
+        return;
+    const QByteArray compressed = qCompress(text->content, 1);
+    SqliteStatement keep(db, "INSERT OR REPLACE INTO kept_text(network, list, text) VALUES(?1, ?2, ?3)");
+    keep.bind(1, text->network).bind(2, text->list).bindBlob(3, compressed).run();
+    transaction.commit();
+}

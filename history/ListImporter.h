@@ -1,0 +1,68 @@
+#pragma once
+
+#include "LineTable.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+class HistoryStore;
+
+// What became of a list given to the store.
+struct ListImportResult
+{
+    enum class Outcome {
+        Imported,
+        AlreadyPresent, // the same list is in the store: nothing changed
+        Skipped,        // `message` says why
+    };
+
+    Outcome outcome = Outcome::Skipped;
+    QString message; // for a list skipped or already present: a sentence for the user
+    QString network;
+    QDate date;
+};
+
+// Imports whole lists into a history store, each in one transaction: a list is in the store
+// whole or not at all, whatever stops the import.
+//
+// A list's records pair with those of the lists before and after it in its network's timeline
+// by address, several records at one address by their order in the list, as compareLists pairs
+// them; a record the same as its pair (trailing blanks aside) continues that version, any other
+// begins a version. A list may come before, between or after those in the store: a version that
+// spans its date is split where the list differs from it, and a version of the list before or
+// after grows to take it in where the list holds the same record.
+class ListImporter
+{
+public:
+    explicit ListImporter(HistoryStore &store);
+    ~ListImporter();
+    ListImporter(const ListImporter &) = delete;
+    ListImporter &operator=(const ListImporter &) = delete;
+
+    // Imports `lines`, a whole list read from `file` (its path, an archive's member after " › "),
+    // unless `verifiedOnly` and its CRC is not verified. Skipped, with a message: a list whose
+    // header gives no date, a segment or pointlist (a header that says so, or points alone), a
+    // second list of the same network and date, and with verifiedOnly a list whose CRC does not
+    // match or is not stated. Already present: a list of a network and date in the store that
+    // gives the same records (comments aside).
+    //
+    // Throws StoreError when the store fails (busy beyond its timeout, a full disk, a damaged
+    // file); the store is then as it was before. Throws std::bad_alloc when memory runs out.
+    ListImportResult import(const LineTable &lines, const QString &file, bool verifiedOnly);
+
+    // Keeps the whole text of the newest list imported, when it is still the newest of its
+    // network, for a NODEDIFF that starts from it (one transaction of its own). The text of a
+    // network's newest list is kept when a list of another network is imported after it; call
+    // this when the import ends. Throws as import() does.
+    void keepNewestText();
+
+private:
+    struct NewestVersions;
+    struct NewestText;
+
+    HistoryStore &m_store;
+    std::unique_ptr<NewestVersions> m_newest;
+    std::unique_ptr<NewestText> m_newestText;
+};

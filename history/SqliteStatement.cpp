@@ -1,0 +1,109 @@
+#include "SqliteStatement.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+StoreError errorOf(sqlite3 *db, int result)
+{
+    const int primary = result & 0xFF;
+    const QByteArray message = db ? QByteArray(sqlite3_errmsg(db)) : QByteArray(sqlite3_errstr(result));
+    return StoreError(message, primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
+}
+
+} // namespace
+
+void checkResult(sqlite3 *db, int result)
+{
+    if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE)
+        throw errorOf(db, result);
+}
+
+SqliteStatement::SqliteStatement(sqlite3 *db, QByteArrayView sql)
+    : m_db(db)
+{
+    checkResult(db, sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &m_statement, nullptr));
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+SqliteStatement &SqliteStatement::bind(int index, qint64 value)
+{
+    checkResult(m_db, sqlite3_bind_int64(m_statement, index, value));
+    return *this;
+}
+
+SqliteStatement &SqliteStatement::bind(int index, QByteArrayView text)
+{
+    checkResult(m_db,
+                sqlite3_bind_text(m_statement, index, text.data() ? text.data() : "", int(text.size()), SQLITE_STATIC));
+    return *this;
+}
+
+SqliteStatement &SqliteStatement::bindBlob(int index, QByteArrayView bytes)
+{
+    checkResult(m_db,
+                sqlite3_bind_blob(m_statement, index, bytes.data() ? bytes.data() : "", int(bytes.size()),
+                                  SQLITE_STATIC));
+    return *this;
+}
+
+SqliteStatement &SqliteStatement::bindNull(int index)
+{
+    checkResult(m_db, sqlite3_bind_null(m_statement, index));
+    return *this;
+}
+
+SqliteStatement &SqliteStatement::bind(int index, std::optional<qint64> value)
+{
+    return value.has_value() ? bind(index, value.value_or(0)) : bindNull(index);
+}
+
+bool SqliteStatement::step()
+{
+    const int result = sqlite3_step(m_statement);
+    if (result != SQLITE_ROW && result != SQLITE_DONE) {
+        const StoreError error = errorOf(m_db, result);
+        sqlite3_reset(m_statement);
+        throw error;
+    }
+    return result == SQLITE_ROW;
+}
+
+void SqliteStatement::run()
+{
+    step();
+    reset();
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+qint64 SqliteStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+std::optional<qint64> SqliteStatement::optionalInteger(int column) const
+{
+    if (sqlite3_column_type(m_statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    return integer(column);
+}
+
+QByteArray SqliteStatement::bytes(int column) const
+{
+    return view(column).toByteArray();
+}
+
+QByteArrayView SqliteStatement::view(int column) const
+{
+    const void *data = sqlite3_column_blob(m_statement, column);
+    return {static_cast<const char *>(data), sqlite3_column_bytes(m_statement, column)};
+}

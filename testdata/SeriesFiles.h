@@ -1,0 +1,11 @@
+#pragma once
+
+#include "NodelistGenerator.h"
+
+#include <QString>
+#include <QStringList>
+
+// Writes every week of `series` in its form into `folder`, in a folder for each year ("1990"),
+// since the names of a week repeat every year: the list, the NODEDIFF, or a ZIP that holds the
+// list. Answers the paths written, in the series' order; empty when a file could not be written.
+QStringList writeSeries(const GeneratedSeries &series, const QString &folder);

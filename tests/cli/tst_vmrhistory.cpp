@@ -1,0 +1,243 @@
+#include "HistoryImport.h"
+#include "HistoryQueries.h"
+#include "HistoryStore.h"
+#include "HistoryWeeks.h"
+#include "NodelistGenerator.h"
+#include "SeriesFiles.h"
+#include "TemporaryFolder.h"
+#include "TestCase.h"
+#include "VmrRun.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace HistoryWeeks;
+
+namespace {
+
+// The lines a history command writes for 1:100/1 of the four weeks, and what it writes for a
+// store that cannot be read.
+const QString ChangingHistory = u"1996-01-05\t1996-01-12\t"_s + QString::fromLatin1(Changing)
+    + u"\n1996-01-19\t1996-01-26\t"_s + QString::fromLatin1(Changed) + u'\n';
+
+// What is wrong with the lists in the store, each against the week of the series it is: a list
+// of no week, or one whose records are not the week's. Empty when every list is whole.
+QString faultOfLists(HistoryStore &store, const GeneratedSeries &series)
+{
+    for (const HistoryQueries::ImportedList &list : HistoryQueries::importedLists(store)) {
+        const auto week = std::find_if(series.weeks.cbegin(), series.weeks.cend(),
+                                       [&list](const GeneratedSeries::Week &each) { return each.date == list.date; });
+        if (week == series.weeks.cend())
+            return u"a list of no week: "_s + list.date.toString(Qt::ISODate);
+        if (recordsAt(store, list.date) != recordsOfList(week->list))
+            return u"the records of "_s + list.date.toString(Qt::ISODate);
+    }
+    return {};
+}
+
+} // namespace
+
+// vmr history: the import's summary and statuses, the questions' outputs, and a store whole after
+// an import killed in the middle.
+class TestVmrHistory : public TestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void importSummary();
+    void nothingToImport();
+    void questions_data();
+    void questions();
+    void storesThatCannotBeRead_data();
+    void storesThatCannotBeRead();
+    void defaultStore();
+    void killedImportLeavesWholeLists();
+
+private:
+    void initTest() override { QVERIFY(m_folder.renew()); }
+    QString db() const { return m_folder.filePath(u"store/history.sqlite"_s); }
+    // The four weeks in the folder "weeks", imported into db().
+    void importWeeks();
+
+    TemporaryFolder m_folder;
+};
+
+void TestVmrHistory::importWeeks()
+{
+    QVERIFY(m_folder.makeFolder(u"weeks"_s));
+    for (int index = 0; index < 4; ++index)
+        m_folder.write(u"weeks/NODELIST.%1"_s.arg(Weeks[index].dayOfYear()), week(index));
+    const VmrResult result = vmrInProcess({u"history"_s, u"import"_s, u"--db"_s, db(), m_folder.filePath(u"weeks"_s)});
+    QCOMPARE(result.err, u"imported 4\nalready present 0\nskipped 0\n"_s);
+    QCOMPARE(result.status, 0);
+}
+
+void TestVmrHistory::importSummary()
+{
+    importWeeks();
+    const QString readme = m_folder.write(u"README"_s, "Not a list\r\n");
+    const VmrResult again = vmrInProcess(
+        {u"history"_s, u"import"_s, m_folder.filePath(u"weeks/NODELIST.5"_s), readme, u"--db=%1"_s.arg(db())});
+    QCOMPARE(again.out, QString());
+    QCOMPARE(again.err,
+             u"vmr: %1: skipped: it is neither a nodelist nor a NODEDIFF\n"
+             u"vmr: %2: already present: the store holds it already\n"
+             u"imported 0\nalready present 1\nskipped 1\n"_s.arg(readme, m_folder.filePath(u"weeks/NODELIST.5"_s)));
+    QCOMPARE(again.status, 0);
+}
+
+// Nothing imported and nothing already there: status 1. A list whose CRC fails is kept out
+// with --verified-only.
+void TestVmrHistory::nothingToImport()
+{
+    const QString bad = m_folder.write(u"bad"_s, listOf(Weeks[0], WeekRecords[0], false));
+    const VmrResult result = vmrInProcess({u"history"_s, u"import"_s, u"--verified-only"_s, u"--db"_s, db(), bad});
+    QCOMPARE(result.err,
+             u"vmr: %1: skipped: its CRC does not match\nimported 0\nalready present 0\nskipped 1\n"_s.arg(bad));
+    QCOMPARE(result.status, 1);
+    const VmrResult lists = vmrInProcess({u"history"_s, u"lists"_s, u"--db"_s, db()});
+    QCOMPARE(lists.status, 3);
+}
+
+void TestVmrHistory::questions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<int>("status");
+    const QString json1 = uR"({"address":"1:100/1","from":"1996-01-05","to":"1996-01-12","from_day":5,"to_day":12,)"
+                          uR"("record":",1,Changing_BBS,Town,Ann_Smith,1-555-0101,9600,CM","fields":[]})"
+                          u"\n"
+                          uR"({"address":"1:100/1","from":"1996-01-19","to":"1996-01-26","from_day":19,"to_day":26,)"
+                          uR"("record":",1,Changing_BBS,Town,Ann_Smith,1-555-0199,9600,CM","fields":["phone"]})"
+                          u"\n"_s;
+    // clang-format off
+    QTest::newRow("node") << QStringList{u"history"_s, u"node"_s, u"1:100/1"_s} << ChangingHistory << 0;
+    QTest::newRow("node, --json after") << QStringList{u"history"_s, u"node"_s, u"1:100/1"_s, u"--json"_s} << json1 << 0;
+    QTest::newRow("node nowhere") << QStringList{u"history"_s, u"node"_s, u"1:100/9"_s} << QString() << 3;
+    QTest::newRow("find") << QStringList{u"history"_s, u"find"_s, u"twin b"_s}
+        << u"1:100/4\t1996-01-05\t1996-01-19\tsysop\tTwin_B\n1:100/4\t1996-01-26\t1996-01-26\tsysop\tTwin_B_Moved\n"_s << 0;
+    QTest::newRow("find --json") << QStringList{u"history"_s, u"--json"_s, u"find"_s, u"ELSEWHERE"_s} << QString() << 2;
+    QTest::newRow("find, --json") << QStringList{u"history"_s, u"find"_s, u"--json"_s, u"ELSEWHERE"_s}
+        << uR"({"address":"1:100/2","from":"1996-01-05","to":"1996-01-26","field":"location","value":"Elsewhere"})"
+           u"\n"_s << 0;
+    QTest::newRow("find nothing") << QStringList{u"history"_s, u"find"_s, u"zzz"_s} << QString() << 3;
+    QTest::newRow("at") << QStringList{u"history"_s, u"at"_s, u"1996-01-20"_s}
+        << u"1:1/0\t"_s + QString::fromLatin1(Zone) + u"\n1:100/0\t"_s + QString::fromLatin1(Host) + u"\n1:100/1\t"_s
+           + QString::fromLatin1(Changed) + u"\n1:100/3\t"_s + QString::fromLatin1(Added) + u"\n1:100/4\t"_s
+           + QString::fromLatin1(TwinA) + u"\n1:100/4\t"_s + QString::fromLatin1(TwinB) + u'\n' << 0;
+    QTest::newRow("at before the first") << QStringList{u"history"_s, u"at"_s, u"1996-01-04"_s} << QString() << 3;
+    QTest::newRow("at no date") << QStringList{u"history"_s, u"at"_s, u"20-01-1996"_s} << QString() << 2;
+    QTest::newRow("lists") << QStringList{u"history"_s, u"lists"_s}
+        << u"1996-01-05\t5\tFidoNet\t6\tverified\t%1/NODELIST.5\n"
+           u"1996-01-12\t12\tFidoNet\t7\tverified\t%1/NODELIST.12\n"
+           u"1996-01-19\t19\tFidoNet\t6\tverified\t%1/NODELIST.19\n"
+           u"1996-01-26\t26\tFidoNet\t7\tverified\t%1/NODELIST.26\n"_s << 0;
+    // clang-format on
+}
+
+void TestVmrHistory::questions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    QFETCH(int, status);
+    importWeeks();
+    const VmrResult result = vmrInProcess(arguments << u"--db"_s << db());
+    QCOMPARE(result.out, QString(out).replace(u"%1"_s, m_folder.filePath(u"weeks"_s)));
+    QCOMPARE(result.status, status);
+    if (status != 2)
+        QCOMPARE(result.err, QString());
+}
+
+void TestVmrHistory::storesThatCannotBeRead_data()
+{
+    QTest::addColumn<QByteArray>("content"); // of the store's file; none for no file
+    QTest::addColumn<QString>("message");    // %1 the store's path
+    // clang-format off
+    QTest::newRow("missing") << QByteArray() << "vmr: There is no history store at %1; vmr history import makes one.\n";
+    QTest::newRow("damaged") << QByteArray(4096, 'x')
+                             << "vmr: The history store %1 is damaged or no history store: file is not a database.\n";
+    // clang-format on
+}
+
+// Every question says why and answers 1; none makes a store.
+void TestVmrHistory::storesThatCannotBeRead()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QString path = m_folder.filePath(u"history.sqlite"_s);
+    if (!content.isEmpty())
+        m_folder.write(u"history.sqlite"_s, content);
+    const QStringList questions[] = {{u"node"_s, u"1:1/0"_s},
+                                     {u"find"_s, u"x"_s},
+                                     {u"at"_s, u"2000-01-01"_s},
+                                     {u"lists"_s}};
+    for (const QStringList &question : questions) {
+        const VmrResult result = vmrInProcess(QStringList{u"history"_s} + question + QStringList{u"--db"_s, path});
+        QCOMPARE(result.err, message.arg(path));
+        QCOMPARE(result.status, 1);
+    }
+    QCOMPARE(m_folder.entries(), content.isEmpty() ? QStringList() : QStringList{u"history.sqlite"_s});
+}
+
+// Without --db the store lives in the XDG data folder, made by the first import.
+void TestVmrHistory::defaultStore()
+{
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString list = m_folder.write(u"list"_s, week(0));
+    qputenv("XDG_DATA_HOME", m_folder.filePath(u"data"_s).toLocal8Bit());
+    QCOMPARE(vmrInProcess({u"history"_s, u"lists"_s}).status, 1);
+    QCOMPARE(vmrInProcess({u"history"_s, u"import"_s, list}).status, 0);
+    QVERIFY(QFile::exists(m_folder.filePath(u"data/Velmora/history.sqlite"_s)));
+    qputenv("XDG_DATA_HOME", QByteArray());
+    qputenv("HOME", m_folder.filePath(u"home"_s).toLocal8Bit());
+    QCOMPARE(vmrInProcess({u"history"_s, u"import"_s, list}).status, 0);
+    QVERIFY(QFile::exists(m_folder.filePath(u"home/.local/share/Velmora/history.sqlite"_s)));
+    qputenv("XDG_DATA_HOME", oldData);
+    qputenv("HOME", oldHome);
+}
+
+// vmr killed while it imports a series: the store holds whole lists, each giving back its
+// records, and an import run again completes it.
+void TestVmrHistory::killedImportLeavesWholeLists()
+{
+    const GeneratedSeries series = generateSeries(
+        {.seed = 5, .records = 3000, .weeks = 40, .changes = {30, 10, 10}, .forms = {}});
+    QCOMPARE(writeSeries(series, m_folder.filePath(u"series"_s)).size(), 40);
+
+    QProcess vmr;
+    vmr.start(QStringLiteral(VMR_BINARY), {u"history"_s, u"import"_s, u"--db"_s, db(), m_folder.filePath(u"series"_s)});
+    QVERIFY(vmr.waitForStarted());
+    // Killed once a few lists are in: a reader reads on while the import writes.
+    QElapsedTimer waited;
+    waited.start();
+    std::size_t imported = 0;
+    while (imported < 3 && vmr.state() == QProcess::Running && waited.elapsed() < 60'000) {
+        QThread::msleep(5);
+        const std::unique_ptr<HistoryStore> store = HistoryStore::open(db(), HistoryStore::Purpose::Questions);
+        imported = store->isOpen() ? HistoryQueries::importedLists(*store).size() : 0;
+    }
+    vmr.kill();
+    QVERIFY(vmr.waitForFinished());
+    QVERIFY2(imported >= 3, "the import ended before it was killed");
+
+    {
+        const std::unique_ptr<HistoryStore> store = HistoryStore::open(db(), HistoryStore::Purpose::Questions);
+        QVERIFY(store->isOpen());
+        QCOMPARE(faultOfLists(*store, series), QString());
+        QVERIFY(HistoryQueries::importedLists(*store).size() < 40);
+    }
+    const VmrResult again = vmrInProcess({u"history"_s, u"import"_s, u"--db"_s, db(), m_folder.filePath(u"series"_s)});
+    QCOMPARE(again.status, 0);
+    const std::unique_ptr<HistoryStore> store = HistoryStore::open(db(), HistoryStore::Purpose::Questions);
+    QCOMPARE(faultOfLists(*store, series), QString());
+    QCOMPARE(HistoryQueries::importedLists(*store).size(), size_t(40));
+}
+
+VELMORA_TEST_GUILESS_MAIN(TestVmrHistory)
+#include "tst_vmrhistory.moc"

@@ -1,0 +1,504 @@
+#include "HistoryImport.h"
+#include "HistoryQueries.h"
+#include "HistoryStore.h"
+#include "HistoryWeeks.h"
+#include "LineTable.h"
+#include "ListComparison.h"
+#include "ListImporter.h"
+#include "NodelistGenerator.h"
+#include "NodelistInfo.h"
+#include "SeriesFiles.h"
+#include "SqliteStatement.h"
+#include "TemporaryFolder.h"
+#include "TestCase.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+using namespace HistoryWeeks;
+
+namespace {
+
+// Every version of the address as the tests write it: "FROM TO FIELDS RECORD".
+QStringList historyOf(HistoryStore &store, const QString &address)
+{
+    QStringList shown;
+    for (const HistoryQueries::NodeVersion &version : HistoryQueries::nodeHistory(store, address)) {
+        QByteArrayList names;
+        for (const QByteArrayView name : changedFieldNames(version.fields))
+            names.append(name.toByteArray());
+        shown.append(u"%1 %2 %3 %4"_s.arg(version.from.toString(Qt::ISODate), version.to.toString(Qt::ISODate),
+                                          QString::fromLatin1(names.join(',')), QString::fromUtf8(version.record)));
+    }
+    return shown;
+}
+
+// Three generated weeks of a small list.
+GeneratedSeries threeWeeks()
+{
+    return generateSeries({.records = 200, .weeks = 3, .changes = {4, 2, 2}, .forms = {}});
+}
+
+// Everything the store answers about the four weeks: their lists, records and histories.
+QStringList everythingIn(HistoryStore &store)
+{
+    QStringList shown;
+    for (const HistoryQueries::ImportedList &list : HistoryQueries::importedLists(store)) {
+        shown.append(u"list %1 %2 %3 %4"_s.arg(list.date.toString(Qt::ISODate))
+                         .arg(list.day)
+                         .arg(list.records)
+                         .arg(QString::fromLatin1(list.crc)));
+    }
+    for (const QDate date : Weeks)
+        shown += recordsAt(store, date);
+    for (const QString &address : {u"1:100/1"_s, u"1:100/2"_s, u"1:100/3"_s, u"1:100/4"_s})
+        shown += historyOf(store, address);
+    return shown;
+}
+
+struct Messages
+{
+    QStringList lines;
+
+    void attachTo(HistoryImport &import)
+    {
+        import.setReport([this](const QString &name, const QString &message) {
+            lines.append(QFileInfo(name).fileName() + u": "_s + message);
+    });
+}
+}; // namespace
+
+} // namespace
+
+// The history store: lists imported in any order, the versions they make, and the questions.
+class TestHistoryStore : public TestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void seriesWeeks_data();
+    void seriesWeeks();
+    void versionsInAnyOrder_data();
+    void versionsInAnyOrder();
+    void listImportedTwice();
+    void secondListOfADate();
+    void crcStates();
+    void findAcrossTheYears_data();
+    void findAcrossTheYears();
+    void recordsAtADate();
+    void generatedSeries();
+    void nodediffOnTheStoredNewest();
+    void nodediffWithoutItsBase();
+    void filesThatAreNoLists();
+    void questionsMakeNoStore();
+    void damagedStore();
+    void storeOfAnotherVersion();
+    void busyStore();
+    void cancelledImport();
+    void connectionOfAWorkerThread();
+
+private:
+    void initTest() override
+    {
+        QVERIFY(m_folder.renew());
+        m_messages.lines.clear();
+    }
+    std::unique_ptr<HistoryStore> openStore(HistoryStore::Purpose purpose = HistoryStore::Purpose::Import);
+    HistoryImport::Summary import(HistoryStore &store, const QStringList &paths, bool verifiedOnly = false);
+    QString writeWeek(int index);
+
+    TemporaryFolder m_folder;
+    Messages m_messages;
+};
+
+std::unique_ptr<HistoryStore> TestHistoryStore::openStore(HistoryStore::Purpose purpose)
+{
+    std::unique_ptr<HistoryStore> store = HistoryStore::open(m_folder.filePath(u"history.sqlite"_s), purpose);
+    if (!store->isOpen())
+        qWarning("%s", qPrintable(store->errorMessage()));
+    return store;
+}
+
+HistoryImport::Summary TestHistoryStore::import(HistoryStore &store, const QStringList &paths, bool verifiedOnly)
+{
+    HistoryImport import(store);
+    import.setVerifiedOnly(verifiedOnly);
+    m_messages.attachTo(import);
+    return import.run(paths);
+}
+
+QString TestHistoryStore::writeWeek(int index)
+{
+    return m_folder.write(u"NODELIST.%1"_s.arg(Weeks[index].dayOfYear(), 3, 10, QChar(u'0')), week(index));
+}
+
+void TestHistoryStore::seriesWeeks_data()
+{
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("added");
+    QTest::newRow("each kind") << 5 << 2 << 3;
+    QTest::newRow("edits only") << 7 << 0 << 0;
+    QTest::newRow("none") << 0 << 0 << 0;
+}
+
+// The weeks of a generated series: each dated a week after the one before, with the changes
+// asked for, as its NODEDIFF counts them: a line out and one in for each record edited, a line
+// out for each removed, a line in for each added, and the header out and in.
+void TestHistoryStore::seriesWeeks()
+{
+    QFETCH(int, changed);
+    QFETCH(int, removed);
+    QFETCH(int, added);
+    const GeneratedSeries series = generateSeries(
+        {.seed = 3, .records = 150, .weeks = 3, .changes = {changed, removed, added}, .forms = {}});
+    QCOMPARE(series.weeks.size(), size_t(3));
+    for (size_t k = 1; k < series.weeks.size(); ++k) {
+        const GeneratedSeries::Week &week = series.weeks[k];
+        QCOMPARE(week.date, series.weeks[k - 1].date.addDays(7));
+        QCOMPARE(week.day, week.date.dayOfYear());
+        qsizetype out = 0;
+        qsizetype in = 0;
+        for (const QByteArray &line : week.diff.split('\n')) {
+            if (line.startsWith('D'))
+                out += line.mid(1).trimmed().toLongLong();
+            else if (line.startsWith('A'))
+                in += line.mid(1).trimmed().toLongLong();
+        }
+        QCOMPARE(out, 1 + changed + removed);
+        QCOMPARE(in, 1 + changed + added);
+        QCOMPARE(checkNodelistCrc(LineTable::fromFileBytes(week.list)), NodelistInfo::CrcCheck::Verified);
+    }
+}
+
+void TestHistoryStore::versionsInAnyOrder_data()
+{
+    QTest::addColumn<QList<int>>("order");
+    QTest::newRow("in order") << QList<int>{0, 1, 2, 3};
+    QTest::newRow("newest first") << QList<int>{3, 2, 1, 0};
+    QTest::newRow("a week between, last") << QList<int>{0, 3, 2, 1};
+    QTest::newRow("shuffled") << QList<int>{2, 0, 3, 1};
+    QTest::newRow("the ends last") << QList<int>{1, 2, 0, 3};
+}
+
+// Each week imported on its own, in the order given: the versions come out the same whatever the
+// order, a week put between two others splitting or joining theirs.
+void TestHistoryStore::versionsInAnyOrder()
+{
+    QFETCH(QList<int>, order);
+    const std::unique_ptr<HistoryStore> store = openStore();
+    QVERIFY(store->isOpen());
+    for (const int index : order)
+        QCOMPARE(import(*store, {writeWeek(index)}).imported, 1);
+
+    QCOMPARE(historyOf(*store, u"1:100/1"_s),
+             QStringList({u"1996-01-05 1996-01-12  "_s + QString::fromLatin1(Changing),
+                          u"1996-01-19 1996-01-26 phone "_s + QString::fromLatin1(Changed)}));
+    // Gone in week 3: its return begins a version of its own, the same record as before.
+    QCOMPARE(historyOf(*store, u"1:100/2"_s),
+             QStringList({u"1996-01-05 1996-01-12  "_s + QString::fromLatin1(Returning),
+                          u"1996-01-26 1996-01-26  "_s + QString::fromLatin1(Returning)}));
+    QCOMPARE(historyOf(*store, u"1:100/3"_s), QStringList({u"1996-01-12 1996-01-26  "_s + QString::fromLatin1(Added)}));
+    // Two records at one address pair in list order.
+    QCOMPARE(historyOf(*store, u"1:100/4"_s),
+             QStringList({u"1996-01-05 1996-01-26  "_s + QString::fromLatin1(TwinA),
+                          u"1996-01-05 1996-01-19  "_s + QString::fromLatin1(TwinB),
+                          u"1996-01-26 1996-01-26 sysop "_s + QString::fromLatin1(TwinBChanged)}));
+    QCOMPARE(historyOf(*store, u"1:100/5"_s), QStringList());
+    for (int index = 0; index < 4; ++index)
+        QCOMPARE(recordsAt(*store, Weeks[index]), recordsOfList(week(index)));
+    QVERIFY2(m_messages.lines.isEmpty(), qPrintable(m_messages.lines.join(u'\n')));
+}
+
+void TestHistoryStore::listImportedTwice()
+{
+    const std::unique_ptr<HistoryStore> store = openStore();
+    const QStringList weeks = {writeWeek(0), writeWeek(1), writeWeek(2), writeWeek(3)};
+    QCOMPARE(import(*store, weeks).imported, 4);
+    const QStringList before = everythingIn(*store);
+
+    // The same list again, also under another name: nothing changes.
+    const QString copy = m_folder.write(u"copy-of-week-2"_s, week(1));
+    const HistoryImport::Summary again = import(*store, {weeks.at(1), copy});
+    QCOMPARE(again.imported, 0);
+    QCOMPARE(again.alreadyPresent, 2);
+    QCOMPARE(again.skipped, 0);
+    QCOMPARE(m_messages.lines,
+             QStringList({u"NODELIST.012: already present: the store holds it already"_s,
+                          u"copy-of-week-2: already present: the store holds it already"_s}));
+    QCOMPARE(everythingIn(*store), before);
+}
+
+void TestHistoryStore::secondListOfADate()
+{
+    const std::unique_ptr<HistoryStore> store = openStore();
+    QCOMPARE(import(*store, {writeWeek(0)}).imported, 1);
+    const QStringList before = everythingIn(*store);
+    const QString other = m_folder.write(u"other"_s, listOf(Weeks[0], {Zone, Host, Added}));
+    const HistoryImport::Summary summary = import(*store, {other});
+    QCOMPARE(summary.skipped, 1);
+    QCOMPARE(m_messages.lines.size(), 1);
+    QVERIFY2(m_messages.lines.constFirst().startsWith(
+                 u"other: skipped: the store holds another list of FidoNet dated 1996-01-05, from "_s),
+             qPrintable(m_messages.lines.constFirst()));
+    QCOMPARE(everythingIn(*store), before);
+}
+
+// A list whose CRC does not match goes in with that state, unless only verified lists are asked
+// for.
+void TestHistoryStore::crcStates()
+{
+    const std::unique_ptr<HistoryStore> store = openStore();
+    const QString bad = m_folder.write(u"bad"_s, listOf(Weeks[0], WeekRecords[0], false));
+    QCOMPARE(import(*store, {bad}, true).skipped, 1);
+    QCOMPARE(m_messages.lines, QStringList({u"bad: skipped: its CRC does not match"_s}));
+    QVERIFY(HistoryQueries::importedLists(*store).empty());
+
+    QCOMPARE(import(*store, {bad, writeWeek(1)}).imported, 2);
+    const std::vector<HistoryQueries::ImportedList> lists = HistoryQueries::importedLists(*store);
+    QCOMPARE(lists.size(), size_t(2));
+    QCOMPARE(lists[0].crc, "mismatch"_ba);
+    QCOMPARE(lists[0].file, bad);
+    QCOMPARE(lists[1].crc, "verified"_ba);
+    QCOMPARE(lists[1].day, 12);
+    QCOMPARE(lists[1].network, u"FidoNet"_s);
+    QCOMPARE(lists[1].records, 7);
+}
+
+void TestHistoryStore::findAcrossTheYears_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("found"); // lines "ADDRESS FROM TO FIELD VALUE"
+    // clang-format off
+    QTest::newRow("sysop, any case, blank for underscore")
+        << "twin b" << "1:100/4 1996-01-05 1996-01-19 sysop Twin_B\n"
+                       "1:100/4 1996-01-26 1996-01-26 sysop Twin_B_Moved";
+    QTest::newRow("underscore typed") << "TWIN_B_M" << "1:100/4 1996-01-26 1996-01-26 sysop Twin_B_Moved";
+    // The station of 1:100/1 stood through two versions: one row for it.
+    QTest::newRow("station") << "changing" << "1:100/1 1996-01-05 1996-01-26 station Changing_BBS";
+    QTest::newRow("location") << "elsewhere" << "1:100/2 1996-01-05 1996-01-26 location Elsewhere";
+    QTest::newRow("several fields and addresses")
+        << "one" << "1:1/0 1996-01-05 1996-01-26 station Zone_One\n"
+                    "1:1/0 1996-01-05 1996-01-26 sysop Zone_Sysop\n"
+                    "1:100/2 1996-01-05 1996-01-26 station Gone_BBS\n"
+                    "1:100/2 1996-01-05 1996-01-26 sysop Bob_Jones";
+    QTest::newRow("phone is not searched") << "555" << "";
+    QTest::newRow("nothing") << "zzz" << "";
+    // clang-format on
+}
+
+void TestHistoryStore::findAcrossTheYears()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, found);
+    const std::unique_ptr<HistoryStore> store = openStore();
+    QCOMPARE(import(*store, {writeWeek(0), writeWeek(1), writeWeek(2), writeWeek(3)}).imported, 4);
+    QStringList shown;
+    for (const HistoryQueries::FoundText &row : HistoryQueries::findText(*store, text)) {
+        shown.append(u"%1 %2 %3 %4 %5"_s.arg(QString::fromUtf8(row.address), row.from.toString(Qt::ISODate),
+                                             row.to.toString(Qt::ISODate), QString::fromLatin1(row.field),
+                                             QString::fromUtf8(row.value)));
+    }
+    QCOMPARE(shown.join(u'\n'), found);
+}
+
+// A date between lists gives the list before it; a date before the first gives none.
+void TestHistoryStore::recordsAtADate()
+{
+    const std::unique_ptr<HistoryStore> store = openStore();
+    QCOMPARE(import(*store, {writeWeek(0), writeWeek(2)}).imported, 2);
+    QCOMPARE(recordsAt(*store, QDate(1996, 1, 18)), recordsOfList(week(0)));
+    QCOMPARE(recordsAt(*store, QDate(2030, 1, 1)), recordsOfList(week(2)));
+    QVERIFY(!HistoryQueries::recordsAt(*store, QDate(1996, 1, 4)));
+    const std::optional<HistoryQueries::ListRecords> at = HistoryQueries::recordsAt(*store, QDate(1996, 1, 19));
+    QVERIFY(at);
+    QCOMPARE(at->list.date, QDate(1996, 1, 19));
+}
+
+// A generated series in a folder: some weeks only as NODEDIFFs (two in a row among them), some in
+// ZIPs. Every week is in the store and gives back its records; imported again, all is there.
+void TestHistoryStore::generatedSeries()
+{
+    const QList<WeekForm> forms = {WeekForm::Zip, WeekForm::Nodediff, WeekForm::Nodediff, WeekForm::List,
+                                   WeekForm::Zip, WeekForm::List,     WeekForm::Nodediff, WeekForm::List,
+                                   WeekForm::Zip, WeekForm::Nodediff};
+    const GeneratedSeries series = generateSeries(
+        {.seed = 11, .records = 300, .weeks = 10, .changes = {6, 3, 3}, .forms = forms});
+    QCOMPARE(writeSeries(series, m_folder.filePath(u"lists"_s)).size(), 10);
+
+    const std::unique_ptr<HistoryStore> store = openStore();
+    const HistoryImport::Summary summary = import(*store, {m_folder.filePath(u"lists"_s)});
+    QVERIFY2(m_messages.lines.isEmpty(), qPrintable(m_messages.lines.join(u'\n')));
+    QCOMPARE(summary.imported, 10);
+    QCOMPARE(HistoryQueries::importedLists(*store).size(), size_t(10));
+    for (const GeneratedSeries::Week &week : series.weeks)
+        QCOMPARE(recordsAt(*store, week.date), recordsOfList(week.list));
+
+    const HistoryImport::Summary again = import(*store, {m_folder.filePath(u"lists"_s)});
+    QCOMPARE(again.imported, 0);
+    QCOMPARE(again.alreadyPresent, 10);
+}
+
+// A NODEDIFF alone starts from the newest list in the store, whose text the store keeps.
+void TestHistoryStore::nodediffOnTheStoredNewest()
+{
+    const GeneratedSeries series = threeWeeks();
+    const std::unique_ptr<HistoryStore> store = openStore();
+    QCOMPARE(import(*store, {m_folder.write(u"first"_s, series.weeks[0].list)}).imported, 1);
+    QCOMPARE(import(*store, {m_folder.write(u"diff-2"_s, series.weeks[1].diff)}).imported, 1);
+    QCOMPARE(import(*store, {m_folder.write(u"diff-3"_s, series.weeks[2].diff)}).imported, 1);
+    QCOMPARE(recordsAt(*store, series.weeks[2].date), recordsOfList(series.weeks[2].list));
+    QCOMPARE(HistoryQueries::importedLists(*store)[2].file, m_folder.filePath(u"diff-3"_s));
+}
+
+// A NODEDIFF whose week before is neither among the files nor the newest in the store.
+void TestHistoryStore::nodediffWithoutItsBase()
+{
+    const GeneratedSeries series = threeWeeks();
+    const std::unique_ptr<HistoryStore> store = openStore();
+    QCOMPARE(import(*store, {m_folder.write(u"first"_s, series.weeks[0].list)}).imported, 1);
+    const HistoryImport::Summary summary = import(*store, {m_folder.write(u"diff-3"_s, series.weeks[2].diff)});
+    QCOMPARE(summary.imported, 0);
+    QCOMPARE(summary.skipped, 1);
+    QCOMPARE(m_messages.lines,
+             QStringList({u"diff-3: skipped: no list of the week before it is among the files, nor "
+                          u"is it the newest list of its network in the store"_s}));
+    QCOMPARE(HistoryQueries::importedLists(*store).size(), size_t(1));
+}
+
+void TestHistoryStore::filesThatAreNoLists()
+{
+    const std::unique_ptr<HistoryStore> store = openStore();
+    const QStringList files = {
+        m_folder.write(u"readme"_s, "Lists of the week\r\n"),
+        m_folder.write(u"undated"_s, ";A Nodelist without a date\r\n" + Zone + "\r\n"),
+        m_folder.write(u"segment"_s,
+                       ";A Region 10 Nodelist Segment for Friday, January 5, 1996 -- Day number 005 : 1\r\n" + Host
+                           + "\r\n"),
+        m_folder.write(u"points"_s,
+                       ";A Points for Friday, January 5, 1996 -- Day number 005 : 1\r\n"
+                       "Boss,1:100/1\r\nPoint,1,Pointy,Town,Sysop,-Unpublished-,300\r\n"),
+        m_folder.filePath(u"missing"_s),
+        writeWeek(0),
+    };
+    const HistoryImport::Summary summary = import(*store, files);
+    QCOMPARE(summary.imported, 1);
+    QCOMPARE(summary.skipped, 5);
+    QCOMPARE(m_messages.lines,
+             QStringList({u"readme: skipped: it is neither a nodelist nor a NODEDIFF"_s,
+                          u"missing: skipped: No such file or directory"_s,
+                          u"undated: skipped: its header gives no date"_s,
+                          u"segment: skipped: it is a segment or a pointlist, which the history leaves out"_s,
+                          u"points: skipped: it is a segment or a pointlist, which the history leaves out"_s}));
+}
+
+void TestHistoryStore::questionsMakeNoStore()
+{
+    const std::unique_ptr<HistoryStore> store = HistoryStore::open(m_folder.filePath(u"none/history.sqlite"_s),
+                                                                   HistoryStore::Purpose::Questions);
+    QVERIFY(!store->isOpen());
+    QCOMPARE(store->errorMessage(),
+             u"There is no history store at %1; vmr history import makes one."_s.arg(
+                 m_folder.filePath(u"none/history.sqlite"_s)));
+    QCOMPARE(m_folder.entries(), QStringList());
+}
+
+void TestHistoryStore::damagedStore()
+{
+    {
+        const std::unique_ptr<HistoryStore> store = openStore();
+        QCOMPARE(import(*store, {writeWeek(0)}).imported, 1);
+    }
+    QFile file(m_folder.filePath(u"history.sqlite"_s));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.write(QByteArray(100, 'x')) == 100);
+    file.close();
+    for (const HistoryStore::Purpose purpose : {HistoryStore::Purpose::Questions, HistoryStore::Purpose::Import}) {
+        const std::unique_ptr<HistoryStore> store = HistoryStore::open(file.fileName(), purpose);
+        QVERIFY(!store->isOpen());
+        QVERIFY2(store->errorMessage().startsWith(
+                     u"The history store %1 is damaged or no history store: "_s.arg(file.fileName())),
+                 qPrintable(store->errorMessage()));
+    }
+}
+
+void TestHistoryStore::storeOfAnotherVersion()
+{
+    {
+        const std::unique_ptr<HistoryStore> store = openStore();
+        store->execute("PRAGMA user_version=7");
+    }
+    const std::unique_ptr<HistoryStore> store = HistoryStore::open(m_folder.filePath(u"history.sqlite"_s),
+                                                                   HistoryStore::Purpose::Questions);
+    QCOMPARE(store->isOpen(), false);
+    QCOMPARE(store->errorMessage(),
+             u"The history store %1 is of version 7; this Velmora reads version 1."_s.arg(
+                 m_folder.filePath(u"history.sqlite"_s)));
+}
+
+// A second writer waits for the first up to its busy timeout, then fails as busy, leaving the
+// store as it was; a reader reads on meanwhile.
+void TestHistoryStore::busyStore()
+{
+    const std::unique_ptr<HistoryStore> first = openStore();
+    QCOMPARE(import(*first, {writeWeek(0)}).imported, 1);
+    const std::unique_ptr<HistoryStore> second = HistoryStore::open(m_folder.filePath(u"history.sqlite"_s),
+                                                                    HistoryStore::Purpose::Import, 50);
+    QVERIFY(second->isOpen());
+    const std::unique_ptr<HistoryStore> reader = openStore(HistoryStore::Purpose::Questions);
+    {
+        StoreTransaction writing(*first);
+        try {
+            import(*second, {writeWeek(1)});
+            QFAIL("the second import did not wait");
+        } catch (const StoreError &error) {
+            QVERIFY(error.isBusy());
+        }
+        QCOMPARE(HistoryQueries::importedLists(*reader).size(), size_t(1));
+    }
+    QCOMPARE(import(*second, {writeWeek(1)}).imported, 1);
+}
+
+// Cancel, as the viewer's progress dialog sets it: the import stops before the next list, those
+// before it whole in the store.
+void TestHistoryStore::cancelledImport()
+{
+    const std::unique_ptr<HistoryStore> store = openStore();
+    std::atomic<bool> cancel = false;
+    HistoryImport import(*store);
+    import.setCancel(&cancel);
+    QStringList read;
+    import.setProgress([&](const QString &name, qsizetype done, qsizetype total) {
+        read.append(u"%1 %2/%3"_s.arg(QFileInfo(name).fileName()).arg(done).arg(total));
+    cancel = done == 1;
+});
+const HistoryImport::Summary summary = import.run({writeWeek(2), writeWeek(0), writeWeek(1), writeWeek(3)});
+QCOMPARE(summary.imported, 2);
+QCOMPARE(read, QStringList({u"NODELIST.005 0/4"_s, u"NODELIST.012 1/4"_s}));
+QCOMPARE(recordsAt(*store, QDate(2000, 1, 1)), recordsOfList(week(1)));
+}
+
+// A connection opened and used in a worker thread, as the viewer's questions run.
+void TestHistoryStore::connectionOfAWorkerThread()
+{
+    {
+        const std::unique_ptr<HistoryStore> store = openStore();
+        QCOMPARE(import(*store, {writeWeek(0), writeWeek(2)}).imported, 2);
+    }
+    QStringList history;
+    std::thread worker([&] {
+        const std::unique_ptr<HistoryStore> store = openStore(HistoryStore::Purpose::Questions);
+        history = historyOf(*store, u"1:100/1"_s);
+    });
+    worker.join();
+    QCOMPARE(history.size(), 2);
+}
+
+VELMORA_TEST_GUILESS_MAIN(TestHistoryStore)
+#include "tst_historystore.moc"
