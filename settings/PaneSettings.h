@@ -9,6 +9,7 @@
 //   EntryPaneVisible=0|1   EntryPaneWidth=TWIPS
 //   FindResultsVisible=0|1 FindResultsHeight=TWIPS
 //   ChangesVisible=0|1     ChangesHeight=TWIPS
+//   HistoryVisible=0|1     HistoryHeight=TWIPS
 // Every pane is hidden until shown once; a size that is missing or out of range reads as the
 // pane's default.
 namespace PaneSettings {
@@ -27,6 +28,7 @@ struct Keys
 inline constexpr Keys EntryPane{QLatin1StringView("EntryPaneVisible"), QLatin1StringView("EntryPaneWidth"), 4200};
 inline constexpr Keys FindResults{QLatin1StringView("FindResultsVisible"), QLatin1StringView("FindResultsHeight"), 2400};
 inline constexpr Keys Changes{QLatin1StringView("ChangesVisible"), QLatin1StringView("ChangesHeight"), 4200};
+inline constexpr Keys History{QLatin1StringView("HistoryVisible"), QLatin1StringView("HistoryHeight"), 3600};
 
 struct Pane
 {

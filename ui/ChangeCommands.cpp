@@ -74,7 +74,7 @@ ChangeCommands::ChangeCommands(frmMain &window, PublishedListCommands &published
     fileMenu->insertAction(afterApply, m_compareWith);
 
     m_pane = new ChangesPane(&window);
-    GrowingPane::shareArea({entryCommands.findResultsPane(), m_pane});
+    m_pane->shareAreaWith(entryCommands.findResultsPane());
     m_pane->addShowItem(entryCommands.viewMenu(), "mnuViewChanges", QStringLiteral("&Changes"));
     connect(m_pane, &ChangesPane::changeChosen, this, &ChangeCommands::showChange);
     connect(m_pane, &ChangesPane::limitToSelectionToggled, this, &ChangeCommands::updateScope);

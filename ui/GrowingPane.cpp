@@ -70,15 +70,11 @@ void GrowingPane::saveState() const
     PaneSettings::write(m_keys, {isShown(), twips});
 }
 
-void GrowingPane::shareArea(const QList<GrowingPane *> &panes)
+void GrowingPane::shareAreaWith(GrowingPane *partner)
 {
-    const auto area = std::make_shared<Area>();
-    area->panes = panes;
-    for (GrowingPane *pane : panes) {
-        pane->m_area = area;
-        if (pane != panes.first())
-            pane->m_window->tabifyDockWidget(panes.first(), pane);
-    }
+    m_area = partner->m_area;
+    m_area->panes.append(this);
+    m_window->tabifyDockWidget(partner, this);
 }
 
 bool GrowingPane::isPartnerShown() const

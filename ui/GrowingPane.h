@@ -17,7 +17,7 @@ class QMenu;
 // cannot float or move; its close button hides it. Whether it shows and its size are kept in the
 // settings under keys of its own.
 //
-// Panes may share their place as tabs (shareArea): the first of them shown grows the window, the
+// Panes may share their place as tabs (shareAreaWith): the first of them shown grows the window, the
 // others show beside it as tabs, and the window shrinks back when the last of them hides.
 class GrowingPane : public QDockWidget
 {
@@ -43,8 +43,9 @@ public:
     // Keeps the size and the showing in the settings.
     void saveState() const;
 
-    // Makes `panes`, all on the same side of one window, share their place as tabs.
-    static void shareArea(const QList<GrowingPane *> &panes);
+    // Shares the place of `partner`, a pane on the same side of the same window, as a tab beside it
+    // and beside the panes that share it already.
+    void shareAreaWith(GrowingPane *partner);
 
 Q_SIGNALS:
     void shownChanged(bool shown);

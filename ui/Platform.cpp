@@ -22,6 +22,12 @@ OpenFileDialog &openFileDialog()
     return dialog;
 }
 
+OpenFilesDialog &openFilesDialog()
+{
+    static OpenFilesDialog dialog;
+    return dialog;
+}
+
 SaveFileDialog &saveFileDialog()
 {
     static SaveFileDialog dialog;
@@ -65,6 +71,15 @@ QString runFileDialog(QWidget *owner, const OpenFileRequest &request)
     const QString chosen = dialog.selectedFiles().constFirst();
     previousName = QFileInfo(chosen).fileName();
     return chosen;
+}
+
+QStringList runFilesDialog(QWidget *owner, const OpenFilesRequest &request)
+{
+    if (request.folder) {
+        const QString folder = QFileDialog::getExistingDirectory(owner, request.title, request.initialDirectory);
+        return folder.isEmpty() ? QStringList() : QStringList{folder};
+    }
+    return QFileDialog::getOpenFileNames(owner, request.title, request.initialDirectory);
 }
 
 QString runSaveDialog(QWidget *owner, const SaveFileRequest &request)
@@ -142,6 +157,16 @@ QString getOpenFileName(QWidget *owner, const OpenFileRequest &request)
 void setOpenFileDialog(OpenFileDialog dialog)
 {
     openFileDialog() = std::move(dialog);
+}
+
+QStringList getOpenFileNames(QWidget *owner, const OpenFilesRequest &request)
+{
+    return openFilesDialog() ? openFilesDialog()(owner, request) : runFilesDialog(owner, request);
+}
+
+void setOpenFilesDialog(OpenFilesDialog dialog)
+{
+    openFilesDialog() = std::move(dialog);
 }
 
 QString getSaveFileName(QWidget *owner, const SaveFileRequest &request)

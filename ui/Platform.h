@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -22,6 +23,20 @@ struct OpenFileRequest
 using OpenFileDialog = std::function<QString(QWidget *owner, const OpenFileRequest &request)>;
 QString getOpenFileName(QWidget *owner, const OpenFileRequest &request);
 void setOpenFileDialog(OpenFileDialog dialog); // an empty function restores the real dialog
+
+// Several files, or one folder, to read.
+struct OpenFilesRequest
+{
+    QString title;
+    QString initialDirectory;
+    bool folder = false; // a folder is chosen rather than files
+};
+
+// Answers the chosen files' full paths (the folder's alone for a folder), or none when the user
+// cancelled.
+using OpenFilesDialog = std::function<QStringList(QWidget *owner, const OpenFilesRequest &request)>;
+QStringList getOpenFileNames(QWidget *owner, const OpenFilesRequest &request);
+void setOpenFilesDialog(OpenFilesDialog dialog); // an empty function restores the real dialog
 
 struct SaveFileRequest
 {

@@ -2,12 +2,14 @@
 
 #include "AppInfo.h"
 #include "ChangeCommands.h"
+#include "ChangesPane.h"
 #include "DesktopCommands.h"
 #include "DesktopIdentity.h"
 #include "ElidingLabel.h"
 #include "EntryCommands.h"
 #include "ErrorLog.h"
 #include "FormDesign.h"
+#include "HistoryCommands.h"
 #include "NodeDetails.h"
 #include "NodeTreeModel.h"
 #include "NodeTreeView.h"
@@ -107,7 +109,12 @@ void frmMain::addControllers()
     auto *desktop = new DesktopCommands(*this, this);
     auto *publishedLists = new PublishedListCommands(*this, this);
     auto *entries = new EntryCommands(*this, desktop->editMenu(), this);
-    m_controllers = {desktop, publishedLists, entries, new ChangeCommands(*this, *publishedLists, *entries, this),
+    auto *changes = new ChangeCommands(*this, *publishedLists, *entries, this);
+    m_controllers = {desktop,
+                     publishedLists,
+                     entries,
+                     changes,
+                     new HistoryCommands(*this, desktop->editMenu(), entries->viewMenu(), changes->pane(), this),
                      new WindowGeometry(*this, this)};
 }
 

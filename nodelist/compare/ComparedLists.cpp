@@ -72,25 +72,44 @@ QString ComparedLists::countsText() const
         .arg(counts[int(ListChange::Kind::Changed)]);
 }
 
-ChangeScope ChangeScope::ofItem(const NodeStore &tree, qsizetype item)
+std::optional<ListAddress> addressOfItem(const NodeStore &tree, qsizetype item)
 {
     if (item < 0 || item >= tree.count())
-        return {};
+        return std::nullopt;
     const auto partOf = [&tree](qsizetype at) {
         return addressPartOf(RecordFields(tree.lines().bytes(tree.line(at))).field(2));
     };
     qsizetype zone = item;
     while (tree.parent(zone) != NodeStore::NoItem)
         zone = tree.parent(zone);
-    // What stands before the first zone is in zone 0, net 0.
-    const bool isZone = tree.recordClass(zone) == RecordClass::Zone;
-    ChangeScope scope{isZone ? partOf(zone) : ListAddress::Part{}, {}};
-    if (item == zone && isZone)
-        return scope;
-    // A node stands in the net of the item above it, a node right under its zone in the zone's own.
-    const qsizetype net = tree.recordClass(item) == RecordClass::Node ? tree.parent(item) : item;
-    scope.net = net == NodeStore::NoItem ? ListAddress::Part{} : partOf(net);
-    return scope;
+    ListAddress address;
+    address.zone = tree.recordClass(zone) == RecordClass::Zone ? partOf(zone) : ListAddress::Part{};
+    switch (tree.recordClass(item)) {
+    case RecordClass::Zone:
+        address.net = address.zone;
+        break;
+    case RecordClass::Region:
+    case RecordClass::Host:
+        address.net = partOf(item);
+        break;
+    case RecordClass::Node:
+        // A node stands in the net of the item above it, a node right under its zone in the zone's own.
+        if (tree.parent(item) != NodeStore::NoItem)
+            address.net = partOf(tree.parent(item));
+        address.node = partOf(item);
+        break;
+    }
+    return address;
+}
+
+ChangeScope ChangeScope::ofItem(const NodeStore &tree, qsizetype item)
+{
+    const std::optional<ListAddress> address = addressOfItem(tree, item);
+    if (!address)
+        return {};
+    if (tree.recordClass(item) == RecordClass::Zone)
+        return {address->zone, {}};
+    return {address->zone, address->net};
 }
 
 bool ChangeScope::holds(const ListAddress &address) const

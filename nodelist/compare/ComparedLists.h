@@ -58,5 +58,10 @@ struct ChangeScope
     bool operator==(const ChangeScope &) const = default;
 };
 
+// The address compareLists gives the record of a tree item: a zone at Z:Z/0, a region or a host at
+// Z:N/0 and a node at Z:NET/N, zone 0 and net 0 standing for what comes before the first zone.
+// Nothing for no item.
+std::optional<ListAddress> addressOfItem(const NodeStore &tree, qsizetype item);
+
 // "Added", "Removed", "Changed".
 QString changeKindName(ListChange::Kind kind);

@@ -9,6 +9,7 @@
 #include "modVelmora.h"
 
 #include <QAction>
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -32,6 +33,8 @@ public:
         if (!m_folder.renew())
             return false;
         modVelmora::setProgramDirectory(m_folder.path());
+        // The history store, too, is the window's own: never the user's.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.path() + QStringLiteral("/data")));
         modCommonFunctions::setCommandLine({});
         m_window = std::make_unique<frmMain>();
         return this->show(show);

@@ -285,7 +285,7 @@ void TestChangesPane::sharesItsPlaceWithFindResults()
     m_main.trigger("mnuViewChanges");
     QVERIFY(pane()->isShown());
     QVERIFY(results->isShown());
-    QCOMPARE(m_main->tabifiedDockWidgets(pane()), QList<QDockWidget *>{results});
+    QVERIFY(m_main->tabifiedDockWidgets(pane()).contains(results));
     QTRY_COMPARE(m_main->size(), withOne);
     m_main.trigger("mnuViewFindResults");
     QTRY_COMPARE(m_main->size(), withOne);

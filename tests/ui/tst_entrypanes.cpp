@@ -661,7 +661,7 @@ void TestEntryPanes::exportResultsMenuItem()
     const qsizetype at = fileItems.indexOf(m_main.child<QAction>("mnuFileExportResults"));
     QVERIFY(at > 0);
     QCOMPARE(fileItems.at(at - 1)->objectName(), u"mnuFileListInformation"_s);
-    QCOMPARE(fileItems.at(at + 1)->objectName(), u"mnuFileSeperator"_s);
+    QCOMPARE(fileItems.at(at + 1)->objectName(), u"mnuFileHistorySeparator"_s);
 
     // Only while results show.
     QAction *item = m_main.child<QAction>("mnuFileExportResults");

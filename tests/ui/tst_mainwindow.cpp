@@ -140,7 +140,8 @@ void TestMainWindow::menusAsDesigned()
              u"mnuFilePublishedSeparator "_s, u"mnuFileSaveAs Save &As..."_s,
              u"mnuFileApplyNodediff Apply Node&diff..."_s, u"mnuFileCompareWith Compare &With..."_s,
              u"mnuFileListInformation List &Information..."_s, u"mnuFileExportResults &Export Results..."_s,
-             u"mnuFileSeperator "_s, u"mnuFileExit E&xit"_s}},
+             u"mnuFileHistorySeparator "_s, u"mnuFileImportLists Import &Lists..."_s,
+             u"mnuFileImportFolder Import &Folder..."_s, u"mnuFileSeperator "_s, u"mnuFileExit E&xit"_s}},
            {"mnuSettings", {u"mnuSettingsConfig &Configuration..."_s}},
            {"mnuHelp", {u"mnuHelpDonate &Donate"_s, u"mnuHelpAbout &About VMR"_s}}};
     for (const auto &[menu, expected] : items) {

@@ -101,10 +101,14 @@ void TestWholeText::mainWindow()
     m_main.trigger("mnuViewFindResults");
     cut = cutTexts(m_main.window());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
-    // Changes, a tab beside Find Results.
-    m_main.trigger("mnuViewChanges");
-    cut = cutTexts(m_main.window());
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
+    // Changes and History, tabs beside Find Results; History tells how to fill an empty store.
+    for (const char *pane : {"mnuViewChanges", "mnuViewHistory"}) {
+        m_main.trigger(pane);
+        QTRY_VERIFY(!m_main.child<QLabel>("HistoryCaption")->text().isEmpty()
+                    || pane != std::string_view("mnuViewHistory"));
+        // The answer comes from another thread: the layout follows it.
+        QTRY_VERIFY2((cut = cutTexts(m_main.window())).isEmpty(), qPrintable(cut.join(u"; "_s)));
+    }
 }
 
 void TestWholeText::listInformation()

@@ -1,0 +1,265 @@
+#include "HistoryCommands.h"
+
+#include "ComparedLists.h"
+#include "HistoryImport.h"
+#include "HistoryPane.h"
+#include "HistoryQueries.h"
+#include "HistoryStore.h"
+#include "Platform.h"
+#include "SqliteStatement.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QThread>
+
+#include <atomic>
+#include <new>
+
+namespace {
+
+const QString EmptyStore = QStringLiteral("The history store is empty: import weekly lists with File > Import Lists... "
+                                          "or File > Import Folder...");
+
+// The reports an import shows at most; the rest are counted.
+constexpr qsizetype ShownReports = 20;
+
+// What a run off the window's thread came back with.
+template <typename Result>
+struct Outcome
+{
+    Result result{};
+    QString error; // empty when the question was answered
+};
+
+QString importSummaryText(const HistoryImport::Summary &summary, const QStringList &reports)
+{
+    QString text = QStringLiteral("Imported %1, already present %2, skipped %3.")
+                       .arg(summary.imported)
+                       .arg(summary.alreadyPresent)
+                       .arg(summary.skipped);
+    if (!reports.isEmpty())
+        text += QStringLiteral("\n\n") + reports.first(std::min(reports.size(), ShownReports)).join(u'\n');
+    if (reports.size() > ShownReports)
+        text += QStringLiteral("\n(and %1 more)").arg(reports.size() - ShownReports);
+    return text;
+}
+
+} // namespace
+
+HistoryCommands::HistoryCommands(frmMain &window, QMenu *editMenu, QMenu *viewMenu, GrowingPane *partner,
+                                 QObject *parent)
+    : WindowController(parent)
+    , m_window(window)
+{
+    setObjectName(QStringLiteral("HistoryCommands"));
+    // In a group of their own before Exit: they work on the store, not on the open list.
+    QMenu *fileMenu = window.fileMenu();
+    fileMenu->insertSeparator(window.fileMenuExitSeparator())->setObjectName(QStringLiteral("mnuFileHistorySeparator"));
+    const auto addImport = [&](const char *name, const QString &caption, bool folder) {
+        auto *action = new QAction(caption, fileMenu);
+        action->setObjectName(QLatin1StringView(name));
+        connect(action, &QAction::triggered, this, [this, folder] { importChosen(folder); });
+        fileMenu->insertAction(window.fileMenuExitSeparator(), action);
+        return action;
+    };
+    m_importLists = addImport("mnuFileImportLists", QStringLiteral("Import &Lists..."), false);
+    m_importFolder = addImport("mnuFileImportFolder", QStringLiteral("Import &Folder..."), true);
+    m_findInHistory = editMenu->addAction(QStringLiteral("Find in &History..."), this, &HistoryCommands::findInHistory);
+    m_findInHistory->setObjectName(QStringLiteral("mnuEditFindInHistory"));
+
+    m_pane = new HistoryPane(&window);
+    m_pane->shareAreaWith(partner);
+    m_pane->addShowItem(viewMenu, "mnuViewHistory", QStringLiteral("&History"));
+    connect(m_pane, &GrowingPane::shownChanged, this, [this](bool shown) {
+        if (shown)
+            showSelectedHistory();
+    });
+    connect(m_pane, &HistoryPane::addressChosen, this, &HistoryCommands::showHistory);
+    connect(&window, &frmMain::detailsShown, this, &HistoryCommands::showSelectedHistory);
+}
+
+HistoryCommands::~HistoryCommands()
+{
+    for (QThread *worker : findChildren<QThread *>(Qt::FindDirectChildrenOnly))
+        worker->wait();
+}
+
+void HistoryCommands::updateActionState(const CommandState &state)
+{
+    m_importLists->setEnabled(state.fileCommands);
+    m_importFolder->setEnabled(state.fileCommands);
+}
+
+void HistoryCommands::restoreState()
+{
+    m_pane->restoreState();
+}
+
+void HistoryCommands::saveState() const
+{
+    m_pane->saveState();
+}
+
+template <typename Result>
+void HistoryCommands::ask(std::function<Result(HistoryStore &)> question, std::function<void(const Result &)> answer)
+{
+    const quint64 asked = ++m_question;
+    auto outcome = std::make_shared<Outcome<Result>>();
+    QThread *worker = QThread::create([question, outcome] {
+        const QString path = HistoryStore::defaultPath();
+        if (!QFileInfo::exists(path)) {
+            outcome->error = EmptyStore;
+            return;
+        }
+        const std::unique_ptr<HistoryStore> store = HistoryStore::open(path, HistoryStore::Purpose::Questions);
+        if (!store->isOpen()) {
+            outcome->error = store->errorMessage();
+            return;
+        }
+        try {
+            if (HistoryQueries::importedLists(*store).empty())
+                outcome->error = EmptyStore;
+            else
+                outcome->result = question(*store);
+        } catch (const StoreError &error) {
+            outcome->error = QString::fromUtf8(error.what());
+        } catch (const std::bad_alloc &) {
+            outcome->error = QStringLiteral("There is not enough memory to read the history store.");
+        }
+    });
+    worker->setParent(this);
+    connect(worker, &QThread::finished, this, [this, worker, asked, outcome, answer] {
+        worker->deleteLater();
+        if (asked != m_question)
+            return;
+        if (outcome->error.isEmpty())
+            answer(outcome->result);
+        else
+            m_pane->showMessage(outcome->error);
+    });
+    worker->start();
+}
+
+void HistoryCommands::showSelectedHistory()
+{
+    if (!m_pane->isShown())
+        return;
+    const NodelistDocument &list = m_window.document();
+    const std::optional<ListAddress> address = list.isBusy() ? std::nullopt
+                                                             : addressOfItem(list.store(), m_window.selectedItem());
+    if (address)
+        showHistory(QString::fromLatin1(address->text()));
+    else
+        m_pane->showMessage(QStringLiteral("Select an entry in the tree to see its history."));
+}
+
+void HistoryCommands::showHistory(const QString &address)
+{
+    ask<std::vector<HistoryQueries::NodeVersion>>(
+        [address](HistoryStore &store) { return HistoryQueries::nodeHistory(store, address); },
+        [this, address](const std::vector<HistoryQueries::NodeVersion> &versions) {
+            m_pane->showVersions(address, versions);
+        });
+}
+
+void HistoryCommands::findInHistory()
+{
+    const QString text = m_window.searchBox()->text().trimmed();
+    if (text.isEmpty()) {
+        m_window.focusSearchBox();
+        return;
+    }
+    m_pane->setShown(true);
+    m_pane->raise();
+    ask<std::vector<HistoryQueries::FoundText>>([text](HistoryStore
+                                                           &store) { return HistoryQueries::findText(store, text); },
+                                                [this, text](const std::vector<HistoryQueries::FoundText> &found) {
+                                                    m_pane->showFound(text, found);
+                                                });
+}
+
+void HistoryCommands::importChosen(bool folder)
+{
+    const QString title = folder ? QStringLiteral("Import Folder") : QStringLiteral("Import Lists");
+    const QStringList paths = Platform::getOpenFileNames(&m_window,
+                                                         {title, QFileInfo(m_window.document().path()).absolutePath(),
+                                                          folder});
+    if (paths.isEmpty())
+        return;
+
+    QProgressDialog progress(QStringLiteral("Opening the history store..."), QStringLiteral("Cancel"), 0, 0, &m_window);
+    progress.setObjectName(QStringLiteral("importProgressDialog"));
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    connect(&progress, &QProgressDialog::canceled, this, [cancel] { *cancel = true; });
+
+    struct ImportOutcome
+    {
+        HistoryImport::Summary summary;
+        QStringList reports;
+        QString error;
+    };
+    auto outcome = std::make_shared<ImportOutcome>();
+    const QPointer<QProgressDialog> shown(&progress);
+    QThread *worker = QThread::create([paths, cancel, outcome, shown] {
+        const std::unique_ptr<HistoryStore> store = HistoryStore::open(HistoryStore::defaultPath(),
+                                                                       HistoryStore::Purpose::Import);
+        if (!store->isOpen()) {
+            outcome->error = store->errorMessage();
+            return;
+        }
+        HistoryImport import(*store);
+        import.setCancel(cancel.get());
+        import.setReport([outcome](const QString &name, const QString &message) {
+            outcome->reports.append(name + QStringLiteral(": ") + message);
+    });
+        import.setProgress([shown](const QString &name, qsizetype done, qsizetype total) {
+            QMetaObject::invokeMethod(
+                shown, [shown, name, done, total] {
+                    if (!shown)
+                        return;
+        shown->setLabelText(QStringLiteral("Reading %1").arg(name));
+        shown->setMaximum(int(total));
+        shown->setValue(int(done));
+},
+                Qt::QueuedConnection);
+});
+try {
+    outcome->summary = import.run(paths);
+} catch (const StoreError &error) {
+    outcome->error = error.isBusy() ? QStringLiteral("The history store is busy: another import is writing "
+                                                     "it. Try again when that import has ended.")
+                                    : QString::fromUtf8(error.what());
+} catch (const std::bad_alloc &) {
+    outcome->error = QStringLiteral("There is not enough memory to import the lists.");
+}
+});
+// The window answers while the import runs: its dialog is modal, the rest waits for it.
+QEventLoop running;
+connect(worker, &QThread::finished, &running, &QEventLoop::quit);
+worker->start();
+progress.show();
+running.exec();
+worker->wait();
+delete worker;
+progress.close();
+
+const bool failed = !outcome->error.isEmpty();
+QString text = importSummaryText(outcome->summary, outcome->reports);
+if (failed)
+    text = outcome->error + QStringLiteral("\n\n") + text;
+if (*cancel)
+    text = QStringLiteral("The import was cancelled; every list imported before stays in the store.\n\n") + text;
+Platform::showMessageBox(&m_window,
+                         {QStringLiteral("importSummaryBox"), title, text,
+                          failed ? QMessageBox::Warning : QMessageBox::Information, QMessageBox::Ok});
+showSelectedHistory();
+}

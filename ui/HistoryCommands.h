@@ -1,0 +1,57 @@
+#pragma once
+
+#include "WindowController.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class GrowingPane;
+class HistoryPane;
+class HistoryStore;
+class QAction;
+class QMenu;
+class frmMain;
+
+// The lists over time, beyond the window's design: File > Import Lists... and File > Import
+// Folder... read weekly lists, archives of them and NODEDIFFs into the history store (in the
+// user's data folder), with a progress dialog that can cancel; View > History shows, below the
+// tree, every version of the record of the item selected; Edit > Find in History... looks for the
+// search box's text in the stations, locations and sysops of every list imported, and a found
+// address chosen shows its history. The store is read and written off the window's thread, so
+// the window answers while it works.
+class HistoryCommands : public WindowController
+{
+    Q_OBJECT
+
+public:
+    // The pane becomes a tab beside `partner`, below the tree.
+    HistoryCommands(frmMain &window, QMenu *editMenu, QMenu *viewMenu, GrowingPane *partner, QObject *parent);
+    // Waits for the questions still running.
+    ~HistoryCommands() override;
+
+    void updateActionState(const CommandState &state) override;
+    void restoreState() override;
+    void saveState() const override;
+
+private:
+    // Asks for files (or a folder) and imports them, then says what the import did.
+    void importChosen(bool folder);
+    // Shows the history of the item selected in the tree, while the pane shows.
+    void showSelectedHistory();
+    void showHistory(const QString &address);
+    void findInHistory();
+    // Runs `question` on a connection of its own off the window's thread, then `answer` on the
+    // window's thread with what it gave, unless another question was asked meanwhile. When the
+    // store cannot be read, the pane says why instead.
+    template <typename Result>
+    void ask(std::function<Result(HistoryStore &)> question, std::function<void(const Result &)> answer);
+
+    frmMain &m_window;
+    HistoryPane *m_pane = nullptr;
+    QAction *m_importLists = nullptr;
+    QAction *m_importFolder = nullptr;
+    QAction *m_findInHistory = nullptr;
+    quint64 m_question = 0;
+};

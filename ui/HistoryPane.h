@@ -1,0 +1,39 @@
+#pragma once
+
+#include "GrowingPane.h"
+#include "HistoryQueries.h"
+
+#include <vector>
+
+class QLabel;
+class RowsView;
+class TextRowsModel;
+
+// The lists over time, below the window's contents: every version of the record at an address,
+// with its dates and the fields it changed, or the addresses where a text stood in the history
+// store, with the dates it stood there. A caption above the rows says which; when the store has
+// nothing to say, the caption says why (how to import lists into an empty store). A double-click
+// or Enter on a found address asks for its history.
+class HistoryPane : public GrowingPane
+{
+    Q_OBJECT
+
+public:
+    explicit HistoryPane(QMainWindow *window);
+
+    // Shows `text` above no rows.
+    void showMessage(const QString &text);
+    void showVersions(const QString &address, const std::vector<HistoryQueries::NodeVersion> &versions);
+    void showFound(const QString &text, const std::vector<HistoryQueries::FoundText> &found);
+
+    RowsView *view() const { return m_view; }
+
+Q_SIGNALS:
+    void addressChosen(const QString &address);
+
+private:
+    QLabel *m_caption = nullptr;
+    TextRowsModel *m_model = nullptr;
+    RowsView *m_view = nullptr;
+    bool m_showsFound = false;
+};
