@@ -37,17 +37,73 @@ struct Outcome
     QString error; // empty when the question was answered
 };
 
-QString importSummaryText(const HistoryImport::Summary &summary, const QStringList &reports)
+// What an import did, for the user.
+struct ImportOutcome
 {
-    QString text = QStringLiteral("Imported %1, already present %2, skipped %3.")
-                       .arg(summary.imported)
-                       .arg(summary.alreadyPresent)
-                       .arg(summary.skipped);
-    if (!reports.isEmpty())
-        text += QStringLiteral("\n\n") + reports.first(std::min(reports.size(), ShownReports)).join(u'\n');
-    if (reports.size() > ShownReports)
-        text += QStringLiteral("\n(and %1 more)").arg(reports.size() - ShownReports);
-    return text;
+    HistoryImport::Summary summary;
+    QStringList reports; // the files skipped and the lists already present, one sentence each
+    QString error;       // why the import stopped, when it failed
+
+    QString text(bool cancelled) const
+    {
+        QString text = QStringLiteral("Imported %1, already present %2, skipped %3.")
+                           .arg(summary.imported)
+                           .arg(summary.alreadyPresent)
+                           .arg(summary.skipped);
+        if (!reports.isEmpty())
+            text += QStringLiteral("\n\n") + reports.first(std::min(reports.size(), ShownReports)).join(u'\n');
+        if (reports.size() > ShownReports)
+            text += QStringLiteral("\n(and %1 more)").arg(reports.size() - ShownReports);
+        if (!error.isEmpty())
+            text = error + QStringLiteral("\n\n") + text;
+        if (cancelled)
+            text = QStringLiteral("The import was cancelled; every list imported before stays in the store.\n\n")
+                + text;
+        return text;
+    }
+};
+
+void showProgress(const QPointer<QProgressDialog> &dialog, const QString &name, qsizetype done, qsizetype total)
+{
+    if (!dialog)
+        return;
+    dialog->setLabelText(QStringLiteral("Reading %1").arg(name));
+    dialog->setMaximum(int(total));
+    dialog->setValue(int(done));
+}
+
+// Imports `paths` into the store in the user's data folder, on the calling thread; the progress
+// goes to `dialog` on its own thread.
+ImportOutcome runImport(const QStringList &paths, const std::atomic<bool> &cancel,
+                        const QPointer<QProgressDialog> &dialog)
+{
+    ImportOutcome outcome;
+    const std::unique_ptr<HistoryStore> store = HistoryStore::open(HistoryStore::defaultPath(),
+                                                                   HistoryStore::Purpose::Import);
+    if (!store->isOpen()) {
+        outcome.error = store->errorMessage();
+        return outcome;
+    }
+    HistoryImport import(*store);
+    import.setCancel(&cancel);
+    import.setReport([&outcome](const QString &name, const QString &message) {
+        outcome.reports.append(name + QStringLiteral(": ") + message);
+});
+    import.setProgress([dialog](const QString &name, qsizetype done, qsizetype total) {
+        QMetaObject::invokeMethod(dialog, [=] { showProgress(dialog, name, done, total);
+    } // namespace
+, Qt::QueuedConnection);
+});
+try {
+    outcome.summary = import.run(paths);
+} catch (const StoreError &error) {
+    outcome.error = error.isBusy() ? QStringLiteral("The history store is busy: another import is writing it. "
+                                                    "Try again when that import has ended.")
+                                   : QString::fromUtf8(error.what());
+} catch (const std::bad_alloc &) {
+    outcome.error = QStringLiteral("There is not enough memory to import the lists.");
+}
+return outcome;
 }
 
 } // namespace
@@ -201,65 +257,25 @@ void HistoryCommands::importChosen(bool folder)
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     connect(&progress, &QProgressDialog::canceled, this, [cancel] { *cancel = true; });
 
-    struct ImportOutcome
-    {
-        HistoryImport::Summary summary;
-        QStringList reports;
-        QString error;
-    };
     auto outcome = std::make_shared<ImportOutcome>();
-    const QPointer<QProgressDialog> shown(&progress);
-    QThread *worker = QThread::create([paths, cancel, outcome, shown] {
-        const std::unique_ptr<HistoryStore> store = HistoryStore::open(HistoryStore::defaultPath(),
-                                                                       HistoryStore::Purpose::Import);
-        if (!store->isOpen()) {
-            outcome->error = store->errorMessage();
-            return;
-        }
-        HistoryImport import(*store);
-        import.setCancel(cancel.get());
-        import.setReport([outcome](const QString &name, const QString &message) {
-            outcome->reports.append(name + QStringLiteral(": ") + message);
+    QThread *worker = QThread::create([paths, cancel, outcome, shown = QPointer<QProgressDialog>(&progress)] {
+        *outcome = runImport(paths, *cancel, shown);
     });
-        import.setProgress([shown](const QString &name, qsizetype done, qsizetype total) {
-            QMetaObject::invokeMethod(
-                shown, [shown, name, done, total] {
-                    if (!shown)
-                        return;
-        shown->setLabelText(QStringLiteral("Reading %1").arg(name));
-        shown->setMaximum(int(total));
-        shown->setValue(int(done));
-},
-                Qt::QueuedConnection);
-});
-try {
-    outcome->summary = import.run(paths);
-} catch (const StoreError &error) {
-    outcome->error = error.isBusy() ? QStringLiteral("The history store is busy: another import is writing "
-                                                     "it. Try again when that import has ended.")
-                                    : QString::fromUtf8(error.what());
-} catch (const std::bad_alloc &) {
-    outcome->error = QStringLiteral("There is not enough memory to import the lists.");
-}
-});
-// The window answers while the import runs: its dialog is modal, the rest waits for it.
-QEventLoop running;
-connect(worker, &QThread::finished, &running, &QEventLoop::quit);
-worker->start();
-progress.show();
-running.exec();
-worker->wait();
-delete worker;
-progress.close();
+    // The window answers while the import runs: its dialog is modal, the rest waits for it.
+    QEventLoop running;
+    connect(worker, &QThread::finished, &running, &QEventLoop::quit);
+    worker->start();
+    progress.show();
+    running.exec();
+    worker->wait();
+    delete worker;
+    // Closing the dialog says it was cancelled: what the user did was said before.
+    const bool cancelled = *cancel;
+    progress.close();
 
-const bool failed = !outcome->error.isEmpty();
-QString text = importSummaryText(outcome->summary, outcome->reports);
-if (failed)
-    text = outcome->error + QStringLiteral("\n\n") + text;
-if (*cancel)
-    text = QStringLiteral("The import was cancelled; every list imported before stays in the store.\n\n") + text;
-Platform::showMessageBox(&m_window,
-                         {QStringLiteral("importSummaryBox"), title, text,
-                          failed ? QMessageBox::Warning : QMessageBox::Information, QMessageBox::Ok});
-showSelectedHistory();
+    Platform::showMessageBox(&m_window,
+                             {QStringLiteral("importSummaryBox"), title, outcome->text(cancelled),
+                              outcome->error.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
+                              QMessageBox::Ok});
+    showSelectedHistory();
 }
