@@ -206,6 +206,20 @@ int usageError(const QString &why, VmrOutput &err)
     return VmrStatus::UsageError;
 }
 
+// A first word that names no command, or only the first word of commands of two ("history").
+QString unknownCommandFault(const QString &word)
+{
+    QStringList seconds;
+    for (const Command &command : Commands) {
+        const QStringList words = QString(command.syntax.name).split(u' ');
+        if (words.size() == 2 && words.constFirst() == word && !seconds.contains(words.constLast()))
+            seconds.append(words.constLast());
+    }
+    if (seconds.isEmpty())
+        return u"unknown command: "_s + word;
+    return u"%1 needs one of: %2"_s.arg(word, seconds.join(u", "_s));
+}
+
 // What was wrong with a command line that no command reads, told by the command it names most
 // closely.
 QString faultOf(const QStringList &arguments)
@@ -219,7 +233,7 @@ QString faultOf(const QStringList &arguments)
         }
     }
     if (!closest)
-        return arguments.isEmpty() ? u"no command given"_s : u"unknown command: "_s + arguments.constFirst();
+        return arguments.isEmpty() ? u"no command given"_s : unknownCommandFault(arguments.constFirst());
     QString fault;
     VmrCommandLine::read(arguments, closest->syntax, &fault);
     return fault;

@@ -197,6 +197,8 @@ void TestVmrCommandLine::commandLines_data()
     // Usage errors: status 2, what was wrong on one line and the usage text, nothing written.
     QTest::newRow("nothing") << "" << 2 << "" << usageError(u"no command given"_s);
     QTest::newRow("unknown command") << "list x" << 2 << "" << usageError(u"unknown command: list"_s);
+    QTest::newRow("a command of two words given one") << "history" << 2 << "" << usageError(u"history needs one of: import, node, find, at, lists"_s);
+    QTest::newRow("its second word unknown") << "history when 2:250/13" << 2 << "" << usageError(u"history needs one of: import, node, find, at, lists"_s);
     QTest::newRow("unknown option with a value") << "tree --fast=yes a" << 2 << "" << usageError(u"tree takes no option --fast"_s);
     QTest::newRow("version with more") << "--version x" << 2 << "" << usageError(u"--version takes no operand; 1 operand given"_s);
     QTest::newRow("version with an option") << "--version --member x" << 2 << "" << usageError(u"--version takes no option --member"_s);
