@@ -114,6 +114,12 @@ bool HistoryStore::prepare(Purpose purpose)
         }
         // A kill leaves whole transactions either way; NORMAL spares a sync at every commit in WAL.
         execute("PRAGMA synchronous=NORMAL");
+        if (purpose == Purpose::Import) {
+            // An import touches pages all over the versions with every list: a cache that holds
+            // them spares reading them back, and fewer checkpoints write each page fewer times.
+            execute("PRAGMA cache_size=-131072");
+            execute("PRAGMA wal_autocheckpoint=16384");
+        }
         return true;
     } catch (const StoreError &error) {
         if (error.isBusy())
