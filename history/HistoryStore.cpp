@@ -117,12 +117,6 @@ bool HistoryStore::prepare(Purpose purpose)
         // Questions read many versions: mapped, their pages are read in place, not copied.
         if (purpose == Purpose::Questions)
             execute("PRAGMA mmap_size=1073741824");
-        if (purpose == Purpose::Import) {
-            // An import touches pages all over the versions with every list: a cache that holds
-            // them spares reading them back, and fewer checkpoints write each page fewer times.
-            execute("PRAGMA cache_size=-131072");
-            execute("PRAGMA wal_autocheckpoint=16384");
-        }
         return true;
     } catch (const StoreError &error) {
         if (error.isBusy())
