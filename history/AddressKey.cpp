@@ -103,21 +103,26 @@ std::optional<QByteArray> ofText(QStringView written)
     return of(address);
 }
 
+void appendText(std::string &out, QByteArrayView key)
+{
+    qsizetype at = 0;
+    appendPart(out, key, at);
+    out += ':';
+    appendPart(out, key, at);
+    out += '/';
+    appendPart(out, key, at);
+    if (at < key.size() && key[at] == TextMark) {
+        ++at;
+        out += '.';
+        appendPart(out, key, at);
+    }
+}
+
 QByteArray text(QByteArrayView key)
 {
     std::string written;
     written.reserve(24);
-    qsizetype at = 0;
-    appendPart(written, key, at);
-    written += ':';
-    appendPart(written, key, at);
-    written += '/';
-    appendPart(written, key, at);
-    if (at < key.size() && key[at] == TextMark) {
-        ++at;
-        written += '.';
-        appendPart(written, key, at);
-    }
+    appendText(written, key);
     return QByteArray(written.data(), qsizetype(written.size()));
 }
 

@@ -28,5 +28,7 @@ std::optional<QByteArray> ofText(QStringView address);
 
 // The address as compareLists writes it (ListAddress::text), UTF-8.
 QByteArray text(QByteArrayView key);
+// The same text appended to `out`.
+void appendText(std::string &out, QByteArrayView key);
 
 } // namespace AddressKey

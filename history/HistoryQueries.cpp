@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string>
 #include <tuple>
 
 namespace HistoryQueries {
@@ -187,7 +188,7 @@ std::optional<ListRecords> recordsAt(HistoryStore &store, QDate date)
                                "ORDER BY l.date DESC, n.name LIMIT 1");
     if (!list.bind(1, date.toJulianDay()).step())
         return std::nullopt;
-    ListRecords at{importedListOf(list), {}};
+    ListRecords at{importedListOf(list), {}, {}};
     const qint64 listDate = list.integer(0);
     const qint64 network = list.integer(6);
     // The table is filed by address, network and occurrence: read in address order, the records
@@ -196,9 +197,24 @@ std::optional<ListRecords> recordsAt(HistoryStore &store, QDate date)
                             "SELECT address, record FROM version WHERE network = ?1 AND first_date <= ?2 AND "
                             "(last_date >= ?2 OR last_date IS NULL) ORDER BY address");
     records.bind(1, network).bind(2, listDate);
-    at.records.reserve(size_t(at.list.records));
-    while (records.step())
-        at.records.push_back({AddressKey::text(records.view(0)), records.bytes(1)});
+    // Every address and record goes into one buffer; the views are taken once it no longer grows.
+    std::string bytes;
+    bytes.reserve(size_t(at.list.records) * 100);
+    std::vector<std::array<qsizetype, 3>> ends; // of each address, and of its record
+    ends.reserve(size_t(at.list.records));
+    while (records.step()) {
+        const qsizetype start = qsizetype(bytes.size());
+        AddressKey::appendText(bytes, records.view(0));
+        const qsizetype addressEnd = qsizetype(bytes.size());
+        const QByteArrayView record = records.view(1);
+        bytes.append(record.data(), size_t(record.size()));
+        ends.push_back({start, addressEnd, qsizetype(bytes.size())});
+    }
+    at.bytes = QByteArray(bytes.data(), qsizetype(bytes.size()));
+    const QByteArrayView all(at.bytes);
+    at.records.reserve(ends.size());
+    for (const auto &[start, addressEnd, recordEnd] : ends)
+        at.records.push_back({all.sliced(start, addressEnd - start), all.sliced(addressEnd, recordEnd - addressEnd)});
     return at;
 }
 

@@ -50,10 +50,11 @@ struct FoundText
 // empty text.
 std::vector<FoundText> findText(HistoryStore &store, const QString &text);
 
+// A record and its address, each a view of the bytes of the ListRecords that holds it.
 struct AddressedRecord
 {
-    QByteArray address;
-    QByteArray record;
+    QByteArrayView address;
+    QByteArrayView record;
 };
 
 // A list imported, as the store keeps it.
@@ -71,6 +72,7 @@ struct ListRecords
 {
     ImportedList list;
     std::vector<AddressedRecord> records; // in address order, as compareLists orders them
+    QByteArray bytes;                     // of every address and record, which `records` view
 };
 
 // The records of the newest list dated on or before `date` (of the network first by name when

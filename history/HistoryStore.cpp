@@ -114,6 +114,9 @@ bool HistoryStore::prepare(Purpose purpose)
         }
         // A kill leaves whole transactions either way; NORMAL spares a sync at every commit in WAL.
         execute("PRAGMA synchronous=NORMAL");
+        // Questions read many versions: mapped, their pages are read in place, not copied.
+        if (purpose == Purpose::Questions)
+            execute("PRAGMA mmap_size=1073741824");
         return true;
     } catch (const StoreError &error) {
         if (error.isBusy())

@@ -4,6 +4,7 @@
 #include "HistoryStore.h"
 #include "ListComparison.h"
 #include "ListDate.h"
+#include "ListRecords.h"
 #include "NodelistInfo.h"
 #include "SqliteStatement.h"
 
@@ -93,25 +94,29 @@ using Row = VersionRows::Row;
 // Every record of the list, without its trailing blanks, as versions that begin on `date`.
 VersionRows recordsOf(const LineTable &lines, qint64 date)
 {
-    // Against an empty list every record is added: each with its address, in address order.
-    const std::vector<ListChange> everyRecord = compareLists(LineTable(), lines);
+    // Keyed and put in address order as compareLists pairs them, with no list to compare with.
+    ListRecords keyed = ListRecords::of(lines);
+    ListRecords none;
+    ListRecords::putInOrder(none, keyed);
     VersionRows records;
-    records.reserve(qsizetype(everyRecord.size()), lines.byteCount() + qsizetype(everyRecord.size()) * 20);
+    records.reserve(lines.upperBound(), lines.byteCount() + lines.upperBound() * 20);
     std::string address;
     std::string previous;
     int occurrence = 0;
-    for (const ListChange &change : everyRecord) {
-        address.clear();
-        AddressKey::append(address, change.address);
-        occurrence = address == previous ? occurrence + 1 : 0;
-        const QByteArrayView key(address.data(), qsizetype(address.size()));
-        const QByteArrayView record = comparedRecord(lines.bytes(change.newLine));
-        // A UTF-8 file's bytes are UTF-8 already; a Windows-1252 file's are decoded.
-        if (lines.encodingFor(record) == TextCodec::Encoding::Utf8)
-            records.add(key, occurrence, record, date, std::nullopt);
-        else
-            records.add(key, occurrence, lines.decode(record).toUtf8(), date, std::nullopt);
-        std::swap(previous, address);
+    for (const ListRecords::Net &net : keyed.nets()) {
+        for (const ListRecords::Record &keyedRecord : net.records) {
+            address.clear();
+            AddressKey::append(address, keyed.addressOf(net.zoneNet, keyedRecord));
+            occurrence = address == previous ? occurrence + 1 : 0;
+            const QByteArrayView key(address.data(), qsizetype(address.size()));
+            const QByteArrayView record = comparedRecord(lines.bytes(keyedRecord.line));
+            // A UTF-8 file's bytes are UTF-8 already; a Windows-1252 file's are decoded.
+            if (lines.encodingFor(record) == TextCodec::Encoding::Utf8)
+                records.add(key, occurrence, record, date, std::nullopt);
+            else
+                records.add(key, occurrence, lines.decode(record).toUtf8(), date, std::nullopt);
+            std::swap(previous, address);
+        }
     }
     records.sort();
     return records;
