@@ -55,8 +55,8 @@ void TestHistoryWindow::initTest()
     m_weeks.clear();
     QVERIFY(QDir(m_main.folder().path()).mkpath(u"lists"_s));
     for (int index = 0; index < 4; ++index)
-        m_weeks.append(
-            m_main.folder().write(u"lists/NODELIST.%1"_s.arg(Weeks[index].dayOfYear(), 3, 10, QChar(u'0')), week(index)));
+        m_weeks.append(m_main.folder().write(u"lists/NODELIST.%1"_s.arg(Weeks[index].dayOfYear(), 3, 10, QChar(u'0')),
+                                             week(index)));
 }
 
 void TestHistoryWindow::cleanup()
