@@ -230,4 +230,10 @@ std::vector<ImportedList> importedLists(HistoryStore &store)
     return lists;
 }
 
+bool holdsLists(HistoryStore &store)
+{
+    SqliteStatement statement(store.handle(), "SELECT 1 FROM list LIMIT 1");
+    return statement.step();
+}
+
 } // namespace HistoryQueries

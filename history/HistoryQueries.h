@@ -82,4 +82,7 @@ std::optional<ListRecords> recordsAt(HistoryStore &store, QDate date);
 // Every list imported, oldest first (lists of one date in the order of their networks' names).
 std::vector<ImportedList> importedLists(HistoryStore &store);
 
+// Whether any list has been imported, without reading them.
+bool holdsLists(HistoryStore &store);
+
 } // namespace HistoryQueries

@@ -179,7 +179,7 @@ void HistoryCommands::ask(std::function<Result(HistoryStore &)> question, std::f
             return;
         }
         try {
-            if (HistoryQueries::importedLists(*store).empty())
+            if (!HistoryQueries::holdsLists(*store))
                 outcome->error = EmptyStore;
             else
                 outcome->result = question(*store);
