@@ -88,11 +88,11 @@ public:
         for (const Source &source : std::as_const(m_listSources)) {
             if (cancelled())
                 break;
-            std::optional<LineTable> lines = open(source);
+            std::shared_ptr<const LineTable> lines = open(source);
             if (!lines)
                 continue;
-            importList(*lines, source.name);
-            followDiffs(std::move(*lines));
+            importList(lines, source.name);
+            followDiffs(std::move(lines));
         }
         m_lists.keepNewestText();
         if (cancelled())
@@ -168,7 +168,7 @@ private:
     }
 
     // The lines of a source, read again; nothing, with a message, when it cannot be.
-    std::optional<LineTable> open(const Source &source)
+    std::shared_ptr<const LineTable> open(const Source &source)
     {
         if (m_import.m_progress)
             m_import.m_progress(source.name, m_done++, m_total);
@@ -177,14 +177,14 @@ private:
             skip(source.name,
                  opened.status == OpenedList::Status::Ok ? FileContent::errorText(opened.content.error())
                                                          : opened.errorMessage);
-            return std::nullopt;
+            return nullptr;
         }
-        return LineTable::fromContent(std::move(opened.content));
+        return std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened.content)));
     }
 
-    void importList(const LineTable &lines, const QString &name)
+    void importList(std::shared_ptr<const LineTable> lines, const QString &name)
     {
-        const ListImportResult result = m_lists.import(lines, name, m_import.m_verifiedOnly);
+        const ListImportResult result = m_lists.import(std::move(lines), name, m_import.m_verifiedOnly);
         switch (result.outcome) {
         case ListImportResult::Outcome::Imported:
             ++m_summary.imported;
@@ -201,32 +201,32 @@ private:
 
     // Applies the NODEDIFFs that start from `base`, then those that start from the list the
     // first of them made, and so on. Only one list is held at a time.
-    void followDiffs(LineTable base)
+    void followDiffs(std::shared_ptr<const LineTable> base)
     {
         while (!cancelled()) {
-            const QByteArray header = listLine(base, 1).toByteArray();
+            const QByteArray header = listLine(*base, 1).toByteArray();
             const QList<Source> diffs = m_diffs.values(header);
             if (diffs.isEmpty())
                 return;
             m_diffs.remove(header);
-            std::optional<LineTable> made;
+            std::shared_ptr<const LineTable> made;
             for (const Source &diff : diffs) {
-                std::optional<LineTable> diffLines = open(diff);
+                const std::shared_ptr<const LineTable> diffLines = open(diff);
                 if (!diffLines)
                     continue;
-                NodediffResult applied = applyNodediff(base, diffLines->content());
+                NodediffResult applied = applyNodediff(*base, diffLines->content());
                 if (!applied.ok) {
                     skip(diff.name, applied.errorMessage);
                     continue;
                 }
-                LineTable list = LineTable::fromFileBytes(std::move(applied.bytes));
+                auto list = std::make_shared<const LineTable>(LineTable::fromFileBytes(std::move(applied.bytes)));
                 importList(list, diff.name);
                 if (!made)
                     made = std::move(list);
             }
             if (!made)
                 return;
-            base = std::move(*made);
+            base = std::move(made);
         }
     }
 
@@ -245,7 +245,7 @@ private:
             }
             kept.reset();
             if (baseText) {
-                followDiffs(LineTable::fromFileBytes(std::move(*baseText)));
+                followDiffs(std::make_shared<const LineTable>(LineTable::fromFileBytes(std::move(*baseText))));
                 followed = true;
             }
         }

@@ -114,9 +114,17 @@ bool HistoryStore::prepare(Purpose purpose)
         }
         // A kill leaves whole transactions either way; NORMAL spares a sync at every commit in WAL.
         execute("PRAGMA synchronous=NORMAL");
-        // Questions read many versions: mapped, their pages are read in place, not copied.
-        if (purpose == Purpose::Questions)
-            execute("PRAGMA mmap_size=1073741824");
+        // Mapped, the pages are read in place, not copied: questions read many versions, and an
+        // import reads the pages of the versions each list changes, all over the file.
+        execute("PRAGMA mmap_size=1073741824");
+        // An import changes versions all over the file: with the pages it changed in memory, the
+        // next list finds them there.
+        // A checkpoint waits for the disk; one every 32 MiB of changes, not every 4 MiB, spares most
+        // of those waits.
+        if (purpose == Purpose::Import) {
+            execute("PRAGMA cache_size=-65536");
+            execute("PRAGMA wal_autocheckpoint=8192");
+        }
         return true;
     } catch (const StoreError &error) {
         if (error.isBusy())

@@ -91,17 +91,25 @@ private:
 
 using Row = VersionRows::Row;
 
-// Every record of the list, without its trailing blanks, as versions that begin on `date`.
-VersionRows recordsOf(const LineTable &lines, qint64 date)
+// The record on `line` as the store keeps it: without its trailing blanks, in UTF-8. The view is
+// into the list when its bytes are UTF-8 already, else into `decoded`.
+QByteArrayView storedRecord(const LineTable &lines, qsizetype line, QByteArray &decoded)
 {
-    // Keyed and put in address order as compareLists pairs them, with no list to compare with.
-    ListRecords keyed = ListRecords::of(lines);
-    ListRecords none;
-    ListRecords::putInOrder(none, keyed);
+    const QByteArrayView record = comparedRecord(lines.bytes(line));
+    if (lines.encodingFor(record) == TextCodec::Encoding::Utf8)
+        return record;
+    decoded = lines.decode(record).toUtf8();
+    return decoded;
+}
+
+// Every record of the list, keyed and put in order, as versions that begin on `date`.
+VersionRows recordsOf(const LineTable &lines, const ListRecords &keyed, qint64 date)
+{
     VersionRows records;
-    records.reserve(lines.upperBound(), lines.byteCount() + lines.upperBound() * 20);
+    records.reserve(keyed.count(), lines.byteCount() + keyed.count() * 20);
     std::string address;
     std::string previous;
+    QByteArray decoded;
     int occurrence = 0;
     for (const ListRecords::Net &net : keyed.nets()) {
         for (const ListRecords::Record &keyedRecord : net.records) {
@@ -109,12 +117,7 @@ VersionRows recordsOf(const LineTable &lines, qint64 date)
             AddressKey::append(address, keyed.addressOf(net.zoneNet, keyedRecord));
             occurrence = address == previous ? occurrence + 1 : 0;
             const QByteArrayView key(address.data(), qsizetype(address.size()));
-            const QByteArrayView record = comparedRecord(lines.bytes(keyedRecord.line));
-            // A UTF-8 file's bytes are UTF-8 already; a Windows-1252 file's are decoded.
-            if (lines.encodingFor(record) == TextCodec::Encoding::Utf8)
-                records.add(key, occurrence, record, date, std::nullopt);
-            else
-                records.add(key, occurrence, lines.decode(record).toUtf8(), date, std::nullopt);
+            records.add(key, occurrence, storedRecord(lines, keyedRecord.line, decoded), date, std::nullopt);
             std::swap(previous, address);
         }
     }
@@ -122,20 +125,25 @@ VersionRows recordsOf(const LineTable &lines, qint64 date)
     return records;
 }
 
+QByteArray keywordOf(QByteArrayView record)
+{
+    return record.first(std::max<qsizetype>(0, record.indexOf(','))).trimmed().toByteArray().toLower();
+}
+
 // Lists of part of a network: the header calls them so, or every record is a point's.
-bool isSegmentOrPointlist(const QString &headerLine, const VersionRows &records)
+bool isSegmentOrPointlist(const QString &headerLine, const LineTable &lines, const ListRecords &keyed)
 {
     for (const QString &word : {u"segment"_s, u"pointlist"_s, u"point list"_s}) {
         if (headerLine.contains(word, Qt::CaseInsensitive))
             return true;
     }
-    const auto isPointRecord = [&records](const Row &row) {
-        const QByteArrayView record = records.record(row);
-        const QByteArray keyword
-            = record.first(std::max<qsizetype>(0, record.indexOf(','))).trimmed().toByteArray().toLower();
+    const auto isPointRecord = [&lines](const ListRecords::Record &record) {
+        const QByteArray keyword = keywordOf(lines.bytes(record.line));
         return keyword == "point" || keyword == "boss";
     };
-    return std::all_of(records.rows().cbegin(), records.rows().cend(), isPointRecord);
+    return std::all_of(keyed.nets().cbegin(), keyed.nets().cend(), [&](const ListRecords::Net &net) {
+        return std::all_of(net.records.begin(), net.records.end(), isPointRecord);
+    });
 }
 
 QByteArrayView crcName(NodelistInfo::CrcCheck check)
@@ -200,8 +208,19 @@ public:
 
     void insert(const VersionRows &rows, const Row &row, qint64 first, std::optional<qint64> last)
     {
-        m_insert.bindBlob(1, rows.address(row)).bind(2, m_network).bind(3, row.occurrence);
-        m_insert.bind(4, first).bind(5, last).bind(6, rows.record(row)).run();
+        insert(rows.address(row), row.occurrence, rows.record(row), first, last);
+    }
+
+    void insert(QByteArrayView address, int occurrence, QByteArrayView record, qint64 first, std::optional<qint64> last)
+    {
+        m_insert.bindBlob(1, address).bind(2, m_network).bind(3, occurrence);
+        m_insert.bind(4, first).bind(5, last).bind(6, record).run();
+    }
+
+    // Ends the version that stands in the newest list at a place with the list dated `last`.
+    void endNewest(QByteArrayView address, int occurrence, qint64 last)
+    {
+        m_endNewest.bindBlob(1, address).bind(2, m_network).bind(3, occurrence).bind(4, last).run();
     }
 
     void setLast(const VersionRows &rows, const Row &row, std::optional<qint64> last)
@@ -237,6 +256,9 @@ private:
     SqliteStatement m_setLast{m_db,
                               "UPDATE version SET last_date = ?5 "
                               "WHERE address = ?1 AND network = ?2 AND occurrence = ?3 AND first_date = ?4"};
+    SqliteStatement m_endNewest{m_db,
+                                "UPDATE version SET last_date = ?4 "
+                                "WHERE address = ?1 AND network = ?2 AND occurrence = ?3 AND last_date IS NULL"};
     SqliteStatement m_setFirst{m_db,
                                "UPDATE version SET first_date = ?5 "
                                "WHERE address = ?1 AND network = ?2 AND occurrence = ?3 AND first_date = ?4"};
@@ -297,6 +319,28 @@ void joinRecords(TimelineWriter &writer, VersionRows &records, qint64 date, std:
     }
 }
 
+// Joins a list that follows the newest list of its timeline, `newest`: only the records that
+// changed between the two are written, the versions of the others go on.
+void appendChanges(TimelineWriter &writer, const LineTable &newest, const ListRecords &newestRecords,
+                   const LineTable &lines, const ListRecords &keyed, qint64 newestDate, qint64 date)
+{
+    QByteArray oldDecoded;
+    QByteArray newDecoded;
+    for (const ListChange &change : compareInOrder(newest, newestRecords, lines, keyed)) {
+        const QByteArray address = AddressKey::of(change.address);
+        const QByteArrayView record = change.kind == ListChange::Kind::Removed
+            ? QByteArrayView()
+            : storedRecord(lines, change.newLine, newDecoded);
+        // Lines that differ in bytes may read alike when the two lists are read differently.
+        if (change.kind == ListChange::Kind::Changed && storedRecord(newest, change.oldLine, oldDecoded) == record)
+            continue;
+        if (change.kind != ListChange::Kind::Added)
+            writer.endNewest(address, change.occurrence, newestDate);
+        if (change.kind != ListChange::Kind::Removed)
+            writer.insert(address, change.occurrence, record, date, std::nullopt);
+    }
+}
+
 qint64 listCount(sqlite3 *db, qint64 network)
 {
     SqliteStatement count(db, "SELECT count(*) FROM list WHERE network = ?1");
@@ -316,22 +360,19 @@ qint64 networkId(sqlite3 *db, const QString &name)
 
 } // namespace
 
-// The versions that stand in the newest list of a network, as the last import left them: the next
-// list of that network, when it comes after, needs not read them from the store again.
-struct ListImporter::NewestVersions
+// The newest list of a network as the last import left it, keyed and in order: the next list of
+// that network, when it comes after, is compared with it and only its changes are written. Its
+// text is kept in the store for a NODEDIFF when the import ends or turns to another network.
+struct ListImporter::Newest
 {
+    QString networkName;
     qint64 network = 0;
     qint64 date = 0;
     qint64 lists = 0; // of the network: another count means another import changed the timeline
-    VersionRows versions;
-};
-
-// The text of the newest list imported of a network, kept in the store when the import ends.
-struct ListImporter::NewestText
-{
-    qint64 network = 0;
     qint64 list = 0;
-    QByteArray content;
+    std::shared_ptr<const LineTable> lines;
+    ListRecords records;
+    bool textKept = false;
 };
 
 ListImporter::ListImporter(HistoryStore &store)
@@ -341,11 +382,11 @@ ListImporter::ListImporter(HistoryStore &store)
 
 ListImporter::~ListImporter() = default;
 
-ListImportResult ListImporter::import(const LineTable &lines, const QString &file, bool verifiedOnly)
+ListImportResult ListImporter::import(std::shared_ptr<const LineTable> lines, const QString &file, bool verifiedOnly)
 {
     ListImportResult result;
-    const QByteArray headerBytes = listLine(lines, 1).toByteArray();
-    const QString headerLine = lines.decode(headerBytes);
+    const QByteArray headerBytes = listLine(*lines, 1).toByteArray();
+    const QString headerLine = lines->decode(headerBytes);
     const NodelistHeader header = NodelistHeader::parse(headerLine);
     const QDate date = listDate(header, headerLine);
     result.network = header.network;
@@ -355,12 +396,19 @@ ListImportResult ListImporter::import(const LineTable &lines, const QString &fil
         return result;
     }
     const qint64 day = date.toJulianDay();
-    VersionRows records = recordsOf(lines, day);
-    if (isSegmentOrPointlist(headerLine, records)) {
+    ListRecords keyed = ListRecords::of(*lines);
+    // Put in order after the newest list of its network, the list can be compared with it as it is.
+    const bool comparable = m_newest && m_newest->networkName == header.network
+        && ListRecords::putInOrderAfter(m_newest->records, keyed);
+    if (!comparable) {
+        ListRecords none;
+        ListRecords::putInOrder(none, keyed);
+    }
+    if (isSegmentOrPointlist(headerLine, *lines, keyed)) {
         result.message = u"it is a segment or a pointlist, which the history leaves out"_s;
         return result;
     }
-    const NodelistInfo::CrcCheck crc = checkNodelistCrc(lines);
+    const NodelistInfo::CrcCheck crc = checkNodelistCrc(*lines);
     if (verifiedOnly && crc != NodelistInfo::CrcCheck::Verified) {
         result.message = crc == NodelistInfo::CrcCheck::Mismatch ? u"its CRC does not match"_s
                                                                  : u"its header states no CRC"_s;
@@ -374,7 +422,7 @@ ListImportResult ListImporter::import(const LineTable &lines, const QString &fil
         SqliteStatement existing(db, "SELECT file FROM list WHERE network = ?1 AND date = ?2");
         if (existing.bind(1, network).bind(2, day).step()) {
             // The list of that date again is one that gives the same records.
-            const bool same = records.samePlacesAndRecords(writer.versionsAt(day, false));
+            const bool same = recordsOf(*lines, keyed, day).samePlacesAndRecords(writer.versionsAt(day, false));
             result.outcome = same ? ListImportResult::Outcome::AlreadyPresent : ListImportResult::Outcome::Skipped;
             result.message = same
                 ? u"the store holds it already"_s
@@ -387,31 +435,32 @@ ListImportResult ListImporter::import(const LineTable &lines, const QString &fil
     const std::optional<qint64> next = writer.neighbourDate(false, day);
     const bool appended = !next;
     const qint64 lists = listCount(db, network);
-    VersionRows before;
-    if (previous && appended && m_newest && m_newest->network == network && m_newest->date == *previous
-        && m_newest->lists == lists)
-        before = std::move(m_newest->versions);
-    else if (previous)
-        before = writer.versionsAt(*previous, appended);
-    m_newest.reset();
-    VersionRows after = next ? writer.versionsAt(*next, false) : VersionRows();
-    joinRecords(writer, records, day, previous, next, before, after);
+    const bool followsNewest = comparable && previous && appended && m_newest->network == network
+        && m_newest->date == *previous && m_newest->lists == lists && m_newest->lines->encoding() == lines->encoding();
+    if (followsNewest) {
+        appendChanges(writer, *m_newest->lines, m_newest->records, *lines, keyed, *previous, day);
+    } else {
+        VersionRows records = recordsOf(*lines, keyed, day);
+        VersionRows before = previous ? writer.versionsAt(*previous, appended) : VersionRows();
+        VersionRows after = next ? writer.versionsAt(*next, false) : VersionRows();
+        joinRecords(writer, records, day, previous, next, before, after);
+    }
 
     SqliteStatement addList(db,
                             "INSERT INTO list(network, date, day, crc, records, file, header) "
                             "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     const QByteArray fileName = file.toUtf8();
-    addList.bind(1, network).bind(2, day).bind(3, header.day).bind(4, crcName(crc)).bind(5, qint64(records.rows().size()));
+    addList.bind(1, network).bind(2, day).bind(3, header.day).bind(4, crcName(crc)).bind(5, keyed.count());
     addList.bind(6, QByteArrayView(fileName)).bindBlob(7, headerBytes).run();
     const qint64 listId = sqlite3_last_insert_rowid(db);
     transaction.commit();
 
     if (appended) {
-        // The records, with the first dates of their versions, are the versions of the newest list.
-        m_newest.reset(new NewestVersions{network, day, lists + 1, std::move(records)});
-        if (m_newestText && m_newestText->network != network)
+        if (m_newest && m_newest->network != network)
             keepNewestText();
-        m_newestText.reset(new NewestText{network, listId, lines.content().toByteArray()});
+        m_newest.reset(new Newest{header.network, network, day, lists + 1, listId, std::move(lines), std::move(keyed)});
+    } else if (m_newest && m_newest->network == network) {
+        ++m_newest->lists;
     }
     result.outcome = ListImportResult::Outcome::Imported;
     return result;
@@ -419,17 +468,17 @@ ListImportResult ListImporter::import(const LineTable &lines, const QString &fil
 
 void ListImporter::keepNewestText()
 {
-    if (!m_newestText)
+    if (!m_newest || m_newest->textKept)
         return;
-    const std::unique_ptr<NewestText> text = std::move(m_newestText);
+    m_newest->textKept = true;
     sqlite3 *db = m_store.handle();
     StoreTransaction transaction(m_store);
     // Kept only while that list is still the newest of its network.
     SqliteStatement newest(db, "SELECT max(date) = (SELECT date FROM list WHERE id = ?2) FROM list WHERE network = ?1");
-    if (!newest.bind(1, text->network).bind(2, text->list).step() || newest.integer(0) != 1)
+    if (!newest.bind(1, m_newest->network).bind(2, m_newest->list).step() || newest.integer(0) != 1)
         return;
-    const QByteArray compressed = qCompress(text->content, 1);
+    const QByteArray compressed = qCompress(m_newest->lines->content().toByteArray(), 1);
     SqliteStatement keep(db, "INSERT OR REPLACE INTO kept_text(network, list, text) VALUES(?1, ?2, ?3)");
-    keep.bind(1, text->network).bind(2, text->list).bindBlob(3, compressed).run();
+    keep.bind(1, m_newest->network).bind(2, m_newest->list).bindBlob(3, compressed).run();
     transaction.commit();
 }

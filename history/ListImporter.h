@@ -33,6 +33,9 @@ struct ListImportResult
 // begins a version. A list may come before, between or after those in the store: a version that
 // spans its date is split where the list differs from it, and a version of the list before or
 // after grows to take it in where the list holds the same record.
+//
+// The importer holds the newest list it imported: a list of the same network that follows it is
+// compared with it in memory, and only the records that changed are written.
 class ListImporter
 {
 public:
@@ -50,7 +53,7 @@ public:
     //
     // Throws StoreError when the store fails (busy beyond its timeout, a full disk, a damaged
     // file); the store is then as it was before. Throws std::bad_alloc when memory runs out.
-    ListImportResult import(const LineTable &lines, const QString &file, bool verifiedOnly);
+    ListImportResult import(std::shared_ptr<const LineTable> lines, const QString &file, bool verifiedOnly);
 
     // Keeps the whole text of the newest list imported, when it is still the newest of its
     // network, for a NODEDIFF that starts from it (one transaction of its own). The text of a
@@ -59,10 +62,8 @@ public:
     void keepNewestText();
 
 private:
-    struct NewestVersions;
-    struct NewestText;
+    struct Newest;
 
     HistoryStore &m_store;
-    std::unique_ptr<NewestVersions> m_newest;
-    std::unique_ptr<NewestText> m_newestText;
+    std::unique_ptr<Newest> m_newest;
 };

@@ -18,10 +18,10 @@ struct NetChanges
     quint64 zoneNet;
     std::vector<ListChange> &changes;
 
-    void add(ListChange::Kind kind, const ListRecords::Record &at, qsizetype oldLine, qsizetype newLine,
-             ChangedFields fields = {}) const
+    void add(ListChange::Kind kind, const ListRecords::Record &at, qsizetype occurrence, qsizetype oldLine,
+             qsizetype newLine, ChangedFields fields = {}) const
     {
-        changes.push_back({kind, records.addressOf(zoneNet, at), oldLine, newLine, fields});
+        changes.push_back({kind, records.addressOf(zoneNet, at), oldLine, newLine, fields, int(occurrence)});
     }
 };
 
@@ -45,16 +45,16 @@ void compareNets(const NetChanges &out, std::span<const ListRecords::Record> bef
 
         const qsizetype paired = std::min(oldEnd - old, newEnd - now);
         for (auto unpaired = old + paired; unpaired != oldEnd; ++unpaired)
-            out.add(ListChange::Kind::Removed, key, unpaired->line, 0);
+            out.add(ListChange::Kind::Removed, key, unpaired - old, unpaired->line, 0);
         for (qsizetype pair = 0; pair < paired; ++pair) {
             const QByteArrayView oldRecord = out.oldList.bytes(old[pair].line);
             const QByteArrayView newRecord = out.newList.bytes(now[pair].line);
             if (comparedRecord(oldRecord) != comparedRecord(newRecord))
-                out.add(ListChange::Kind::Changed, key, old[pair].line, now[pair].line,
+                out.add(ListChange::Kind::Changed, key, pair, old[pair].line, now[pair].line,
                         changedFields(oldRecord, newRecord));
         }
         for (auto unpaired = now + paired; unpaired != newEnd; ++unpaired)
-            out.add(ListChange::Kind::Added, key, 0, unpaired->line);
+            out.add(ListChange::Kind::Added, key, unpaired - now, 0, unpaired->line);
         old = oldEnd;
         now = newEnd;
     }
@@ -151,6 +151,12 @@ std::vector<ListChange> compareLists(const LineTable &oldList, ListRecords oldRe
                                      ListRecords newRecords)
 {
     ListRecords::putInOrder(oldRecords, newRecords);
+    return compareInOrder(oldList, oldRecords, newList, newRecords);
+}
+
+std::vector<ListChange> compareInOrder(const LineTable &oldList, const ListRecords &oldRecords,
+                                       const LineTable &newList, const ListRecords &newRecords)
+{
     const std::vector<ListRecords::Net> &before = oldRecords.nets();
     const std::vector<ListRecords::Net> &after = newRecords.nets();
     std::vector<ListChange> changes;

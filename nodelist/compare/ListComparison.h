@@ -76,6 +76,9 @@ struct ListChange
     qsizetype oldLine = 0; // the record's line in the old list; 0 for an added record
     qsizetype newLine = 0; // the record's line in the new list; 0 for a removed record
     ChangedFields fields;  // for a changed record
+    // The records at the same address before this one (in its list; for a changed record, in
+    // either list), as the store of lists over time tells records at one address apart.
+    int occurrence = 0;
 };
 
 // The changes from `oldList` to `newList`, in address order: by zone, net, node and point, each
@@ -91,6 +94,10 @@ std::vector<ListChange> compareLists(const LineTable &oldList, const LineTable &
 class ListRecords;
 std::vector<ListChange> compareLists(const LineTable &oldList, ListRecords oldRecords, const LineTable &newList,
                                      ListRecords newRecords);
+
+// compareLists over records put in order already, by ListRecords::putInOrder or putInOrderAfter.
+std::vector<ListChange> compareInOrder(const LineTable &oldList, const ListRecords &oldRecords,
+                                       const LineTable &newList, const ListRecords &newRecords);
 
 // The line of a record as compared: without the blanks at its end.
 QByteArrayView comparedRecord(QByteArrayView line);

@@ -170,6 +170,16 @@ void ListRecords::putInOrder(ListRecords &oldRecords, ListRecords &newRecords)
     newRecords.sortByAddress();
 }
 
+bool ListRecords::putInOrderAfter(const ListRecords & /*inOrder*/, ListRecords &records)
+{
+    // The key parts of the records in order keep their ranks: numbers read alike in both lists,
+    // and texts only those records hold sort after every number and among themselves by rank.
+    if (!records.m_texts.empty())
+        return false;
+    records.sortByAddress();
+    return true;
+}
+
 void ListRecords::rankTexts(const std::vector<QByteArray> &ranked)
 {
     std::vector<quint32> rankOfId(m_texts.size());

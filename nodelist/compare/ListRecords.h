@@ -60,6 +60,16 @@ public:
     // Throws std::bad_alloc when memory runs out.
     static void putInOrder(ListRecords &oldRecords, ListRecords &newRecords);
 
+    // Puts `records` in address order to be compared with `inOrder`, records put in order before
+    // (with the list they were compared with then), as putInOrder would have them, without
+    // ordering `inOrder` again: a week's list is compared with the week before it that way. False,
+    // with nothing done, when `records` hold texts that stand for numbers: their ranks depend on
+    // both lists, so both must be keyed again and put in order together.
+    static bool putInOrderAfter(const ListRecords &inOrder, ListRecords &records);
+
+    // How many records were taken in.
+    qsizetype count() const { return qsizetype(m_records.size()); }
+
     // Each net's records in address order, the nets in order, once put in order.
     const std::vector<Net> &nets() const { return m_nets; }
 

@@ -39,6 +39,24 @@ QStringList historyOf(HistoryStore &store, const QString &address)
     return shown;
 }
 
+// Every row of the store's versions, in the order of their keys.
+QStringList versionRows(HistoryStore &store)
+{
+    SqliteStatement rows(store.handle(),
+                         "SELECT address, network, occurrence, first_date, last_date, record FROM version "
+                         "ORDER BY address, network, occurrence, first_date");
+    QStringList shown;
+    while (rows.step()) {
+        shown.append(u"%1 %2 %3 %4 %5 %6"_s.arg(QString::fromLatin1(rows.bytes(0).toHex()))
+                         .arg(rows.integer(1))
+                         .arg(rows.integer(2))
+                         .arg(rows.integer(3))
+                         .arg(rows.optionalInteger(4).value_or(-1))
+                         .arg(QString::fromUtf8(rows.view(5))));
+    }
+    return shown;
+}
+
 // Three generated weeks of a small list.
 GeneratedSeries threeWeeks()
 {
@@ -180,22 +198,34 @@ void TestHistoryStore::seriesWeeks()
 void TestHistoryStore::versionsInAnyOrder_data()
 {
     QTest::addColumn<QList<int>>("order");
-    QTest::newRow("in order") << QList<int>{0, 1, 2, 3};
-    QTest::newRow("newest first") << QList<int>{3, 2, 1, 0};
-    QTest::newRow("a week between, last") << QList<int>{0, 3, 2, 1};
-    QTest::newRow("shuffled") << QList<int>{2, 0, 3, 1};
-    QTest::newRow("the ends last") << QList<int>{1, 2, 0, 3};
+    QTest::addColumn<bool>("together");
+    QTest::newRow("in order") << QList<int>{0, 1, 2, 3} << false;
+    QTest::newRow("newest first") << QList<int>{3, 2, 1, 0} << false;
+    QTest::newRow("a week between, last") << QList<int>{0, 3, 2, 1} << false;
+    QTest::newRow("shuffled") << QList<int>{2, 0, 3, 1} << false;
+    QTest::newRow("the ends last") << QList<int>{1, 2, 0, 3} << false;
+    // One import compares each week with the one before it, held from the week before.
+    QTest::newRow("in one import") << QList<int>{0, 1, 2, 3} << true;
+    QTest::newRow("in one import after the last") << QList<int>{3, 0, 1, 2} << true;
 }
 
-// Each week imported on its own, in the order given: the versions come out the same whatever the
-// order, a week put between two others splitting or joining theirs.
+// Each week imported on its own in the order given, or the weeks given together: the versions
+// come out the same whatever the order, a week put between two others splitting or joining theirs.
 void TestHistoryStore::versionsInAnyOrder()
 {
     QFETCH(QList<int>, order);
+    QFETCH(bool, together);
     const std::unique_ptr<HistoryStore> store = openStore();
     QVERIFY(store->isOpen());
-    for (const int index : order)
-        QCOMPARE(import(*store, {writeWeek(index)}).imported, 1);
+    if (together) {
+        QStringList files;
+        for (const int index : order)
+            files.append(writeWeek(index));
+        QCOMPARE(import(*store, files).imported, 4);
+    } else {
+        for (const int index : order)
+            QCOMPARE(import(*store, {writeWeek(index)}).imported, 1);
+    }
 
     QCOMPARE(historyOf(*store, u"1:100/1"_s),
              QStringList({u"1996-01-05 1996-01-12  "_s + QString::fromLatin1(Changing),
@@ -343,6 +373,16 @@ void TestHistoryStore::generatedSeries()
     const HistoryImport::Summary again = import(*store, {m_folder.filePath(u"lists"_s)});
     QCOMPARE(again.imported, 0);
     QCOMPARE(again.alreadyPresent, 10);
+
+    // The lists imported one by one, each by an import of its own, make the same versions as
+    // the series imported in one go.
+    const std::unique_ptr<HistoryStore> oneByOne = HistoryStore::open(m_folder.filePath(u"one-by-one.sqlite"_s),
+                                                                      HistoryStore::Purpose::Import);
+    for (const GeneratedSeries::Week &week : series.weeks) {
+        const QString file = m_folder.write(u"single-NODELIST.%1"_s.arg(week.day, 3, 10, QChar(u'0')), week.list);
+        QCOMPARE(import(*oneByOne, {file}).imported, 1);
+    }
+    QCOMPARE(versionRows(*oneByOne), versionRows(*store));
 }
 
 // A NODEDIFF alone starts from the newest list in the store, whose text the store keeps.
