@@ -5,7 +5,8 @@
 // The import of the whole series against the limit proxy over the same files in the same run,
 // the store's size against the first list and every changed or added line, and the questions:
 // a node's history, a find of a sysop's name, the records at a date against the proxy of that
-// list. Arguments: records, weeks (34,000 over 520 for the goals; a quick look with fewer).
+// list. Arguments: records, weeks (34,000 over 520 for the goals, over 2,000 for forty years; a
+// quick look with fewer).
 
 #include "BenchFiles.h"
 #include "BenchTiming.h"
@@ -68,18 +69,16 @@ const BenchSeries &benchSeries(int records, int weeks)
     shape.weeks = weeks;
     const int changing = records * 15 / 1000;
     shape.changes = {changing * 6 / 10, changing * 2 / 10, changing * 2 / 10};
-    const GeneratedSeries generated = generateSeries(shape);
     QDir(series.folder).removeRecursively();
-    series.files = writeSeries(generated, series.folder);
-    for (size_t k = 0; k < generated.weeks.size(); ++k) {
-        const GeneratedSeries::Week &week = generated.weeks[k];
+    // Written as it is made, so that the peak memory of a run is that of the store's work.
+    generateSeries(shape, [&series](const GeneratedSeries::Week &week) {
+        series.files.append(writeWeek(week, series.folder));
         series.dates.append(week.date);
-        if (k == 0) {
+        if (series.files.size() == 1)
             series.firstListBytes = week.list.size();
-            continue;
-        }
-        series.changedLineBytes += addedLineBytes(week.diff);
-    }
+        else
+            series.changedLineBytes += addedLineBytes(week.diff);
+    });
     return made.emplace(std::pair(records, weeks), std::move(series)).first->second;
 }
 
@@ -145,6 +144,7 @@ void BM_ImportSeriesOverLimitProxy(benchmark::State &state)
     removeStore(path);
 }
 BENCHMARK(BM_ImportSeriesOverLimitProxy)
+    ->Args({34'000, 2'000})
     ->Args({34'000, 520})
     ->Args({34'000, 52})
     ->Args({34'000, 10})
@@ -157,7 +157,12 @@ void BM_HistoryNode(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(HistoryQueries::nodeHistory(store, QStringLiteral("2:205/10")));
 }
-BENCHMARK(BM_HistoryNode)->Args({34'000, 520})->Args({34'000, 52})->Args({34'000, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryNode)
+    ->Args({34'000, 2'000})
+    ->Args({34'000, 520})
+    ->Args({34'000, 52})
+    ->Args({34'000, 10})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HistoryFindSysop(benchmark::State &state)
 {
@@ -165,7 +170,12 @@ void BM_HistoryFindSysop(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(HistoryQueries::findText(store, QStringLiteral("leora nettle")));
 }
-BENCHMARK(BM_HistoryFindSysop)->Args({34'000, 520})->Args({34'000, 52})->Args({34'000, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryFindSysop)
+    ->Args({34'000, 2'000})
+    ->Args({34'000, 520})
+    ->Args({34'000, 52})
+    ->Args({34'000, 10})
+    ->Unit(benchmark::kMillisecond);
 
 // The records of the list in the middle of the series against the limit proxy of that list.
 void BM_HistoryAtOverLimitProxy(benchmark::State &state)
@@ -182,6 +192,7 @@ void BM_HistoryAtOverLimitProxy(benchmark::State &state)
     state.counters["at/limit"] = double(at.count()) / double(proxy.count());
 }
 BENCHMARK(BM_HistoryAtOverLimitProxy)
+    ->Args({34'000, 2'000})
     ->Args({34'000, 520})
     ->Args({34'000, 52})
     ->Args({34'000, 10})

@@ -88,10 +88,11 @@ public:
         for (const Source &source : std::as_const(m_listSources)) {
             if (cancelled())
                 break;
-            std::shared_ptr<const LineTable> lines = open(source);
-            if (!lines)
+            std::optional<ListImporter::KeyedList> list = open(source);
+            if (!list)
                 continue;
-            importList(lines, source.name);
+            std::shared_ptr<const LineTable> lines = list->lines;
+            importList(std::move(*list), source.name);
             followDiffs(std::move(lines));
         }
         m_lists.keepNewestText();
@@ -168,7 +169,7 @@ private:
     }
 
     // The lines of a source, read again; nothing, with a message, when it cannot be.
-    std::shared_ptr<const LineTable> open(const Source &source)
+    std::optional<ListImporter::KeyedList> open(const Source &source)
     {
         if (m_import.m_progress)
             m_import.m_progress(source.name, m_done++, m_total);
@@ -177,14 +178,14 @@ private:
             skip(source.name,
                  opened.status == OpenedList::Status::Ok ? FileContent::errorText(opened.content.error())
                                                          : opened.errorMessage);
-            return nullptr;
+            return std::nullopt;
         }
-        return std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened.content)));
+        return ListImporter::read(std::move(opened.content));
     }
 
-    void importList(std::shared_ptr<const LineTable> lines, const QString &name)
+    void importList(ListImporter::KeyedList list, const QString &name)
     {
-        const ListImportResult result = m_lists.import(std::move(lines), name, m_import.m_verifiedOnly);
+        const ListImportResult result = m_lists.import(std::move(list), name, m_import.m_verifiedOnly);
         switch (result.outcome) {
         case ListImportResult::Outcome::Imported:
             ++m_summary.imported;
@@ -211,18 +212,19 @@ private:
             m_diffs.remove(header);
             std::shared_ptr<const LineTable> made;
             for (const Source &diff : diffs) {
-                const std::shared_ptr<const LineTable> diffLines = open(diff);
-                if (!diffLines)
+                const std::optional<ListImporter::KeyedList> diffList = open(diff);
+                if (!diffList)
                     continue;
-                NodediffResult applied = applyNodediff(*base, diffLines->content());
+                NodediffResult applied = applyNodediff(*base, diffList->lines->content());
                 if (!applied.ok) {
                     skip(diff.name, applied.errorMessage);
                     continue;
                 }
-                auto list = std::make_shared<const LineTable>(LineTable::fromFileBytes(std::move(applied.bytes)));
-                importList(list, diff.name);
+                ListImporter::KeyedList list = ListImporter::read(FileContent::fromBytes(std::move(applied.bytes)));
+                std::shared_ptr<const LineTable> lines = list.lines;
+                importList(std::move(list), diff.name);
                 if (!made)
-                    made = std::move(list);
+                    made = std::move(lines);
             }
             if (!made)
                 return;

@@ -382,8 +382,17 @@ ListImporter::ListImporter(HistoryStore &store)
 
 ListImporter::~ListImporter() = default;
 
-ListImportResult ListImporter::import(std::shared_ptr<const LineTable> lines, const QString &file, bool verifiedOnly)
+ListImporter::KeyedList ListImporter::read(FileContent content)
 {
+    ListRecords records;
+    LineTable lines = ListRecords::splitAndKey(std::move(content), records);
+    return {std::make_shared<const LineTable>(std::move(lines)), std::move(records)};
+}
+
+ListImportResult ListImporter::import(KeyedList list, const QString &file, bool verifiedOnly)
+{
+    const std::shared_ptr<const LineTable> lines = std::move(list.lines);
+    ListRecords keyed = std::move(list.records);
     ListImportResult result;
     const QByteArray headerBytes = listLine(*lines, 1).toByteArray();
     const QString headerLine = lines->decode(headerBytes);
@@ -396,7 +405,6 @@ ListImportResult ListImporter::import(std::shared_ptr<const LineTable> lines, co
         return result;
     }
     const qint64 day = date.toJulianDay();
-    ListRecords keyed = ListRecords::of(*lines);
     // Put in order after the newest list of its network, the list can be compared with it as it is.
     const bool comparable = m_newest && m_newest->networkName == header.network
         && ListRecords::putInOrderAfter(m_newest->records, keyed);
@@ -458,7 +466,7 @@ ListImportResult ListImporter::import(std::shared_ptr<const LineTable> lines, co
     if (appended) {
         if (m_newest && m_newest->network != network)
             keepNewestText();
-        m_newest.reset(new Newest{header.network, network, day, lists + 1, listId, std::move(lines), std::move(keyed)});
+        m_newest.reset(new Newest{header.network, network, day, lists + 1, listId, lines, std::move(keyed)});
     } else if (m_newest && m_newest->network == network) {
         ++m_newest->lists;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineTable.h"
+#include "ListRecords.h"
 
 #include <QDate>
 #include <QString>
@@ -44,7 +45,16 @@ public:
     ListImporter(const ListImporter &) = delete;
     ListImporter &operator=(const ListImporter &) = delete;
 
-    // Imports `lines`, a whole list read from `file` (its path, an archive's member after " › "),
+    // A list read for the store: its lines, with its records keyed in the pass that split them.
+    struct KeyedList
+    {
+        std::shared_ptr<const LineTable> lines;
+        ListRecords records;
+    };
+    // Splits and keys a whole file's content. Throws std::bad_alloc when memory runs out.
+    static KeyedList read(FileContent content);
+
+    // Imports `list`, a whole list read from `file` (its path, an archive's member after " › "),
     // unless `verifiedOnly` and its CRC is not verified. Skipped, with a message: a list whose
     // header gives no date, a segment or pointlist (a header that says so, or points alone), a
     // second list of the same network and date, and with verifiedOnly a list whose CRC does not
@@ -53,7 +63,7 @@ public:
     //
     // Throws StoreError when the store fails (busy beyond its timeout, a full disk, a damaged
     // file); the store is then as it was before. Throws std::bad_alloc when memory runs out.
-    ListImportResult import(std::shared_ptr<const LineTable> lines, const QString &file, bool verifiedOnly);
+    ListImportResult import(KeyedList list, const QString &file, bool verifiedOnly);
 
     // Keeps the whole text of the newest list imported, when it is still the newest of its
     // network, for a NODEDIFF that starts from it (one transaction of its own). The text of a

@@ -436,9 +436,8 @@ QString GeneratedSeries::Week::fileName() const
     return {};
 }
 
-GeneratedSeries generateSeries(const SeriesShape &shape)
+void generateSeries(const SeriesShape &shape, const std::function<void(const GeneratedSeries::Week &)> &onWeek)
 {
-    GeneratedSeries series;
     QByteArray list = generateNodelist(shape.records, shape.seed);
     QDate date(1990, 1, 12);
     for (int week = 0; week < shape.weeks; ++week) {
@@ -455,7 +454,13 @@ GeneratedSeries generateSeries(const SeriesShape &shape)
         made.form = shape.forms.value(week, WeekForm::List);
         if (made.form == WeekForm::Nodediff && week == 0)
             made.form = WeekForm::List;
-        series.weeks.push_back(std::move(made));
+        onWeek(made);
     }
+}
+
+GeneratedSeries generateSeries(const SeriesShape &shape)
+{
+    GeneratedSeries series;
+    generateSeries(shape, [&series](const GeneratedSeries::Week &week) { series.weeks.push_back(week); });
     return series;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // Writes a synthetic nodelist of fictional data with the shape of a real one: a header comment,
@@ -76,3 +77,7 @@ struct GeneratedSeries
 };
 
 GeneratedSeries generateSeries(const SeriesShape &shape);
+
+// The same series one week at a time: `onWeek` sees each week as it is made, and only the list of
+// the week before is held, so that a series of years needs the memory of a few lists.
+void generateSeries(const SeriesShape &shape, const std::function<void(const GeneratedSeries::Week &)> &onWeek);

@@ -22,18 +22,25 @@ QByteArray publishedBytes(const GeneratedSeries::Week &week)
 
 } // namespace
 
+QString writeWeek(const GeneratedSeries::Week &week, const QString &folder)
+{
+    const QString yearFolder = QDir(folder).filePath(QString::number(week.date.year()));
+    if (!QDir().mkpath(yearFolder))
+        return {};
+    const QString path = QDir(yearFolder).filePath(week.fileName());
+    const QByteArray bytes = publishedBytes(week);
+    QFile file(path);
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
 QStringList writeSeries(const GeneratedSeries &series, const QString &folder)
 {
     QStringList written;
     for (const GeneratedSeries::Week &week : series.weeks) {
-        const QString yearFolder = QDir(folder).filePath(QString::number(week.date.year()));
-        if (!QDir().mkpath(yearFolder))
-            return {};
-        const QString path = QDir(yearFolder).filePath(week.fileName());
-        const QByteArray bytes = publishedBytes(week);
-        QFile file(path);
-        if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(bytes) != bytes.size())
+        const QString path = writeWeek(week, folder);
+        if (path.isEmpty())
             return {};
         written.append(path);
     }
