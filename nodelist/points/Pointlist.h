@@ -68,7 +68,8 @@ struct Pointlist
 
     // The first boss still without a zone, or nothing when every boss has one.
     std::optional<qsizetype> firstBossWithoutZone() const;
-    // What the caller tells the user when a boss has no zone: "Line 3: the zone of net 240 is
-    // unknown (Boss,240/2188)". Empty when every boss has one.
+    // What the caller tells the user of the first boss without a zone, before it asks for a
+    // default zone ("--zone N"): "Line 2: the zone of net 240 is unknown (boss 240/2188)." Empty
+    // when every boss has one.
     QString missingZoneText() const;
 };
