@@ -92,6 +92,10 @@ int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, 
         return VmrStatus::Failed;
     }
     const NodelistInfo info = describeNodelist(lines);
+    if (!nodediff && !info.kindRefusal.isEmpty()) {
+        writeMessage(err, path, info.kindRefusal);
+        return VmrStatus::Failed;
+    }
     const NodelistHeader &header = info.header;
 
     auto line = [&out](const char *key, const QString &value) {
@@ -111,7 +115,9 @@ int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, 
          crc == NodelistInfo::CrcCheck::Verified       ? QStringLiteral("verified")
              : crc == NodelistInfo::CrcCheck::Mismatch ? QStringLiteral("mismatch")
                                                        : QStringLiteral("none"));
-    line("kind", nodediff ? QStringLiteral("nodediff") : QStringLiteral("nodelist"));
+    line("kind", nodediff ? QStringLiteral("nodediff") : QString(pointlistKindName(info.kind)));
+    if (!nodediff && info.kind != PointlistKind::Nodelist)
+        out << "bosses\t" << info.bosses << "\npoints\t" << info.points << '\n';
     out << "records\t" << info.records << '\n';
     for (const NodelistInfo::Count &keyword : info.keywords) {
         out << "keyword\t";

@@ -48,6 +48,25 @@ QString crcLine(const NodelistInfo &info)
     return info.crcText();
 }
 
+// "Nodelist", or a pointlist's format and counts: "Boss pointlist: 5 points under 2 bosses".
+QString kindLine(const NodelistInfo &info)
+{
+    if (!info.kindRefusal.isEmpty())
+        return info.kindRefusal;
+    switch (info.kind) {
+    case PointlistKind::Nodelist:
+        break;
+    case PointlistKind::Boss:
+    case PointlistKind::Poss:
+    case PointlistKind::Point: {
+        QString format = pointlistKindName(info.kind);
+        format[0] = format[0].toUpper();
+        return QStringLiteral("%1 pointlist: %2 points under %3 bosses").arg(format).arg(info.points).arg(info.bosses);
+    }
+    }
+    return QStringLiteral("Nodelist");
+}
+
 } // namespace
 
 ListInformationDialog::ListInformationDialog(QWidget *owner)
@@ -74,6 +93,7 @@ ListInformationDialog::ListInformationDialog(QWidget *owner)
     m_date = add("infoDate", QStringLiteral("Date:"));
     m_day = add("infoDay", QStringLiteral("Day number:"));
     m_crc = add("infoCrc", QStringLiteral("CRC:"));
+    m_kind = add("infoKind", QStringLiteral("Kind:"));
     m_records = add("infoRecords", QStringLiteral("Records:"));
     m_keywords = add("infoKeywords", QStringLiteral("Keywords:"));
     m_comments = add("infoComments", QStringLiteral("Comment lines:"));
@@ -106,6 +126,7 @@ void ListInformationDialog::showList(const QString &fileName, const QString &mem
     m_day->setText(header.day >= 0 ? QStringLiteral("%1").arg(header.day, 3, 10, QLatin1Char('0'))
                                    : QStringLiteral("(none)"));
     m_crc->setText(crcLine(info));
+    m_kind->setText(kindLine(info));
     m_records->setText(QString::number(info.records));
     m_keywords->setText(countLines(info.keywords));
     m_comments->setText(countLines(info.comments, &commentKind));

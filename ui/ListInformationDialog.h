@@ -26,6 +26,7 @@ private:
     QLabel *m_date = nullptr;
     QLabel *m_day = nullptr;
     QLabel *m_crc = nullptr;
+    QLabel *m_kind = nullptr;
     QLabel *m_records = nullptr;
     QLabel *m_keywords = nullptr;
     QLabel *m_comments = nullptr;

@@ -3,9 +3,11 @@
 #include "modCommonFunctions.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -35,7 +37,57 @@ QString trimDate(QStringView text)
     return text.toString();
 }
 
+// Where the word that names the kind of list stands in a header's text, and its length: the first
+// "Nodelist" or "Pointlist", whatever its case. -1 when there is neither.
+std::pair<qsizetype, qsizetype> listWordIn(const QString &text)
+{
+    std::pair<qsizetype, qsizetype> first(-1, 0);
+    for (const QStringView word : {u"nodelist", u"pointlist"}) {
+        const qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive);
+        if (at >= 0 && (first.first < 0 || at < first.first))
+            first = {at, word.size()};
+    }
+    return first;
+}
+
+// A region or zone named by its number, as pointlist headers name their scope: "R24", "Z2".
+bool isRegionOrZoneToken(QStringView word)
+{
+    return word.size() >= 2 && QStringView(u"RrZz").contains(word.front())
+        && std::all_of(word.begin() + 1, word.end(), isDigit);
+}
+
+// The network's name of the words before "Nodelist" or "Pointlist": "Fidonet R24" is "Fidonet".
+// Words are kept as written, and so are the blanks between them unless a token was dropped.
+QString networkName(QStringView words)
+{
+    const QString trimmed = modCommonFunctions::trimBlanks(words.toString());
+    const QList<QStringView> parts = QStringView(trimmed).split(u' ', Qt::SkipEmptyParts);
+    if (std::none_of(parts.begin(), parts.end(), isRegionOrZoneToken))
+        return trimmed;
+    QStringList kept;
+    for (const QStringView part : parts) {
+        if (!isRegionOrZoneToken(part))
+            kept.append(part.toString());
+    }
+    return kept.join(u' ');
+}
+
+// The name without its blanks.
+QString withoutBlanks(QStringView name)
+{
+    QString text = name.toString();
+    text.remove(u' ');
+    return text;
+}
+
 } // namespace
+
+bool isDomainOfNetwork(QStringView domain, QStringView network)
+{
+    const QString name = withoutBlanks(network);
+    return !name.isEmpty() && withoutBlanks(domain).compare(name, Qt::CaseInsensitive) == 0;
+}
 
 NodelistHeader NodelistHeader::parse(const QString &line)
 {
@@ -86,9 +138,9 @@ NodelistHeader NodelistHeader::parse(const QString &line)
     if (position < trimmed.size() && trimmed.at(position) != u' ')
         position = 1; // ";Text": no flag, the text begins at once
     const QString text = trimmed.sliced(position);
-    const qsizetype word = text.indexOf(u"nodelist", 0, Qt::CaseInsensitive);
+    const auto [word, wordLength] = listWordIn(text);
     if (word >= 0)
-        header.network = modCommonFunctions::trimBlanks(text.first(word));
+        header.network = networkName(text.first(word));
     const qsizetype forWord = text.indexOf(u" for ", word >= 0 ? word : 0, Qt::CaseInsensitive);
     if (forWord >= 0) {
         const qsizetype dateStart = forWord + 5;
@@ -103,7 +155,7 @@ NodelistHeader NodelistHeader::parse(const QString &line)
     } else {
         // Early lists wrote the date alone before the day number: ";A Friday, October 3, 1986 --
         // Day number 276 : 20179".
-        const qsizetype dateStart = word >= 0 ? word + 8 : 0;
+        const qsizetype dateStart = word >= 0 ? word + wordLength : 0;
         const qsizetype dateEnd = text.indexOf(u"day number", dateStart, Qt::CaseInsensitive);
         if (dateEnd > dateStart)
             header.date = trimDate(QStringView(text).sliced(dateStart, dateEnd - dateStart));

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -10,10 +11,12 @@
 // differs between networks and segments, so only two things are taken as fixed: the CRC is the
 // number after the line's last ":", and the day number is the number just before that colon.
 // The network and the date are read from the usual wording where it is there and left empty
-// where it is not.
+// where it is not. The network is named by the words before the first "Nodelist" or "Pointlist",
+// whatever its case, as they are written, but for the region and zone tokens of pointlist headers
+// (";A Fidonet R24 pointlist for ..." names "Fidonet").
 struct NodelistHeader
 {
-    QString network;                  // the words before "Nodelist": "FidoNet"
+    QString network;                  // the words before "Nodelist" or "Pointlist": "FidoNet"
     QString date;                     // as written, between "for" and the day: "Friday, March 6, 2026"
     int day = -1;                     // the day number, 0 to 999; -1 when the line has none
     std::optional<quint64> statedCrc; // the number after the last colon, as an integer
@@ -31,3 +34,8 @@ struct NodelistHeader
     // a day outside 0 to 999.
     static QString standardFileName(int day);
 };
+
+// Whether the domain of an address ("fsxnet" of "21:1/100@fsxnet") names `network`, a network as
+// NodelistHeader reads it: the two are the same but for case and blanks. No domain names a network
+// without a name.
+bool isDomainOfNetwork(QStringView domain, QStringView network);

@@ -1,6 +1,7 @@
 #include "NodelistInfo.h"
 
 #include "Crc16.h"
+#include "PointlistReader.h"
 
 #include <QHash>
 
@@ -138,8 +139,10 @@ NodelistInfo describeNodelist(const LineTable &lines)
     qsizetype notWords = 0;
     std::array<qsizetype, InterestFlags.size() + 1> flags{};
 
+    PointlistReader pointlist;
     const qsizetype last = lines.upperBound();
     for (qsizetype index = 1; index <= last; ++index) {
+        pointlist.addLine(index, listLine(lines, index));
         const QByteArrayView line = trimmedBlanks(listLine(lines, index));
         if (line.isEmpty())
             continue;
@@ -175,6 +178,12 @@ NodelistInfo describeNodelist(const LineTable &lines)
             others.push_back({lines.decode(keyword), 1});
         }
     }
+
+    const Pointlist read = pointlist.finish();
+    info.kind = read.kind;
+    info.bosses = qsizetype(read.bosses.size());
+    info.points = qsizetype(read.points.size());
+    info.kindRefusal = read.refusal;
 
     for (size_t k = 0; k < known.size(); ++k) {
         if (known[k] > 0)

@@ -2,6 +2,7 @@
 
 #include "LineTable.h"
 #include "NodelistHeader.h"
+#include "Pointlist.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,13 @@ struct NodelistInfo
     std::vector<Count> comments;
     // Every comment line (first character after any blanks ";"), as written, in file order.
     QStringList commentLines;
+    // The kind of list its structure shows (PointlistReader), and for a pointlist how many bosses
+    // and points it holds. `kindRefusal` says why a list that mixes two pointlist formats has no
+    // kind, naming the line ("Line 12: ..."); it is empty for every other list.
+    PointlistKind kind = PointlistKind::Nodelist;
+    qsizetype bosses = 0;
+    qsizetype points = 0;
+    QString kindRefusal;
 
     // Verified when the header states the computed CRC, Missing when it states none.
     CrcCheck crcCheck() const;
@@ -53,7 +61,7 @@ inline constexpr char EndOfFileMark = '\x1A';
 // ends it.
 QByteArrayView listLine(const LineTable &lines, qsizetype index);
 
-// Reads the header from line 1 and walks every line for the CRC and the counts. The list's
+// Reads the header from line 1 and walks every line for the CRC, the counts and the kind. The list's
 // end-of-file mark, a 0x1A at the very end of the file, is neither a record nor covered by the CRC.
 NodelistInfo describeNodelist(const LineTable &lines);
 

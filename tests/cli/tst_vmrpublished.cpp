@@ -28,6 +28,9 @@ private Q_SLOTS:
     void infoStatuses_data();
     void infoStatuses();
     void infoOfANodediff();
+    void infoOfAPointlist_data();
+    void infoOfAPointlist();
+    void infoRefusesMixedFormats();
     void nodediffRefused_data();
     void nodediffRefused();
     void noNodelist_data();
@@ -249,6 +252,59 @@ void TestVmrPublished::infoOfANodediff()
         QCOMPARE(result.status, 0);
         QVERIFY2(result.out.contains(u"\nday\t358\ncrc_stated\t62158\n"_s), qPrintable(result.out));
         QVERIFY2(result.out.contains(u"\ncrc\tmismatch\nkind\tnodediff\nrecords\t"_s), qPrintable(result.out));
+    }
+}
+
+void TestVmrPublished::infoOfAPointlist_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("network");
+    QTest::addColumn<QString>("lines"); // from the crc line to the last keyword
+
+    // clang-format off
+    QTest::newRow("Boss") << "boss-zone.pnt" << "Fidonet"
+        << "crc\tverified\nkind\tboss\nbosses\t2\npoints\t5\nrecords\t7\n"
+           "keyword\tPvt\t1\nkeyword\tHold\t1\nkeyword\tDown\t1\nkeyword\tNode\t2\nkeyword\tBoss\t2\n";
+    QTest::newRow("Boss without zones") << "boss-nozone.pnt" << "Boss"
+        << "crc\tnone\nkind\tboss\nbosses\t3\npoints\t4\nrecords\t7\nkeyword\tNode\t4\nkeyword\tBoss\t3\n";
+    QTest::newRow("Poss") << "poss.pnt" << "Poss"
+        << "crc\tnone\nkind\tposs\nbosses\t2\npoints\t3\nrecords\t5\nkeyword\tBoss\t2\nkeyword\tPoint\t3\n";
+    QTest::newRow("Point") << "point-zone.pnt" << "FidoNet"
+        << "crc\tverified\nkind\tpoint\nbosses\t2\npoints\t5\nrecords\t9\n"
+           "keyword\tZone\t1\nkeyword\tHost\t1\nkeyword\tHub\t1\nkeyword\tNode\t1\nkeyword\tPoint\t5\n";
+    QTest::newRow("a nodelist with Point lines") << "inline-points.ndl" << "Sample"
+        << "crc\tverified\nkind\tnodelist\nrecords\t6\n"
+           "keyword\tZone\t1\nkeyword\tHost\t1\nkeyword\tNode\t2\nkeyword\tPoint\t2\n";
+    // clang-format on
+}
+
+// A pointlist's kind and its bosses and points after the CRC; its keywords counted as any list's.
+// A boss without a zone needs none to be counted.
+void TestVmrPublished::infoOfAPointlist()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, network);
+    QFETCH(QString, lines);
+
+    const QString file = QString::fromUtf8(VELMORA_TEST_DATA "/points/") + name;
+    const VmrResult result = vmrInProcess({u"info"_s, file});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.out.contains(u"\nnetwork\t"_s + network + u'\n'), qPrintable(result.out));
+    QVERIFY2(result.out.contains(u'\n' + lines + u"comments\t"_s), qPrintable(result.out));
+}
+
+// A list of two pointlist formats at once is not described: status 1, the line named.
+void TestVmrPublished::infoRefusesMixedFormats()
+{
+    const QString file = QString::fromUtf8(VELMORA_TEST_DATA "/points/conflict.pnt");
+    for (const QStringList &arguments : {QStringList{u"info"_s, file}, QStringList{u"info"_s, u"--check"_s, file}}) {
+        const VmrResult result = vmrInProcess(arguments);
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err,
+                 u"vmr: %1: Line 4: a Host record among Boss records (the first on line 2); the list "
+                 "mixes two pointlist formats.\n"_s.arg(file));
     }
 }
 

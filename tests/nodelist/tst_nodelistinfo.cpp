@@ -23,6 +23,8 @@ private Q_SLOTS:
     void fastCrcMatchesBytewise();
     void header_data();
     void header();
+    void domainOfNetwork_data();
+    void domainOfNetwork();
     void calendarDate_data();
     void calendarDate();
     void listCrc_data();
@@ -130,7 +132,49 @@ void TestNodelistInfo::header_data()
     QTest::newRow("a record is no header") << "Zone,9,Example,Nowhere,Sysop,-Unpublished-,300,INA:192.0.2.7:24554"
                                            << "" << "" << -1 << qint64(-1);
     QTest::newRow("empty line") << "" << "" << "" << -1 << qint64(-1);
+    QTest::newRow("regional pointlist") << ";A Fidonet R24 pointlist for Friday 05-Jan-2024 -- Day number 005 : 01815"
+                                        << "Fidonet" << "Friday 05-Jan-2024" << 5 << qint64(1815);
+    QTest::newRow("zone pointlist") << ";A FidoNet Z2 Pointlist for Friday, January 5, 2024 -- Day number 005 : 4711"
+                                    << "FidoNet" << "Friday, January 5, 2024" << 5 << qint64(4711);
+    QTest::newRow("tokens in any case, blanks kept") << ";A Amiga  Net z39 r5 POINTLIST for today -- Day number 005 : 1"
+                                                     << "Amiga Net" << "today" << 5 << qint64(1);
+    QTest::newRow("blanks kept without tokens") << ";A Amiga  Net Nodelist for today -- Day number 005 : 1"
+                                                << "Amiga  Net" << "today" << 5 << qint64(1);
+    QTest::newRow("a token alone names no network") << ";A Z2 pointlist for today -- Day number 005 : 1"
+                                                    << "" << "today" << 5 << qint64(1);
+    QTest::newRow("words like tokens stay") << ";A Zone2 R2D2 Nodelist for today -- Day number 005 : 1"
+                                            << "Zone2 R2D2" << "today" << 5 << qint64(1);
+    QTest::newRow("the first of the two words") << ";A fsxNet Nodelist for the pointlist -- Day number 005 : 1"
+                                                << "fsxNet" << "the pointlist" << 5 << qint64(1);
+    QTest::newRow("date alone after pointlist") << ";A Fidonet Pointlist Friday, January 5, 2024 -- Day number 005 : 1"
+                                                << "Fidonet" << "Friday, January 5, 2024" << 5 << qint64(1);
     // clang-format on
+}
+
+void TestNodelistInfo::domainOfNetwork_data()
+{
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<QString>("network");
+    QTest::addColumn<bool>("matches");
+
+    // clang-format off
+    QTest::newRow("same") << "fsxNet" << "fsxNet" << true;
+    QTest::newRow("case-blind") << "fidonet" << "FidoNet" << true;
+    QTest::newRow("blanks removed") << "amiganet" << "Amiga Net" << true;
+    QTest::newRow("blanks in the domain") << "Amiga Net" << "AmigaNet" << true;
+    QTest::newRow("another network") << "fsxnet" << "FidoNet" << false;
+    QTest::newRow("a part is not enough") << "fido" << "FidoNet" << false;
+    QTest::newRow("no name") << "" << "" << false;
+    QTest::newRow("blanks name nothing") << " " << "  " << false;
+    // clang-format on
+}
+
+void TestNodelistInfo::domainOfNetwork()
+{
+    QFETCH(QString, domain);
+    QFETCH(QString, network);
+    QFETCH(bool, matches);
+    QCOMPARE(isDomainOfNetwork(domain, network), matches);
 }
 
 void TestNodelistInfo::header()

@@ -11,6 +11,7 @@
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void changedArchiveOffersAReload();
     void listInformation();
     void listInformationCountsOtherFirstFields();
+    void listInformationOfAPointlist_data();
+    void listInformationOfAPointlist();
     void crcMismatchInTheCaption_data();
     void crcMismatchInTheCaption();
     void applyNodediffShowsTheNewList();
@@ -385,6 +388,7 @@ void TestPublishedLists::listInformation()
     QCOMPARE(value("infoDate"), u"Friday, December 31, 2027"_s);
     QCOMPARE(value("infoDay"), u"365"_s);
     QCOMPARE(value("infoCrc"), u"verified: 27429"_s);
+    QCOMPARE(value("infoKind"), u"Nodelist"_s);
     QCOMPARE(value("infoRecords"), u"11"_s);
     QVERIFY(value("infoKeywords").startsWith(u"Zone: 1\nRegion: 1\nHost: 1\n"_s));
     // The comment lines' kinds in words, as the standard names their interest flags.
@@ -411,6 +415,34 @@ void TestPublishedLists::listInformationCountsOtherFirstFields()
     auto *dialog = m_main->findChild<ListInformationDialog *>(u"ListInformationDialog"_s);
     QVERIFY(dialog);
     QCOMPARE(dialog->findChild<QLabel *>(u"infoKeywords"_s)->text(), u"Zone: 1\n(other): 2"_s);
+}
+
+void TestPublishedLists::listInformationOfAPointlist_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+
+    // clang-format off
+    QTest::newRow("Boss") << "boss-zone.pnt" << "Boss pointlist: 5 points under 2 bosses";
+    QTest::newRow("Boss without zones") << "boss-nozone.pnt" << "Boss pointlist: 4 points under 3 bosses";
+    QTest::newRow("Point") << "point-nozone.pnt" << "Point pointlist: 3 points under 2 bosses";
+    QTest::newRow("two formats") << "conflict.pnt"
+        << "Line 4: a Host record among Boss records (the first on line 2); the list mixes two pointlist formats.";
+    // clang-format on
+}
+
+// The kind of list, as `vmr info` tells it, in words.
+void TestPublishedLists::listInformationOfAPointlist()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFile fixture(QString::fromUtf8(VELMORA_TEST_DATA "/points/") + name);
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QVERIFY(m_main.load(write(name, fixture.readAll())));
+    m_main.trigger("mnuFileListInformation");
+    auto *dialog = m_main->findChild<ListInformationDialog *>(u"ListInformationDialog"_s);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLabel *>(u"infoKind"_s)->text(), kind);
 }
 
 void TestPublishedLists::crcMismatchInTheCaption_data()

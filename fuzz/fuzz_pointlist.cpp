@@ -1,0 +1,166 @@
+// Reads any bytes as a pointlist, in the load's pass over the content and from the finished line
+// table, and holds what it reads to the rules: the kind follows from the records' keywords alone,
+// every point stands under the last boss before it, every line named is a line of the file, and
+// zones resolve as asked. List Information's counts are the reader's.
+//
+// Input: one byte, the default zone to resolve with; then the file.
+
+#include "FuzzInput.h"
+#include "LineTable.h"
+#include "NetZones.h"
+#include "NodelistInfo.h"
+#include "Pointlist.h"
+#include "PointlistReader.h"
+#include "RecordFields.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+
+namespace {
+
+// The keyword of a record in upper case, ASCII letters only; nothing for a line that is no record.
+std::optional<QByteArray> keywordOfRecord(QByteArrayView line)
+{
+    const RecordFields fields(line);
+    if (!fields.isRecord())
+        return std::nullopt;
+    QByteArray keyword = RecordFields::trimBlanks(fields.field(1)).toByteArray();
+    std::transform(keyword.begin(), keyword.end(), keyword.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
+    return keyword;
+}
+
+bool isMember(const QByteArray &keyword)
+{
+    return keyword.isEmpty() || keyword == "PVT" || keyword == "HOLD" || keyword == "DOWN";
+}
+
+bool isContext(const QByteArray &keyword)
+{
+    return keyword == "ZONE" || keyword == "REGION" || keyword == "HOST" || keyword == "HUB";
+}
+
+// The kind the counts of the keywords give, and whether the file must be refused.
+void checkKind(const LineTable &lines, const Pointlist &list)
+{
+    qsizetype records = 0;
+    qsizetype bossLines = 0;
+    qsizetype pointLines = 0;
+    qsizetype contextLines = 0;
+    for (qsizetype index = 1; index <= lines.upperBound(); ++index) {
+        const std::optional<QByteArray> keyword = keywordOfRecord(lines.bytes(index));
+        if (!keyword)
+            continue;
+        ++records;
+        bossLines += *keyword == "BOSS" ? 1 : 0;
+        pointLines += *keyword == "POINT" ? 1 : 0;
+        contextLines += isContext(*keyword) ? 1 : 0;
+    }
+    const bool refused = bossLines > 0 && contextLines > 0;
+    FUZZ_CHECK(list.isRefused() == refused);
+    if (refused) {
+        FUZZ_CHECK(list.kind == PointlistKind::Nodelist && list.bosses.empty() && list.points.empty());
+        FUZZ_CHECK(list.refusal.startsWith(u"Line "));
+        const qsizetype line = list.refusal.sliced(5, list.refusal.indexOf(u':') - 5).toLongLong();
+        FUZZ_CHECK(line >= 1 && line <= lines.upperBound());
+        return;
+    }
+    if (bossLines > 0)
+        FUZZ_CHECK(list.kind == PointlistKind::Boss || list.kind == PointlistKind::Poss);
+    else if (pointLines > 0 && 2 * pointLines >= records)
+        FUZZ_CHECK(list.kind == PointlistKind::Point);
+    else
+        FUZZ_CHECK(list.kind == PointlistKind::Nodelist && list.bosses.empty() && list.points.empty());
+}
+
+// Bosses and points in line order, on lines of the keywords of their kind; each point under the
+// last boss before it.
+void checkBossesAndPoints(const LineTable &lines, const Pointlist &list)
+{
+    const bool bossFamily = list.kind == PointlistKind::Boss || list.kind == PointlistKind::Poss;
+    for (size_t at = 0; at < list.bosses.size(); ++at) {
+        const Pointlist::Boss &boss = list.bosses[at];
+        FUZZ_CHECK(boss.line >= 1 && qsizetype(boss.line) <= lines.upperBound());
+        FUZZ_CHECK(at == 0 || list.bosses[at - 1].line < boss.line);
+        FUZZ_CHECK(boss.net >= 0 && boss.node >= 0);
+        FUZZ_CHECK(boss.zoneWritten == (boss.zone != Pointlist::UnknownZone));
+        const QByteArray keyword = keywordOfRecord(lines.bytes(boss.line)).value_or("?");
+        FUZZ_CHECK(bossFamily ? keyword == "BOSS" : isMember(keyword) || isContext(keyword));
+        if (bossFamily)
+            FUZZ_CHECK(boss.zoneWritten == RecordFields(lines.bytes(boss.line)).field(2).contains(':'));
+    }
+    qsizetype pointKeywords = 0;
+    for (size_t at = 0; at < list.points.size(); ++at) {
+        const Pointlist::Point &point = list.points[at];
+        FUZZ_CHECK(point.boss < list.bosses.size());
+        FUZZ_CHECK(point.line >= 1 && qsizetype(point.line) <= lines.upperBound());
+        FUZZ_CHECK(point.number >= 0);
+        FUZZ_CHECK(list.bosses[point.boss].line < point.line);
+        FUZZ_CHECK(point.boss + 1 == list.bosses.size() || list.bosses[point.boss + 1].line > point.line);
+        FUZZ_CHECK(at == 0 || (list.points[at - 1].line < point.line && list.points[at - 1].boss <= point.boss));
+        const QByteArray keyword = keywordOfRecord(lines.bytes(point.line)).value_or("?");
+        FUZZ_CHECK(bossFamily ? isMember(keyword) || keyword == "POINT" : keyword == "POINT");
+        pointKeywords += keyword == "POINT" ? 1 : 0;
+    }
+    if (bossFamily)
+        FUZZ_CHECK((list.kind == PointlistKind::Poss)
+                   == (pointKeywords > 0 && 2 * pointKeywords >= qsizetype(list.points.size())));
+}
+
+// Zones written stay; the file's own nets, then the default zone, give the others.
+void checkZones(const LineTable &lines, const Pointlist &read, qint32 defaultZone)
+{
+    const NetZones nets = NetZones::fromNodelist(lines);
+    Pointlist fromNets = read;
+    const qsizetype left = fromNets.resolveZones(nets, std::nullopt);
+    qsizetype expectedLeft = 0;
+    for (size_t at = 0; at < read.bosses.size(); ++at) {
+        const Pointlist::Boss &before = read.bosses[at];
+        const Pointlist::Boss &after = fromNets.bosses[at];
+        FUZZ_CHECK(after.zoneWritten == before.zoneWritten);
+        if (before.zoneWritten)
+            FUZZ_CHECK(after.zone == before.zone);
+        else
+            FUZZ_CHECK(after.zone == nets.zoneOf(before.net).value_or(Pointlist::UnknownZone));
+        expectedLeft += after.zone == Pointlist::UnknownZone ? 1 : 0;
+    }
+    FUZZ_CHECK(left == expectedLeft);
+    FUZZ_CHECK(fromNets.missingZoneText().isEmpty() == (left == 0));
+    FUZZ_CHECK(fromNets.firstBossWithoutZone().has_value() == (left > 0));
+
+    Pointlist withDefault = fromNets;
+    FUZZ_CHECK(withDefault.resolveZones(nets, defaultZone) == 0);
+    for (size_t at = 0; at < read.bosses.size(); ++at) {
+        const qint32 zone = fromNets.bosses[at].zone;
+        FUZZ_CHECK(withDefault.bosses[at].zone == (zone == Pointlist::UnknownZone ? defaultZone : zone));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput input(data, size);
+    const qint32 defaultZone = input.takeByte();
+    const QByteArray file = input.rest().toByteArray();
+
+    PointlistReader reader;
+    const LineTable lines = LineTable::fromContent(FileContent::fromBytes(file),
+                                                   [&reader](const LineTable &, qsizetype index, QByteArrayView line) {
+                                                       reader.addLine(index, line);
+                                                   });
+    const Pointlist inThePass = reader.finish();
+    const Pointlist read = readPointlist(lines);
+    FUZZ_CHECK(inThePass.kind == read.kind && inThePass.refusal == read.refusal);
+    FUZZ_CHECK(inThePass.bosses.size() == read.bosses.size() && inThePass.points.size() == read.points.size());
+
+    checkKind(lines, read);
+    checkBossesAndPoints(lines, read);
+    checkZones(lines, read, defaultZone);
+
+    const NodelistInfo info = describeNodelist(lines);
+    FUZZ_CHECK(info.kind == read.kind && info.kindRefusal == read.refusal);
+    FUZZ_CHECK(info.bosses == qsizetype(read.bosses.size()) && info.points == qsizetype(read.points.size()));
+    return 0;
+}
