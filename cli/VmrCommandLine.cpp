@@ -47,6 +47,11 @@ QString faultOfStationLetters(const QString &value)
     return u"--stations: %1 is none of the letters Z, R, H and N"_s.arg(wrong != value.end() ? QString(*wrong) : value);
 }
 
+QString faultOfEncoding(const QString &value)
+{
+    return TextCodec::choiceNamed(value) ? QString() : u"--encoding takes 437, 866, 1252 or utf-8"_s;
+}
+
 // In the order usage lines show them.
 const OptionSpec Options[] = {
     {VmrOption::Json, "--json"_L1, Switch},
@@ -59,6 +64,7 @@ const OptionSpec Options[] = {
     {VmrOption::OldMember, "--old-member"_L1, SeparateValue | AttachedValue, "NAME"_L1},
     {VmrOption::NewMember, "--new-member"_L1, SeparateValue | AttachedValue, "NAME"_L1},
     {VmrOption::Member, "--member"_L1, SeparateValue | AttachedValue | PerList, "NAME"_L1},
+    {VmrOption::Encoding, "--encoding"_L1, SeparateValue | AttachedValue | PerList, "CP"_L1, faultOfEncoding},
     {VmrOption::VerifiedOnly, "--verified-only"_L1, Switch},
     {VmrOption::Db, "--db"_L1, SeparateValue | AttachedValue, "PATH"_L1},
 };
@@ -291,6 +297,12 @@ StationOptions VmrCommandLine::stations() const
 {
     const std::optional<QString> letters = value(VmrOption::Stations);
     return letters ? stationsOfLetters(*letters).value_or(StationOptions()) : StationOptions();
+}
+
+TextCodec::Choice VmrCommandLine::encoding(qsizetype list) const
+{
+    const std::optional<QString> name = listValue(list, VmrOption::Encoding);
+    return name ? TextCodec::choiceNamed(*name).value_or(TextCodec::Choice::Automatic) : TextCodec::Choice::Automatic;
 }
 
 const VmrCommandLine::Given *VmrCommandLine::find(VmrOption option, qsizetype list) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NodelistRecord.h"
+#include "TextCodec.h"
 
 #include <QByteArray>
 #include <QFlags>
@@ -26,6 +27,7 @@ enum class VmrOption : unsigned {
     Summary = 0x200,      // --summary: diff counts the changes instead of listing them
     Db = 0x400,           // --db PATH: the history store the history commands use
     VerifiedOnly = 0x800, // --verified-only: history import skips lists whose CRC is not verified
+    Encoding = 0x1000,    // --encoding CP: how a list's text is read; a per-list option
 };
 Q_DECLARE_FLAGS(VmrOptions, VmrOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VmrOptions)
@@ -59,8 +61,9 @@ struct VmrSyntax
 // argument, whatever that is (`-o OUT`, `--member NAME`), or after `=` in the same one
 // (`--member=NAME`, `--stations=LETTERS`), in the forms each option takes.
 //
-// A per-list option (`--member`) applies to the list named next after it; one that stands after
-// the last list applies to that last list, so `vmr tree FILE --member NAME` names FILE's member.
+// A per-list option (`--member`, `--encoding`) applies to the list named next after it; one that
+// stands after the last list applies to that last list, so `vmr tree FILE --member NAME` names
+// FILE's member.
 //
 // `--help` and `-h` before `--` ask for the usage text, whatever else is given (asksForHelp);
 // after `--` they are operands like any other.
@@ -73,7 +76,7 @@ public:
     // The command line `arguments` (without the program's name) for `syntax`. Nothing when it is
     // not one: another command's name, a switch of `selecting` missing, an option the command
     // does not take, a value missing or not valid (--stations takes only Z, R, H and N, in
-    // either case), a value given to a switch, an option given twice that may not be, or too few
+    // either case; --encoding only 437, 866, 1252 and utf-8), a value given to a switch, an option given twice that may not be, or too few
     // or too many operands. Then `error`, when given, receives what was wrong, in one line for the
     // user ("tree takes no option --fast", "-o needs a value: -o OUT", "find takes FILE QUERY; 1
     // operand given").
@@ -106,6 +109,9 @@ public:
     std::optional<QString> listValue(qsizetype list, VmrOption option) const;
     // The stations --stations chose; all four when it was not given.
     StationOptions stations() const;
+    // How the list `list` (the index of its operand) is read, as --encoding chose; Automatic when
+    // it was not given for that list.
+    TextCodec::Choice encoding(qsizetype list) const;
 
 private:
     // An option given: `list` for a per-list option, NoList for any other.

@@ -241,7 +241,7 @@ QString faultOf(const QStringList &arguments)
 
 std::optional<NodeStore> loadTree(const QString &path, OpenedList list, const StationOptions &options, VmrOutput &err)
 {
-    std::optional<NodeStore> tree = buildNodeStore(std::move(list.content), options);
+    std::optional<NodeStore> tree = buildNodeStore(std::move(list.content), options, list.encoding);
     if (!tree) {
         writeMessage(err, path, FileContent::errorText(FileContent::Error::OutOfMemory));
     }
@@ -269,7 +269,8 @@ int run(const Command &command, const VmrCommandLine &line, VmrOutput &out, VmrO
         return (*runPlain)(line, out, err);
     const QString &path = line.operands().constFirst();
     std::optional<OpenedList> list = VmrPublished::openList(path, line.listValue(0, VmrOption::Member),
-                                                            VmrCommandLine::nameOf(VmrOption::Member), err);
+                                                            VmrCommandLine::nameOf(VmrOption::Member), line.encoding(0),
+                                                            err);
     if (!list)
         return VmrStatus::Failed;
     const FileStamp stamp = list->content.stamp();

@@ -48,7 +48,7 @@ struct ComparedLists
 std::optional<OpenedList> openMember(const VmrCommandLine &line, qsizetype list, VmrOutput &err)
 {
     const NamedMember member = memberOf(line, list);
-    return VmrPublished::openList(line.operands().at(list), member.name, member.option, err);
+    return VmrPublished::openList(line.operands().at(list), member.name, member.option, line.encoding(list), err);
 }
 
 std::optional<ComparedLists> openLists(const VmrCommandLine &line, VmrOutput &err)
@@ -62,9 +62,9 @@ std::optional<ComparedLists> openLists(const VmrCommandLine &line, VmrOutput &er
     if (!newList)
         return std::nullopt;
     ComparedLists lists{{}, {}, {}, {}, oldList->content.stamp(), newList->content.stamp()};
-    lists.before = ListRecords::splitAndKey(std::move(oldList->content), lists.oldRecords);
+    lists.before = ListRecords::splitAndKey(std::move(oldList->content), lists.oldRecords, oldList->encoding);
     if (!isNodediff(newList->content.bytes())) {
-        lists.after = ListRecords::splitAndKey(std::move(newList->content), lists.newRecords);
+        lists.after = ListRecords::splitAndKey(std::move(newList->content), lists.newRecords, newList->encoding);
         return lists;
     }
     NodediffResult applied = applyNodediff(lists.before, newList->content.bytes());
@@ -72,7 +72,9 @@ std::optional<ComparedLists> openLists(const VmrCommandLine &line, VmrOutput &er
         writeMessage(err, newPath, applied.errorMessage);
         return std::nullopt;
     }
-    lists.after = ListRecords::splitAndKey(FileContent::fromBytes(std::move(applied.bytes)), lists.newRecords);
+    // OLD brought up to date: read as OLD is.
+    lists.after = ListRecords::splitAndKey(FileContent::fromBytes(std::move(applied.bytes)), lists.newRecords,
+                                           oldList->encoding);
     return lists;
 }
 

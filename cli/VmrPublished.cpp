@@ -36,9 +36,9 @@ bool mayBeNodelist(const LineTable &lines)
 namespace VmrPublished {
 
 std::optional<OpenedList> openList(const QString &path, const std::optional<QString> &member,
-                                   QLatin1StringView memberOption, VmrOutput &err)
+                                   QLatin1StringView memberOption, TextCodec::Choice encoding, VmrOutput &err)
 {
-    OpenedList opened = OpenedList::open(path, member.value_or(QString()));
+    OpenedList opened = OpenedList::open(path, member.value_or(QString()), encoding);
     switch (opened.status) {
     case OpenedList::Status::Ok:
         break;
@@ -86,7 +86,7 @@ int runInfo(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out, 
     if (check && refuseNodediff(path, list, err))
         return VmrStatus::Failed;
     const bool nodediff = isNodediff(list.content.bytes());
-    const LineTable lines = LineTable::fromContent(std::move(list.content));
+    const LineTable lines = LineTable::fromContent(std::move(list.content), list.encoding);
     if (!mayBeNodelist(lines)) {
         writeMessage(err, path, QStringLiteral("This file is no nodelist."));
         return VmrStatus::Failed;
@@ -136,11 +136,12 @@ int runApply(OpenedList list, const VmrCommandLine &commandLine, VmrOutput &out,
 {
     const QString &diffPath = commandLine.operands().at(1);
     const std::optional<OpenedList> diff = openList(diffPath, commandLine.value(VmrOption::DiffMember),
-                                                    VmrCommandLine::nameOf(VmrOption::DiffMember), err);
+                                                    VmrCommandLine::nameOf(VmrOption::DiffMember),
+                                                    TextCodec::Choice::Automatic, err);
     if (!diff)
         return VmrStatus::Failed;
     const std::optional<QString> outputPath = commandLine.value(VmrOption::Output);
-    const LineTable lines = LineTable::fromContent(std::move(list.content));
+    const LineTable lines = LineTable::fromContent(std::move(list.content), list.encoding);
     const NodediffResult result = applyNodediff(lines, diff->content.bytes());
     if (refuseChanged(diffPath, diff->content.stamp(), out, err))
         return VmrStatus::Failed;

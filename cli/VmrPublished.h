@@ -15,12 +15,13 @@ class VmrOutput;
 namespace VmrPublished {
 
 // The list at `path`, opened with OpenedList: the file's own bytes or the member of an archive
-// (`member` when given, else the one the archive plainly holds). Nothing, with a message on `err`,
+// (`member` when given, else the one the archive plainly holds), whose lines are to be read as
+// `encoding` chooses. Nothing, with a message on `err`,
 // for a file that cannot be read (one too large for a nodelist too), an archive that gives no
 // list, an archive whose member must be chosen (its files are listed, and the message names
 // `memberOption`, the option that chooses it) and a `member` named for a file that is no archive.
 std::optional<OpenedList> openList(const QString &path, const std::optional<QString> &member,
-                                   QLatin1StringView memberOption, VmrOutput &err);
+                                   QLatin1StringView memberOption, TextCodec::Choice encoding, VmrOutput &err);
 
 // Whether `list`, opened from `path`, is a NODEDIFF (isNodediff), which only info and apply read:
 // when it is, "This is a NODEDIFF; apply it to its list with vmr apply" is said on `err`.

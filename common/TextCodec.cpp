@@ -1,6 +1,9 @@
 #include "TextCodec.h"
 
 #include <QStringDecoder>
+#include <QtEndian>
+
+#include <iconv.h>
 
 #include <array>
 #include <cstring>
@@ -22,6 +25,71 @@ char16_t windows1252ToUnicode(unsigned char byte)
     if (byte >= 0x80 && byte < 0xA0)
         return HighControlRange[byte - 0x80];
     return byte;
+}
+
+// The upper half of a DOS code page, bytes 0x80 to 0xFF, as Unicode; the lower half is ASCII.
+using UpperHalf = std::array<char16_t, 128>;
+
+// Asks iconv once for each byte of the upper half of `codePage`. A byte it cannot convert, or all
+// of them when the C library lacks the code page, keeps its own value, so no byte is ever lost.
+UpperHalf upperHalfOf(const char *codePage)
+{
+    UpperHalf table;
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = char16_t(0x80 + i);
+    const iconv_t converter = iconv_open("UTF-16LE", codePage);
+    if (converter == iconv_t(-1))
+        return table;
+    for (size_t i = 0; i < table.size(); ++i) {
+        char byte = char(0x80 + i);
+        char unit[4];
+        char *in = &byte;
+        char *out = unit;
+        size_t inLeft = 1;
+        size_t outLeft = sizeof unit;
+        if (iconv(converter, &in, &inLeft, &out, &outLeft) != size_t(-1) && outLeft == sizeof unit - 2)
+            table[i] = qFromLittleEndian<char16_t>(unit);
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(converter);
+    return table;
+}
+
+// The code pages are single-byte: one table each, filled by iconv when the first line needs it, is
+// as fast as Windows-1252 and spares every thread a descriptor of its own (a descriptor keeps
+// state, so it must not be shared). Statics are made once, whichever thread comes first.
+const UpperHalf &upperHalf(Encoding encoding)
+{
+    if (encoding == Encoding::Cp437) {
+        static const UpperHalf cp437 = upperHalfOf("CP437");
+        return cp437;
+    }
+    static const UpperHalf cp866 = upperHalfOf("CP866");
+    return cp866;
+}
+
+struct ChoiceName
+{
+    Choice choice;
+    QStringView name;
+    QStringView title;
+};
+
+constexpr ChoiceName ChoiceNames[] = {
+    {Choice::Automatic, u"", u"Automatic"},
+    {Choice::Cp437, u"437", u"437 (DOS Latin US)"},
+    {Choice::Cp866, u"866", u"866 (DOS Cyrillic)"},
+    {Choice::Windows1252, u"1252", u"1252 (Windows Western)"},
+    {Choice::Utf8, u"utf-8", u"UTF-8"},
+};
+
+const ChoiceName &choiceName(Choice choice)
+{
+    for (const ChoiceName &each : ChoiceNames) {
+        if (each.choice == choice)
+            return each;
+    }
+    return ChoiceNames[0];
 }
 
 bool isContinuation(unsigned char byte)
@@ -109,6 +177,42 @@ bool isValidUtf8(QByteArrayView view)
     return true;
 }
 
+std::optional<Choice> choiceNamed(QStringView name)
+{
+    for (const ChoiceName &each : ChoiceNames) {
+        if (!each.name.isEmpty() && name.compare(each.name, Qt::CaseInsensitive) == 0)
+            return each.choice;
+    }
+    return std::nullopt;
+}
+
+QString nameOf(Choice choice)
+{
+    return choiceName(choice).name.toString();
+}
+
+QString titleOf(Choice choice)
+{
+    return choiceName(choice).title.toString();
+}
+
+Encoding encodingOf(Choice choice, QByteArrayView bytes)
+{
+    switch (choice) {
+    case Choice::Automatic:
+        break;
+    case Choice::Utf8:
+        return Encoding::Utf8;
+    case Choice::Cp437:
+        return Encoding::Cp437;
+    case Choice::Cp866:
+        return Encoding::Cp866;
+    case Choice::Windows1252:
+        return Encoding::Windows1252;
+    }
+    return detect(bytes);
+}
+
 Encoding detect(QByteArrayView bytes)
 {
     return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1252;
@@ -131,8 +235,16 @@ QString decode(QByteArrayView bytes, Encoding encoding)
     }
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = windows1252ToUnicode(static_cast<unsigned char>(bytes[i]));
+    if (encoding == Encoding::Windows1252) {
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            out[i] = windows1252ToUnicode(static_cast<unsigned char>(bytes[i]));
+        return text;
+    }
+    const UpperHalf &upper = upperHalf(encoding);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        out[i] = byte < 0x80 ? char16_t(byte) : upper[byte - 0x80];
+    }
     return text;
 }
 

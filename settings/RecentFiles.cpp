@@ -14,13 +14,20 @@ using namespace modCommonFunctions;
 namespace {
 
 const QString Key = QStringLiteral("RecentFiles");
+const QString EncodingsKey = QStringLiteral("RecentEncodings");
 constexpr QChar Separator = u'|';
+constexpr QChar NameMark = u'=';
+
+QString escaped(const QString &path)
+{
+    return QString(path).replace(u'%', QStringLiteral("%25")).replace(Separator, QStringLiteral("%7C"));
+}
 
 QString encoded(const QStringList &paths)
 {
     QStringList parts;
     for (const QString &path : paths)
-        parts.append(QString(path).replace(u'%', QStringLiteral("%25")).replace(Separator, QStringLiteral("%7C")));
+        parts.append(escaped(path));
     return parts.join(Separator);
 }
 
@@ -67,6 +74,41 @@ bool containsPath(const QStringList &paths, const QString &path)
             return true;
     }
     return false;
+}
+
+struct KeptEncoding
+{
+    QString path;
+    TextCodec::Choice encoding;
+};
+
+// The encodings stored, with the paths they were stored for. A path may hold "=": the name is what
+// follows the last one.
+QList<KeptEncoding> readEncodings(const QString &settingsPath)
+{
+    QList<KeptEncoding> kept;
+    const QString value = ReadSetting(EncodingsKey, settingsPath);
+    for (const QStringView part : QStringView(value).split(Separator)) {
+        const qsizetype mark = part.lastIndexOf(NameMark);
+        if (mark < 0)
+            continue;
+        const QString path = trimBlanks(decoded(part.first(mark)));
+        const std::optional<TextCodec::Choice> encoding = TextCodec::choiceNamed(part.sliced(mark + 1));
+        if (!path.isEmpty() && encoding)
+            kept.append({path, *encoding});
+    }
+    return kept;
+}
+
+// The value that keeps the encodings of those files of `kept` that are in `paths`.
+QString encodingsValue(const QList<KeptEncoding> &kept, const QStringList &paths)
+{
+    QStringList parts;
+    for (const KeptEncoding &each : kept) {
+        if (containsPath(paths, each.path))
+            parts.append(escaped(each.path) + NameMark + TextCodec::nameOf(each.encoding));
+    }
+    return parts.join(Separator);
 }
 
 } // namespace
@@ -123,9 +165,14 @@ QStringList read()
 void write(const QStringList &paths)
 {
     const QString settingsPath = modVelmora::settingsFilePath();
-    const QString value = encoded(paths.mid(0, MaxCount));
-    if (ReadSetting(Key, settingsPath) != value)
-        WriteSetting(Key, value, settingsPath);
+    const QStringList kept = paths.mid(0, MaxCount);
+    SettingValues changed;
+    if (const QString value = encoded(kept); ReadSetting(Key, settingsPath) != value)
+        changed.append({Key, value});
+    const QString encodings = encodingsValue(readEncodings(settingsPath), kept);
+    if (ReadSetting(EncodingsKey, settingsPath) != encodings)
+        changed.append({EncodingsKey, encodings});
+    WriteSettings(changed, settingsPath);
 }
 
 void noteOpened(const QString &path)
@@ -136,6 +183,32 @@ void noteOpened(const QString &path)
     const QStringList updated = withOpened(stored, path);
     if (updated != stored)
         write(updated);
+}
+
+TextCodec::Choice encodingOf(const QString &path)
+{
+    const QString wanted = normalized(path);
+    for (const KeptEncoding &each : readEncodings(modVelmora::settingsFilePath())) {
+        if (samePath(each.path, wanted))
+            return each.encoding;
+    }
+    return TextCodec::Choice::Automatic;
+}
+
+void noteEncoding(const QString &path, TextCodec::Choice encoding)
+{
+    const QString listed = normalized(path);
+    const QStringList paths = read();
+    if (!containsPath(paths, listed))
+        return;
+    const QString settingsPath = modVelmora::settingsFilePath();
+    QList<KeptEncoding> kept = readEncodings(settingsPath);
+    kept.removeIf([&listed](const KeptEncoding &each) { return samePath(each.path, listed); });
+    if (encoding != TextCodec::Choice::Automatic)
+        kept.append({listed, encoding});
+    const QString value = encodingsValue(kept, paths);
+    if (ReadSetting(EncodingsKey, settingsPath) != value)
+        WriteSetting(EncodingsKey, value, settingsPath);
 }
 
 } // namespace RecentFiles

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextCodec.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +11,11 @@
 // One key, so that opening a list rewrites the settings file once. Paths are kept absolute,
 // cleaned and in the platform's separators, so that one file opened by two spellings of its path
 // is listed once.
+//
+// The encoding chosen for a file of the list is kept beside it, under the key RecentEncodings: each
+// path with "=" and the encoding's name (TextCodec::nameOf), separated and escaped as RecentFiles
+// is (RecentEncodings=/nodes/PNT5020.NDL=866). A file read automatically has none. A file that
+// leaves the list takes its encoding along: every write of the list forgets the others.
 namespace RecentFiles {
 
 inline constexpr int MaxCount = 8;
@@ -27,12 +34,19 @@ QStringList existing(const QStringList &paths);
 // The stored paths, in their order: blank values and repeats left out, at most MaxCount.
 QStringList read();
 
-// Stores the paths (the first MaxCount); no paths remove the key. Writes nothing when the stored
-// value is already right.
+// Stores the paths (the first MaxCount), and forgets the encodings of other files; no paths remove
+// both keys. Writes nothing when the stored values are already right.
 void write(const QStringList &paths);
 
 // Records a list that was opened: read(), withOpened(), write(). Changes nothing for a path that
 // names no existing file.
 void noteOpened(const QString &path);
+
+// The encoding kept for the file at `path`, in any spelling of its path; Automatic when none is.
+TextCodec::Choice encodingOf(const QString &path);
+
+// Keeps `encoding` for the file at `path` (Automatic keeps none). Changes nothing for a file that
+// is not in the list.
+void noteEncoding(const QString &path, TextCodec::Choice encoding);
 
 } // namespace RecentFiles

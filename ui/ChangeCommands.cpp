@@ -129,7 +129,8 @@ void ChangeCommands::compareWith()
     QString name = modCommonFunctions::FileNameOf(path);
     if (opened->isArchive())
         name += QStringLiteral(" › ") + opened->shownMemberName();
-    compareWithOpenList({std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened->content))), name});
+    compareWithOpenList(
+        {std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened->content), opened->encoding)), name});
 }
 
 void ChangeCommands::compareWithOpenList(const ComparedList &other)

@@ -1,5 +1,6 @@
 #include "DesktopCommands.h"
 
+#include "EncodingMenu.h"
 #include "FileDropHandler.h"
 #include "FileStamp.h"
 #include "NewerListNotice.h"
@@ -38,6 +39,9 @@ DesktopCommands::DesktopCommands(frmMain &window, QObject *parent)
     m_recentFiles = new RecentFilesMenu(window.fileMenu());
     window.fileMenu()->insertMenu(window.fileMenuExitSeparator(), m_recentFiles);
     connect(m_recentFiles, &RecentFilesMenu::openRequested, this, &DesktopCommands::open);
+    m_encodings = new EncodingMenu(window.fileMenu());
+    window.fileMenu()->insertMenu(window.fileMenuExitSeparator(), m_encodings);
+    connect(m_encodings, &EncodingMenu::reopenRequested, this, &DesktopCommands::reopenWith);
 
     // Made after every control of the design, so that it sees the search box, which takes drops
     // of text.
@@ -57,6 +61,8 @@ DesktopCommands::DesktopCommands(frmMain &window, QObject *parent)
 void DesktopCommands::updateActionState(const CommandState &state)
 {
     m_recentFiles->setCommandsEnabled(state.fileCommands);
+    m_encodings->menuAction()->setEnabled(state.fileCommands && state.listRead);
+    m_encodings->showEncoding(m_window.document().store().lines().chosenEncoding());
     m_newerList->setCommandsEnabled(state.fileCommands);
     m_find->setEnabled(state.searchable);
     m_findNext->setEnabled(state.searchable);
@@ -65,6 +71,15 @@ void DesktopCommands::updateActionState(const CommandState &state)
 void DesktopCommands::open(const QString &path)
 {
     m_window.document().open(path);
+}
+
+void DesktopCommands::reopenWith(TextCodec::Choice encoding)
+{
+    NodelistDocument &list = m_window.document();
+    list.reopen(encoding);
+    // The load put the file first in Recent Files, where its encoding is kept.
+    if (list.hasList() && list.isPathKept())
+        RecentFiles::noteEncoding(list.path(), encoding);
 }
 
 void DesktopCommands::notePathTaken(const QString &path)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "TextCodec.h"
 #include "WindowController.h"
 
+class EncodingMenu;
 class NewerListNotice;
 class QAction;
 class QMenu;
@@ -10,9 +12,9 @@ class frmMain;
 
 // What a desktop adds to the main window without changing a menu item, caption, access key or
 // place of its design: the Edit menu with Find (Ctrl+F) and Find Next (F3), Enter for the search
-// button, File > Recent Files, files dropped on the window, the line at the foot of the window
-// that tells of a newer list beside the open one, and the offer to reload a list whose file
-// changed while it was read.
+// button, File > Recent Files, File > Reopen with Encoding, files dropped on the window, the line at
+// the foot of the window that tells of a newer list beside the open one, and the offer to reload a
+// list whose file changed while it was read.
 class DesktopCommands : public WindowController
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
 private:
     // Opens the file as File > Open does with a chosen file.
     void open(const QString &path);
+    // Reads the open list again in `encoding`, and keeps that encoding for its file.
+    void reopenWith(TextCodec::Choice encoding);
     void find();
     void findNext();
     // The window took `path` as its list: it counts as opened, and its folder is watched; a name
@@ -42,5 +46,6 @@ private:
     QAction *m_find = nullptr;
     QAction *m_findNext = nullptr;
     RecentFilesMenu *m_recentFiles = nullptr;
+    EncodingMenu *m_encodings = nullptr;
     NewerListNotice *m_newerList = nullptr;
 };

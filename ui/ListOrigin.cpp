@@ -3,6 +3,7 @@
 #include "FileNameBytes.h"
 #include "MemberChooser.h"
 #include "Platform.h"
+#include "RecentFiles.h"
 #include "modCommonFunctions.h"
 
 #include <utility>
@@ -22,13 +23,14 @@ void refuse(QWidget *owner, const QString &path, const QString &message, const Q
 std::optional<OpenedList> ListOrigin::openFile(QWidget *owner, const QString &path, const QString &memberName,
                                                const QString &title)
 {
-    OpenedList opened = OpenedList::open(path, memberName);
+    const TextCodec::Choice encoding = RecentFiles::encodingOf(path);
+    OpenedList opened = OpenedList::open(path, memberName, encoding);
     if (opened.status == OpenedList::Status::MemberChoiceNeeded) {
         const std::optional<QString> chosen = MemberChooser::choose(owner, modCommonFunctions::FileNameOf(path),
                                                                     opened.memberNames);
         if (!chosen)
             return std::nullopt;
-        opened = OpenedList::open(path, *chosen);
+        opened = OpenedList::open(path, *chosen, encoding);
     }
     if (opened.status != OpenedList::Status::Ok) {
         refuse(owner, path, opened.errorMessage, title);
@@ -52,9 +54,17 @@ std::optional<FileContent> ListOrigin::open(QWidget *owner, const QString &path)
     std::optional<OpenedList> opened = openFile(owner, path, member, QStringLiteral("Open Nodelist"));
     if (!opened)
         return std::nullopt;
+    if (!reload)
+        m_encoding = opened->encoding;
     m_memberName = opened->memberName;
     m_innerMemberName = opened->innerMemberName;
     return std::move(opened->content);
+}
+
+void ListOrigin::reopenWith(TextCodec::Choice encoding)
+{
+    m_encoding = encoding;
+    m_reload = true;
 }
 
 void ListOrigin::setListInMemory(const QString &path, const QByteArray &bytes, const QString &name)

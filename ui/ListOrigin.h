@@ -2,6 +2,7 @@
 
 #include "FileContent.h"
 #include "OpenedList.h"
+#include "TextCodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,9 +12,10 @@
 class QWidget;
 
 // Where the window's list comes from: a plain file, a file in an archive, or a list made in memory
-// by a NODEDIFF from the list that was open. The window loads through it, so that an archive
-// reads like the plain file it holds, and a reload (new station-name options) reads the same list
-// again without asking which member again and without losing a list that lives only in memory.
+// by a NODEDIFF from the list that was open, and the encoding its lines are read with. The window
+// loads through it, so that an archive reads like the plain file it holds, and a reload (new
+// station-name options, another encoding) reads the same list again without asking which member
+// again and without losing a list that lives only in memory.
 class ListOrigin
 {
 public:
@@ -22,12 +24,18 @@ public:
     // gives no list and a file too large for a nodelist are refused with a message box. Nothing
     // when it is refused or the choice cancelled. A file that cannot be read otherwise gives empty
     // content, as a plain load always did.
-    // After reloadNextOpen(), the same path gives the same list as before.
+    // After reloadNextOpen(), the same path gives the same list as before. The content is to be
+    // read as encoding() says: the encoding kept for the file, or after a reload the one before.
     std::optional<FileContent> open(QWidget *owner, const QString &path);
 
     // The next open() of the path open now reads the list it read before: the same member, or the
-    // list made in memory.
+    // list made in memory, in the same encoding.
     void reloadNextOpen() { m_reload = true; }
+    // The same, the list to be read as `encoding` chooses.
+    void reopenWith(TextCodec::Choice encoding);
+
+    // How the lines of the list open() gave are read.
+    TextCodec::Choice encoding() const { return m_encoding; }
 
     // Makes `bytes`, the list a NODEDIFF made from the list at `path`, the list the next open()
     // of `path` gives, named `name`.
@@ -39,7 +47,8 @@ public:
 
     // Opens the file at `path`, plain or in an archive, as open() does for the window's list, but
     // keeping nothing: the user chooses a member when one must be chosen, and a file refused is
-    // refused with a message box under `title`. Nothing when refused or cancelled.
+    // refused with a message box under `title`; the list is to be read in the encoding kept for the
+    // file (RecentFiles::encodingOf). Nothing when refused or cancelled.
     static std::optional<OpenedList> openFile(QWidget *owner, const QString &path, const QString &memberName,
                                               const QString &title);
 
@@ -58,5 +67,6 @@ private:
     QString m_innerMemberName;
     std::optional<QByteArray> m_inMemory;
     QString m_inMemoryName;
+    TextCodec::Choice m_encoding = TextCodec::Choice::Automatic;
     bool m_reload = false;
 };

@@ -84,7 +84,7 @@ void NodelistDocument::load()
     QCoreApplication::processEvents();
 
     setPhase(Phase::Building);
-    std::optional<NodeStore> tree = buildNodeStore(std::move(*content), m_stationOptions);
+    std::optional<NodeStore> tree = buildNodeStore(std::move(*content), m_stationOptions, m_origin.encoding());
     m_search.restart();
     if (!tree) {
         // Memory ran out: nothing of the list stays, and the window goes on without it.
@@ -159,6 +159,12 @@ bool NodelistDocument::open(const QString &path)
 void NodelistDocument::reload()
 {
     m_origin.reloadNextOpen();
+    load();
+}
+
+void NodelistDocument::reopen(TextCodec::Choice encoding)
+{
+    m_origin.reopenWith(encoding);
     load();
 }
 

@@ -93,8 +93,10 @@ public:
     // or when the path names no file. Answers whether it was loaded.
     bool open(const QString &path);
     // Loads the list on display again, as it was read: the same member of an archive, the same
-    // list made in memory.
+    // list made in memory, the same encoding.
     void reload();
+    // The same, reading the list as `encoding` chooses (File > Reopen with Encoding).
+    void reopen(TextCodec::Choice encoding);
     // Shows `bytes`, a list a NODEDIFF made from the list on display, under the name `name`.
     void showListInMemory(const QByteArray &bytes, const QString &name);
     // Empties the tree, forgets the path and records that no list is open (File > Close).

@@ -54,9 +54,9 @@ ListRecords ListRecords::of(const LineTable &lines)
     return records;
 }
 
-LineTable ListRecords::splitAndKey(FileContent content, ListRecords &records)
+LineTable ListRecords::splitAndKey(FileContent content, ListRecords &records, TextCodec::Choice encoding)
 {
-    return LineTable::fromContent(std::move(content),
+    return LineTable::fromContent(std::move(content), encoding,
                                   [&records](const LineTable &lines, qsizetype index, QByteArrayView line) {
                                       records.addLine(lines, index, line);
                                   });

@@ -47,9 +47,10 @@ public:
     // The records of every line of `lines`.
     static ListRecords of(const LineTable &lines);
 
-    // The lines of `content`, as LineTable::fromContent splits them, with their records taken
-    // into `records` in the same pass.
-    static LineTable splitAndKey(FileContent content, ListRecords &records);
+    // The lines of `content`, as LineTable::fromContent splits them, read as `encoding` chooses,
+    // with their records taken into `records` in the same pass.
+    static LineTable splitAndKey(FileContent content, ListRecords &records,
+                                 TextCodec::Choice encoding = TextCodec::Choice::Automatic);
 
     // Takes in line `index` of `lines`, having taken every line before it: given to
     // LineTable::fromContent as its onLine, it keys a list in the pass that splits it.

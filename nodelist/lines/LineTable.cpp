@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-LineTable LineTable::fromContent(FileContent content)
+LineTable LineTable::fromContent(FileContent content, TextCodec::Choice encoding)
 {
-    return fromContent(std::move(content), [](const LineTable &, qsizetype, QByteArrayView) {});
+    return fromContent(std::move(content), encoding, [](const LineTable &, qsizetype, QByteArrayView) {});
 }
 
 LineTable LineTable::fromFileBytes(QByteArray bytes)
@@ -46,7 +46,7 @@ QString LineTable::text(qsizetype index) const
 
 QString LineTable::decode(QByteArrayView bytes) const
 {
-    // ASCII reads the same in both encodings, so most lines never need the file's encoding.
+    // ASCII reads the same in every encoding, so most lines never need the file's encoding.
     if (TextCodec::isAscii(bytes))
         return QString::fromLatin1(bytes);
     return TextCodec::decode(bytes, encoding());
@@ -60,6 +60,6 @@ TextCodec::Encoding LineTable::encodingFor(QByteArrayView bytes) const
 TextCodec::Encoding LineTable::encoding() const
 {
     if (!m_encoding)
-        m_encoding = TextCodec::detect(m_content.bytes());
+        m_encoding = TextCodec::encodingOf(m_chosenEncoding, m_content.bytes());
     return *m_encoding;
 }

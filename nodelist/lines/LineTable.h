@@ -31,13 +31,14 @@ public:
     // The table with the single empty element 0.
     LineTable() = default;
 
-    // Splits a whole file's content into lines. A UTF-8 byte-order mark at the start is not part
-    // of line 1, whatever the file's encoding. Content of LargestNodelistFile bytes or more reads
-    // as empty. `onLine(table, index, bytes)` sees every line once, in order, as soon as it is found, so
-    // that a caller can work through the lines in the same pass over the content.
+    // Splits a whole file's content into lines, whose text is read as `encoding` chooses. A UTF-8
+    // byte-order mark at the start is not part of line 1, whatever the file's encoding. Content of
+    // LargestNodelistFile bytes or more reads as empty. `onLine(table, index, bytes)` sees every
+    // line once, in order, as soon as it is found, so that a caller can work through the lines in
+    // the same pass over the content.
     template <typename OnLine>
-    static LineTable fromContent(FileContent content, OnLine &&onLine);
-    static LineTable fromContent(FileContent content);
+    static LineTable fromContent(FileContent content, TextCodec::Choice encoding, OnLine &&onLine);
+    static LineTable fromContent(FileContent content, TextCodec::Choice encoding = TextCodec::Choice::Automatic);
     static LineTable fromFileBytes(QByteArray bytes);
 
     // n: the index of the last line, 0 when the table holds only element 0.
@@ -59,10 +60,13 @@ public:
     // The file the lines were read from, as it was when it was opened (FileContent::stamp).
     const FileStamp &stamp() const { return m_content.stamp(); }
 
-    // How the file's bytes are read: UTF-8 when they are valid UTF-8, else Windows-1252.
+    // The encoding the table was made with, as chosen for the file.
+    TextCodec::Choice chosenEncoding() const { return m_chosenEncoding; }
+    // How the file's bytes are read: the encoding chosen, else UTF-8 when they are valid UTF-8, else
+    // Windows-1252.
     TextCodec::Encoding encoding() const;
-    // The encoding to read `bytes` of this file with. ASCII reads the same in both, so the whole
-    // file is looked at only when a line that is not ASCII needs it.
+    // The encoding to read `bytes` of this file with. ASCII reads the same in all of them, so the
+    // whole file is looked at only when a line that is not ASCII needs it.
     TextCodec::Encoding encodingFor(QByteArrayView bytes) const;
 
 private:
@@ -71,15 +75,17 @@ private:
     qsizetype firstLineStart() const;
 
     FileContent m_content;
-    qsizetype m_end = 0;                                   // the content without its end-of-file marks
-    std::vector<quint32> m_lineStarts;                     // start of line k at [k - 1]
+    qsizetype m_end = 0;               // the content without its end-of-file marks
+    std::vector<quint32> m_lineStarts; // start of line k at [k - 1]
+    TextCodec::Choice m_chosenEncoding = TextCodec::Choice::Automatic;
     mutable std::optional<TextCodec::Encoding> m_encoding; // found when first needed
 };
 
 template <typename OnLine>
-LineTable LineTable::fromContent(FileContent content, OnLine &&onLine)
+LineTable LineTable::fromContent(FileContent content, TextCodec::Choice encoding, OnLine &&onLine)
 {
     LineTable table;
+    table.m_chosenEncoding = encoding;
     if (content.size() >= LargestNodelistFile)
         content = FileContent();
     table.m_content = std::move(content);

@@ -147,9 +147,11 @@ QString OpenedList::shownMemberName(const QString &memberName, const QString &in
     return innerMemberName.isEmpty() ? memberName : memberName + QStringLiteral(" \u203A ") + innerMemberName;
 }
 
-OpenedList OpenedList::open(const QString &path, const QString &memberName)
+OpenedList OpenedList::open(const QString &path, const QString &memberName, TextCodec::Choice encoding)
 {
-    return fromContent(readNodelistFile(path), path, memberName);
+    OpenedList opened = fromContent(readNodelistFile(path), path, memberName);
+    opened.encoding = encoding;
+    return opened;
 }
 
 OpenedList OpenedList::fromContent(FileContent file, const QString &fileName, const QString &memberName,

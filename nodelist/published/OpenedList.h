@@ -2,6 +2,7 @@
 
 #include "ArchiveReader.h"
 #include "FileContent.h"
+#include "TextCodec.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,7 +39,8 @@ struct OpenedList
     QString memberName;      // the member unpacked; empty for a plain file and without a list
     QString innerMemberName; // when that member is an archive too: its member, the list; else empty
     QStringList memberNames; // the archive's files in archive order, for a choice or a message
-    QString errorMessage;    // a sentence or two for the user, without the file's name
+    TextCodec::Choice encoding = TextCodec::Choice::Automatic; // how the list's lines are to be read
+    QString errorMessage; // a sentence or two for the user, without the file's name
 
     bool isArchive() const { return !format.isEmpty(); }
 
@@ -47,10 +49,12 @@ struct OpenedList
     QString shownMemberName() const { return shownMemberName(memberName, innerMemberName); }
     static QString shownMemberName(const QString &memberName, const QString &innerMemberName);
 
-    // Opens the nodelist at `path`, the member `memberName` of an archive when it is given. A plain
-    // file is mapped as readNodelistFile maps it, nothing more: its bytes are looked at only to see
-    // that they are no archive. An archive is read where it lies and let go once its member is out.
-    static OpenedList open(const QString &path, const QString &memberName = {});
+    // Opens the nodelist at `path`, the member `memberName` of an archive when it is given, whose
+    // lines are to be read as `encoding` chooses. A plain file is mapped as readNodelistFile maps
+    // it, nothing more: its bytes are looked at only to see that they are no archive. An archive is
+    // read where it lies and let go once its member is out.
+    static OpenedList open(const QString &path, const QString &memberName = {},
+                           TextCodec::Choice encoding = TextCodec::Choice::Automatic);
 
     // The same for `file`, the content of the file named `fileName` (only the name's last two
     // characters are looked at, to choose the member, and a compressed file's name, to name its

@@ -8,9 +8,9 @@ FileContent readNodelistFile(const QString &path)
     return FileContent::read(path, LargestNodelistFile);
 }
 
-std::shared_ptr<const LineTable> readNodelistLines(const QString &path)
+std::shared_ptr<const LineTable> readNodelistLines(const QString &path, TextCodec::Choice encoding)
 {
-    return std::make_shared<const LineTable>(LineTable::fromContent(readNodelistFile(path)));
+    return std::make_shared<const LineTable>(LineTable::fromContent(readNodelistFile(path), encoding));
 }
 
 NodeStore buildNodeStore(std::shared_ptr<const LineTable> lines, const StationOptions &options)
@@ -26,13 +26,13 @@ NodeStore buildNodeStore(std::shared_ptr<const LineTable> lines, const StationOp
     return builder.finish(std::move(lines));
 }
 
-std::optional<NodeStore> buildNodeStore(FileContent content, const StationOptions &options)
+std::optional<NodeStore> buildNodeStore(FileContent content, const StationOptions &options, TextCodec::Choice encoding)
 {
     try {
         // Real nodelists have a record every 60 to 100 bytes.
         NodeStoreBuilder builder(options, content.size() / 64 + 16);
         auto lines = std::make_shared<const LineTable>(
-            LineTable::fromContent(std::move(content),
+            LineTable::fromContent(std::move(content), encoding,
                                    [&builder](const LineTable &table, qsizetype index, QByteArrayView line) {
                                        if (const std::optional<RecordClass> recordClass = classifyRecord(line, table))
                                            builder.addRecord(index, *recordClass);

@@ -13,14 +13,17 @@
 // LargestNodelistFile: a larger file is not read and gives the error TooLarge).
 FileContent readNodelistFile(const QString &path);
 
-// The file's line table. A file that is empty, missing or cannot be read gives the elements 0 and
-// 1, both empty.
-std::shared_ptr<const LineTable> readNodelistLines(const QString &path);
+// The file's line table, read as `encoding` chooses. A file that is empty, missing or cannot be
+// read gives the elements 0 and 1, both empty.
+std::shared_ptr<const LineTable> readNodelistLines(const QString &path,
+                                                   TextCodec::Choice encoding = TextCodec::Choice::Automatic);
 
 // One item per zone, region, host and node record of the table, in line order (see
 // NodeStoreBuilder). Other keywords add nothing and change nothing.
 NodeStore buildNodeStore(std::shared_ptr<const LineTable> lines, const StationOptions &options);
 
-// The same in one pass over the file's content: its lines are found, classified and added to the
-// tree together. Nothing when memory runs out; nothing half-built is kept then.
-std::optional<NodeStore> buildNodeStore(FileContent content, const StationOptions &options);
+// The same in one pass over the file's content, read as `encoding` chooses: its lines are found,
+// classified and added to the tree together. Nothing when memory runs out; nothing half-built is
+// kept then.
+std::optional<NodeStore> buildNodeStore(FileContent content, const StationOptions &options,
+                                        TextCodec::Choice encoding = TextCodec::Choice::Automatic);

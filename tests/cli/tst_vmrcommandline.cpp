@@ -135,6 +135,14 @@ void TestVmrCommandLine::commandLines_data()
     QTest::newRow("tree, member=") << "tree --member=week.txt @zip" << 0 << tree << "";
     QTest::newRow("tree, member after the file") << "tree @zip --member week.txt" << 0 << tree << "";
     QTest::newRow("tree, member and stations") << "tree --stations=N @zip --member=week.txt" << 0 << nodeTree << "";
+    QTest::newRow("tree, encoding") << "tree --encoding 866 @list" << 0 << tree << "";
+    QTest::newRow("tree, encoding=, any case") << "tree --encoding=UTF-8 @list" << 0 << tree << "";
+    QTest::newRow("tree, encoding after the file") << "tree @list --encoding 437" << 0 << tree << "";
+    QTest::newRow("tree, encoding and member") << "tree --encoding=1252 @zip --member=week.txt" << 0 << tree << "";
+    QTest::newRow("info, encoding") << "info --encoding 866 @list" << 0 << info << "";
+    QTest::newRow("apply, encoding of the list") << "apply --encoding 437 @358 @diff" << 0 << week365 << "";
+    QTest::newRow("show --json, encoding") << "show --json --encoding=866 @list K3" << 0 << json << "";
+    QTest::newRow("find --all, encoding") << "find --all @list --encoding 437 joe" << 0 << joe << "";
     QTest::newRow("show every item") << "show @list" << 0 << k1 + u"K2\t2:240/0  (Host)\tNet 240\t\t\t\t\t\n"_s + k3 + k4 << "";
     QTest::newRow("show keys") << "show @list K3 K1" << 0 << k3 + k1 << "";
     QTest::newRow("show, a key of no item") << "show @list K9 K1" << 1 << k1 << "vmr: K9: No such item\n";
@@ -237,6 +245,12 @@ void TestVmrCommandLine::commandLines_data()
     QTest::newRow("--member without a name") << "tree a --member" << 2 << "" << usageError(u"--member needs a value: --member NAME"_s);
     QTest::newRow("--member twice") << "tree --member=x --member=y a" << 2 << "" << usageError(u"--member is given twice"_s);
     QTest::newRow("--member again after the file") << "tree --member x a --member y" << 2 << "" << usageError(u"--member is given twice"_s);
+    QTest::newRow("--encoding of no code page") << "tree --encoding 850 a" << 2 << "" << usageError(u"--encoding takes 437, 866, 1252 or utf-8"_s);
+    QTest::newRow("--encoding= of no code page") << "find a b --encoding=cp866" << 2 << "" << usageError(u"--encoding takes 437, 866, 1252 or utf-8"_s);
+    QTest::newRow("--encoding empty") << "show --encoding= a" << 2 << "" << usageError(u"--encoding takes 437, 866, 1252 or utf-8"_s);
+    QTest::newRow("--encoding without a value") << "tree a --encoding" << 2 << "" << usageError(u"--encoding needs a value: --encoding CP"_s);
+    QTest::newRow("--encoding twice") << "info --encoding 866 --encoding=437 a" << 2 << "" << usageError(u"--encoding is given twice"_s);
+    QTest::newRow("--encoding for history") << "history lists --encoding 866" << 2 << "" << usageError(u"history lists takes no option --encoding"_s);
     QTest::newRow("--diff-member without a name") << "apply a b --diff-member" << 2 << "" << usageError(u"--diff-member needs a value: --diff-member NAME"_s);
     QTest::newRow("--diff-member twice") << "apply --diff-member=x a b --diff-member=x" << 2 << "" << usageError(u"--diff-member is given twice"_s);
     QTest::newRow("--check for tree") << "tree --check a" << 2 << "" << usageError(u"tree takes no option --check"_s);

@@ -1,7 +1,10 @@
 #include "TestCase.h"
 #include "TextCodec.h"
 
+#include <QSet>
 #include <QTest>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +18,14 @@ private Q_SLOTS:
     void windows1252KeepsEveryByte();
     void decodeFileDropsTheMark();
     void markInsideTheTextIsACharacter();
+    void dosCodePages_data();
+    void dosCodePages();
+    void everyByteOfACodePageIsACharacterOfItsOwn_data();
+    void everyByteOfACodePageIsACharacterOfItsOwn();
+    void choices_data();
+    void choices();
+    void choiceNames_data();
+    void choiceNames();
 };
 
 void TestTextCodec::validUtf8_data()
@@ -91,6 +102,113 @@ void TestTextCodec::markInsideTheTextIsACharacter()
     for (const QString &text : {zeroWidth + u"a=1"_s, u"a=1"_s, zeroWidth})
         QCOMPARE(TextCodec::decodeFile(TextCodec::encode(text)), text);
     QCOMPARE(TextCodec::encode(u"a=1"_s), QByteArray("a=1"));
+}
+
+void TestTextCodec::dosCodePages_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextCodec::Encoding>("encoding");
+    QTest::addColumn<QString>("text");
+
+    // clang-format off
+    QTest::newRow("437: box drawing") << QByteArray("\xC9\xCD\xBB\xBA\xC8\xCD\xBC") << TextCodec::Encoding::Cp437 << "╔═╗║╚═╝";
+    QTest::newRow("437: shades and blocks") << QByteArray("\xB0\xB1\xB2\xDB") << TextCodec::Encoding::Cp437 << "░▒▓█";
+    QTest::newRow("437: Latin letters") << QByteArray("M\x81nchen, Stra\xE1" "e, \x9Clan") << TextCodec::Encoding::Cp437 << "München, Straße, £lan";
+    QTest::newRow("437: Greek and mathematics") << QByteArray("\xE0\xE3\xF1\xF8\xFB") << TextCodec::Encoding::Cp437 << "απ±°√";
+    QTest::newRow("437: the last byte") << QByteArray("\xFF") << TextCodec::Encoding::Cp437 << "\u00A0";
+    QTest::newRow("866: Cyrillic name") << QByteArray("\x88\xA2\xA0\xAD_\x8F\xA5\xE2\xE0\xAE\xA2") << TextCodec::Encoding::Cp866 << "Иван_Петров";
+    QTest::newRow("866: yo in both cases") << QByteArray("\xF0\xA6\xA8\xAA\xAE\xA2, \x8F\xF1\xE2\xE0") << TextCodec::Encoding::Cp866 << "Ёжиков, Пётр";
+    QTest::newRow("866: box drawing as in 437") << QByteArray("\xC9\xCD\xBB") << TextCodec::Encoding::Cp866 << "╔═╗";
+    QTest::newRow("866: numero sign") << QByteArray("\xFC" "5") << TextCodec::Encoding::Cp866 << "№5";
+    QTest::newRow("ASCII and control bytes stay") << QByteArray("a\x01\x7F", 3) << TextCodec::Encoding::Cp437 << u"a\x01\x7F"_s;
+    QTest::newRow("NUL stays") << QByteArray("\0z", 2) << TextCodec::Encoding::Cp866 << u"\0z"_s;
+    // clang-format on
+}
+
+void TestTextCodec::dosCodePages()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextCodec::Encoding, encoding);
+    QFETCH(QString, text);
+    QCOMPARE(TextCodec::decode(bytes, encoding), text);
+}
+
+void TestTextCodec::everyByteOfACodePageIsACharacterOfItsOwn_data()
+{
+    QTest::addColumn<TextCodec::Encoding>("encoding");
+    QTest::newRow("437") << TextCodec::Encoding::Cp437;
+    QTest::newRow("866") << TextCodec::Encoding::Cp866;
+}
+
+void TestTextCodec::everyByteOfACodePageIsACharacterOfItsOwn()
+{
+    QFETCH(TextCodec::Encoding, encoding);
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte)
+        all += char(byte);
+    const QString text = TextCodec::decode(all, encoding);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(QSet<QChar>(text.begin(), text.end()).size(), 256);
+    // The upper half is read, not kept as it is: bytes that keep their value are at most a few.
+    int kept = 0;
+    for (int byte = 0x80; byte < 0x100; ++byte)
+        kept += text.at(byte).unicode() == byte;
+    QVERIFY2(kept < 8, qPrintable(QString::number(kept)));
+}
+
+void TestTextCodec::choices_data()
+{
+    QTest::addColumn<TextCodec::Choice>("choice");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextCodec::Encoding>("encoding");
+
+    // clang-format off
+    QTest::newRow("automatic, UTF-8") << TextCodec::Choice::Automatic << QByteArray("Z\xC3\xBCrich") << TextCodec::Encoding::Utf8;
+    QTest::newRow("automatic, other bytes") << TextCodec::Choice::Automatic << QByteArray("Z\xFCrich") << TextCodec::Encoding::Windows1252;
+    QTest::newRow("437 over valid UTF-8") << TextCodec::Choice::Cp437 << QByteArray("Z\xC3\xBCrich") << TextCodec::Encoding::Cp437;
+    QTest::newRow("866") << TextCodec::Choice::Cp866 << QByteArray("\x88") << TextCodec::Encoding::Cp866;
+    QTest::newRow("1252 over valid UTF-8") << TextCodec::Choice::Windows1252 << QByteArray("Z\xC3\xBCrich") << TextCodec::Encoding::Windows1252;
+    QTest::newRow("UTF-8 over other bytes") << TextCodec::Choice::Utf8 << QByteArray("Z\xFCrich") << TextCodec::Encoding::Utf8;
+    // clang-format on
+}
+
+void TestTextCodec::choices()
+{
+    QFETCH(TextCodec::Choice, choice);
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextCodec::Encoding, encoding);
+    QCOMPARE(TextCodec::encodingOf(choice, bytes), encoding);
+}
+
+void TestTextCodec::choiceNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<std::optional<TextCodec::Choice>>("choice");
+
+    // clang-format off
+    QTest::newRow("437") << "437" << std::optional(TextCodec::Choice::Cp437);
+    QTest::newRow("866") << "866" << std::optional(TextCodec::Choice::Cp866);
+    QTest::newRow("1252") << "1252" << std::optional(TextCodec::Choice::Windows1252);
+    QTest::newRow("utf-8") << "utf-8" << std::optional(TextCodec::Choice::Utf8);
+    QTest::newRow("UTF-8, any case") << "UTF-8" << std::optional(TextCodec::Choice::Utf8);
+    QTest::newRow("Utf-8, any case") << "Utf-8" << std::optional(TextCodec::Choice::Utf8);
+    QTest::newRow("empty") << "" << std::optional<TextCodec::Choice>();
+    QTest::newRow("automatic has no name") << "automatic" << std::optional<TextCodec::Choice>();
+    QTest::newRow("a code page's other name") << "cp866" << std::optional<TextCodec::Choice>();
+    QTest::newRow("utf8 without the dash") << "utf8" << std::optional<TextCodec::Choice>();
+    QTest::newRow("a blank around") << " 866" << std::optional<TextCodec::Choice>();
+    QTest::newRow("a digit more") << "8666" << std::optional<TextCodec::Choice>();
+    // clang-format on
+}
+
+void TestTextCodec::choiceNames()
+{
+    QFETCH(QString, name);
+    QFETCH(std::optional<TextCodec::Choice>, choice);
+    QCOMPARE(TextCodec::choiceNamed(name), choice);
+    // Every name reads back as the choice it names.
+    if (choice)
+        QCOMPARE(TextCodec::choiceNamed(TextCodec::nameOf(*choice)), choice);
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestTextCodec)

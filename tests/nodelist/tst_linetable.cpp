@@ -18,6 +18,8 @@ private Q_SLOTS:
     void lines();
     void noNodelistHoldsOnlyElementZero();
     void decodesPerFile();
+    void decodesInTheChosenEncoding_data();
+    void decodesInTheChosenEncoding();
     void readsMissingAndUnreadablePathsAsEmpty();
     void agreesWithTheTextFunctions_data();
     void agreesWithTheTextFunctions();
@@ -99,6 +101,34 @@ void TestLineTable::decodesPerFile()
     QCOMPARE(utf8.encoding(), TextCodec::Encoding::Utf8);
     QCOMPARE(utf8.text(1), QString::fromUtf8("J\xC3\xBCrgen"));
     QCOMPARE(utf8.text(2), QString::fromUtf8("\xE2\x82\xAC"));
+}
+
+void TestLineTable::decodesInTheChosenEncoding_data()
+{
+    QTest::addColumn<TextCodec::Choice>("choice");
+    QTest::addColumn<QString>("sysop"); // line 2, which is not ASCII
+
+    // The same bytes, valid UTF-8 too: the choice wins over what the bytes look like.
+    // clang-format off
+    QTest::newRow("automatic") << TextCodec::Choice::Automatic << "Пётр";
+    QTest::newRow("UTF-8") << TextCodec::Choice::Utf8 << "Пётр";
+    QTest::newRow("866") << TextCodec::Choice::Cp866 << "╨Я╤С╤В╤А";
+    QTest::newRow("437") << TextCodec::Choice::Cp437 << "╨ƒ╤æ╤é╤Ç";
+    QTest::newRow("1252") << TextCodec::Choice::Windows1252 << "ÐŸÑ‘Ñ‚Ñ€";
+    // clang-format on
+}
+
+void TestLineTable::decodesInTheChosenEncoding()
+{
+    QFETCH(TextCodec::Choice, choice);
+    QFETCH(QString, sysop);
+    const QByteArray bytes = "Zone,2\r\n\xD0\x9F\xD1\x91\xD1\x82\xD1\x80";
+    const LineTable table = LineTable::fromContent(FileContent::fromBytes(bytes), choice);
+    QCOMPARE(table.chosenEncoding(), choice);
+    QCOMPARE(table.text(1), u"Zone,2"_s);
+    QCOMPARE(table.text(2), sysop);
+    QCOMPARE(table.decode(table.bytes(2)), sysop);
+    QCOMPARE(table.encodingFor(table.bytes(2)), TextCodec::encodingOf(choice, bytes));
 }
 
 void TestLineTable::readsMissingAndUnreadablePathsAsEmpty()

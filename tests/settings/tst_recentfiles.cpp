@@ -29,6 +29,9 @@ private Q_SLOTS:
     void readLeavesOutBlanksRepeatsAndTheNinth();
     void reopeningTheFirstWritesNothing();
     void missingFileChangesNothing();
+    void encodingsKeptForFilesOfTheList();
+    void encodingsReadFromTheFile_data();
+    void encodingsReadFromTheFile();
 
 private:
     // The full path of a name in the folder, as the list keeps it.
@@ -176,6 +179,78 @@ void TestRecentFiles::missingFileChangesNothing()
     QCOMPARE(m_dir.read(u"VMR.DAT"_s), stored);
     RecentFiles::noteOpened(path(u"c"_s));
     QCOMPARE(RecentFiles::read(), paths({u"c"_s, u"b"_s}));
+}
+
+void TestRecentFiles::encodingsKeptForFilesOfTheList()
+{
+    using TextCodec::Choice;
+    RecentFiles::write(paths({u"a"_s, u"b"_s}));
+    RecentFiles::noteEncoding(path(u"a"_s), Choice::Cp866);
+    QVERIFY(m_dir.read(u"VMR.DAT"_s).endsWith("\r\nRecentEncodings=" + path(u"a"_s).toUtf8() + "=866\r\n"));
+    QCOMPARE(RecentFiles::encodingOf(path(u"a"_s)), Choice::Cp866);
+    QCOMPARE(RecentFiles::encodingOf(m_dir.filePath(u"sub/../a"_s)), Choice::Cp866);
+    QCOMPARE(RecentFiles::encodingOf(path(u"b"_s)), Choice::Automatic);
+
+    // Only a file of the list keeps one.
+    RecentFiles::noteEncoding(path(u"c"_s), Choice::Cp437);
+    QCOMPARE(RecentFiles::encodingOf(path(u"c"_s)), Choice::Automatic);
+
+    RecentFiles::noteEncoding(path(u"b"_s), Choice::Utf8);
+    RecentFiles::noteEncoding(path(u"a"_s), Choice::Windows1252);
+    QCOMPARE(RecentFiles::encodingOf(path(u"a"_s)), Choice::Windows1252);
+    QCOMPARE(RecentFiles::encodingOf(path(u"b"_s)), Choice::Utf8);
+
+    // Opening a file keeps the others' encodings; one that leaves the list takes its own along.
+    RecentFiles::noteOpened(path(u"c"_s));
+    QCOMPARE(RecentFiles::encodingOf(path(u"a"_s)), Choice::Windows1252);
+    RecentFiles::write(paths({u"c"_s, u"a"_s}));
+    QCOMPARE(RecentFiles::encodingOf(path(u"b"_s)), Choice::Automatic);
+    RecentFiles::write(paths({u"c"_s, u"a"_s, u"b"_s}));
+    QCOMPARE(RecentFiles::encodingOf(path(u"b"_s)), Choice::Automatic);
+    QCOMPARE(RecentFiles::encodingOf(path(u"a"_s)), Choice::Windows1252);
+
+    // Automatic keeps nothing; with nothing kept, the key goes.
+    RecentFiles::noteEncoding(path(u"a"_s), Choice::Automatic);
+    QCOMPARE(RecentFiles::encodingOf(path(u"a"_s)), Choice::Automatic);
+    QVERIFY(!m_dir.read(u"VMR.DAT"_s).contains("RecentEncodings"));
+    RecentFiles::noteEncoding(path(u"a"_s), Choice::Cp866);
+    RecentFiles::write({});
+    QVERIFY(!m_dir.read(u"VMR.DAT"_s).contains("RecentEncodings"));
+}
+
+void TestRecentFiles::encodingsReadFromTheFile_data()
+{
+    QTest::addColumn<QByteArray>("value"); // "@" stands for the path of a file of the list
+    QTest::addColumn<TextCodec::Choice>("encoding");
+
+    // clang-format off
+    QTest::newRow("a name") << QByteArray("@=437") << TextCodec::Choice::Cp437;
+    QTest::newRow("a name in any case") << QByteArray("@=UTF-8") << TextCodec::Choice::Utf8;
+    QTest::newRow("among others") << QByteArray("/x=866|@=1252|/y=437") << TextCodec::Choice::Windows1252;
+    QTest::newRow("an unknown name") << QByteArray("@=850") << TextCodec::Choice::Automatic;
+    QTest::newRow("no name") << QByteArray("@") << TextCodec::Choice::Automatic;
+    QTest::newRow("the first of two counts") << QByteArray("@=866|@=437") << TextCodec::Choice::Cp866;
+    // clang-format on
+}
+
+void TestRecentFiles::encodingsReadFromTheFile()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(TextCodec::Choice, encoding);
+    // The separator and the escape stand in names too, and a path may hold "=".
+#ifdef Q_OS_WIN
+    const QString name = u"50%=off"_s;
+#else
+    const QString name = u"50%=a|b"_s;
+#endif
+    m_dir.write(name, "Zone,1\r\n");
+    RecentFiles::write(paths({name}));
+    RecentFiles::noteEncoding(path(name), TextCodec::Choice::Cp866);
+    QCOMPARE(RecentFiles::encodingOf(path(name)), TextCodec::Choice::Cp866);
+
+    const QByteArray escaped = path(name).toUtf8().replace("%", "%25").replace("|", "%7C");
+    m_dir.write(u"VMR.DAT"_s, "RecentEncodings=" + QByteArray(value).replace("@", escaped) + "\r\n");
+    QCOMPARE(RecentFiles::encodingOf(path(name)), encoding);
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestRecentFiles)

@@ -40,6 +40,15 @@ public:
         return this->show(show);
     }
 
+    // Closes the window and makes a new one over the same folder, as the program's next run finds
+    // it; false when showing it failed. The command line is left as it was set.
+    [[nodiscard]] bool restart(Show show = Show::Exposed)
+    {
+        m_window.reset();
+        m_window = std::make_unique<frmMain>();
+        return this->show(show);
+    }
+
     // Shows the window and waits until it is on the screen, and active when asked.
     [[nodiscard]] bool show(Show show)
     {

@@ -57,6 +57,18 @@ inline const QByteArray SmallNodelist = ";S A small nodelist\r\n"
                                         "Hub,2,Hub_Two,Town_B,Bea,1-555-0002,9600,CM\r\n"
                                         ",3,Node_Three,Town_C,Cid,1-555-0003,9600,CM\r\n";
 
+// A small list in code page 866, as lists of Russia are written; its text in UTF-8 beside each
+// line. Its bytes are no valid UTF-8, so read automatically it reads as Windows-1252. The box
+// drawing of line 5 is the same bytes in code page 437.
+inline const QByteArray Cp866List
+    = ";A \x94\xA8\xA4\xAE\xAD\xA5\xE2 Nodelist for Friday, January 2, 2026 -- Day number 002 : 00000\r\n" // Фидонет
+      "Zone,2,Europe,Moscow,\x91\xA8\xE1\xAE\xAF,7-495-000-0000,9600,CM\r\n"                               // Сисоп
+      "Host,5020,\x8C\xAE\xE1\xAA\xA2\xA0,Moscow,\x88\xA2\xA0\xAD_\x8F\xA5\xE2\xE0\xAE\xA2,7-495-111-1111,9600,"
+      "CM\r\n" // Москва, Иван_Петров
+      ",101,\x91\xE2\xA0\xAD\xE6\xA8\xEF_\xF0\xAB\xAA\xA0,\x8C\xAE\xE1\xAA\xA2\xA0,\x8F\xF1\xE2\xE0_\xF0\xA6\xA8"
+      "\xAA\xAE\xA2,7-495-222-2222,9600,CM,IBN\r\n" // Станция_Ёлка, Москва, Пётр_Ёжиков
+      ",102,Box_\xC9\xCD\xBB,Moscow,John_Doe,-Unpublished-,300,\r\n"; // Box_╔═╗
+
 // A small list with every kind of entry: zones, a host directly under a zone and one under a
 // region, nodes at every depth, the special node kinds and a record of another keyword. The last
 // line has no line break.

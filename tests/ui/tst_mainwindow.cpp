@@ -137,19 +137,21 @@ void TestMainWindow::menusAsDesigned()
     const QList<std::pair<const char *, QStringList>> items
         = {{"mnuFile",
             {u"mnuFileOpen &Open..."_s, u"mnuFileClose &Close"_s, u"mnuFileRecent &Recent Files"_s,
-             u"mnuFilePublishedSeparator "_s, u"mnuFileSaveAs Save &As..."_s,
-             u"mnuFileApplyNodediff Apply Node&diff..."_s, u"mnuFileCompareWith Compare &With..."_s,
-             u"mnuFileListInformation List &Information..."_s, u"mnuFileExportResults &Export Results..."_s,
-             u"mnuFileHistorySeparator "_s, u"mnuFileImportLists Import &Lists..."_s,
-             u"mnuFileImportFolder Import &Folder..."_s, u"mnuFileSeperator "_s, u"mnuFileExit E&xit"_s}},
+             u"mnuFileReopenEncoding Reopen with E&ncoding"_s, u"mnuFilePublishedSeparator "_s,
+             u"mnuFileSaveAs Save &As..."_s, u"mnuFileApplyNodediff Apply Node&diff..."_s,
+             u"mnuFileCompareWith Compare &With..."_s, u"mnuFileListInformation List &Information..."_s,
+             u"mnuFileExportResults &Export Results..."_s, u"mnuFileHistorySeparator "_s,
+             u"mnuFileImportLists Import &Lists..."_s, u"mnuFileImportFolder Import &Folder..."_s,
+             u"mnuFileSeperator "_s, u"mnuFileExit E&xit"_s}},
            {"mnuSettings", {u"mnuSettingsConfig &Configuration..."_s}},
            {"mnuHelp", {u"mnuHelpDonate &Donate"_s, u"mnuHelpAbout &About VMR"_s}}};
     for (const auto &[menu, expected] : items) {
         QStringList shown;
         for (QAction *action : m_main.child<QMenu>(menu)->actions()) {
             shown.append((action->menu() ? action->menu()->objectName() : action->objectName()) + u' ' + action->text());
-            // Every item of the design is enabled; File > Recent Files and the commands on the open
-            // list, added to it, wait for a list (Export Results for results).
+            // Every item of the design is enabled; File > Recent Files, File > Reopen with Encoding
+            // and the commands on the open list, added to it, wait for a list (Export Results for
+            // results).
             static const QStringList waiting = {u"mnuFileSaveAs"_s, u"mnuFileApplyNodediff"_s, u"mnuFileCompareWith"_s,
                                                 u"mnuFileListInformation"_s, u"mnuFileExportResults"_s};
             QCOMPARE(action->isEnabled(), !action->menu() && !waiting.contains(action->objectName()));
