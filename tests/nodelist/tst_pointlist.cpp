@@ -203,6 +203,7 @@ void TestPointlist::readInTheLoadsPass()
     for (const char *name : {"boss-zone.pnt", "point-zone.pnt", "conflict.pnt"}) {
         PointlistReader reader;
         const LineTable table = LineTable::fromContent(FileContent::fromBytes(fixture(name)),
+                                                       TextCodec::Choice::Automatic,
                                                        [&reader](const LineTable &, qsizetype index,
                                                                  QByteArrayView line) { reader.addLine(index, line); });
         const Pointlist inThePass = reader.finish();
