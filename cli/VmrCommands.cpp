@@ -190,6 +190,8 @@ void writeUsage(VmrOutput &to)
           "item at that address.\n"
           "A FILE, LIST, DIFF, OLD or NEW may be packed in an archive; --member NAME (every command)\n"
           "chooses the list's file in it when the archive holds several.\n"
+          "--encoding CP (not for history) reads the list named after it in code page CP: 437, 866,\n"
+          "1252 or utf-8. Without it a list is UTF-8 when its bytes are valid UTF-8, else 1252.\n"
           "diff compares OLD with NEW, or with OLD brought up to date when NEW is a NODEDIFF for it.\n"
           "history keeps every list imported in one store (--db PATH, by default\n"
           "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD.\n"
