@@ -33,6 +33,18 @@ QString syntheticNextWeekPath(int records, double percentChanged)
     return path;
 }
 
+QString syntheticPointlistPath(int records, int points)
+{
+    const QString path = syntheticNodelistPath(records) + QStringLiteral(".points-%1").arg(points);
+    if (!QFileInfo::exists(path)) {
+        QFile nodelist(syntheticNodelistPath(records));
+        QFile pointlist(path);
+        if (nodelist.open(QIODevice::ReadOnly) && pointlist.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            pointlist.write(generatePointlist(nodelist.readAll(), points, PointlistKind::Boss));
+    }
+    return path;
+}
+
 const NodeStore &syntheticTree(int records)
 {
     static std::map<int, NodeStore> trees;

@@ -12,6 +12,10 @@ QString syntheticNodelistPath(int records);
 // records changed (see generateNextWeek), beside it, written the first time it is asked for.
 QString syntheticNextWeekPath(int records, double percentChanged);
 
+// The path of a Boss-format pointlist of about `points` points under the nodes of that list (see
+// generatePointlist), beside it, written the first time it is asked for.
+QString syntheticPointlistPath(int records, int points);
+
 // The tree of that list with every station option off, loaded once and kept for the process.
 const NodeStore &syntheticTree(int records);
 

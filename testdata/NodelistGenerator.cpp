@@ -283,6 +283,79 @@ QByteArray generateNodelist(int records, quint64 seed)
 
 namespace {
 
+// A node of a nodelist that points may stand under.
+struct BossNode
+{
+    int zone;
+    int net;
+    int node;
+};
+
+std::vector<BossNode> nodesOf(const QByteArray &nodelist)
+{
+    std::vector<BossNode> nodes;
+    int zone = 0;
+    int net = 0;
+    for (const QByteArray &line : nodelist.split('\n')) {
+        const QList<QByteArray> fields = line.split(',');
+        if (line.startsWith(';') || fields.size() < 2)
+            continue;
+        const QByteArray keyword = fields[0].trimmed().toLower();
+        const int number = fields[1].trimmed().toInt();
+        if (keyword == "zone")
+            zone = net = number;
+        else if (keyword == "region" || keyword == "host")
+            net = number;
+        else if (keyword.isEmpty() || keyword == "hub" || keyword == "pvt" || keyword == "hold" || keyword == "down")
+            nodes.push_back({zone, net, number});
+    }
+    return nodes;
+}
+
+QByteArray addressOf(const BossNode &boss)
+{
+    return QByteArray::number(boss.zone) + ':' + QByteArray::number(boss.net) + '/' + QByteArray::number(boss.node);
+}
+
+} // namespace
+
+QByteArray generatePointlist(const QByteArray &nodelist, int points, PointlistKind format, quint64 seed)
+{
+    Random random(seed);
+    QByteArray out;
+    out.reserve(qsizetype(points) * 95 + 1024);
+    Writer writer(out, random);
+    writer.comment(";A Synthetic Pointlist for Friday, January 12, 1990 -- Day number 012 : 00000");
+    writer.comment(";A Every name, place and number in this file is invented.");
+    const std::vector<BossNode> nodes = nodesOf(nodelist);
+    const int mean = std::max(1, int(points / qsizetype(std::max<size_t>(1, nodes.size()))));
+    int written = 0;
+    BossNode last{-1, -1, -1};
+    for (const BossNode &boss : nodes) {
+        if (written >= points)
+            break;
+        const int count = std::min(points - written, 1 + random.below(2 * mean));
+        if (format == PointlistKind::Point) {
+            if (boss.zone != last.zone)
+                writer.record("Zone", boss.zone);
+            if (boss.net != last.net || boss.zone != last.zone)
+                writer.record("Host", boss.net);
+            writer.record("", boss.node);
+        } else {
+            writer.comment(("Boss," + addressOf(boss)).constData());
+        }
+        for (int point = 1; point <= count; ++point)
+            writer.record(format == PointlistKind::Boss || format == PointlistKind::Nodelist ? "" : "Point", point);
+        written += count;
+        last = boss;
+    }
+    out += '\x1A';
+    stateCrc(out);
+    return out;
+}
+
+namespace {
+
 // What becomes of a record line in the week after.
 enum class Fate { Kept, Edited, Removed, FollowedByNew };
 

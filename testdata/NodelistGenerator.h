@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pointlist.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -13,6 +15,13 @@
 // per record, CR LF line ends, a final 0x1A, and a header that states the list's CRC. The same
 // records and seed always give the same bytes.
 QByteArray generateNodelist(int records, quint64 seed = 1);
+
+// Writes a synthetic pointlist for the nodes of `nodelist` (from generateNodelist) in `format`
+// (Boss, Poss or Point; a nodelist kind gives Boss): about `points` points in all, under bosses
+// taken from the nodelist's nodes in list order, one to about twice the mean number each, with
+// the fields of a node record, CR LF line ends, a final 0x1A and a header that states its CRC.
+// Boss lines give the zone; the Point format names each zone, host and boss before their points.
+QByteArray generatePointlist(const QByteArray &nodelist, int points, PointlistKind format, quint64 seed = 1);
 
 // A week of synthetic lists: the list and the NODEDIFF that makes it of the week before.
 struct GeneratedWeek

@@ -58,7 +58,8 @@ PointlistReader::Keyword PointlistReader::keywordOf(QByteArrayView line)
     const RecordFields fields(line);
     if (!fields.isRecord())
         return Keyword::NoRecord;
-    static constexpr std::array<std::pair<const char *, Keyword>, 10> Keywords = {{
+    // Views of known length: most names are told apart by their length alone.
+    static constexpr std::array<std::pair<QByteArrayView, Keyword>, 10> Keywords = {{
         {"", Keyword::Member},
         {"PVT", Keyword::Member},
         {"HOLD", Keyword::Member},
@@ -72,7 +73,7 @@ PointlistReader::Keyword PointlistReader::keywordOf(QByteArrayView line)
     }};
     const QByteArrayView keyword = RecordFields::trimBlanks(fields.field(1));
     for (const auto &[name, known] : Keywords) {
-        if (Ascii::equalsCaseBlind(keyword, QByteArrayView(name)))
+        if (Ascii::equalsCaseBlind(keyword, name))
             return known;
     }
     return Keyword::Other;

@@ -1,5 +1,7 @@
 #include "LineTable.h"
 #include "NetZones.h"
+#include "NodelistGenerator.h"
+#include "NodelistInfo.h"
 #include "Pointlist.h"
 #include "PointlistReader.h"
 #include "TestCase.h"
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void netZones();
     void zoneResolution_data();
     void zoneResolution();
+    void generatedPointlists_data();
+    void generatedPointlists();
 };
 
 namespace {
@@ -294,4 +298,30 @@ void TestPointlist::zoneResolution()
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestPointlist)
+void TestPointlist::generatedPointlists_data()
+{
+    QTest::addColumn<PointlistKind>("format");
+    QTest::newRow("Boss") << PointlistKind::Boss;
+    QTest::newRow("Poss") << PointlistKind::Poss;
+    QTest::newRow("Point") << PointlistKind::Point;
+}
+
+// The generator's pointlists, which the benchmarks read at scale, are what they claim: every point
+// under a boss of the nodelist they were made for, each boss's zone known, the CRC stated.
+void TestPointlist::generatedPointlists()
+{
+    QFETCH(PointlistKind, format);
+    const QByteArray nodelist = generateNodelist(3000, 5);
+    const LineTable lines = LineTable::fromFileBytes(generatePointlist(nodelist, 4000, format, 5));
+    Pointlist pointlist = readPointlist(lines);
+    QVERIFY2(!pointlist.isRefused(), qPrintable(pointlist.refusal));
+    QCOMPARE(pointlist.kind, format);
+    QCOMPARE(pointlist.points.size(), size_t(4000));
+    QCOMPARE(pointlist.resolveZones(std::nullopt), 0);
+    const NetZones nets = NetZones::fromNodelist(LineTable::fromFileBytes(nodelist));
+    for (const Pointlist::Boss &boss : pointlist.bosses)
+        QCOMPARE(nets.zoneOf(boss.net), std::optional<qint32>(boss.zone));
+    QCOMPARE(checkNodelistCrc(lines), NodelistInfo::CrcCheck::Verified);
+}
+
 #include "tst_pointlist.moc"

@@ -1,0 +1,65 @@
+// Pointlists beside the nodelist they belong to: a 76,000-point Boss-format list (the size of the
+// largest zone pointlist) under the nodes of a 34,000-record nodelist (the largest real list).
+//
+// What reading a pointlist's structure adds to its plain load: the pointlist loaded as a plain
+// list (its lines split, its records classified into a tree), against the same load with the
+// pointlist reader taking every line in the same pass, side by side in every iteration. And the
+// zones of the nodelist's nets, which bosses without a zone take theirs from.
+
+#include "BenchFiles.h"
+#include "BenchTiming.h"
+#include "NetZones.h"
+#include "NodelistLoader.h"
+#include "PointlistReader.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using Clock = BenchClock;
+
+constexpr int NodelistRecords = 34'000;
+constexpr int Points = 76'000;
+
+void BM_PointlistReadOverPlainLoad(benchmark::State &state)
+{
+    const QString path = syntheticPointlistPath(NodelistRecords, Points);
+    Clock::duration plain{};
+    Clock::duration read{};
+    for (auto _ : state) {
+        timed(plain, [&] { benchmark::DoNotOptimize(buildNodeStore(readNodelistFile(path), {})); });
+        timed(read, [&] {
+            PointlistReader reader;
+            std::optional<NodeStore> tree = buildNodeStore(readNodelistFile(path), {});
+            const LineTable &lines = tree->lines();
+            for (qsizetype line = 1; line <= lines.upperBound(); ++line)
+                reader.addLine(line, lines.bytes(line));
+            benchmark::DoNotOptimize(reader.finish());
+        });
+    }
+    state.counters["read/plain"] = double(read.count()) / double(plain.count());
+}
+BENCHMARK(BM_PointlistReadOverPlainLoad)->Unit(benchmark::kMillisecond);
+
+void BM_PointlistInTheLoadsPass(benchmark::State &state)
+{
+    const QString path = syntheticPointlistPath(NodelistRecords, Points);
+    for (auto _ : state) {
+        PointlistReader reader;
+        const LineTable lines = LineTable::fromContent(readNodelistFile(path), TextCodec::Choice::Automatic,
+                                                       [&reader](const LineTable &, qsizetype index,
+                                                                 QByteArrayView line) { reader.addLine(index, line); });
+        benchmark::DoNotOptimize(reader.finish());
+    }
+}
+BENCHMARK(BM_PointlistInTheLoadsPass)->Unit(benchmark::kMillisecond);
+
+void BM_NetZonesOfTheNodelist(benchmark::State &state)
+{
+    const std::shared_ptr<const LineTable> lines = readNodelistLines(syntheticNodelistPath(NodelistRecords));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NetZones::fromNodelist(*lines));
+}
+BENCHMARK(BM_NetZonesOfTheNodelist)->Unit(benchmark::kMillisecond);
+
+} // namespace
