@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 NodeStore::NodeStore()
@@ -14,24 +15,74 @@ NodeStore::NodeStore()
 }
 
 NodeStore::NodeStore(std::shared_ptr<const LineTable> lines, StationOptions options)
-    : m_lines(std::move(lines))
+    : m_lists{std::move(lines)}
     , m_options(options)
+    , m_lastLines{0}
 {
 }
 
 qsizetype NodeStore::add(qsizetype parent, qsizetype line, RecordClass recordClass)
 {
+    return addToList(parent, 0, line, recordClass);
+}
+
+qsizetype NodeStore::addList(std::shared_ptr<const LineTable> lines)
+{
+    // From now on every item tells its list.
+    if (m_lists.size() == 1)
+        m_itemLists.assign(m_items.size(), 0);
+    m_lists.push_back(std::move(lines));
+    m_lastLines.push_back(0);
+    return listCount() - 1;
+}
+
+qsizetype NodeStore::addToList(qsizetype parent, qsizetype list, qsizetype line, RecordClass recordClass)
+{
+    if (list < 0 || list >= listCount() || line <= qsizetype(m_lastLines[size_t(list)]))
+        return NoItem;
+    const qsizetype item = append(parent, list, line, recordClass);
+    if (item != NoItem)
+        m_lastLines[size_t(list)] = quint32(line);
+    return item;
+}
+
+qsizetype NodeStore::addMade(qsizetype parent, qsizetype list, qsizetype line, RecordClass recordClass,
+                             const QString &text, const QString &key)
+{
+    // A made item on a line keeps the lines of its list in order, as a record's item does.
+    if (list < 0 || list >= listCount() || key.isEmpty() || itemOfKey(key) != NoItem
+        || (line != 0 && line <= qsizetype(m_lastLines[size_t(list)])))
+        return NoItem;
+    const qsizetype item = append(parent, list, line, recordClass);
+    if (item == NoItem)
+        return NoItem;
+    if (line != 0)
+        m_lastLines[size_t(list)] = quint32(line);
+    m_made.insert(qint32(item), {text, key});
+    m_madeKeys.insert(key, qint32(item));
+    return item;
+}
+
+qsizetype NodeStore::append(qsizetype parent, qsizetype list, qsizetype line, RecordClass recordClass)
+{
     if (parent < NoItem || parent >= count() || count() >= std::numeric_limits<qint32>::max())
         return NoItem;
-    if (line < 0 || line > std::numeric_limits<quint32>::max()
-        || (!m_items.empty() && line <= qsizetype(m_items.back().line)))
+    if (line < 0 || line > std::numeric_limits<quint32>::max())
         return NoItem;
     qint32 &siblings = parent == NoItem ? m_topLevelCount : m_items[size_t(parent)].childCount;
     const qint32 row = siblings++;
     m_items.push_back({quint32(line), qint32(parent), row, 0});
     m_classes.push_back(recordClass);
+    if (m_lists.size() > 1)
+        m_itemLists.push_back(quint16(list));
     m_childrenIndexed = false;
+    m_linesIndexed = false;
     return count() - 1;
+}
+
+QByteArrayView NodeStore::record(qsizetype item) const
+{
+    return isRecord(item) ? linesOf(item).bytes(line(item)) : QByteArrayView();
 }
 
 void NodeStore::reserve(qsizetype items)
@@ -42,7 +93,11 @@ void NodeStore::reserve(qsizetype items)
 
 QString NodeStore::key(qsizetype item) const
 {
-    return u'K' + QString::number(line(item));
+    if (!isRecord(item))
+        return m_made.value(qint32(item)).key;
+    const qsizetype list = listOf(item);
+    return list == 0 ? u'K' + QString::number(line(item))
+                     : u'K' + QString::number(list + 1) + u':' + QString::number(line(item));
 }
 
 namespace {
@@ -64,22 +119,30 @@ void appendAsciiItemText(std::string &text, QByteArrayView fields, RecordClass r
 
 QString NodeStore::text(qsizetype item) const
 {
-    const QByteArrayView fields = itemTextFields(*m_lines, line(item));
+    if (!isRecord(item))
+        return m_made.value(qint32(item)).text;
+    const LineTable &lines = linesOf(item);
+    const QByteArrayView fields = itemTextFields(lines, line(item));
     if (TextCodec::isAscii(fields)) {
         std::string text;
         appendAsciiItemText(text, fields, recordClass(item), m_options);
         return QString::fromLatin1(text.data(), qsizetype(text.size()));
     }
-    return itemText(m_lines->decode(fields), recordClass(item), m_options);
+    return itemText(lines.decode(fields), recordClass(item), m_options);
 }
 
 void NodeStore::appendText(qsizetype item, std::string &utf8) const
 {
-    const QByteArrayView fields = itemTextFields(*m_lines, line(item));
+    if (!isRecord(item)) {
+        utf8 += m_made.value(qint32(item)).text.toStdString();
+        return;
+    }
+    const LineTable &lines = linesOf(item);
+    const QByteArrayView fields = itemTextFields(lines, line(item));
     if (TextCodec::isAscii(fields))
         appendAsciiItemText(utf8, fields, recordClass(item), m_options);
     else
-        utf8 += itemText(m_lines->decode(fields), recordClass(item), m_options).toStdString();
+        utf8 += itemText(lines.decode(fields), recordClass(item), m_options).toStdString();
 }
 
 int NodeStore::depth(qsizetype item) const
@@ -130,8 +193,37 @@ void NodeStore::indexChildren() const
     m_childrenIndexed = true;
 }
 
+qsizetype NodeStore::itemOfLine(qsizetype list, qsizetype line) const
+{
+    if (list < 0 || list >= listCount())
+        return NoItem;
+    if (m_lists.size() == 1 && m_made.empty())
+        return itemOfLine(line);
+    indexLines();
+    const std::vector<qint32> &items = m_lineItems[size_t(list)];
+    const auto found = std::lower_bound(items.begin(), items.end(), line, [this](qint32 item, qsizetype wanted) {
+        return qsizetype(m_items[size_t(item)].line) < wanted;
+    });
+    return found != items.end() && qsizetype(m_items[size_t(*found)].line) == line ? *found : NoItem;
+}
+
+void NodeStore::indexLines() const
+{
+    if (m_linesIndexed)
+        return;
+    // Items are added in line order within each list; made items on no line are left out.
+    m_lineItems.assign(m_lists.size(), {});
+    for (size_t item = 0; item < m_items.size(); ++item) {
+        if (m_items[item].line != 0)
+            m_lineItems[size_t(listOf(qsizetype(item)))].push_back(qint32(item));
+    }
+    m_linesIndexed = true;
+}
+
 qsizetype NodeStore::itemOfLine(qsizetype line) const
 {
+    if (m_lists.size() > 1 || !m_made.empty())
+        return itemOfLine(0, line);
     const auto found = std::lower_bound(m_items.begin(), m_items.end(), line, [](const Item &item, qsizetype wanted) {
         return qsizetype(item.line) < wanted;
     });
@@ -140,18 +232,42 @@ qsizetype NodeStore::itemOfLine(qsizetype line) const
     return found - m_items.begin();
 }
 
+namespace {
+
+// A number of a key in plain decimal digits, with no leading zero; nothing for any other text.
+std::optional<qsizetype> keyNumber(QStringView digits)
+{
+    if (digits.isEmpty() || digits.size() > 18 || (digits.front() == u'0' && digits.size() > 1))
+        return std::nullopt;
+    qsizetype number = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return number;
+}
+
+} // namespace
+
 qsizetype NodeStore::itemOfKey(const QString &key) const
 {
-    // Keys are "K" and the line index in plain decimal digits, with no leading zero.
-    if (key.size() < 2 || key.size() > 19 || key.front() != u'K' || (key.at(1) == u'0' && key.size() > 2))
+    if (const auto made = m_madeKeys.constFind(key); made != m_madeKeys.cend())
+        return *made;
+    // Keys of records are "K<line>" in the first list and "K<n>:<line>" in list n (2, 3, ...).
+    if (!key.startsWith(u'K'))
         return NoItem;
-    qsizetype line = 0;
-    for (const QChar c : QStringView(key).sliced(1)) {
-        if (c < u'0' || c > u'9')
-            return NoItem;
-        line = line * 10 + (c.unicode() - u'0');
+    const qsizetype colon = key.indexOf(u':');
+    if (colon < 0) {
+        const std::optional<qsizetype> line = keyNumber(QStringView(key).sliced(1));
+        return line ? itemOfLine(0, *line) : NoItem;
     }
-    return itemOfLine(line);
+    const std::optional<qsizetype> list = keyNumber(QStringView(key).sliced(1, colon - 1));
+    const std::optional<qsizetype> line = keyNumber(QStringView(key).sliced(colon + 1));
+    if (!list || !line || *list < 2)
+        return NoItem;
+    const qsizetype item = itemOfLine(*list - 1, *line);
+    return item != NoItem && isRecord(item) ? item : NoItem;
 }
 
 NodeStoreBuilder::NodeStoreBuilder(const StationOptions &options, qsizetype expectedItems)
@@ -185,7 +301,7 @@ void NodeStoreBuilder::addRecord(qsizetype line, RecordClass recordClass)
 
 NodeStore NodeStoreBuilder::finish(std::shared_ptr<const LineTable> lines)
 {
-    m_store.m_lines = std::move(lines);
+    m_store.m_lists.front() = std::move(lines);
     m_zone = m_region = m_host = NodeStore::NoItem;
     return std::exchange(m_store, NodeStore());
 }

@@ -3,6 +3,8 @@
 #include "LineTable.h"
 #include "NodelistRecord.h"
 
+#include <QByteArrayView>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -17,6 +19,11 @@
 // added in line order, each as the last child of an earlier item or at top level, so keys are
 // unique and the item of a line is found by a binary search. Selection and expanded state are the
 // view's business, not the tree's.
+//
+// A store may hold several lists opened together (see OpenListsBuilder): each has a line table of
+// its own, and the records of list n + 1 (n = 1, 2, ...) are keyed "K<n + 1>:<line>". The program
+// also makes items that stand for no record: the item of each list, and the zones, nets and bosses
+// of a pointlist that no nodelist gives; each has a text and a key of its own.
 class NodeStore
 {
 public:
@@ -30,6 +37,16 @@ public:
     // of `parent`, or at top level when parent is NoItem. Returns its position, or NoItem when the
     // parent does not exist or the line does not come after the line of the last item added.
     qsizetype add(qsizetype parent, qsizetype line, RecordClass recordClass);
+
+    // Adds the lines of one more list; its items are added with addToList(). Returns its number.
+    qsizetype addList(std::shared_ptr<const LineTable> lines);
+    // add() for the record on `line` of list `list`: lines come in order within each list.
+    qsizetype addToList(qsizetype parent, qsizetype list, qsizetype line, RecordClass recordClass);
+    // Appends an item that stands for no record of list `list` (on `line` when it stands for a
+    // line that is no record, such as a pointlist's Boss line; else 0), shown as `text`, found by
+    // `key`. NoItem when the parent does not exist or the key is taken.
+    qsizetype addMade(qsizetype parent, qsizetype list, qsizetype line, RecordClass recordClass, const QString &text,
+                      const QString &key);
 
     // Makes room for `items` items at once.
     void reserve(qsizetype items);
@@ -59,12 +76,28 @@ public:
 
     // The item whose key is "K" followed by `line`, or NoItem.
     qsizetype itemOfLine(qsizetype line) const;
+    // The item of `line` of list `list`, or NoItem.
+    qsizetype itemOfLine(qsizetype list, qsizetype line) const;
     // The item with exactly this key, or NoItem.
     qsizetype itemOfKey(const QString &key) const;
 
-    const LineTable &lines() const { return *m_lines; }
+    // The lines of the first list.
+    const LineTable &lines() const { return *m_lists.front(); }
     // The line table, for what must keep it after the tree is gone.
-    std::shared_ptr<const LineTable> sharedLines() const { return m_lines; }
+    std::shared_ptr<const LineTable> sharedLines() const { return m_lists.front(); }
+
+    // 1 for a store of one list.
+    qsizetype listCount() const { return qsizetype(m_lists.size()); }
+    const LineTable &listLines(qsizetype list) const { return *m_lists[size_t(list)]; }
+    std::shared_ptr<const LineTable> sharedListLines(qsizetype list) const { return m_lists[size_t(list)]; }
+    // The list the item belongs to: 0 for every item of a store of one list.
+    qsizetype listOf(qsizetype item) const { return m_itemLists.empty() ? 0 : m_itemLists[size_t(item)]; }
+    // The lines of the item's list.
+    const LineTable &linesOf(qsizetype item) const { return listLines(listOf(item)); }
+    // Whether the item stands for a record of its list, and not for one the program made.
+    bool isRecord(qsizetype item) const { return m_made.empty() || !m_made.contains(qint32(item)); }
+    // The bytes of the item's record; empty for an item that stands for no record.
+    QByteArrayView record(qsizetype item) const;
     const StationOptions &options() const { return m_options; }
 
 private:
@@ -80,13 +113,30 @@ private:
         qint32 childCount;
     };
 
-    void indexChildren() const;
+    struct MadeItem
+    {
+        QString text;
+        QString key;
+    };
 
-    std::shared_ptr<const LineTable> m_lines;
+    void indexChildren() const;
+    void indexLines() const;
+    qsizetype append(qsizetype parent, qsizetype list, qsizetype line, RecordClass recordClass);
+
+    std::vector<std::shared_ptr<const LineTable>> m_lists; // the first list's at 0, always there
     StationOptions m_options;
     std::vector<Item> m_items;
     std::vector<RecordClass> m_classes; // apart, so that an Item stays 16 bytes
+    std::vector<quint16> m_itemLists;   // each item's list, once a second list is added
+    std::vector<quint32> m_lastLines;   // of each list, the line of its last item added on a line
     qint32 m_topLevelCount = 0;
+    QHash<qint32, MadeItem> m_made;
+    QHash<QString, qint32> m_madeKeys;
+
+    // Of each list, its items on lines in line order, built when first asked for: the items of a
+    // store of one list, added in line order, need none.
+    mutable std::vector<std::vector<qint32>> m_lineItems;
+    mutable bool m_linesIndexed = true;
 
     // Children of every item in one array, built when first asked for after adding.
     mutable std::vector<qint32> m_childStart; // per item, then the top level, then the end

@@ -1,0 +1,211 @@
+#include "OpenListsBuilder.h"
+
+#include "Ascii.h"
+#include "PlainNumber.h"
+#include "RecordFields.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A 2-D to 4-D address as one number: each part of an FTN address fits 16 bits.
+quint64 addressKey(qint32 zone, qint32 net, qint32 node, qint32 point = 0)
+{
+    return quint64(quint16(zone)) << 48 | quint64(quint16(net)) << 32 | quint64(quint16(node)) << 16 | quint16(point);
+}
+
+QString notFromANodelist(const QString &what)
+{
+    return what + u" (not from a nodelist)"_s;
+}
+
+} // namespace
+
+struct OpenListsBuilder::Part
+{
+    QString name;
+    QString network;
+    std::shared_ptr<const LineTable> lines;
+    std::optional<NodeStore> tree; // a nodelist's
+    Pointlist points;              // a pointlist's
+};
+
+// The work of finish(): the store, and what each list added to it leaves for those after it.
+class OpenListsBuilder::Build
+{
+public:
+    Build(const StationOptions &options, std::vector<Part> &parts)
+        : m_parts(parts)
+        , m_store(parts.front().lines, options)
+    {
+        claimPoints();
+    }
+
+    NodeStore finish()
+    {
+        const bool several = m_parts.size() > 1;
+        for (size_t k = 0; k < m_parts.size(); ++k) {
+            const qsizetype list = k == 0 ? 0 : m_store.addList(m_parts[k].lines);
+            const qsizetype item = several
+                ? m_store.addMade(NodeStore::NoItem, list, 0, RecordClass::Zone, m_parts[k].name, u"L%1"_s.arg(k + 1))
+                : NodeStore::NoItem;
+            if (m_parts[k].tree)
+                addNodelist(k, list, item);
+            else
+                addPointlist(k, list, item);
+        }
+        return std::move(m_store);
+    }
+
+private:
+    // Of the points several pointlists of one network give, each is kept by the list that gives
+    // the fewest points.
+    void claimPoints()
+    {
+        std::vector<size_t> order(m_parts.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+            return m_parts[a].points.points.size() < m_parts[b].points.points.size();
+        });
+        m_kept.resize(m_parts.size());
+        QHash<QString, QSet<quint64>> claimed; // by network
+        for (const size_t k : order) {
+            const Pointlist &points = m_parts[k].points;
+            QSet<quint64> &taken = claimed[m_parts[k].network.toCaseFolded()];
+            std::vector<bool> &kept = m_kept[k];
+            kept.reserve(points.points.size());
+            for (const Pointlist::Point &point : points.points) {
+                const Pointlist::Boss &boss = points.bosses[point.boss];
+                const quint64 address = addressKey(boss.zone, boss.net, boss.node, point.number);
+                kept.push_back(!taken.contains(address));
+                taken.insert(address);
+            }
+        }
+    }
+
+    // Copies the items of a nodelist's own tree, and notes the item of each of its addresses for
+    // the pointlists of its network.
+    void addNodelist(size_t k, qsizetype list, qsizetype listItem)
+    {
+        const NodeStore &tree = *m_parts[k].tree;
+        QHash<quint64, qint32> *nodes = nodesOfNetwork(m_parts[k].network);
+        std::vector<qint32> copies(size_t(tree.count()));
+        qint32 zone = 0;
+        qint32 net = 0;
+        for (qsizetype item = 0; item < tree.count(); ++item) {
+            const qsizetype parent = tree.parent(item);
+            const qsizetype copy = m_store.addToList(parent == NodeStore::NoItem ? listItem : copies[size_t(parent)],
+                                                     list, tree.line(item), tree.recordClass(item));
+            copies[size_t(item)] = qint32(copy);
+            if (!nodes)
+                continue;
+            const std::optional<qint32> number = plainNumber(RecordFields(tree.record(item)).field(2));
+            const RecordClass recordClass = tree.recordClass(item);
+            if (recordClass == RecordClass::Zone)
+                zone = net = number.value_or(-1);
+            else if (recordClass != RecordClass::Node)
+                net = number.value_or(-1);
+            if (number && zone >= 0 && net >= 0)
+                nodes->insert(addressKey(zone, net, recordClass == RecordClass::Node ? *number : 0), qint32(copy));
+        }
+    }
+
+    // The first nodelist of a network gives its bosses; nothing for another nodelist of it.
+    QHash<quint64, qint32> *nodesOfNetwork(const QString &network)
+    {
+        const QString name = network.toCaseFolded();
+        if (m_nodesOfNetworks.contains(name))
+            return nullptr;
+        return &m_nodesOfNetworks[name];
+    }
+
+    void addPointlist(size_t k, qsizetype list, qsizetype listItem)
+    {
+        const Part &part = m_parts[k];
+        const QHash<quint64, qint32> nodes = m_nodesOfNetworks.value(part.network.toCaseFolded());
+        const std::vector<bool> &kept = m_kept[k];
+        auto point = part.points.points.cbegin();
+        for (quint32 b = 0; b < part.points.bosses.size(); ++b) {
+            const Pointlist::Boss &boss = part.points.bosses[b];
+            const auto firstPoint = point;
+            while (point != part.points.points.cend() && point->boss == b)
+                ++point;
+            const auto isKept = [&](auto each) { return kept[size_t(each - part.points.points.cbegin())]; };
+            bool anyKept = false;
+            for (auto each = firstPoint; each != point && !anyKept; ++each)
+                anyKept = isKept(each);
+            if (!anyKept)
+                continue;
+            const auto found = nodes.constFind(addressKey(boss.zone, boss.net, boss.node));
+            const qsizetype bossItem = found != nodes.cend() ? qsizetype(*found) : madeBoss(k, list, listItem, boss);
+            for (auto each = firstPoint; each != point; ++each) {
+                if (isKept(each))
+                    m_store.addToList(bossItem, list, each->line, RecordClass::Node);
+            }
+        }
+    }
+
+    // The item of a boss no nodelist gives, under the zone and net made for it.
+    qsizetype madeBoss(size_t k, qsizetype list, qsizetype listItem, const Pointlist::Boss &boss)
+    {
+        const QString listKey = u"L%1"_s.arg(k + 1);
+        const QString zone = boss.zone == Pointlist::UnknownZone ? u"?"_s : QString::number(boss.zone);
+        const QString zoneKey = listKey + u':' + zone;
+        qsizetype zoneItem = m_store.itemOfKey(zoneKey);
+        if (zoneItem == NodeStore::NoItem)
+            zoneItem = m_store.addMade(listItem, list, 0, RecordClass::Zone, notFromANodelist(u"Zone "_s + zone),
+                                       zoneKey);
+        const QString netKey = zoneKey + u':' + QString::number(boss.net);
+        qsizetype netItem = m_store.itemOfKey(netKey);
+        if (netItem == NodeStore::NoItem)
+            netItem = m_store.addMade(zoneItem, list, 0, RecordClass::Host,
+                                      notFromANodelist(u"Net "_s + QString::number(boss.net)), netKey);
+        const QByteArrayView bossRecord = m_parts[k].lines->bytes(boss.line);
+        if (!Ascii::startsWithCaseBlind(RecordFields::trimBlanks(bossRecord), "boss"))
+            return m_store.addToList(netItem, list, boss.line, RecordClass::Node); // a Point-format node record
+        const QString key = list == 0 ? u"K%1"_s.arg(boss.line) : u"K%1:%2"_s.arg(list + 1).arg(boss.line);
+        return m_store.addMade(netItem, list, boss.line, RecordClass::Node,
+                               notFromANodelist(QString::number(boss.node)), key);
+    }
+
+    std::vector<Part> &m_parts;
+    NodeStore m_store;
+    std::vector<std::vector<bool>> m_kept;                    // of each list, whether each point is shown
+    QHash<QString, QHash<quint64, qint32>> m_nodesOfNetworks; // by network, case-folded
+};
+
+OpenListsBuilder::OpenListsBuilder(const StationOptions &options)
+    : m_options(options)
+{
+}
+
+OpenListsBuilder::~OpenListsBuilder() = default;
+
+void OpenListsBuilder::addNodelist(NodeStore tree, const QString &name, const QString &network)
+{
+    std::shared_ptr<const LineTable> lines = tree.sharedLines();
+    m_parts.push_back({name, network, std::move(lines), std::move(tree), {}});
+}
+
+void OpenListsBuilder::addPointlist(std::shared_ptr<const LineTable> lines, Pointlist points, const QString &name,
+                                    const QString &network)
+{
+    m_parts.push_back({name, network, std::move(lines), std::nullopt, std::move(points)});
+}
+
+NodeStore OpenListsBuilder::finish()
+{
+    std::vector<Part> parts = std::exchange(m_parts, {});
+    if (parts.empty())
+        return NodeStore();
+    if (parts.size() == 1 && parts.front().tree)
+        return std::move(*parts.front().tree);
+    return Build(m_options, parts).finish();
+}

@@ -1,0 +1,184 @@
+#include "LineTable.h"
+#include "NetZones.h"
+#include "NodelistLoader.h"
+#include "OpenListsBuilder.h"
+#include "PointlistReader.h"
+#include "TestCase.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The tree of several lists open at once: a top level of lists, the keys of every list's items,
+// and points under their bosses.
+class TestOpenLists : public TestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oneNodelistIsItsOwnTree();
+    void twoNodelists();
+    void pointsUnderTheirBosses();
+    void pointlistAlone();
+    void pointRepeatedByAZoneList();
+    void madeItemsAndKeys();
+};
+
+namespace {
+
+std::shared_ptr<const LineTable> fixture(const char *name)
+{
+    QFile file(QString::fromUtf8(VELMORA_TEST_DATA "/points/") + QLatin1StringView(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return std::make_shared<const LineTable>(LineTable::fromFileBytes(file.readAll()));
+}
+
+NodeStore nodelistTree(const char *name)
+{
+    return buildNodeStore(fixture(name), {});
+}
+
+// Every item in tree order, one a line: its depth, key and text.
+QStringList shown(const NodeStore &store, qsizetype parent = NodeStore::NoItem)
+{
+    QStringList lines;
+    for (qsizetype row = 0; row < store.childCount(parent); ++row) {
+        const qsizetype item = store.child(parent, row);
+        lines.append(u"%1 %2 %3"_s.arg(store.depth(item)).arg(store.key(item), store.text(item)));
+        lines += shown(store, item);
+    }
+    return lines;
+}
+
+// Every item is found again by its key.
+bool keysFindTheirItems(const NodeStore &store)
+{
+    for (qsizetype item = 0; item < store.count(); ++item) {
+        if (store.itemOfKey(store.key(item)) != item)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestOpenLists::oneNodelistIsItsOwnTree()
+{
+    OpenListsBuilder builder({});
+    builder.addNodelist(nodelistTree("zones.ndl"), u"FidoNet"_s, u"FidoNet"_s);
+    const NodeStore store = builder.finish();
+    QCOMPARE(store.listCount(), 1);
+    QCOMPARE(shown(store), shown(nodelistTree("zones.ndl")));
+}
+
+void TestOpenLists::twoNodelists()
+{
+    OpenListsBuilder builder({});
+    builder.addNodelist(nodelistTree("zones.ndl"), u"FidoNet"_s, u"FidoNet"_s);
+    builder.addNodelist(nodelistTree("inline-points.ndl"), u"fsxNet"_s, u"fsxNet"_s);
+    const NodeStore store = builder.finish();
+    QCOMPARE(store.listCount(), 2);
+    QCOMPARE(store.childCount(NodeStore::NoItem), 2);
+    const QStringList lines = shown(store);
+    QCOMPARE(lines.first(), u"1 L1 FidoNet"_s);
+    QVERIFY(lines.contains(u"1 L2 fsxNet"_s));
+    // Each list's items one level deeper, the second list's keyed with its number.
+    QVERIFY(lines.contains(u"2 K3 Zone 1 - North America"_s));
+    QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) { return line.startsWith(u"2 K2:"_s); }));
+    QVERIFY(keysFindTheirItems(store));
+    // The same line in both lists is two items.
+    QVERIFY(store.itemOfKey(u"K3"_s) != store.itemOfKey(u"K2:3"_s));
+    QCOMPARE(store.linesOf(store.itemOfKey(u"K2:3"_s)).bytes(3), store.record(store.itemOfKey(u"K2:3"_s)));
+}
+
+// A Boss pointlist beside the nodelist of its network: the points of 2:240/2188 under its node,
+// those of 2:240/5000, which the nodelist lacks, under a boss, net and zone made for it.
+void TestOpenLists::pointsUnderTheirBosses()
+{
+    const std::shared_ptr<const LineTable> pointLines = fixture("boss-zone.pnt");
+    OpenListsBuilder builder({});
+    builder.addNodelist(nodelistTree("zones.ndl"), u"FidoNet"_s, u"FidoNet"_s);
+    builder.addPointlist(pointLines, readPointlist(*pointLines), u"FidoNet (R24PNT.005)"_s, u"fidonet"_s);
+    const NodeStore store = builder.finish();
+    const QStringList lines = shown(store);
+    const qsizetype node = lines.indexOf(u"5 K9 2188 - Node 2188"_s);
+    QVERIFY2(node >= 0, qPrintable(lines.join(u'\n')));
+    QCOMPARE(lines.mid(node + 1, 2), QStringList({u"6 K2:4 1 - Point One"_s, u"6 K2:5 2 - Point Two (Pvt)"_s}));
+    QCOMPARE(lines.mid(lines.indexOf(u"1 L2 FidoNet (R24PNT.005)"_s)),
+             QStringList({u"1 L2 FidoNet (R24PNT.005)"_s, u"2 L2:2 Zone 2 (not from a nodelist)"_s,
+                          u"3 L2:2:240 Net 240 (not from a nodelist)"_s, u"4 K2:7 5000 (not from a nodelist)"_s,
+                          u"5 K2:8 3 - Point Three"_s, u"5 K2:9 4 - Point Four (Hold)"_s,
+                          u"5 K2:10 7 - Point Seven (Down)"_s}));
+    QVERIFY(keysFindTheirItems(store));
+    QVERIFY(!store.isRecord(store.itemOfKey(u"K2:7"_s)));
+    QVERIFY(store.record(store.itemOfKey(u"K2:7"_s)).isEmpty());
+}
+
+// Opened alone, a Point-format list's points stand under their boss records, under a zone and a
+// net made from their addresses; the zone comes from the default zone.
+void TestOpenLists::pointlistAlone()
+{
+    const std::shared_ptr<const LineTable> lines = fixture("point-nozone.pnt");
+    Pointlist points = readPointlist(*lines);
+    QCOMPARE(points.resolveZones(2), 0);
+    OpenListsBuilder builder({});
+    builder.addPointlist(lines, std::move(points), u"Pointlist"_s, QString());
+    const NodeStore store = builder.finish();
+    QCOMPARE(shown(store),
+             QStringList({u"1 L1:2 Zone 2 (not from a nodelist)"_s, u"2 L1:2:5020 Net 5020 (not from a nodelist)"_s,
+                          u"3 K2 5020 - Moscow Net (Host)"_s, u"4 K3 1 - Host Point (Point)"_s,
+                          u"3 K4 1042 - Big BBS"_s, u"4 K5 1 - Point One (Point)"_s, u"4 K6 2 - Point Two (Point)"_s}));
+    QVERIFY(keysFindTheirItems(store));
+}
+
+// A zone pointlist repeats the points of a regional one: each shows once, from the regional list.
+void TestOpenLists::pointRepeatedByAZoneList()
+{
+    const std::shared_ptr<const LineTable> regional = fixture("boss-zone.pnt");
+    const QByteArray zoneBytes
+        = ";A FidoNet Z2 pointlist\r\nBoss,2:240/2188\r\n,1,Point_One,Berlin,Anna_Alpha,-,300\r\n"
+          ",8,Point_Eight,Berlin,Hugo_H,-,300\r\nBoss,2:240/5000\r\n,3,Point_Three,Hamburg,Cora,-,300\r\n"
+          ",4,Point_Four,Hamburg,Dirk,-,300\r\n,7,Point_Seven,Hamburg,Emma,-,300\r\n"
+          ",9,Point_Nine,Hamburg,Ida,-,300\r\n"_ba;
+    const auto zone = std::make_shared<const LineTable>(LineTable::fromFileBytes(zoneBytes));
+    OpenListsBuilder builder({});
+    builder.addNodelist(nodelistTree("zones.ndl"), u"FidoNet"_s, u"FidoNet"_s);
+    builder.addPointlist(zone, readPointlist(*zone), u"Z2PNT"_s, u"FidoNet"_s);
+    builder.addPointlist(regional, readPointlist(*regional), u"R24PNT"_s, u"FidoNet"_s);
+    const NodeStore store = builder.finish();
+    QStringList points;
+    for (const QString &line : shown(store)) {
+        if (line.contains(u"Point "_s))
+            points.append(line.section(u' ', 1));
+    }
+    QCOMPARE(points,
+             QStringList({u"K2:4 8 - Point Eight"_s, u"K3:4 1 - Point One"_s, u"K3:5 2 - Point Two (Pvt)"_s,
+                          u"K2:9 9 - Point Nine"_s, u"K3:8 3 - Point Three"_s, u"K3:9 4 - Point Four (Hold)"_s,
+                          u"K3:10 7 - Point Seven (Down)"_s}));
+}
+
+void TestOpenLists::madeItemsAndKeys()
+{
+    NodeStore store(fixture("zones.ndl"), {});
+    const qsizetype list = store.addMade(NodeStore::NoItem, 0, 0, RecordClass::Zone, u"FidoNet"_s, u"L1"_s);
+    QVERIFY(list != NodeStore::NoItem);
+    // A key is one item's.
+    QCOMPARE(store.addMade(NodeStore::NoItem, 0, 0, RecordClass::Zone, u"Again"_s, u"L1"_s), NodeStore::NoItem);
+    const qsizetype zone = store.add(list, 3, RecordClass::Zone);
+    QCOMPARE(store.parent(zone), list);
+    // Lines still come in order within a list; a made item on a line takes its place in that order.
+    QCOMPARE(store.add(list, 3, RecordClass::Zone), NodeStore::NoItem);
+    QCOMPARE(store.addMade(zone, 0, 2, RecordClass::Node, u"Made"_s, u"K2"_s), NodeStore::NoItem);
+    QVERIFY(store.addMade(zone, 0, 5, RecordClass::Node, u"Made"_s, u"K5"_s) != NodeStore::NoItem);
+    QCOMPARE(store.itemOfKey(u"K5"_s), store.itemOfLine(5));
+    QCOMPARE(store.text(store.itemOfKey(u"K5"_s)), u"Made"_s);
+    QCOMPARE(store.itemOfKey(u"K3"_s), zone);
+    for (const QString &key : {u"K03"_s, u"K2:3"_s, u"K1:3"_s, u"K"_s, u"L2"_s, u"K3:"_s})
+        QCOMPARE(store.itemOfKey(key), NodeStore::NoItem);
+}
+
+VELMORA_TEST_GUILESS_MAIN(TestOpenLists)
+#include "tst_openlists.moc"
