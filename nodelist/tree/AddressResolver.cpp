@@ -29,6 +29,10 @@ QString NodeAddress::text() const
     put(net);
     text += u'/';
     put(node);
+    if (point != 0) {
+        text += u'.';
+        put(point);
+    }
     return text;
 }
 
@@ -152,7 +156,7 @@ AddressResolver::AddressResolver(const NodeStore &store)
 
 NodeAddress AddressResolver::addressOf(qsizetype item)
 {
-    return addressOf(item, RecordFields(m_store.lines().bytes(m_store.line(item))).field(2));
+    return addressOf(item, RecordFields(m_store.record(item)).field(2));
 }
 
 std::vector<qsizetype> AddressResolver::itemsAt(const NodeAddress &address)
@@ -167,6 +171,11 @@ std::vector<qsizetype> AddressResolver::itemsAt(const NodeAddress &address)
 
 NodeAddress AddressResolver::addressOf(qsizetype item, QByteArrayView numberField)
 {
+    if (m_store.isPoint(item)) {
+        NodeAddress point = addressOf(m_store.parent(item));
+        point.point = leadingInt32(RecordFields::trimBlanks(numberField)).value_or(0);
+        return point;
+    }
     followPathAbove(m_store.parent(item));
     if (const std::optional<qint32> number = plainNodeNumber(item, numberField))
         return {m_plainNodeNet.zone, m_plainNodeNet.net, *number};
@@ -189,7 +198,8 @@ void AddressResolver::followPathAbove(qsizetype parent)
     if (parent == m_pathParent)
         return;
     m_upwards.clear();
-    for (qsizetype up = parent; up != NodeStore::NoItem; up = m_store.parent(up))
+    // A list's own item, above the zones of a list opened beside others, tells nothing.
+    for (qsizetype up = parent; up != NodeStore::NoItem && !m_store.isListItem(up); up = m_store.parent(up))
         m_upwards.push_back(up);
     const size_t depth = m_upwards.size();
     // Items are found again by themselves: a new parent mostly shares its ancestors with the one

@@ -18,14 +18,16 @@ struct NodeAddress
     qint32 zone = 0;
     qint32 net = 0;
     qint32 node = 0;
+    qint32 point = 0; // 0 for a node itself
 
-    // "zone:net/node", each number in decimal: "2:250/13", "-1:-1/0".
+    // "zone:net/node", each number in decimal: "2:250/13", "-1:-1/0"; a point's with ".point"
+    // after it: "2:5020/1042.7".
     QString text() const;
 
     // The address a user writes, "zone:net/node" or "zone:net/node.point": each number decimal
     // digits, with a "-" before them at most, within 32 bits, and nothing else, no blanks either.
-    // No list holds points yet, so ".0" names the node itself and any other point nothing. Nothing
-    // for any other text, such as "2:250" or "2:250/13.1".
+    // ".0" names the node itself and any other point nothing: points are found by their items'
+    // keys. Nothing for any other text, such as "2:250" or "2:250/13.1".
     static std::optional<NodeAddress> fromText(QStringView text);
 
     bool operator==(const NodeAddress &) const = default;
@@ -64,7 +66,8 @@ class AddressResolver
 public:
     explicit AddressResolver(const NodeStore &store);
 
-    // The address of `item`, which must be an item of the store.
+    // The address of `item`, which must be an item of the store. A point's is the address of its
+    // boss, the item above it, with the point's number (of its record) after a ".".
     NodeAddress addressOf(qsizetype item);
     // The items at `address`, in list order: a list may give one address to several. One walk
     // over every item of the store.
@@ -115,6 +118,8 @@ inline std::optional<qint32> AddressResolver::plainNodeNumber(qsizetype item, QB
     // A node's text begins with its number: digits alone name no kind, and the number before the
     // text's first blank is theirs.
     if (m_store.recordClass(item) != RecordClass::Node)
+        return std::nullopt;
+    if (m_store.isPoint(item))
         return std::nullopt;
     return plainNumber(RecordFields::trimBlanks(numberField));
 }

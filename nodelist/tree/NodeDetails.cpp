@@ -25,13 +25,23 @@ QString shownFlags(const QString &flags)
     return shownField(ReplaceText(packed, QStringLiteral(","), QStringLiteral(", ")));
 }
 
+// Whether the details show the keyword of `item`'s record: a point's keyword "Point" says what its
+// address says already.
+bool isShownKeyword(const NodeStore &tree, qsizetype item, QByteArrayView keyword)
+{
+    return !tree.isPoint(item) || !Ascii::equalsCaseBlind(RecordFields::trimBlanks(keyword), "point");
+}
+
 // The details of `item`, its address from `addresses`.
 std::optional<NodeDetails> detailsOf(const NodeStore &tree, qsizetype item, AddressResolver &addresses)
 {
-    if (item < 0 || item >= tree.count())
+    if (item < 0 || item >= tree.count() || tree.isListItem(item))
         return std::nullopt;
+    // An item made for a zone, net or boss that no nodelist gives has its address and nothing else.
+    if (!tree.isRecord(item))
+        return NodeDetails{addresses.addressOf(item).text(), {}, {}, {}, {}, {}, {}};
     const qsizetype line = tree.line(item);
-    const LineTable &lines = tree.lines();
+    const LineTable &lines = tree.linesOf(item);
     if (line < 1 || line > lines.upperBound())
         return std::nullopt;
 
@@ -47,7 +57,7 @@ std::optional<NodeDetails> detailsOf(const NodeStore &tree, qsizetype item, Addr
 
     details.address = addresses.addressOf(item).text();
     const QString keyword = shownField(properCase(fields.at(1)));
-    if (!keyword.isEmpty())
+    if (!keyword.isEmpty() && isShownKeyword(tree, item, fields.at(1).toUtf8()))
         details.address += QStringLiteral("  (") + keyword + u')';
     return details;
 }
@@ -181,15 +191,21 @@ char *NodeDetailBytes::writeAddress(qsizetype item, QByteArrayView numberField, 
     *out++ = ':';
     out = writeNumber(out, address.net);
     *out++ = '/';
-    return writeNumber(out, address.node);
+    out = writeNumber(out, address.node);
+    if (address.point != 0) {
+        *out++ = '.';
+        out = writeNumber(out, address.point);
+    }
+    return out;
 }
 
 char *NodeDetailBytes::writeAscii(qsizetype item, char *out, char separator)
 {
-    const QByteArrayView record = m_store.lines().bytes(m_store.line(item));
+    const LineTable &lines = m_store.linesOf(item);
+    const QByteArrayView record = lines.bytes(m_store.line(item));
     // Nearly every record lies well before the end of the file's bytes, and is copied in blocks
     // that read past its end; the last few are copied exactly.
-    const QByteArrayView content = m_store.lines().content();
+    const QByteArrayView content = lines.content();
     if (content.end() - record.end() >= ReadableSlack)
         return writeTexts<RecordCopy::Blocks>(item, record, out, separator);
     return writeTexts<RecordCopy::Exact>(item, record, out, separator);
@@ -203,7 +219,8 @@ char *NodeDetailBytes::writeTexts(qsizetype item, QByteArrayView record, char *o
     const std::array<QByteArrayView, 8> fields = RecordFields(record).split<8>();
     out = writeAddress(item, fields[1], out);
     char *const keyword = writeText(out, QLatin1StringView("  ("));
-    char *const keywordEnd = writeShownKeyword(keyword, fields[0]);
+    // A point's keyword "Point" says what its address says already.
+    char *const keywordEnd = isShownKeyword(m_store, item, fields[0]) ? writeShownKeyword(keyword, fields[0]) : keyword;
     if (keywordEnd != keyword) {
         out = keywordEnd;
         *out++ = ')';
@@ -226,9 +243,9 @@ std::optional<std::array<QByteArrayView, 7>> NodeDetailBytes::of(qsizetype item)
 {
     if (item < 0 || item >= m_store.count())
         return std::nullopt;
-    const QByteArrayView record = m_store.lines().bytes(m_store.line(item));
+    const QByteArrayView record = m_store.record(item);
     std::array<QByteArrayView, 7> texts;
-    if (!TextCodec::isAscii(record)) {
+    if (!m_store.isRecord(item) || !TextCodec::isAscii(record)) {
         const std::optional<NodeDetails> details = detailsOf(m_store, item, m_addresses);
         if (!details)
             return std::nullopt;

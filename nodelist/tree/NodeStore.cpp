@@ -63,6 +63,24 @@ qsizetype NodeStore::addMade(qsizetype parent, qsizetype list, qsizetype line, R
     return item;
 }
 
+qsizetype NodeStore::addPoint(qsizetype parent, qsizetype list, qsizetype line)
+{
+    const qsizetype item = addToList(parent, list, line, RecordClass::Node);
+    if (item != NoItem) {
+        m_points.resize(size_t(item) + 1);
+        m_points[size_t(item)] = true;
+    }
+    return item;
+}
+
+qsizetype NodeStore::addListItem(qsizetype list, const QString &text)
+{
+    const qsizetype item = addMade(NoItem, list, 0, RecordClass::Zone, text, u'L' + QString::number(list + 1));
+    if (item != NoItem)
+        m_made[qint32(item)].isList = true;
+    return item;
+}
+
 qsizetype NodeStore::append(qsizetype parent, qsizetype list, qsizetype line, RecordClass recordClass)
 {
     if (parent < NoItem || parent >= count() || count() >= std::numeric_limits<qint32>::max())

@@ -47,6 +47,11 @@ public:
     // `key`. NoItem when the parent does not exist or the key is taken.
     qsizetype addMade(qsizetype parent, qsizetype list, qsizetype line, RecordClass recordClass, const QString &text,
                       const QString &key);
+    // add() for a point's record on `line` of list `list`, under its boss `parent`.
+    qsizetype addPoint(qsizetype parent, qsizetype list, qsizetype line);
+    // Appends the item of list `list` at top level, which holds that list's items in a store of
+    // several lists: made, shown as `text` and keyed "L<list + 1>".
+    qsizetype addListItem(qsizetype list, const QString &text);
 
     // Makes room for `items` items at once.
     void reserve(qsizetype items);
@@ -96,6 +101,10 @@ public:
     const LineTable &linesOf(qsizetype item) const { return listLines(listOf(item)); }
     // Whether the item stands for a record of its list, and not for one the program made.
     bool isRecord(qsizetype item) const { return m_made.empty() || !m_made.contains(qint32(item)); }
+    // Whether the item stands for a point of a pointlist (addPoint).
+    bool isPoint(qsizetype item) const { return size_t(item) < m_points.size() && m_points[size_t(item)]; }
+    // Whether the item is a list's own item (addListItem), which stands for no address.
+    bool isListItem(qsizetype item) const { return !m_made.empty() && m_made.value(qint32(item)).isList; }
     // The bytes of the item's record; empty for an item that stands for no record.
     QByteArrayView record(qsizetype item) const;
     const StationOptions &options() const { return m_options; }
@@ -117,6 +126,7 @@ private:
     {
         QString text;
         QString key;
+        bool isList = false;
     };
 
     void indexChildren() const;
@@ -130,6 +140,7 @@ private:
     std::vector<quint16> m_itemLists;   // each item's list, once a second list is added
     std::vector<quint32> m_lastLines;   // of each list, the line of its last item added on a line
     qint32 m_topLevelCount = 0;
+    std::vector<bool> m_points; // of each item up to the last point, whether it is one
     QHash<qint32, MadeItem> m_made;
     QHash<QString, qint32> m_madeKeys;
 

@@ -1,6 +1,7 @@
 #include "OpenListsBuilder.h"
 
 #include "Ascii.h"
+#include "NodelistRecord.h"
 #include "PlainNumber.h"
 #include "RecordFields.h"
 
@@ -53,9 +54,7 @@ public:
         const bool several = m_parts.size() > 1;
         for (size_t k = 0; k < m_parts.size(); ++k) {
             const qsizetype list = k == 0 ? 0 : m_store.addList(m_parts[k].lines);
-            const qsizetype item = several
-                ? m_store.addMade(NodeStore::NoItem, list, 0, RecordClass::Zone, m_parts[k].name, u"L%1"_s.arg(k + 1))
-                : NodeStore::NoItem;
+            const qsizetype item = several ? m_store.addListItem(list, m_parts[k].name) : NodeStore::NoItem;
             if (m_parts[k].tree)
                 addNodelist(k, list, item);
             else
@@ -147,38 +146,57 @@ private:
             const qsizetype bossItem = found != nodes.cend() ? qsizetype(*found) : madeBoss(k, list, listItem, boss);
             for (auto each = firstPoint; each != point; ++each) {
                 if (isKept(each))
-                    m_store.addToList(bossItem, list, each->line, RecordClass::Node);
+                    m_store.addPoint(bossItem, list, each->line);
             }
         }
     }
 
-    // The item of a boss no nodelist gives, under the zone and net made for it.
+    // The item of a boss no nodelist gives, under the zone and net made for it. A Point-format
+    // list's zone, region or host record that points follow is itself the zone or net item.
     qsizetype madeBoss(size_t k, qsizetype list, qsizetype listItem, const Pointlist::Boss &boss)
     {
-        const QString listKey = u"L%1"_s.arg(k + 1);
+        const LineTable &lines = *m_parts[k].lines;
+        const QByteArrayView bossRecord = lines.bytes(boss.line);
+        const std::optional<RecordClass> recordClass = classifyRecord(bossRecord, lines);
+        const bool isRecord = !Ascii::startsWithCaseBlind(RecordFields::trimBlanks(bossRecord), "boss");
+        const bool isCoordinator = isRecord && recordClass && *recordClass != RecordClass::Node;
+
         const QString zone = boss.zone == Pointlist::UnknownZone ? u"?"_s : QString::number(boss.zone);
-        const QString zoneKey = listKey + u':' + zone;
-        qsizetype zoneItem = m_store.itemOfKey(zoneKey);
-        if (zoneItem == NodeStore::NoItem)
-            zoneItem = m_store.addMade(listItem, list, 0, RecordClass::Zone, notFromANodelist(u"Zone "_s + zone),
-                                       zoneKey);
+        const QString zoneKey = u"L%1:%2"_s.arg(k + 1).arg(zone);
+        if (isCoordinator && *recordClass == RecordClass::Zone)
+            return placeItem(zoneKey, [&] { return m_store.addToList(listItem, list, boss.line, RecordClass::Zone); });
+        const qsizetype zoneItem = placeItem(zoneKey, [&] {
+            return m_store.addMade(listItem, list, 0, RecordClass::Zone, notFromANodelist(u"Zone "_s + zone), zoneKey);
+        });
         const QString netKey = zoneKey + u':' + QString::number(boss.net);
-        qsizetype netItem = m_store.itemOfKey(netKey);
-        if (netItem == NodeStore::NoItem)
-            netItem = m_store.addMade(zoneItem, list, 0, RecordClass::Host,
-                                      notFromANodelist(u"Net "_s + QString::number(boss.net)), netKey);
-        const QByteArrayView bossRecord = m_parts[k].lines->bytes(boss.line);
-        if (!Ascii::startsWithCaseBlind(RecordFields::trimBlanks(bossRecord), "boss"))
-            return m_store.addToList(netItem, list, boss.line, RecordClass::Node); // a Point-format node record
+        if (isCoordinator && !m_places.contains(netKey))
+            return placeItem(netKey, [&] { return m_store.addToList(zoneItem, list, boss.line, *recordClass); });
+        const qsizetype netItem = placeItem(netKey, [&] {
+            return m_store.addMade(zoneItem, list, 0, RecordClass::Host,
+                                   notFromANodelist(u"Host "_s + QString::number(boss.net)), netKey);
+        });
+        if (isRecord)
+            return m_store.addToList(netItem, list, boss.line, RecordClass::Node);
         const QString key = list == 0 ? u"K%1"_s.arg(boss.line) : u"K%1:%2"_s.arg(list + 1).arg(boss.line);
         return m_store.addMade(netItem, list, boss.line, RecordClass::Node,
                                notFromANodelist(QString::number(boss.node)), key);
+    }
+
+    // The zone or net item of a list keyed `key`, made by `make` the first time it is asked for.
+    template <typename Make>
+    qsizetype placeItem(const QString &key, Make make)
+    {
+        auto found = m_places.find(key);
+        if (found == m_places.end())
+            found = m_places.insert(key, make());
+        return *found;
     }
 
     std::vector<Part> &m_parts;
     NodeStore m_store;
     std::vector<std::vector<bool>> m_kept;                    // of each list, whether each point is shown
     QHash<QString, QHash<quint64, qint32>> m_nodesOfNetworks; // by network, case-folded
+    QHash<QString, qsizetype> m_places;                       // the zone and net items made, by key
 };
 
 OpenListsBuilder::OpenListsBuilder(const StationOptions &options)

@@ -17,7 +17,9 @@
 //
 // The points of a pointlist stand under their boss: the node item of the first nodelist of the same
 // network that gives the boss, else a boss item of the pointlist's own, under a zone and a net item
-// made from the boss's address, all marked "(not from a nodelist)". A made zone is keyed
+// made from the boss's address, all marked "(not from a nodelist)" and named as the tree names
+// zones, hosts and nodes ("Zone 2", "Host 240", "2188"), so that their addresses read as any
+// item's do (see AddressResolver). A made zone is keyed
 // "L<n>:<zone>", a made net "L<n>:<zone>:<net>"; a boss made from a Boss line is keyed as a record
 // on that line, and a Point-format boss is its node record. A boss whose zone is still unknown
 // stands under the made zone "?". A point that several pointlists of one network give is shown

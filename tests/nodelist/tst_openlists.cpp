@@ -1,5 +1,6 @@
 #include "LineTable.h"
 #include "NetZones.h"
+#include "NodeDetails.h"
 #include "NodelistLoader.h"
 #include "OpenListsBuilder.h"
 #include "PointlistReader.h"
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void pointlistAlone();
     void pointRepeatedByAZoneList();
     void madeItemsAndKeys();
+    void detailsOfEveryKindOfItem_data();
+    void detailsOfEveryKindOfItem();
 };
 
 namespace {
@@ -61,6 +64,23 @@ bool keysFindTheirItems(const NodeStore &store)
             return false;
     }
     return true;
+}
+
+QString addressOf(const NodeStore &store, const QString &key)
+{
+    const std::optional<NodeDetails> details = deriveNodeDetails(store, store.itemOfKey(key));
+    return details ? details->address : u"(none)"_s;
+}
+
+// A FidoNet list, the R24 pointlist beside it and an fsxNet-like list.
+NodeStore threeLists()
+{
+    const std::shared_ptr<const LineTable> pointLines = fixture("boss-zone.pnt");
+    OpenListsBuilder builder({});
+    builder.addNodelist(nodelistTree("zones.ndl"), u"FidoNet"_s, u"FidoNet"_s);
+    builder.addPointlist(pointLines, readPointlist(*pointLines), u"FidoNet (R24PNT.005)"_s, u"FidoNet"_s);
+    builder.addNodelist(nodelistTree("inline-points.ndl"), u"fsxNet"_s, u"fsxNet"_s);
+    return builder.finish();
 }
 
 } // namespace
@@ -109,7 +129,7 @@ void TestOpenLists::pointsUnderTheirBosses()
     QCOMPARE(lines.mid(node + 1, 2), QStringList({u"6 K2:4 1 - Point One"_s, u"6 K2:5 2 - Point Two (Pvt)"_s}));
     QCOMPARE(lines.mid(lines.indexOf(u"1 L2 FidoNet (R24PNT.005)"_s)),
              QStringList({u"1 L2 FidoNet (R24PNT.005)"_s, u"2 L2:2 Zone 2 (not from a nodelist)"_s,
-                          u"3 L2:2:240 Net 240 (not from a nodelist)"_s, u"4 K2:7 5000 (not from a nodelist)"_s,
+                          u"3 L2:2:240 Host 240 (not from a nodelist)"_s, u"4 K2:7 5000 (not from a nodelist)"_s,
                           u"5 K2:8 3 - Point Three"_s, u"5 K2:9 4 - Point Four (Hold)"_s,
                           u"5 K2:10 7 - Point Seven (Down)"_s}));
     QVERIFY(keysFindTheirItems(store));
@@ -127,10 +147,13 @@ void TestOpenLists::pointlistAlone()
     OpenListsBuilder builder({});
     builder.addPointlist(lines, std::move(points), u"Pointlist"_s, QString());
     const NodeStore store = builder.finish();
+    // The host record that points follow is the net item, the points its own.
     QCOMPARE(shown(store),
-             QStringList({u"1 L1:2 Zone 2 (not from a nodelist)"_s, u"2 L1:2:5020 Net 5020 (not from a nodelist)"_s,
-                          u"3 K2 5020 - Moscow Net (Host)"_s, u"4 K3 1 - Host Point (Point)"_s,
-                          u"3 K4 1042 - Big BBS"_s, u"4 K5 1 - Point One (Point)"_s, u"4 K6 2 - Point Two (Point)"_s}));
+             QStringList({u"1 L1:2 Zone 2 (not from a nodelist)"_s, u"2 K2 Host 5020 - Moscow Net"_s,
+                          u"3 K3 1 - Host Point (Point)"_s, u"3 K4 1042 - Big BBS"_s, u"4 K5 1 - Point One (Point)"_s,
+                          u"4 K6 2 - Point Two (Point)"_s}));
+    QCOMPARE(addressOf(store, u"K3"_s), u"2:5020/0.1"_s);
+    QCOMPARE(addressOf(store, u"K6"_s), u"2:5020/1042.2"_s);
     QVERIFY(keysFindTheirItems(store));
 }
 
@@ -178,6 +201,47 @@ void TestOpenLists::madeItemsAndKeys()
     QCOMPARE(store.itemOfKey(u"K3"_s), zone);
     for (const QString &key : {u"K03"_s, u"K2:3"_s, u"K1:3"_s, u"K"_s, u"L2"_s, u"K3:"_s})
         QCOMPARE(store.itemOfKey(key), NodeStore::NoItem);
+}
+
+void TestOpenLists::detailsOfEveryKindOfItem_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("station");
+    // clang-format off
+    QTest::newRow("a list's own item") << "L2" << "(none)" << "";
+    QTest::newRow("a node of the first list") << "K9" << "2:240/2188" << "Node 2188";
+    QTest::newRow("a point under it") << "K2:4" << "2:240/2188.1" << "Point One";
+    QTest::newRow("a point with a keyword") << "K2:5" << "2:240/2188.2  (Pvt)" << "Point Two";
+    QTest::newRow("a boss made for points") << "K2:7" << "2:240/5000" << "";
+    QTest::newRow("its point") << "K2:8" << "2:240/5000.3" << "Point Three";
+    QTest::newRow("a zone made for a boss") << "L2:2" << "2:2/0" << "";
+    QTest::newRow("a net made for a boss") << "L2:2:240" << "2:240/0" << "";
+    QTest::newRow("a node of the third list") << "K3:4" << "2:5020/1042" << "Big BBS";
+    QTest::newRow("the same line of the first") << "K4" << "1:240/0  (Host)" << "Net 240 In One";
+    // clang-format on
+}
+
+// Each item's details come from its own list's line, its address from the items above it: a
+// list's item adds nothing, a point is its boss's address and its number.
+void TestOpenLists::detailsOfEveryKindOfItem()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, address);
+    QFETCH(QString, station);
+    const NodeStore store = threeLists();
+    QVERIFY(key.startsWith(u'L') || store.itemOfKey(key) != NodeStore::NoItem);
+    QCOMPARE(addressOf(store, key), address);
+    const std::optional<NodeDetails> details = deriveNodeDetails(store, store.itemOfKey(key));
+    QCOMPARE(details ? details->station : QString(), station);
+    // vmr's way to the same texts.
+    NodeDetailBytes bytes(store);
+    const auto texts = bytes.of(store.itemOfKey(key));
+    if (details) {
+        QVERIFY(texts);
+        QCOMPARE(QString::fromUtf8((*texts)[0]), address);
+        QCOMPARE(QString::fromUtf8((*texts)[1]), station);
+    }
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestOpenLists)
