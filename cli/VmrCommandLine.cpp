@@ -52,6 +52,19 @@ QString faultOfEncoding(const QString &value)
     return TextCodec::choiceNamed(value) ? QString() : u"--encoding takes 437, 866, 1252 or utf-8"_s;
 }
 
+// A zone number: 1 to 32767, as an FTN address has it.
+std::optional<qint32> zoneNumber(const QString &value)
+{
+    bool ok = false;
+    const int zone = value.toInt(&ok);
+    return ok && zone >= 1 && zone <= 32767 && value.front().isDigit() ? std::optional<qint32>(zone) : std::nullopt;
+}
+
+QString faultOfZone(const QString &value)
+{
+    return zoneNumber(value) ? QString() : u"--zone takes a zone number from 1 to 32767"_s;
+}
+
 // In the order usage lines show them.
 const OptionSpec Options[] = {
     {VmrOption::Json, "--json"_L1, Switch},
@@ -65,6 +78,7 @@ const OptionSpec Options[] = {
     {VmrOption::NewMember, "--new-member"_L1, SeparateValue | AttachedValue, "NAME"_L1},
     {VmrOption::Member, "--member"_L1, SeparateValue | AttachedValue | PerList, "NAME"_L1},
     {VmrOption::Encoding, "--encoding"_L1, SeparateValue | AttachedValue | PerList, "CP"_L1, faultOfEncoding},
+    {VmrOption::Zone, "--zone"_L1, SeparateValue | AttachedValue | PerList, "N"_L1, faultOfZone},
     {VmrOption::VerifiedOnly, "--verified-only"_L1, Switch},
     {VmrOption::Db, "--db"_L1, SeparateValue | AttachedValue, "PATH"_L1},
 };
@@ -303,6 +317,12 @@ TextCodec::Choice VmrCommandLine::encoding(qsizetype list) const
 {
     const std::optional<QString> name = listValue(list, VmrOption::Encoding);
     return name ? TextCodec::choiceNamed(*name).value_or(TextCodec::Choice::Automatic) : TextCodec::Choice::Automatic;
+}
+
+std::optional<qint32> VmrCommandLine::zone(qsizetype list) const
+{
+    const std::optional<QString> value = listValue(list, VmrOption::Zone);
+    return value ? zoneNumber(*value) : std::nullopt;
 }
 
 const VmrCommandLine::Given *VmrCommandLine::find(VmrOption option, qsizetype list) const

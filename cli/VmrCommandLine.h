@@ -28,6 +28,7 @@ enum class VmrOption : unsigned {
     Db = 0x400,           // --db PATH: the history store the history commands use
     VerifiedOnly = 0x800, // --verified-only: history import skips lists whose CRC is not verified
     Encoding = 0x1000,    // --encoding CP: how a list's text is read; a per-list option
+    Zone = 0x2000,        // --zone N: the zone of a pointlist's bosses written without one; per list
 };
 Q_DECLARE_FLAGS(VmrOptions, VmrOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VmrOptions)
@@ -61,7 +62,7 @@ struct VmrSyntax
 // argument, whatever that is (`-o OUT`, `--member NAME`), or after `=` in the same one
 // (`--member=NAME`, `--stations=LETTERS`), in the forms each option takes.
 //
-// A per-list option (`--member`, `--encoding`) applies to the list named next after it; one that
+// A per-list option (`--member`, `--encoding`, `--zone`) applies to the list named next after it; one that
 // stands after the last list applies to that last list, so `vmr tree FILE --member NAME` names
 // FILE's member.
 //
@@ -112,6 +113,8 @@ public:
     // How the list `list` (the index of its operand) is read, as --encoding chose; Automatic when
     // it was not given for that list.
     TextCodec::Choice encoding(qsizetype list) const;
+    // The zone --zone gave the list `list` for its bosses without one; nothing when not given.
+    std::optional<qint32> zone(qsizetype list) const;
 
 private:
     // An option given: `list` for a per-list option, NoList for any other.

@@ -48,8 +48,17 @@ bool isPlainRecord(QByteArrayView record)
 int runTree(const NodeStore &tree, const VmrCommandLine &, VmrOutput &out, VmrOutput &)
 {
     std::string text;
-    for (qsizetype item = 0; item < tree.count() && !out.failed(); ++item) {
-        const QByteArrayView record = tree.lines().bytes(tree.line(item));
+    forEachItemInTreeOrder(tree, out, [&](qsizetype item) {
+        const QByteArrayView record = tree.record(item);
+        if (!tree.isRecord(item) || tree.listOf(item) != 0) {
+            writeItemKey(out, tree, item);
+            out << '\t' << qsizetype(tree.depth(item)) << '\t';
+            text.clear();
+            tree.appendText(item, text);
+            out.value(QByteArrayView(text));
+            out << '\n';
+            return;
+        }
         // The key, the depth and a tab, the text, the line end.
         char *at = out.room(MostKeyBytes + MostDepthBytes + size_t(record.size() + ItemTextExtra) + 1);
         at = writeKey(at, tree.line(item));
@@ -66,13 +75,24 @@ int runTree(const NodeStore &tree, const VmrCommandLine &, VmrOutput &out, VmrOu
             out.value(QByteArrayView(text));
             out << '\n';
         }
-    }
+    });
     return VmrStatus::Done;
 }
 
 void printDetails(const NodeStore &tree, qsizetype item, NodeDetailBytes &details, VmrOutput &out)
 {
-    const QByteArrayView record = tree.lines().bytes(tree.line(item));
+    const QByteArrayView record = tree.record(item);
+    if (!tree.isRecord(item) || tree.listOf(item) != 0) {
+        writeItemKey(out, tree, item);
+        if (const std::optional<std::array<QByteArrayView, 7>> texts = details.of(item)) {
+            for (const QByteArrayView text : *texts) {
+                out << '\t';
+                out.value(text);
+            }
+        }
+        out << '\n';
+        return;
+    }
     char *at = out.room(MostKeyBytes + size_t(NodeDetailBytes::mostAsciiBytes(record.size())) + 1);
     at = writeKey(at, tree.line(item));
     if (isPlainRecord(record)) {
@@ -114,7 +134,8 @@ int runFind(const NodeStore &tree, const VmrCommandLine &line, VmrOutput &out, V
         switch (outcome.result) {
         case SearchOutcome::Result::Found: {
             const std::optional<NodeDetails> details = deriveNodeDetails(tree, outcome.item);
-            out << 'K' << tree.line(outcome.item) << '\t';
+            writeItemKey(out, tree, outcome.item);
+            out << '\t';
             out.value(details ? details->address : QString());
             out << '\n';
             break;
@@ -192,6 +213,8 @@ void writeUsage(VmrOutput &to)
           "chooses the list's file in it when the archive holds several.\n"
           "--encoding CP (not for history) reads the list named after it in code page CP: 437, 866,\n"
           "1252 or utf-8. Without it a list is UTF-8 when its bytes are valid UTF-8, else 1252.\n"
+          "A FILE may be a pointlist (Boss, Poss or Point format): its points stand under their bosses;\n"
+          "--zone N gives the zone of bosses written without one.\n"
           "diff compares OLD with NEW, or with OLD brought up to date when NEW is a NODEDIFF for it.\n"
           "history keeps every list imported in one store (--db PATH, by default\n"
           "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD.\n"
@@ -241,13 +264,20 @@ QString faultOf(const QStringList &arguments)
     return fault;
 }
 
-std::optional<NodeStore> loadTree(const QString &path, OpenedList list, const StationOptions &options, VmrOutput &err)
+// The tree of the command's list, a nodelist or a pointlist; nothing, with a message, when memory
+// runs out, a pointlist mixes formats, or its bosses lack a zone that --zone would give.
+std::optional<NodeStore> treeOfList(const QString &path, OpenedList list, const VmrCommandLine &line, VmrOutput &err)
 {
-    std::optional<NodeStore> tree = buildNodeStore(std::move(list.content), options, list.encoding);
-    if (!tree) {
+    LoadedTree loaded = loadTree(std::move(list.content), line.stations(), list.encoding, line.zone(0));
+    if (loaded.tree)
+        return std::move(loaded.tree);
+    if (loaded.error.isEmpty())
         writeMessage(err, path, FileContent::errorText(FileContent::Error::OutOfMemory));
-    }
-    return tree;
+    else if (loaded.kind == PointlistKind::Nodelist)
+        writeMessage(err, path, loaded.error);
+    else
+        writeMessage(err, path, loaded.error + u" --zone N gives the zone."_s);
+    return std::nullopt;
 }
 
 // Runs a command that works on `list`, opened from `path`, loading its tree when the command
@@ -259,7 +289,7 @@ int runOnList(const Command &command, const QString &path, OpenedList list, cons
         return (*run)(std::move(list), line, out, err);
     if (VmrPublished::refuseNodediff(path, list, err))
         return VmrStatus::Failed;
-    const std::optional<NodeStore> tree = loadTree(path, std::move(list), line.stations(), err);
+    const std::optional<NodeStore> tree = treeOfList(path, std::move(list), line, err);
     return tree ? std::get<RunOnTree>(command.run)(*tree, line, out, err) : VmrStatus::Failed;
 }
 

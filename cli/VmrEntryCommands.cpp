@@ -90,7 +90,10 @@ void printEntry(const NodeStore &tree, qsizetype item, EntryWriting &writing, Vm
     line.clear();
     JsonWriter json(line);
     json.beginObject();
-    json.key("key").string(QByteArrayView("K" + std::to_string(tree.line(item))));
+    if (tree.isRecord(item) && tree.listOf(item) == 0)
+        json.key("key").string(QByteArrayView("K" + std::to_string(tree.line(item))));
+    else
+        json.key("key").string(tree.key(item));
     json.key("address").string(writing.addresses.addressOf(item).text());
     if (const std::optional<std::array<QByteArrayView, 7>> texts = writing.details.of(item)) {
         for (size_t i = 0; i < texts->size(); ++i)
@@ -124,7 +127,8 @@ int runFindAll(const NodeStore &tree, const VmrCommandLine &line, VmrOutput &out
     for (const qint32 item : found.items) {
         if (out.failed())
             break;
-        out << 'K' << tree.line(item) << '\t';
+        writeItemKey(out, tree, item);
+        out << '\t';
         if (const std::optional<std::array<QByteArrayView, 7>> texts = details.of(item))
             out.value(texts->front());
         out << '\n';

@@ -26,6 +26,32 @@ inline std::vector<qsizetype> itemsOfKey(const NodeStore &tree, const QString &k
     return item == NodeStore::NoItem ? std::vector<qsizetype>() : std::vector<qsizetype>{item};
 }
 
+// Calls `print(item)` for every item of the tree in tree order, while the output takes it.
+template <typename Print>
+void forEachItemInTreeOrder(const NodeStore &tree, const VmrOutput &out, Print print)
+{
+    if (tree.isInTreeOrder()) {
+        for (qsizetype item = 0; item < tree.count() && !out.failed(); ++item)
+            print(item);
+        return;
+    }
+    for (const qsizetype item : tree.itemsInTreeOrder()) {
+        if (out.failed())
+            break;
+        print(item);
+    }
+}
+
+// Writes the key of `item` (see NodeStore::key), without making a text of it for a record of the
+// first list.
+inline void writeItemKey(VmrOutput &out, const NodeStore &tree, qsizetype item)
+{
+    if (tree.isRecord(item) && tree.listOf(item) == 0)
+        out << 'K' << tree.line(item);
+    else
+        out << TextCodec::encodeText(tree.key(item));
+}
+
 // Calls `print(item)` for each item that `keys` name (see itemsOfKey), in their order, or for
 // every item of the tree while the output takes it when no key is given. A key that names no item
 // is reported on `err` as "vmr: KEY: No such item", between the lines of the keys around it.
@@ -34,8 +60,7 @@ template <typename Print>
 int forEachItemNamed(const NodeStore &tree, const QStringList &keys, VmrOutput &out, VmrOutput &err, Print print)
 {
     if (keys.isEmpty()) {
-        for (qsizetype item = 0; item < tree.count() && !out.failed(); ++item)
-            print(item);
+        forEachItemInTreeOrder(tree, out, print);
         return VmrStatus::Done;
     }
     int status = VmrStatus::Done;

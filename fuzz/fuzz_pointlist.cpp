@@ -8,7 +8,9 @@
 #include "FuzzInput.h"
 #include "LineTable.h"
 #include "NetZones.h"
+#include "NodeDetails.h"
 #include "NodelistInfo.h"
+#include "NodelistLoader.h"
 #include "Pointlist.h"
 #include "PointlistReader.h"
 #include "RecordFields.h"
@@ -137,6 +139,25 @@ void checkZones(const LineTable &lines, const Pointlist &read, qint32 defaultZon
     }
 }
 
+// The tree the load makes of the bytes, a nodelist's or a pointlist's: every item once in tree
+// order, found again by its key, its details and address read.
+void checkTree(const QByteArray &file, qint32 defaultZone)
+{
+    const LoadedTree loaded = loadTree(FileContent::fromBytes(file), StationOptions(), TextCodec::Choice::Automatic,
+                                       defaultZone == 0 ? std::nullopt : std::optional<qint32>(defaultZone));
+    if (!loaded.tree)
+        return;
+    const NodeStore &tree = *loaded.tree;
+    const std::vector<qsizetype> order = tree.itemsInTreeOrder();
+    FUZZ_CHECK(order.size() == size_t(tree.count()));
+    NodeDetailBytes details(tree);
+    for (const qsizetype item : order) {
+        FUZZ_CHECK(tree.itemOfKey(tree.key(item)) == item);
+        FUZZ_CHECK(tree.parent(item) == NodeStore::NoItem || tree.parent(item) < item || !tree.isInTreeOrder());
+        details.of(item);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -146,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray file = input.rest().toByteArray();
 
     PointlistReader reader;
-    const LineTable lines = LineTable::fromContent(FileContent::fromBytes(file),
+    const LineTable lines = LineTable::fromContent(FileContent::fromBytes(file), TextCodec::Choice::Automatic,
                                                    [&reader](const LineTable &, qsizetype index, QByteArrayView line) {
                                                        reader.addLine(index, line);
                                                    });
@@ -158,6 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkKind(lines, read);
     checkBossesAndPoints(lines, read);
     checkZones(lines, read, defaultZone);
+    checkTree(file, defaultZone);
 
     const NodelistInfo info = describeNodelist(lines);
     FUZZ_CHECK(info.kind == read.kind && info.kindRefusal == read.refusal);

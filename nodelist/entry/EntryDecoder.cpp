@@ -695,9 +695,10 @@ EntryDecoder::EntryDecoder(const NodeStore &tree, const LocalClock &clock)
 
 std::optional<DecodedEntry> EntryDecoder::decode(qsizetype item)
 {
-    if (item < 0 || item >= m_tree.count())
+    // An item made for a list, zone, net or boss holds no entry to decode.
+    if (item < 0 || item >= m_tree.count() || !m_tree.isRecord(item))
         return std::nullopt;
-    const LineTable &lines = m_tree.lines();
+    const LineTable &lines = m_tree.linesOf(item);
     const QByteArrayView record = lines.bytes(m_tree.line(item));
     RecordDecoder decoder(lines.encodingFor(record), m_localOffsetMinutes, m_localZoneName);
     decoder.decode(record);
@@ -787,7 +788,7 @@ qsizetype EntryDecoder::hubOf(qsizetype node)
 
 bool EntryDecoder::isHub(qsizetype item) const
 {
-    const LineTable &lines = m_tree.lines();
-    const QByteArrayView record = lines.bytes(m_tree.line(item));
+    const LineTable &lines = m_tree.linesOf(item);
+    const QByteArrayView record = m_tree.record(item);
     return keywordIs(trimBlanks(RecordFields(record).field(1)), "HUB", lines.encodingFor(record));
 }

@@ -193,6 +193,31 @@ qsizetype NodeStore::child(qsizetype item, qsizetype row) const
     return m_children[size_t(m_childStart[slot] + row)];
 }
 
+std::vector<qsizetype> NodeStore::itemsInTreeOrder() const
+{
+    std::vector<qsizetype> order;
+    order.reserve(size_t(count()));
+    if (isInTreeOrder()) {
+        for (qsizetype item = 0; item < count(); ++item)
+            order.push_back(item);
+        return order;
+    }
+    // Depth first, without recursion: a damaged list can nest deeply only by its records' order,
+    // but items made later can stand anywhere.
+    std::vector<std::pair<qsizetype, qsizetype>> path{{NoItem, 0}}; // each parent and its next row
+    while (!path.empty()) {
+        auto &[parent, row] = path.back();
+        if (row == childCount(parent)) {
+            path.pop_back();
+            continue;
+        }
+        const qsizetype item = child(parent, row++);
+        order.push_back(item);
+        path.emplace_back(item, 0);
+    }
+    return order;
+}
+
 void NodeStore::indexChildren() const
 {
     if (m_childrenIndexed)

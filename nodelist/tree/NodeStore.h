@@ -75,6 +75,13 @@ public:
     // The texts from the top-level item down to the item, joined with ",".
     QString fullPath(qsizetype item) const;
 
+    // Whether positions are in tree order (each item after its parent and its parent's earlier
+    // children, with theirs): so are the items of one list's records. Items made for lists and
+    // bosses, and points added under the nodes of another list, may come later than their place.
+    bool isInTreeOrder() const { return m_made.empty() && m_points.empty() && m_lists.size() == 1; }
+    // The items in tree order: each item before its children, children in row order.
+    std::vector<qsizetype> itemsInTreeOrder() const;
+
     // Children of `item`, or the top-level items for NoItem.
     qsizetype childCount(qsizetype item) const;
     qsizetype child(qsizetype item, qsizetype row) const;

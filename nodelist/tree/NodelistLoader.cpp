@@ -1,5 +1,10 @@
 #include "NodelistLoader.h"
 
+#include "Ascii.h"
+#include "OpenListsBuilder.h"
+#include "PointlistReader.h"
+#include "RecordFields.h"
+
 #include <algorithm>
 #include <new>
 
@@ -41,4 +46,56 @@ std::optional<NodeStore> buildNodeStore(FileContent content, const StationOption
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }
+}
+
+namespace {
+
+// Whether a line that makes no item of a nodelist's tree is a Boss or Point record: only such
+// lines can make a pointlist of a file.
+bool isPointlistRecord(QByteArrayView line)
+{
+    if (line.isEmpty() || line.front() == ';')
+        return false;
+    const QByteArrayView keyword = RecordFields::trimBlanks(RecordFields(line).field(1));
+    return Ascii::equalsCaseBlind(keyword, "boss") || Ascii::equalsCaseBlind(keyword, "point");
+}
+
+} // namespace
+
+LoadedTree loadTree(FileContent content, const StationOptions &options, TextCodec::Choice encoding,
+                    std::optional<qint32> defaultZone)
+{
+    LoadedTree loaded;
+    try {
+        NodeStoreBuilder builder(options, content.size() / 64 + 16);
+        bool pointRecords = false;
+        auto lines = std::make_shared<const LineTable>(
+            LineTable::fromContent(std::move(content), encoding,
+                                   [&](const LineTable &table, qsizetype index, QByteArrayView line) {
+                                       if (const std::optional<RecordClass> recordClass = classifyRecord(line, table))
+                                           builder.addRecord(index, *recordClass);
+                                       else if (!pointRecords)
+                                           pointRecords = isPointlistRecord(line);
+                                   }));
+        Pointlist points = pointRecords ? readPointlist(*lines) : Pointlist();
+        if (points.isRefused()) {
+            loaded.error = points.refusal;
+            return loaded;
+        }
+        if (!points.isPointlist()) {
+            loaded.tree = builder.finish(std::move(lines));
+            return loaded;
+        }
+        loaded.kind = points.kind;
+        if (points.resolveZones(defaultZone) > 0) {
+            loaded.error = points.missingZoneText();
+            return loaded;
+        }
+        OpenListsBuilder pointlist(options);
+        pointlist.addPointlist(std::move(lines), std::move(points), QString(), QString());
+        loaded.tree = pointlist.finish();
+    } catch (const std::bad_alloc &) {
+        loaded = LoadedTree();
+    }
+    return loaded;
 }

@@ -3,6 +3,7 @@
 #include "FileContent.h"
 #include "LineTable.h"
 #include "NodeStore.h"
+#include "Pointlist.h"
 
 #include <QString>
 
@@ -27,3 +28,21 @@ NodeStore buildNodeStore(std::shared_ptr<const LineTable> lines, const StationOp
 // kept then.
 std::optional<NodeStore> buildNodeStore(FileContent content, const StationOptions &options,
                                         TextCodec::Choice encoding = TextCodec::Choice::Automatic);
+
+// A list loaded for its tree: a nodelist's, as buildNodeStore makes it, or a pointlist's, each
+// point under its boss (see OpenListsBuilder), or why it could not be.
+struct LoadedTree
+{
+    std::optional<NodeStore> tree;
+    PointlistKind kind = PointlistKind::Nodelist;
+    // When there is no tree: a pointlist refused for mixing formats (the reader's message, naming
+    // the line), one whose bosses lack a zone that `defaultZone` would give (the first such boss
+    // named), or empty when memory ran out.
+    QString error;
+};
+
+// Loads a list as buildNodeStore does, telling a pointlist from its structure in the same pass: a
+// file whose records hold no Boss or Point keyword is a nodelist, and costs nothing more. Bosses
+// without a zone take `defaultZone`.
+LoadedTree loadTree(FileContent content, const StationOptions &options, TextCodec::Choice encoding,
+                    std::optional<qint32> defaultZone);
