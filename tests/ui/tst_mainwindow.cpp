@@ -149,9 +149,8 @@ void TestMainWindow::menusAsDesigned()
         QStringList shown;
         for (QAction *action : m_main.child<QMenu>(menu)->actions()) {
             shown.append((action->menu() ? action->menu()->objectName() : action->objectName()) + u' ' + action->text());
-            // Every item of the design is enabled; File > Recent Files, File > Reopen with Encoding
-            // and the commands on the open list, added to it, wait for a list (Export Results for
-            // results).
+            // Every item is enabled but these: File > Recent Files, File > Reopen with Encoding and
+            // the commands on the open list wait for a list (Export Results for results).
             static const QStringList waiting = {u"mnuFileSaveAs"_s, u"mnuFileApplyNodediff"_s, u"mnuFileCompareWith"_s,
                                                 u"mnuFileListInformation"_s, u"mnuFileExportResults"_s};
             QCOMPARE(action->isEnabled(), !action->menu() && !waiting.contains(action->objectName()));
