@@ -50,7 +50,7 @@ int runTree(const NodeStore &tree, const VmrCommandLine &, VmrOutput &out, VmrOu
     std::string text;
     forEachItemInTreeOrder(tree, out, [&](qsizetype item) {
         const QByteArrayView record = tree.record(item);
-        if (!tree.isRecord(item) || tree.listOf(item) != 0) {
+        if (!tree.isKeyedByLine(item)) {
             writeItemKey(out, tree, item);
             out << '\t' << qsizetype(tree.depth(item)) << '\t';
             text.clear();
@@ -82,7 +82,7 @@ int runTree(const NodeStore &tree, const VmrCommandLine &, VmrOutput &out, VmrOu
 void printDetails(const NodeStore &tree, qsizetype item, NodeDetailBytes &details, VmrOutput &out)
 {
     const QByteArrayView record = tree.record(item);
-    if (!tree.isRecord(item) || tree.listOf(item) != 0) {
+    if (!tree.isKeyedByLine(item)) {
         writeItemKey(out, tree, item);
         if (const std::optional<std::array<QByteArrayView, 7>> texts = details.of(item)) {
             for (const QByteArrayView text : *texts) {

@@ -90,7 +90,7 @@ void printEntry(const NodeStore &tree, qsizetype item, EntryWriting &writing, Vm
     line.clear();
     JsonWriter json(line);
     json.beginObject();
-    if (tree.isRecord(item) && tree.listOf(item) == 0)
+    if (tree.isKeyedByLine(item))
         json.key("key").string(QByteArrayView("K" + std::to_string(tree.line(item))));
     else
         json.key("key").string(tree.key(item));

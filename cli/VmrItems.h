@@ -46,7 +46,7 @@ void forEachItemInTreeOrder(const NodeStore &tree, const VmrOutput &out, Print p
 // first list.
 inline void writeItemKey(VmrOutput &out, const NodeStore &tree, qsizetype item)
 {
-    if (tree.isRecord(item) && tree.listOf(item) == 0)
+    if (tree.isKeyedByLine(item))
         out << 'K' << tree.line(item);
     else
         out << TextCodec::encodeText(tree.key(item));

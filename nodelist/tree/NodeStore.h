@@ -110,6 +110,8 @@ public:
     bool isRecord(qsizetype item) const { return m_made.empty() || !m_made.contains(qint32(item)); }
     // Whether the item stands for a point of a pointlist (addPoint).
     bool isPoint(qsizetype item) const { return size_t(item) < m_points.size() && m_points[size_t(item)]; }
+    // Whether the item's key is "K" and its line alone: a record of the first list.
+    bool isKeyedByLine(qsizetype item) const { return isRecord(item) && listOf(item) == 0; }
     // Whether the item is a list's own item (addListItem), which stands for no address.
     bool isListItem(qsizetype item) const { return !m_made.empty() && m_made.value(qint32(item)).isList; }
     // The bytes of the item's record; empty for an item that stands for no record.

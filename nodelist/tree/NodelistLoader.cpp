@@ -31,18 +31,33 @@ NodeStore buildNodeStore(std::shared_ptr<const LineTable> lines, const StationOp
     return builder.finish(std::move(lines));
 }
 
+namespace {
+
+// The one pass of a load: the content's lines found, classified and added to the tree together;
+// `onOtherLine` sees each line that makes no item. Throws std::bad_alloc when memory runs out.
+template <typename OnOtherLine>
+NodeStore buildInOnePass(FileContent content, const StationOptions &options, TextCodec::Choice encoding,
+                         OnOtherLine &&onOtherLine)
+{
+    // Real nodelists have a record every 60 to 100 bytes.
+    NodeStoreBuilder builder(options, content.size() / 64 + 16);
+    auto lines = std::make_shared<const LineTable>(
+        LineTable::fromContent(std::move(content), encoding,
+                               [&](const LineTable &table, qsizetype index, QByteArrayView line) {
+                                   if (const std::optional<RecordClass> recordClass = classifyRecord(line, table))
+                                       builder.addRecord(index, *recordClass);
+                                   else
+                                       onOtherLine(line);
+                               }));
+    return builder.finish(std::move(lines));
+}
+
+} // namespace
+
 std::optional<NodeStore> buildNodeStore(FileContent content, const StationOptions &options, TextCodec::Choice encoding)
 {
     try {
-        // Real nodelists have a record every 60 to 100 bytes.
-        NodeStoreBuilder builder(options, content.size() / 64 + 16);
-        auto lines = std::make_shared<const LineTable>(
-            LineTable::fromContent(std::move(content), encoding,
-                                   [&builder](const LineTable &table, qsizetype index, QByteArrayView line) {
-                                       if (const std::optional<RecordClass> recordClass = classifyRecord(line, table))
-                                           builder.addRecord(index, *recordClass);
-                                   }));
-        return builder.finish(std::move(lines));
+        return buildInOnePass(std::move(content), options, encoding, [](QByteArrayView) {});
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }
@@ -67,23 +82,18 @@ LoadedTree loadTree(FileContent content, const StationOptions &options, TextCode
 {
     LoadedTree loaded;
     try {
-        NodeStoreBuilder builder(options, content.size() / 64 + 16);
         bool pointRecords = false;
-        auto lines = std::make_shared<const LineTable>(
-            LineTable::fromContent(std::move(content), encoding,
-                                   [&](const LineTable &table, qsizetype index, QByteArrayView line) {
-                                       if (const std::optional<RecordClass> recordClass = classifyRecord(line, table))
-                                           builder.addRecord(index, *recordClass);
-                                       else if (!pointRecords)
-                                           pointRecords = isPointlistRecord(line);
-                                   }));
+        NodeStore tree = buildInOnePass(std::move(content), options, encoding, [&](QByteArrayView line) {
+            pointRecords = pointRecords || isPointlistRecord(line);
+        });
+        const std::shared_ptr<const LineTable> lines = tree.sharedLines();
         Pointlist points = pointRecords ? readPointlist(*lines) : Pointlist();
         if (points.isRefused()) {
             loaded.error = points.refusal;
             return loaded;
         }
         if (!points.isPointlist()) {
-            loaded.tree = builder.finish(std::move(lines));
+            loaded.tree = std::move(tree);
             return loaded;
         }
         loaded.kind = points.kind;
@@ -92,7 +102,7 @@ LoadedTree loadTree(FileContent content, const StationOptions &options, TextCode
             return loaded;
         }
         OpenListsBuilder pointlist(options);
-        pointlist.addPointlist(std::move(lines), std::move(points), QString(), QString());
+        pointlist.addPointlist(lines, std::move(points), QString(), QString());
         loaded.tree = pointlist.finish();
     } catch (const std::bad_alloc &) {
         loaded = LoadedTree();
