@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +80,7 @@ const OptionSpec Options[] = {
     {VmrOption::Member, "--member"_L1, SeparateValue | AttachedValue | PerList, "NAME"_L1},
     {VmrOption::Encoding, "--encoding"_L1, SeparateValue | AttachedValue | PerList, "CP"_L1, faultOfEncoding},
     {VmrOption::Zone, "--zone"_L1, SeparateValue | AttachedValue | PerList, "N"_L1, faultOfZone},
+    {VmrOption::With, "--with"_L1, SeparateValue | AttachedValue | Repeatable, "FILE"_L1},
     {VmrOption::VerifiedOnly, "--verified-only"_L1, Switch},
     {VmrOption::Db, "--db"_L1, SeparateValue | AttachedValue, "PATH"_L1},
 };
@@ -199,10 +201,16 @@ std::optional<VmrCommandLine> VmrCommandLine::read(const QStringList &arguments,
         return fail(u"the command is not %1"_s.arg(syntax.name));
     const VmrOptions taken = syntax.selecting | syntax.options | (syntax.lists > 0 ? perListOptions() : VmrOptions());
     VmrCommandLine line;
+    // The lists in the order they are named, as numbered for listValue; a per-list option is first
+    // given the place of the next list named, and that list's number once all are named.
+    std::vector<qsizetype> named;
+    qsizetype withs = 0;
     bool optionsEnded = false;
     for (qsizetype k = *nameWords; k < arguments.size(); ++k) {
         const QString &argument = arguments.at(k);
         if (optionsEnded || !isOption(argument)) {
+            if (line.m_operands.size() < syntax.lists)
+                named.push_back(line.m_operands.size());
             line.m_operands.append(argument);
             continue;
         }
@@ -218,7 +226,7 @@ std::optional<VmrCommandLine> VmrCommandLine::read(const QStringList &arguments,
             return fail(takesValue(*spec)
                             ? u"%1 takes its value as the next argument: %2"_s.arg(spec->name, formOf(*spec))
                             : u"%1 takes no value"_s.arg(spec->name));
-        Given given{spec->option, spec->traits & PerList ? qMin(line.m_operands.size(), syntax.lists - 1) : NoList, {}};
+        Given given{spec->option, spec->traits & PerList ? qsizetype(named.size()) : NoList, {}};
         if (takesValue(*spec)) {
             if (!alone)
                 given.value = argument.sliced(spec->name.size() + 1);
@@ -231,9 +239,22 @@ std::optional<VmrCommandLine> VmrCommandLine::read(const QStringList &arguments,
                     return fail(fault);
             }
         }
-        if (!(spec->traits & Repeatable) && line.find(given.option, given.list))
-            return fail(u"%1 is given twice"_s.arg(spec->name));
+        if (spec->option == VmrOption::With)
+            named.push_back(syntax.lists + withs++);
         line.m_given.append(std::move(given));
+    }
+    // Each list's per-list options given once at most.
+    for (Given &given : line.m_given) {
+        if (given.list != NoList)
+            given.list = named.empty() ? 0 : named[size_t(qMin(given.list, qsizetype(named.size()) - 1))];
+    }
+    for (qsizetype k = 0; k < line.m_given.size(); ++k) {
+        const Given &given = line.m_given.at(k);
+        const bool repeatable = std::any_of(std::begin(Options), std::end(Options), [&](const OptionSpec &spec) {
+            return spec.option == given.option && spec.traits & Repeatable;
+        });
+        if (!repeatable && line.find(given.option, given.list) != &given)
+            return fail(u"%1 is given twice"_s.arg(nameOf(given.option)));
     }
     for (const OptionSpec &spec : Options) {
         if (syntax.selecting.testFlag(spec.option) && !line.isGiven(spec.option))
@@ -241,6 +262,7 @@ std::optional<VmrCommandLine> VmrCommandLine::read(const QStringList &arguments,
     }
     const OperandRange range = operandRange(syntax.operands);
     const qsizetype count = line.m_operands.size();
+    line.m_listOperands = qMin(count, syntax.lists);
     if (count < range.fewest || count > range.most) {
         const QString operands = syntax.operands.isEmpty() ? u"no operand"_s : QString(syntax.operands);
         return fail(u"%1 takes %2; %3 given"_s.arg(titleOf(syntax), operands, operandCount(count)));
@@ -299,6 +321,21 @@ std::optional<QString> VmrCommandLine::value(VmrOption option) const
 {
     const Given *given = find(option, NoList);
     return given ? std::optional<QString>(given->value) : std::nullopt;
+}
+
+QStringList VmrCommandLine::withFiles() const
+{
+    QStringList files;
+    for (const Given &given : m_given) {
+        if (given.option == VmrOption::With)
+            files.append(given.value);
+    }
+    return files;
+}
+
+QString VmrCommandLine::listFile(qsizetype list) const
+{
+    return list < m_listOperands ? m_operands.at(list) : withFiles().value(list - m_listOperands);
 }
 
 std::optional<QString> VmrCommandLine::listValue(qsizetype list, VmrOption option) const

@@ -29,6 +29,7 @@ enum class VmrOption : unsigned {
     VerifiedOnly = 0x800, // --verified-only: history import skips lists whose CRC is not verified
     Encoding = 0x1000,    // --encoding CP: how a list's text is read; a per-list option
     Zone = 0x2000,        // --zone N: the zone of a pointlist's bosses written without one; per list
+    With = 0x4000,        // --with FILE: one more list beside the first; may be given again
 };
 Q_DECLARE_FLAGS(VmrOptions, VmrOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VmrOptions)
@@ -62,9 +63,12 @@ struct VmrSyntax
 // argument, whatever that is (`-o OUT`, `--member NAME`), or after `=` in the same one
 // (`--member=NAME`, `--stations=LETTERS`), in the forms each option takes.
 //
-// A per-list option (`--member`, `--encoding`, `--zone`) applies to the list named next after it; one that
-// stands after the last list applies to that last list, so `vmr tree FILE --member NAME` names
-// FILE's member.
+// A per-list option (`--member`, `--encoding`, `--zone`) applies to the list named next after it,
+// as an operand or by `--with FILE`; one that stands after the last list named applies to that
+// last list, so `vmr tree FILE --member NAME` names FILE's member.
+//
+// The lists are numbered from 0: first the operands that are lists, then the files `--with` names,
+// in the order given.
 //
 // `--help` and `-h` before `--` ask for the usage text, whatever else is given (asksForHelp);
 // after `--` they are operands like any other.
@@ -106,11 +110,17 @@ public:
     bool isGiven(VmrOption option) const;
     // The value of an option given for the command, the last one when it was given twice.
     std::optional<QString> value(VmrOption option) const;
-    // The value of a per-list option given for the list `list` (the index of its operand).
+    // The files --with named, in the order given.
+    QStringList withFiles() const;
+    // The number of lists: the operands that are lists and the files --with named.
+    qsizetype listCount() const { return m_listOperands + withFiles().size(); }
+    // The file of the list `list`: its operand, or the file --with named.
+    QString listFile(qsizetype list) const;
+    // The value of a per-list option given for the list `list`.
     std::optional<QString> listValue(qsizetype list, VmrOption option) const;
     // The stations --stations chose; all four when it was not given.
     StationOptions stations() const;
-    // How the list `list` (the index of its operand) is read, as --encoding chose; Automatic when
+    // How the list `list` is read, as --encoding chose; Automatic when
     // it was not given for that list.
     TextCodec::Choice encoding(qsizetype list) const;
     // The zone --zone gave the list `list` for its bosses without one; nothing when not given.
@@ -130,4 +140,5 @@ private:
 
     QStringList m_operands;
     QList<Given> m_given;
+    qsizetype m_listOperands = 0; // the operands that are lists
 };

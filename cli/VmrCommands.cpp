@@ -14,6 +14,7 @@
 #include "VmrPublished.h"
 #include "VmrStatus.h"
 
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <charconv>
@@ -182,13 +183,13 @@ struct Command
 // Every command, in the order of the usage text.
 const Command Commands[] = {
     {{"--version"_L1, {}, {}, {}, 0}, runVersion},
-    {{"tree"_L1, {}, VmrOption::Stations, "FILE"_L1, 1}, runTree},
-    {{"show"_L1, {}, VmrOption::Stations, "FILE [KEY...]"_L1, 1}, runShow},
-    {{"find"_L1, {}, VmrOption::Stations, "FILE QUERY"_L1, 1}, runFind},
+    {{"tree"_L1, {}, VmrOption::Stations | VmrOption::With, "FILE"_L1, 1}, runTree},
+    {{"show"_L1, {}, VmrOption::Stations | VmrOption::With, "FILE [KEY...]"_L1, 1}, runShow},
+    {{"find"_L1, {}, VmrOption::Stations | VmrOption::With, "FILE QUERY"_L1, 1}, runFind},
     {{"info"_L1, {}, VmrOption::Check, "FILE"_L1, 1}, VmrPublished::runInfo},
     {{"apply"_L1, {}, VmrOption::Output | VmrOption::DiffMember, "LIST DIFF"_L1, 1}, VmrPublished::runApply},
-    {{"show"_L1, VmrOption::Json, VmrOption::Stations, "FILE [KEY...]"_L1, 1}, runShowJson},
-    {{"find"_L1, VmrOption::All, VmrOption::Stations, "FILE QUERY"_L1, 1}, runFindAll},
+    {{"show"_L1, VmrOption::Json, VmrOption::Stations | VmrOption::With, "FILE [KEY...]"_L1, 1}, runShowJson},
+    {{"find"_L1, VmrOption::All, VmrOption::Stations | VmrOption::With, "FILE QUERY"_L1, 1}, runFindAll},
     {{"diff"_L1, {}, VmrOption::Json | VmrOption::Summary | VmrOption::OldMember | VmrOption::NewMember, "OLD NEW"_L1, 2},
      VmrPublished::runDiff},
     {{"history import"_L1, {}, VmrOption::VerifiedOnly | VmrOption::Db, "PATH..."_L1, 0}, VmrHistory::runImport},
@@ -215,6 +216,8 @@ void writeUsage(VmrOutput &to)
           "1252 or utf-8. Without it a list is UTF-8 when its bytes are valid UTF-8, else 1252.\n"
           "A FILE may be a pointlist (Boss, Poss or Point format): its points stand under their bosses;\n"
           "--zone N gives the zone of bosses written without one.\n"
+          "--with FILE (tree, show and find) adds a list beside the first, again for each list; tree\n"
+          "then shows each list's item above its zones, and show and find go across all lists.\n"
           "diff compares OLD with NEW, or with OLD brought up to date when NEW is a NODEDIFF for it.\n"
           "history keeps every list imported in one store (--db PATH, by default\n"
           "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD.\n"
@@ -264,13 +267,21 @@ QString faultOf(const QStringList &arguments)
     return fault;
 }
 
-// The tree of the command's list, a nodelist or a pointlist; nothing, with a message, when memory
-// runs out, a pointlist mixes formats, or its bosses lack a zone that --zone would give.
-std::optional<NodeStore> treeOfList(const QString &path, OpenedList list, const VmrCommandLine &line, VmrOutput &err)
+// The tree of the command's lists, nodelists or pointlists, the first and those --with adds;
+// nothing, with a message, when memory runs out, a pointlist mixes formats, or its bosses lack a
+// zone that --zone would give.
+std::optional<NodeStore> treeOfLists(std::vector<OpenedList> opened, const VmrCommandLine &line, VmrOutput &err)
 {
-    LoadedTree loaded = loadTree(std::move(list.content), line.stations(), list.encoding, line.zone(0));
+    std::vector<ListToLoad> lists;
+    for (size_t k = 0; k < opened.size(); ++k) {
+        const QString file = line.listFile(qsizetype(k));
+        lists.push_back({std::move(opened[k].content), opened[k].encoding, QFileInfo(file).fileName(),
+                         line.zone(qsizetype(k))});
+    }
+    LoadedTree loaded = loadLists(std::move(lists), line.stations());
     if (loaded.tree)
         return std::move(loaded.tree);
+    const QString path = line.listFile(loaded.failedList);
     if (loaded.error.isEmpty())
         writeMessage(err, path, FileContent::errorText(FileContent::Error::OutOfMemory));
     else if (loaded.kind == PointlistKind::Nodelist)
@@ -280,34 +291,44 @@ std::optional<NodeStore> treeOfList(const QString &path, OpenedList list, const 
     return std::nullopt;
 }
 
-// Runs a command that works on `list`, opened from `path`, loading its tree when the command
-// works on that; status 1 when the list cannot be loaded, or is a NODEDIFF where a tree is needed.
-int runOnList(const Command &command, const QString &path, OpenedList list, const VmrCommandLine &line, VmrOutput &out,
-              VmrOutput &err)
+// Opens the list `list` of the command line; nothing, with a message, when it cannot be opened.
+std::optional<OpenedList> openListOf(const VmrCommandLine &line, qsizetype list, VmrOutput &err)
 {
-    if (const RunOnList *run = std::get_if<RunOnList>(&command.run))
-        return (*run)(std::move(list), line, out, err);
-    if (VmrPublished::refuseNodediff(path, list, err))
-        return VmrStatus::Failed;
-    const std::optional<NodeStore> tree = treeOfList(path, std::move(list), line, err);
-    return tree ? std::get<RunOnTree>(command.run)(*tree, line, out, err) : VmrStatus::Failed;
+    return VmrPublished::openList(line.listFile(list), line.listValue(list, VmrOption::Member),
+                                  VmrCommandLine::nameOf(VmrOption::Member), line.encoding(list), err);
 }
 
-// Opens the command's list when the command works on one, then runs it; status 1 when the list
-// cannot be opened, or changed while the command read it.
+// Opens the command's lists when the command works on them, then runs it, loading their tree when
+// the command works on that; status 1 when a list cannot be opened or loaded, is a NODEDIFF where a
+// tree is needed, or changed while the command read it.
 int run(const Command &command, const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
 {
     if (const RunPlain *runPlain = std::get_if<RunPlain>(&command.run))
         return (*runPlain)(line, out, err);
-    const QString &path = line.operands().constFirst();
-    std::optional<OpenedList> list = VmrPublished::openList(path, line.listValue(0, VmrOption::Member),
-                                                            VmrCommandLine::nameOf(VmrOption::Member), line.encoding(0),
-                                                            err);
-    if (!list)
-        return VmrStatus::Failed;
-    const FileStamp stamp = list->content.stamp();
-    const int status = runOnList(command, path, std::move(*list), line, out, err);
-    return VmrPublished::refuseChanged(path, stamp, out, err) ? VmrStatus::Failed : status;
+    if (const RunOnList *runOnList = std::get_if<RunOnList>(&command.run)) {
+        std::optional<OpenedList> list = openListOf(line, 0, err);
+        if (!list)
+            return VmrStatus::Failed;
+        const FileStamp stamp = list->content.stamp();
+        const int status = (*runOnList)(std::move(*list), line, out, err);
+        return VmrPublished::refuseChanged(line.listFile(0), stamp, out, err) ? VmrStatus::Failed : status;
+    }
+    std::vector<OpenedList> lists;
+    std::vector<FileStamp> stamps;
+    for (qsizetype k = 0; k < line.listCount(); ++k) {
+        std::optional<OpenedList> list = openListOf(line, k, err);
+        if (!list || VmrPublished::refuseNodediff(line.listFile(k), *list, err))
+            return VmrStatus::Failed;
+        stamps.push_back(list->content.stamp());
+        lists.push_back(std::move(*list));
+    }
+    const std::optional<NodeStore> tree = treeOfLists(std::move(lists), line, err);
+    int status = tree ? std::get<RunOnTree>(command.run)(*tree, line, out, err) : VmrStatus::Failed;
+    for (qsizetype k = 0; k < line.listCount(); ++k) {
+        if (VmrPublished::refuseChanged(line.listFile(k), stamps[size_t(k)], out, err))
+            status = VmrStatus::Failed;
+    }
+    return status;
 }
 
 int runCommand(const QStringList &arguments, VmrOutput &out, VmrOutput &err)

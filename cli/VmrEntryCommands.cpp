@@ -95,6 +95,8 @@ void printEntry(const NodeStore &tree, qsizetype item, EntryWriting &writing, Vm
     else
         json.key("key").string(tree.key(item));
     json.key("address").string(writing.addresses.addressOf(item).text());
+    if (tree.listCount() > 1)
+        json.key("network").string(tree.networkName(tree.listOf(item)));
     if (const std::optional<std::array<QByteArrayView, 7>> texts = writing.details.of(item)) {
         for (size_t i = 0; i < texts->size(); ++i)
             json.key(LabelKeys[i]).string((*texts)[i]);

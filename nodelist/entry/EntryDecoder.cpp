@@ -128,6 +128,8 @@ std::optional<QString> stationHost(QByteArrayView station)
 
 // --- Status -----------------------------------------------------------------------------------
 
+constexpr const char *PointMeaning = "Point of the node listed above it";
+
 void readKeyword(QByteArrayView keyword, Encoding encoding, EntryStatus &status)
 {
     struct Keyword
@@ -145,7 +147,7 @@ void readKeyword(QByteArrayView keyword, Encoding encoding, EntryStatus &status)
         {"HOLD", EntryKeyword::Hold,
          "Hold: not reachable for now; mail is held for pickup or goes through its hub or host"},
         {"DOWN", EntryKeyword::Down, "Down: not operating; do not send mail to it"},
-        {"POINT", EntryKeyword::Point, "Point of the node listed above it"},
+        {"POINT", EntryKeyword::Point, PointMeaning},
     };
     status.keywordText = keptText(keyword, encoding);
     if (keyword.isEmpty()) {
@@ -703,6 +705,11 @@ std::optional<DecodedEntry> EntryDecoder::decode(qsizetype item)
     RecordDecoder decoder(lines.encodingFor(record), m_localOffsetMinutes, m_localZoneName);
     decoder.decode(record);
     DecodedEntry &entry = decoder.entry();
+    // A pointlist in the Boss format writes its points without a keyword.
+    if (m_tree.isPoint(item) && entry.status.keyword == EntryKeyword::None) {
+        entry.status.keyword = EntryKeyword::Point;
+        entry.status.meaning = QString::fromLatin1(PointMeaning);
+    }
     entry.routing = routingOf(item);
 
     if (entry.routing.zone && !entry.availability.mailAlways) {

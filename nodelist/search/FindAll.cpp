@@ -8,6 +8,8 @@
 #include "TextCodec.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -100,7 +102,7 @@ void findStatus(const NodeStore &tree, const Needle &needle, ItemCollector &coll
 // in list order finds each item's parent already decided.
 void findIn(const NodeStore &tree, const SearchQuery::Address &address, ItemCollector &collector)
 {
-    const NodeAddress sought{address.zone, address.net, address.node};
+    const NodeAddress sought{address.zone, address.net, address.node, address.point};
     AddressResolver addresses(tree);
     std::vector<bool> found(size_t(tree.count()), false);
     for (qsizetype item = 0; item < tree.count(); ++item) {
@@ -112,10 +114,71 @@ void findIn(const NodeStore &tree, const SearchQuery::Address &address, ItemColl
     }
 }
 
+// Find All over a store of several lists, or one that holds points: each item in tree order is
+// tested by itself.
+FindAllResult findItems(const NodeStore &tree, const SearchQuery &query)
+{
+    FindAllResult result;
+    std::function<bool(qsizetype)> matches;
+    const Needle needle(query.needle);
+    std::vector<bool> found; // for in:, of each item
+    std::optional<AddressResolver> addresses;
+    switch (query.kind) {
+    case SearchQuery::Kind::Flag:
+        matches = [&](qsizetype item) {
+            if (needle.upper.isEmpty() || !tree.isRecord(item))
+                return false;
+            for (const QByteArrayView flag : RecordFields(tree.record(item)).flags()) {
+                if (needle.matchesFlag(flag, tree.linesOf(item)))
+                    return true;
+            }
+            return false;
+        };
+        break;
+    case SearchQuery::Kind::Status:
+        matches = [&](qsizetype item) {
+            const QByteArrayView keyword = RecordFields::trimBlanks(RecordFields(tree.record(item)).field(1));
+            return tree.isRecord(item) && needle.matches(keyword, tree.linesOf(item));
+        };
+        break;
+    case SearchQuery::Kind::In:
+        if (!query.address)
+            return result;
+        found.assign(size_t(tree.count()), false);
+        addresses.emplace(tree);
+        matches = [&](qsizetype item) {
+            const SearchQuery::Address &sought = *query.address;
+            const qsizetype parent = tree.parent(item);
+            found[size_t(item)] = (parent != NodeStore::NoItem && found[size_t(parent)])
+                || (!tree.isListItem(item)
+                    && addresses->addressOf(item) == NodeAddress{sought.zone, sought.net, sought.node, sought.point});
+            return bool(found[size_t(item)]);
+        };
+        break;
+    case SearchQuery::Kind::Address:
+    case SearchQuery::Kind::Field:
+    case SearchQuery::Kind::Text:
+        matches = itemMatcher(tree, query);
+        if (!matches) {
+            result.complete = false;
+            return result;
+        }
+        break;
+    }
+    // Tree order puts every parent before its children, as in: needs.
+    for (const qsizetype item : tree.itemsInTreeOrder()) {
+        if (matches(item))
+            result.items.push_back(qint32(item));
+    }
+    return result;
+}
+
 } // namespace
 
 FindAllResult findAll(const NodeStore &tree, const SearchQuery &query)
 {
+    if (!tree.isInTreeOrder())
+        return findItems(tree, query);
     FindAllResult result;
     ItemCollector collector(tree);
     switch (query.kind) {

@@ -31,7 +31,9 @@ struct FindAllResult
     bool complete = true;
 };
 
-// The items of `tree` that `query` finds, in list order.
+// The items of `tree` that `query` finds, in list order; with several lists, or a pointlist, in
+// tree order, each list's items in its place, by the rules of such a search (see itemMatcher).
+// A flag or status is sought in the records of every list; an in: ADDRESS may be a point's.
 FindAllResult findAll(const NodeStore &tree, const SearchQuery &query);
 
 // The same for the text of the search box, read by Find All's grammar.

@@ -33,14 +33,17 @@ int FindResultsModel::rowCount(const QModelIndex &parent) const
 
 int FindResultsModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    if (parent.isValid())
+        return 0;
+    // The network tells lists apart only when there are several.
+    return m_store && m_store->listCount() > 1 ? ColumnCount : Network;
 }
 
 QString FindResultsModel::binkpHostOf(qsizetype item) const
 {
     // Only the record's services count: neither the list around it nor the reader's clock.
-    const LineTable &lines = m_store->lines();
-    const QByteArrayView record = lines.bytes(m_store->line(item));
+    const LineTable &lines = m_store->linesOf(item);
+    const QByteArrayView record = m_store->record(item);
     return firstBinkpEndpoint(decodeRecord(record, lines.encodingFor(record), LocalClock())).value_or(QString());
 }
 
@@ -62,13 +65,14 @@ const FindResultsModel::RowTexts *FindResultsModel::rowTexts(int row) const
     texts->texts[Location] = shownText(details->location);
     texts->texts[Flags] = shownText(details->flags);
     texts->texts[BinkpHost] = binkpHostOf(itemOfRow(row));
+    texts->texts[Network] = m_store->networkName(m_store->listOf(itemOfRow(row)));
     m_rows.insert(row, texts);
     return texts;
 }
 
 QVariant FindResultsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     if (role == ItemRole)
         return QVariant::fromValue(itemOfRow(index.row()));
@@ -81,9 +85,9 @@ QVariant FindResultsModel::data(const QModelIndex &index, int role) const
 QVariant FindResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     static const char *const Titles[ColumnCount] = {
-        "Address", "Station", "Sysop", "Location", "Status", "binkp Host", "Flags",
+        "Address", "Station", "Sysop", "Location", "Status", "binkp Host", "Flags", "Network",
     };
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return {};
     return QLatin1StringView(Titles[section]);
 }

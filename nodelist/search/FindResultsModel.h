@@ -10,7 +10,8 @@
 // The results of Find All for a view: one row per tree item found, with its address, station,
 // sysop, location, status (the record's keyword: Zone, Hub, Pvt, ...; empty for a plain node),
 // binkp host (the host:port of its first binkp service that names a host, as Copy binkp Host
-// copies it) and flags (as the Flags label shows them). The rows are the item numbers alone;
+// copies it), flags (as the Flags label shows them) and, with several lists open, the network of
+// the item's list (NodeStore::networkName). The rows are the item numbers alone;
 // every text is built from the item's record when a view asks for it, so a million results cost
 // four megabytes and the view shows them at once.
 class FindResultsModel : public QAbstractTableModel
@@ -18,7 +19,7 @@ class FindResultsModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { Address, Station, Sysop, Location, Status, BinkpHost, Flags, ColumnCount };
+    enum Column { Address, Station, Sysop, Location, Status, BinkpHost, Flags, Network, ColumnCount };
     enum Roles { ItemRole = Qt::UserRole + 1 };
 
     explicit FindResultsModel(QObject *parent = nullptr);

@@ -1,6 +1,8 @@
 #include "NodeSearch.h"
 
+#include "AddressResolver.h"
 #include "CaseBlindFinder.h"
+#include "NodelistHeader.h"
 #include "NodelistRecord.h"
 #include "RecordFields.h"
 #include "modCommonFunctions.h"
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 using namespace modCommonFunctions;
@@ -235,12 +238,94 @@ std::optional<qsizetype> startLine(const NodeStore &tree, bool continueSearch, q
     return tree.line(selectedItem) + 1;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Items in tree order
+
+// Whether an item at `address` of a list of `network` is the one an address query seeks.
+bool isSoughtAddress(const NodeAddress &address, const QString &network, const SearchQuery &query)
+{
+    const Address &sought = *query.fullAddress;
+    return address == NodeAddress{sought.zone, sought.net, sought.node, sought.point}
+        && (query.domain.isEmpty() || isDomainOfNetwork(query.domain, network));
+}
+
+// The item after which the search goes on, in tree order: nothing when there is none to go on
+// after; the position before the first when the search starts at the top.
+std::optional<qsizetype> startPosition(const NodeStore &tree, const std::vector<qsizetype> &order,
+                                       bool continueSearch, qsizetype selectedItem)
+{
+    if (!continueSearch)
+        return 0;
+    if (selectedItem < 0 || selectedItem >= tree.count())
+        return std::nullopt;
+    const auto selected = std::find(order.cbegin(), order.cend(), selectedItem);
+    return qsizetype(selected - order.cbegin()) + 1;
+}
+
+// A press over a store of several lists, or one that holds points: the items are gone through in
+// tree order, from the list of the selected item into the lists after it.
+SearchOutcome searchItemsNext(const NodeStore &tree, const SearchQuery &query, bool continueSearch,
+                              qsizetype selectedItem)
+{
+    SearchOutcome outcome;
+    const std::vector<qsizetype> order = tree.itemsInTreeOrder();
+    const std::optional<qsizetype> start = startPosition(tree, order, continueSearch, selectedItem);
+    const std::function<bool(qsizetype)> matches = itemMatcher(tree, query);
+    if (!start || !matches) {
+        outcome.result = Result::Quiet;
+        return outcome;
+    }
+    for (auto item = order.cbegin() + *start; item != order.cend(); ++item) {
+        if (matches(*item)) {
+            outcome.result = Result::Found;
+            outcome.item = *item;
+            outcome.line = tree.line(*item);
+            return outcome;
+        }
+    }
+    outcome.result = Result::NoMatch;
+    return outcome;
+}
+
 } // namespace
+
+std::function<bool(qsizetype)> itemMatcher(const NodeStore &tree, const SearchQuery &query)
+{
+    switch (query.kind) {
+    case SearchQuery::Kind::Address: {
+        if (!query.fullAddress)
+            return {};
+        auto addresses = std::make_shared<AddressResolver>(tree);
+        return [&tree, query, addresses](qsizetype item) {
+            return !tree.isListItem(item)
+                && isSoughtAddress(addresses->addressOf(item), tree.listNetwork(tree.listOf(item)), query);
+        };
+    }
+    case SearchQuery::Kind::Field:
+    case SearchQuery::Kind::Text: {
+        auto asciiMatcher = std::make_shared<const AsciiLineMatcher>(query);
+        return [&tree, query, asciiMatcher](qsizetype item) {
+            const QByteArrayView trimmed = RecordFields(tree.record(item)).trimmed();
+            if (trimmed.isEmpty())
+                return false;
+            return TextCodec::isAscii(trimmed) ? asciiMatcher->matches(trimmed)
+                                               : loweredLineMatches(tree.linesOf(item).decode(trimmed).toLower(), query);
+        };
+    }
+    case SearchQuery::Kind::Flag:
+    case SearchQuery::Kind::Status:
+    case SearchQuery::Kind::In:
+        break; // Find All's own
+    }
+    return [](qsizetype) { return false; };
+}
 
 SearchOutcome searchNext(const NodeStore &tree, const SearchQuery &query, bool continueSearch, qsizetype selectedItem)
 {
     if (tree.isEmpty())
         return {};
+    if (!tree.isInTreeOrder())
+        return searchItemsNext(tree, query, continueSearch, selectedItem);
     const std::optional<qsizetype> start = startLine(tree, continueSearch, selectedItem);
     if (!start)
         return outcomeOf(tree, std::nullopt);

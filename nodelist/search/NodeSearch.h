@@ -31,6 +31,16 @@ struct SearchOutcome
 // that the walk reaches), end quietly.
 SearchOutcome searchNext(const NodeStore &tree, const SearchQuery &query, bool continueSearch, qsizetype selectedItem);
 
+// With several lists open, or a pointlist, a press goes through the items in tree order instead,
+// from the item after the selected one on, across the lists in their order: an address is an
+// item's as the Address label shows it, a point's included (SearchQuery::fullAddress), in the
+// network its domain names or in any without one; a field or a text is sought in the item's record
+// by the same rules. Only items are found, never a line without one.
+//
+// The test of one item against `query` for such a search; empty when the search ends quietly (an
+// address with a number beyond the 32-bit range). It reads `tree` as long as it lives.
+std::function<bool(qsizetype)> itemMatcher(const NodeStore &tree, const SearchQuery &query);
+
 // Every record line that pressing Search for `query` could stop at, from the top of the list to its
 // end, handed to `onMatch` in line order in one pass over the list: the same rules as a press, the
 // lines without a tree item included. False when the search ends quietly (an address with a number

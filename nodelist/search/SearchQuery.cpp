@@ -46,6 +46,23 @@ std::optional<SearchQuery::Address> addressIn(const QString &normalized)
     return SearchQuery::Address{*zone, *net, *node};
 }
 
+// The address read in four parts, and its domain (see SearchQuery::fullAddress).
+void readFullAddress(const QString &normalized, SearchQuery &query)
+{
+    const qsizetype at = normalized.indexOf(u'@');
+    query.domain = at < 0 ? QString() : normalized.sliced(at + 1);
+    const QString address = at < 0 ? normalized : normalized.first(at);
+    const TextTable zoneAndRest = SplitToTable(QStringLiteral(":"), address, 2, 2);
+    const TextTable netAndNode = SplitToTable(QStringLiteral("/"), zoneAndRest.at(2), 2, 2);
+    const TextTable nodeAndPoint = SplitToTable(QStringLiteral("."), netAndNode.at(2), 2, 2);
+    const std::optional<qint32> zone = roundToInt32(LeadingNumber(zoneAndRest.at(1)));
+    const std::optional<qint32> net = roundToInt32(LeadingNumber(netAndNode.at(1)));
+    const std::optional<qint32> node = roundToInt32(LeadingNumber(nodeAndPoint.at(1)));
+    const std::optional<qint32> point = roundToInt32(LeadingNumber(nodeAndPoint.at(2)));
+    if (zone && net && node && point)
+        query.fullAddress = SearchQuery::Address{*zone, *net, *node, *point};
+}
+
 // The address of an in: query: "zone:net/node", or "zone:net" for node 0.
 std::optional<SearchQuery::Address> addressOfIn(const QString &text)
 {
@@ -53,7 +70,7 @@ std::optional<SearchQuery::Address> addressOfIn(const QString &text)
                                                                                          : text + QStringLiteral("/0"));
     if (!address)
         return std::nullopt;
-    return SearchQuery::Address{address->zone, address->net, address->node};
+    return SearchQuery::Address{address->zone, address->net, address->node, address->point};
 }
 
 } // namespace
@@ -75,6 +92,7 @@ SearchQuery SearchQuery::parse(const QString &text, Grammar grammar)
     } else if (colon >= 0 && trimmed.contains(u'/')) {
         query.kind = Kind::Address;
         query.address = addressIn(blanksAsUnderscores(trimmed).toLower());
+        readFullAddress(blanksAsUnderscores(trimmed).toLower(), query);
     } else if (const int field = fieldNamed(name)) {
         query.kind = Kind::Field;
         query.field = field;

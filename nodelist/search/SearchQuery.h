@@ -13,7 +13,8 @@
 //   flag:NAME       Find All only: a flag NAME among a record's flags (see FindAll.h)
 //   status:KEYWORD  Find All only: the record's keyword; "status:" alone, the plain nodes
 //   in:ADDRESS      Find All only: the items at ADDRESS and every item under them in the tree
-//   ZONE:NET/NODE   any text with both a ":" and a "/": an address
+//   ZONE:NET/NODE   any text with both a ":" and a "/": an address; across several lists also
+//                   ZONE:NET/NODE.POINT@DOMAIN, the point and the domain optional (fullAddress)
 //   FIELD:TEXT      FIELD one of station, sysop, location, phone and speed: TEXT in that field
 //   FIELD           a field name alone: the empty TEXT in that field (any record that fills it)
 //   TEXT            anything else: TEXT in any of the first eight fields of a record
@@ -36,7 +37,7 @@
 //
 // Parsing never fails. An address with a number beyond the 32-bit range is parsed without an
 // address: every search for it ends quietly, without a message. An in: query whose ADDRESS is no
-// address (or a point's) is parsed without one too, and finds nothing.
+// address is parsed without one too, and finds nothing.
 struct SearchQuery
 {
     enum class Kind {
@@ -56,6 +57,7 @@ struct SearchQuery
         qint32 zone = 0;
         qint32 net = 0;
         qint32 node = 0;
+        qint32 point = 0;
 
         bool operator==(const Address &) const = default;
     };
@@ -69,6 +71,12 @@ struct SearchQuery
     // Address and In: the address sought; nothing when one of its numbers does not fit in 32
     // bits, or for In when the text names no address.
     std::optional<Address> address;
+    // Address, as a search across several lists or through a pointlist's points reads it, where a
+    // point and a network count (FTS-5004's "2:5020/1042.7@fidonet"): NODE up to a "." or "@",
+    // POINT after the "." up to an "@", each read as NODE is; nothing when a part does not fit.
+    std::optional<Address> fullAddress;
+    // Address: the domain after the address's "@", in lower case; empty when there is none.
+    QString domain;
     // Field: the field's number in a record (3 station, 4 location, 5 sysop, 6 phone, 7 speed);
     // 0 for every other kind.
     int field = 0;

@@ -64,9 +64,9 @@ std::optional<NodeAddress> NodeAddress::fromText(QStringView text)
     const std::optional<qint32> net = zone ? takeNumber(text, u'/') : std::nullopt;
     const std::optional<qint32> node = net ? takeNumber(text, hasPoint ? u'.' : 0) : std::nullopt;
     const std::optional<qint32> point = node && hasPoint ? takeNumber(text, 0) : std::optional<qint32>(0);
-    if (!node || point != 0)
+    if (!node || !point)
         return std::nullopt;
-    return NodeAddress{*zone, *net, *node};
+    return NodeAddress{*zone, *net, *node, *point};
 }
 
 namespace {

@@ -26,8 +26,7 @@ struct NodeAddress
 
     // The address a user writes, "zone:net/node" or "zone:net/node.point": each number decimal
     // digits, with a "-" before them at most, within 32 bits, and nothing else, no blanks either.
-    // ".0" names the node itself and any other point nothing: points are found by their items'
-    // keys. Nothing for any other text, such as "2:250" or "2:250/13.1".
+    // ".0" names the node itself. Nothing for any other text, such as "2:250" or "2:250/13.".
     static std::optional<NodeAddress> fromText(QStringView text);
 
     bool operator==(const NodeAddress &) const = default;

@@ -81,6 +81,16 @@ qsizetype NodeStore::addListItem(qsizetype list, const QString &text)
     return item;
 }
 
+void NodeStore::nameList(qsizetype list, const QString &name, const QString &network)
+{
+    if (list < 0 || list >= listCount())
+        return;
+    m_listNames.resize(m_lists.size());
+    m_listNetworks.resize(m_lists.size());
+    m_listNames[size_t(list)] = name;
+    m_listNetworks[size_t(list)] = network;
+}
+
 qsizetype NodeStore::append(qsizetype parent, qsizetype list, qsizetype line, RecordClass recordClass)
 {
     if (parent < NoItem || parent >= count() || count() >= std::numeric_limits<qint32>::max())

@@ -52,6 +52,10 @@ public:
     // Appends the item of list `list` at top level, which holds that list's items in a store of
     // several lists: made, shown as `text` and keyed "L<list + 1>".
     qsizetype addListItem(qsizetype list, const QString &text);
+    // Names list `list` as its item shows it (`name`) and as its header names its network
+    // (`network`, empty when it names none): what Find Results and the details show of an item's
+    // list, and what the domain of an address is matched with.
+    void nameList(qsizetype list, const QString &name, const QString &network);
 
     // Makes room for `items` items at once.
     void reserve(qsizetype items);
@@ -110,6 +114,19 @@ public:
     bool isRecord(qsizetype item) const { return m_made.empty() || !m_made.contains(qint32(item)); }
     // Whether the item stands for a point of a pointlist (addPoint).
     bool isPoint(qsizetype item) const { return size_t(item) < m_points.size() && m_points[size_t(item)]; }
+    // The names nameList gave the list; empty when it gave none.
+    QString listName(qsizetype list) const { return size_t(list) < m_listNames.size() ? m_listNames[size_t(list)] : QString(); }
+    QString listNetwork(qsizetype list) const
+    {
+        return size_t(list) < m_listNetworks.size() ? m_listNetworks[size_t(list)] : QString();
+    }
+    // The network list `list` belongs to as the user reads it: the one its header names, else the
+    // list's name.
+    QString networkName(qsizetype list) const
+    {
+        const QString network = listNetwork(list);
+        return network.isEmpty() ? listName(list) : network;
+    }
     // Whether the item's key is "K" and its line alone: a record of the first list.
     bool isKeyedByLine(qsizetype item) const { return isRecord(item) && listOf(item) == 0; }
     // Whether the item is a list's own item (addListItem), which stands for no address.
@@ -148,6 +165,8 @@ private:
     std::vector<RecordClass> m_classes; // apart, so that an Item stays 16 bytes
     std::vector<quint16> m_itemLists;   // each item's list, once a second list is added
     std::vector<quint32> m_lastLines;   // of each list, the line of its last item added on a line
+    std::vector<QString> m_listNames;
+    std::vector<QString> m_listNetworks;
     qint32 m_topLevelCount = 0;
     std::vector<bool> m_points; // of each item up to the last point, whether it is one
     QHash<qint32, MadeItem> m_made;

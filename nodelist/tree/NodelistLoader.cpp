@@ -2,6 +2,8 @@
 
 #include "Ascii.h"
 #include "OpenListsBuilder.h"
+#include "NetZones.h"
+#include "NodelistHeader.h"
 #include "PointlistReader.h"
 #include "RecordFields.h"
 
@@ -77,35 +79,127 @@ bool isPointlistRecord(QByteArrayView line)
 
 } // namespace
 
-LoadedTree loadTree(FileContent content, const StationOptions &options, TextCodec::Choice encoding,
-                    std::optional<qint32> defaultZone)
+namespace {
+
+// A list read for loadLists: its tree when it is a nodelist, its points when it is a pointlist.
+struct ReadList
+{
+    NodeStore tree;
+    Pointlist points;
+    QString network;
+};
+
+// Reads a list in one pass; its points are read only when a Boss or Point record stands in it.
+ReadList readList(ListToLoad &list, const StationOptions &options)
+{
+    bool pointRecords = false;
+    ReadList read;
+    read.tree = buildInOnePass(std::move(list.content), options, list.encoding, [&](QByteArrayView line) {
+        pointRecords = pointRecords || isPointlistRecord(line);
+    });
+    if (pointRecords)
+        read.points = readPointlist(read.tree.lines());
+    read.network = NodelistHeader::parse(read.tree.lines().text(1)).network;
+    return read;
+}
+
+bool sameNetwork(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The name of each list's item: its network, else its file's name; with another list of its
+// network, both.
+std::vector<QString> namesOfLists(const std::vector<ReadList> &read, const std::vector<ListToLoad> &lists)
+{
+    std::vector<QString> names;
+    for (size_t k = 0; k < read.size(); ++k) {
+        const QString &network = read[k].network;
+        const bool shared = !network.isEmpty() && std::any_of(read.begin(), read.end(), [&](const ReadList &other) {
+            return &other != &read[k] && sameNetwork(other.network, network);
+        });
+        if (network.isEmpty())
+            names.push_back(lists[k].fileName);
+        else if (shared)
+            names.push_back(QStringLiteral("%1 (%2)").arg(network, lists[k].fileName));
+        else
+            names.push_back(network);
+    }
+    return names;
+}
+
+// The nodelist whose nets give a pointlist of `network` the zones its bosses lack: the first
+// nodelist of that network, else the first of any; -1 when no nodelist is open.
+qsizetype nodelistForZones(const std::vector<ReadList> &read, const QString &network)
+{
+    qsizetype first = -1;
+    for (size_t k = 0; k < read.size(); ++k) {
+        if (read[k].points.isPointlist())
+            continue;
+        if (!network.isEmpty() && sameNetwork(read[k].network, network))
+            return qsizetype(k);
+        if (first < 0)
+            first = qsizetype(k);
+    }
+    return first;
+}
+
+} // namespace
+
+LoadedTree loadLists(std::vector<ListToLoad> lists, const StationOptions &options)
 {
     LoadedTree loaded;
     try {
-        bool pointRecords = false;
-        NodeStore tree = buildInOnePass(std::move(content), options, encoding, [&](QByteArrayView line) {
-            pointRecords = pointRecords || isPointlistRecord(line);
-        });
-        const std::shared_ptr<const LineTable> lines = tree.sharedLines();
-        Pointlist points = pointRecords ? readPointlist(*lines) : Pointlist();
-        if (points.isRefused()) {
-            loaded.error = points.refusal;
+        std::vector<ReadList> read;
+        for (ListToLoad &list : lists) {
+            read.push_back(readList(list, options));
+            if (read.back().points.isRefused()) {
+                loaded.failedList = qsizetype(read.size()) - 1;
+                loaded.error = read.back().points.refusal;
+                return loaded;
+            }
+        }
+        loaded.kind = read.front().points.kind;
+        if (read.size() == 1 && !read.front().points.isPointlist()) {
+            loaded.tree = std::move(read.front().tree);
             return loaded;
         }
-        if (!points.isPointlist()) {
-            loaded.tree = std::move(tree);
-            return loaded;
+        // The zones first: the nodelists' trees go to the builder after.
+        for (size_t k = 0; k < read.size(); ++k) {
+            Pointlist &points = read[k].points;
+            if (!points.isPointlist())
+                continue;
+            const qsizetype nodelist = nodelistForZones(read, read[k].network);
+            if (read[k].network.isEmpty() && nodelist >= 0)
+                read[k].network = read[size_t(nodelist)].network;
+            const NetZones nets = nodelist >= 0 ? NetZones::fromNodelist(read[size_t(nodelist)].tree.lines()) : NetZones();
+            if (points.resolveZones(nets, lists[k].defaultZone) > 0) {
+                loaded.kind = points.kind;
+                loaded.failedList = qsizetype(k);
+                loaded.error = points.missingZoneText();
+                return loaded;
+            }
         }
-        loaded.kind = points.kind;
-        if (points.resolveZones(defaultZone) > 0) {
-            loaded.error = points.missingZoneText();
-            return loaded;
+        const std::vector<QString> names = namesOfLists(read, lists);
+        OpenListsBuilder builder(options);
+        for (size_t k = 0; k < read.size(); ++k) {
+            ReadList &list = read[k];
+            if (list.points.isPointlist())
+                builder.addPointlist(list.tree.sharedLines(), std::move(list.points), names[k], list.network);
+            else
+                builder.addNodelist(std::move(list.tree), names[k], list.network);
         }
-        OpenListsBuilder pointlist(options);
-        pointlist.addPointlist(lines, std::move(points), QString(), QString());
-        loaded.tree = pointlist.finish();
+        loaded.tree = builder.finish();
     } catch (const std::bad_alloc &) {
         loaded = LoadedTree();
     }
     return loaded;
+}
+
+LoadedTree loadTree(FileContent content, const StationOptions &options, TextCodec::Choice encoding,
+                    std::optional<qint32> defaultZone)
+{
+    std::vector<ListToLoad> lists;
+    lists.push_back({std::move(content), encoding, QString(), defaultZone});
+    return loadLists(std::move(lists), options);
 }

@@ -51,14 +51,22 @@ public:
 
     NodeStore finish()
     {
+        // The items of the lists first, in order; then the nodelists, so that a pointlist finds
+        // the bosses of its network's nodelist wherever that list stands.
         const bool several = m_parts.size() > 1;
+        std::vector<qsizetype> listItems;
         for (size_t k = 0; k < m_parts.size(); ++k) {
             const qsizetype list = k == 0 ? 0 : m_store.addList(m_parts[k].lines);
-            const qsizetype item = several ? m_store.addListItem(list, m_parts[k].name) : NodeStore::NoItem;
+            m_store.nameList(list, m_parts[k].name, m_parts[k].network);
+            listItems.push_back(several ? m_store.addListItem(list, m_parts[k].name) : NodeStore::NoItem);
+        }
+        for (size_t k = 0; k < m_parts.size(); ++k) {
             if (m_parts[k].tree)
-                addNodelist(k, list, item);
-            else
-                addPointlist(k, list, item);
+                addNodelist(k, qsizetype(k), listItems[k]);
+        }
+        for (size_t k = 0; k < m_parts.size(); ++k) {
+            if (!m_parts[k].tree)
+                addPointlist(k, qsizetype(k), listItems[k]);
         }
         return std::move(m_store);
     }

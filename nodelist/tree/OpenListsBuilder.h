@@ -16,7 +16,7 @@
 // "K<n>:<line>" in the others).
 //
 // The points of a pointlist stand under their boss: the node item of the first nodelist of the same
-// network that gives the boss, else a boss item of the pointlist's own, under a zone and a net item
+// network that gives the boss (before or after the pointlist among the lists), else a boss item of the pointlist's own, under a zone and a net item
 // made from the boss's address, all marked "(not from a nodelist)" and named as the tree names
 // zones, hosts and nodes ("Zone 2", "Host 240", "2188"), so that their addresses read as any
 // item's do (see AddressResolver). A made zone is keyed

@@ -321,7 +321,7 @@ void TestNodeDetails::writtenAddresses_data()
     QTest::newRow("node") << "2:5020/101" << "2:5020/101";
     QTest::newRow("net") << "2:5020/0" << "2:5020/0";
     QTest::newRow("point 0 is the node itself") << "2:5020/101.0" << "2:5020/101";
-    QTest::newRow("another point: none yet") << "2:5020/101.1" << "";
+    QTest::newRow("a point") << "2:5020/101.7" << "2:5020/101.7";
     QTest::newRow("leading zeros") << "02:05020/0101.00" << "2:5020/101";
     QTest::newRow("negative numbers") << "-1:-1/-1" << "-1:-1/-1";
     QTest::newRow("largest numbers") << "2147483647:2147483647/2147483647" << "2147483647:2147483647/2147483647";

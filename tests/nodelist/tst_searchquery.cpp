@@ -49,6 +49,8 @@ QString describe(const SearchQuery &query)
         text += u" field "_s + QString::number(query.field);
     if (query.address) {
         text += u" %1:%2/%3"_s.arg(query.address->zone).arg(query.address->net).arg(query.address->node);
+        if (query.address->point != 0)
+            text += u'.' + QString::number(query.address->point);
     } else if (query.kind == Kind::Address) {
         text += u" beyond 32 bits"_s;
     } else if (query.kind == Kind::In) {
@@ -122,7 +124,7 @@ void TestSearchQuery::parses_data()
     QTest::newRow("in, the node number left out") << "in:2:5020" << "text in:2:5020" << "in 2:5020/0";
     QTest::newRow("in, a node") << "In: 2:5020/101 " << "address 0:0/101" << "in 2:5020/101";
     QTest::newRow("in, the node itself as point 0") << "in:2:5020/101.0" << "address 0:2/101" << "in 2:5020/101";
-    QTest::newRow("in, a point: no address yet") << "in:2:5020/101.1" << "address 0:2/101" << "in no address";
+    QTest::newRow("in, a point") << "in:2:5020/101.1" << "address 0:2/101" << "in 2:5020/101.1";
     QTest::newRow("in, a zone alone is no address") << "in:2" << "text in:2" << "in no address";
     QTest::newRow("in, no address") << "in:" << "text in:" << "in no address";
     QTest::newRow("in, a text") << "in:moscow" << "text in:moscow" << "in no address";

@@ -474,7 +474,7 @@ void TestEntryPanes::resultsColumns()
     findAll(u"location:lyon"_s);
     const auto row = [this](const QString &key) {
         QStringList texts;
-        for (int column = 0; column < FindResultsModel::ColumnCount; ++column)
+        for (int column = 0; column < FindResultsModel::Network; ++column)
             texts.append(resultOfKey(key, column).data().toString());
         return texts;
     };
