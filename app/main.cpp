@@ -52,7 +52,8 @@ int main(int argc, char *argv[])
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
-    modCommonFunctions::setCommandLine(arguments);
+    const ViewerLists lists = splitViewerLists(arguments);
+    modCommonFunctions::setCommandLine(lists.first);
     static int qtArgumentCount = 1;
     QApplication app(qtArgumentCount, argv);
     // The name is also the X11 window class, which the desktop entry's StartupWMClass names; the
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(DesktopIdentity::id());
 
     frmMain window;
+    window.setListsGiven(lists.with);
     if (!window.Form_Load())
         return 0;
     return QApplication::exec();

@@ -113,6 +113,21 @@ QString encodingsValue(const QList<KeptEncoding> &kept, const QStringList &paths
 
 } // namespace
 
+QString joinPaths(const QStringList &paths)
+{
+    return encoded(paths);
+}
+
+QStringList splitPaths(const QString &value)
+{
+    QStringList paths;
+    for (const QStringView part : QStringView(value).split(Separator)) {
+        if (const QString path = trimBlanks(decoded(part)); !path.isEmpty())
+            paths.append(path);
+    }
+    return paths;
+}
+
 QString normalized(const QString &path)
 {
     const QString trimmed = trimBlanks(path);

@@ -20,6 +20,11 @@ namespace RecentFiles {
 
 inline constexpr int MaxCount = 8;
 
+// Paths as one value of the settings file: separated by "|", each "%" written "%25" and each "|"
+// "%7C"; and back, blank paths left out.
+QString joinPaths(const QStringList &paths);
+QStringList splitPaths(const QString &value);
+
 // The path as the list keeps it; empty for a blank path.
 QString normalized(const QString &path);
 

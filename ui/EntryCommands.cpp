@@ -98,6 +98,12 @@ void EntryCommands::addPanes()
     });
 }
 
+void EntryCommands::setListItemCommand(QAction *action, std::function<void(qsizetype)> chooseItem)
+{
+    m_listItemAction = action;
+    m_chooseListItem = std::move(chooseItem);
+}
+
 void EntryCommands::setClock(std::function<LocalClock()> clock)
 {
     m_clock = clock ? std::move(clock) : &LocalClock::system;
@@ -226,10 +232,16 @@ void EntryCommands::showContextMenu(qsizetype item, const QPoint &globalPosition
 {
     QMenu menu(&m_window);
     menu.setObjectName(menuName);
-    menu.addAction(m_copyAddress);
-    menu.addAction(m_copyLine);
-    if (binkpHostOf(item))
-        menu.addAction(m_copyBinkpHost);
+    if (m_listItemAction && m_window.document().store().isListItem(item)) {
+        // A list's own item stands for no entry: it has its list's commands only.
+        m_chooseListItem(item);
+        menu.addAction(m_listItemAction);
+    } else {
+        menu.addAction(m_copyAddress);
+        menu.addAction(m_copyLine);
+        if (binkpHostOf(item))
+            menu.addAction(m_copyBinkpHost);
+    }
     m_menuItem = item;
     menu.exec(globalPosition);
     m_menuItem.reset();

@@ -41,6 +41,10 @@ public:
     QMenu *viewMenu() const { return m_viewMenu; }
     FindResultsPane *findResultsPane() const { return m_findResults; }
 
+    // `action` joins the context menus of the items that stand for a whole list; `chooseItem`
+    // is told the item first.
+    void setListItemCommand(QAction *action, std::function<void(qsizetype item)> chooseItem);
+
     void updateActionState(const CommandState &state) override;
     void restoreState() override;
     void saveState() const override;
@@ -75,4 +79,6 @@ private:
     QAction *m_copyAddress = nullptr;
     QAction *m_copyLine = nullptr;
     QAction *m_copyBinkpHost = nullptr;
+    QAction *m_listItemAction = nullptr;
+    std::function<void(qsizetype)> m_chooseListItem;
 };

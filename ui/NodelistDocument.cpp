@@ -1,12 +1,15 @@
 #include "NodelistDocument.h"
 
+#include "ListSettings.h"
 #include "Nodediff.h"
 #include "NodelistLoader.h"
 #include "OpenedList.h"
+#include "Platform.h"
 #include "modCommonFunctions.h"
 #include "modVelmora.h"
 
 #include <QCoreApplication>
+#include <QInputDialog>
 #include <QTimer>
 
 #include <memory>
@@ -51,6 +54,10 @@ void NodelistDocument::load()
     // may be applied to.
     if (handOnNodediff())
         return;
+    // A list chosen in place of the first (File > Open..., a recent file, a drop) replaces every
+    // list open; a reload reads them all again.
+    if (m_path != m_origin.path())
+        m_added.clear();
     setLoading(true);
     clear();
     // Recorded before the file is looked for: a path that names no file is the last list too.
@@ -84,7 +91,9 @@ void NodelistDocument::load()
     QCoreApplication::processEvents();
 
     setPhase(Phase::Building);
-    std::optional<NodeStore> tree = buildNodeStore(std::move(*content), m_stationOptions, m_origin.encoding());
+    std::optional<NodeStore> tree = loadWithAddedLists(std::move(*content));
+    if (!tree && !isLoading())
+        return; // ended by loadWithAddedLists
     m_search.restart();
     if (!tree) {
         // Memory ran out: nothing of the list stays, and the window goes on without it.
@@ -100,6 +109,131 @@ void NodelistDocument::load()
     setLoading(false);
     setPhase(Phase::Loaded);
     watchFile();
+}
+
+std::vector<ListToLoad> NodelistDocument::openAddedLists()
+{
+    std::vector<ListToLoad> lists;
+    for (auto added = m_added.begin(); added != m_added.end();) {
+        std::optional<FileContent> content;
+        if (FileExists(added->path))
+            content = added->origin.open(m_dialogParent, added->path);
+        if (content && isNodediff(content->bytes())) {
+            Platform::showMessageBox(m_dialogParent,
+                                     {QStringLiteral("nodediffAddedBox"), QStringLiteral("Add List"),
+                                      added->origin.displayName(added->path)
+                                          + QStringLiteral("\n\nThis is a NODEDIFF, not a list: it "
+                                                           "is not added beside the list open."),
+                                      QMessageBox::Warning});
+            content.reset();
+        }
+        if (!content) {
+            added = m_added.erase(added);
+            continue;
+        }
+        // Every later load reads the same list: the same member, the same encoding.
+        added->origin.reloadNextOpen();
+        lists.push_back(
+            {std::move(*content), added->origin.encoding(), added->origin.displayName(added->path), m_defaultZone});
+        ++added;
+    }
+    return lists;
+}
+
+std::optional<NodeStore> NodelistDocument::loadWithAddedLists(FileContent content)
+{
+    std::vector<ListToLoad> lists;
+    lists.push_back({std::move(content), m_origin.encoding(), displayName(), m_defaultZone});
+    for (ListToLoad &added : openAddedLists())
+        lists.push_back(std::move(added));
+    LoadedTree loaded = loadLists(std::move(lists), m_stationOptions);
+    if (loaded.tree || loaded.error.isEmpty())
+        return std::move(loaded.tree);
+
+    const qsizetype failed = loaded.failedList;
+    const QString name = failed == 0 ? displayName()
+                                     : m_added[size_t(failed - 1)].origin.displayName(m_added[size_t(failed - 1)].path);
+    // A pointlist whose bosses lack a zone that only the user can give: a refused one has none.
+    std::optional<qint32> zone;
+    if (loaded.kind != PointlistKind::Nodelist)
+        zone = askDefaultZone(name + QStringLiteral("\n\n") + loaded.error);
+    else
+        Platform::showMessageBox(m_dialogParent,
+                                 {QStringLiteral("listRefusedBox"), QStringLiteral("Open Nodelist"),
+                                  name + QStringLiteral("\n\n") + loaded.error, QMessageBox::Warning});
+    if (zone) {
+        m_defaultZone = zone;
+        ListSettings::saveDefaultZone(*zone);
+    } else if (failed > 0) {
+        m_added.erase(m_added.begin() + failed - 1);
+    } else {
+        endLoadWithoutList(true);
+        return std::nullopt;
+    }
+    // The lists that are left, or all of them with the zone now known, read again as they were.
+    endLoadWithoutList(false);
+    reload();
+    return std::nullopt;
+}
+
+std::optional<qint32> NodelistDocument::askDefaultZone(const QString &why)
+{
+    QInputDialog dialog(m_dialogParent);
+    dialog.setObjectName(QStringLiteral("defaultZoneDialog"));
+    dialog.setWindowTitle(QStringLiteral("Default Zone"));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(1, 32767);
+    dialog.setIntValue(2);
+    dialog.setLabelText(why
+                        + QStringLiteral("\n\nWhich zone do the bosses written without one stand in? The zone is kept "
+                                         "for every pointlist that needs one."));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.intValue();
+}
+
+bool NodelistDocument::addLists(const QStringList &paths)
+{
+    if (m_busy || m_loading || !hasList())
+        return false;
+    const size_t before = m_added.size();
+    for (const QString &path : paths) {
+        if (FileExists(trimBlanks(path)))
+            m_added.push_back({trimBlanks(path), ListOrigin()});
+    }
+    if (m_added.size() == before)
+        return false;
+    const size_t count = m_added.size();
+    reload();
+    return m_added.size() == count;
+}
+
+QStringList NodelistDocument::addedPaths() const
+{
+    QStringList paths;
+    for (const AddedList &added : m_added)
+        paths.append(added.path);
+    return paths;
+}
+
+void NodelistDocument::closeList(qsizetype list)
+{
+    if (m_busy || m_loading || list < 0 || list > qsizetype(m_added.size()))
+        return;
+    if (m_added.empty()) {
+        close();
+        return;
+    }
+    if (list == 0) {
+        // The next list takes the first's place, read as it was.
+        AddedList next = std::move(m_added.front());
+        m_added.erase(m_added.begin());
+        m_path = next.path;
+        m_origin = std::move(next.origin);
+    } else {
+        m_added.erase(m_added.begin() + list - 1);
+    }
+    reload();
 }
 
 void NodelistDocument::watchFile()
@@ -123,6 +257,7 @@ void NodelistDocument::endLoadWithoutList(bool forgetPath)
     if (forgetPath) {
         // Refused, or no member chosen: the window is as it is without a file.
         m_path.clear();
+        m_added.clear();
         Q_EMIT pathTaken(m_path);
         m_search.restart();
     }
@@ -176,6 +311,7 @@ void NodelistDocument::showListInMemory(const QByteArray &bytes, const QString &
 
 void NodelistDocument::close()
 {
+    m_added.clear();
     clear();
     m_path.clear();
     modVelmora::SaveLastPath(QString());

@@ -3,19 +3,30 @@
 #include "FileNameBytes.h"
 #include "ListOrigin.h"
 #include "NodeStore.h"
+#include "NodelistLoader.h"
 #include "NodelistRecord.h"
 #include "SearchSession.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
 
 class QWidget;
 
-// The list open in the main window, and everything that belongs to it: the path of the list to
-// load or on display (the design's CurrentPath), where its bytes come from (a file, a member of an
-// archive, a list a NODEDIFF made in memory), the tree and line table, the Busy flag, the search
-// session with its ContinueSearch, and a count of the lists shown and cleared.
+// The lists open in the main window, and everything that belongs to them: the path of the first
+// list to load or on display (the design's CurrentPath), where its bytes come from (a file, a
+// member of an archive, a list a NODEDIFF made in memory), the lists added beside it, the tree and
+// line tables of all of them, the Busy flag, the search session with its ContinueSearch, and a
+// count of the lists shown and cleared.
+//
+// One list shows as the design has it. The lists added beside the first (File > Add List...) are
+// loaded with it into one tree (loadLists): each list's item at the top, the points of a pointlist
+// under their bosses. Every load reads them all again, each from the same member and in the same
+// encoding, so that the tree, the search and every pane see one store.
 //
 // Open, reload and close are one path each. Each sets the state and says what changed: the phase
 // of the list (what the window's captions, tree and pointer show), the state the commands derive
@@ -92,14 +103,29 @@ public:
     // Opens the file at `path` as File > Open does with a chosen file: nothing while a load runs,
     // or when the path names no file. Answers whether it was loaded.
     bool open(const QString &path);
+    // Adds the lists at `paths` beside those open, as File > Add List... does with the files
+    // chosen, and loads them all. Nothing while a load runs or when no list is open; a path that
+    // names no file is passed over, and a list that cannot be loaded is left out again (with a
+    // message, unless the user cancelled). Answers whether every list added stayed.
+    bool addLists(const QStringList &paths);
+    // The paths of the lists added beside the first, in order.
+    QStringList addedPaths() const;
+    // Closes the list `list` of those open (0 the first), and loads the others; the first list left
+    // takes the first's place. Closing the only list is close().
+    void closeList(qsizetype list);
+    // The default zone of bosses written without one: asked for once when a pointlist needs it,
+    // then kept (the settings' DefaultZone).
+    void setDefaultZone(std::optional<qint32> zone) { m_defaultZone = zone; }
+
     // Loads the list on display again, as it was read: the same member of an archive, the same
-    // list made in memory, the same encoding.
+    // list made in memory, the same encoding; the lists beside it too.
     void reload();
     // The same, reading the list as `encoding` chooses (File > Reopen with Encoding).
     void reopen(TextCodec::Choice encoding);
     // Shows `bytes`, a list a NODEDIFF made from the list on display, under the name `name`.
     void showListInMemory(const QByteArray &bytes, const QString &name);
-    // Empties the tree, forgets the path and records that no list is open (File > Close).
+    // Empties the tree, forgets the path and the lists beside it and records that no list is open
+    // (File > Close).
     void close();
     // Empties the line table and the tree (the design's ClearNodelistTree). The path, Busy, the
     // search and the commands' state stay as they are.
@@ -133,10 +159,28 @@ private:
     void watchFile();
     // Says fileChanged() when the file changed and it has not been said for this load.
     void lookForChange();
+    // The content of the lists beside the first, each as it was read before; a list that cannot be
+    // opened any more is left out.
+    std::vector<ListToLoad> openAddedLists();
+    // Loads the first list's `content` with the lists beside it. On a pointlist that needs a default
+    // zone, asks for it once and loads again; a list refused is left out with a message (the first
+    // ends the load without a list). Nothing when the load ends another way.
+    std::optional<NodeStore> loadWithAddedLists(FileContent content);
+    // Asks for the default zone, after `why`; nothing when the user declines.
+    std::optional<qint32> askDefaultZone(const QString &why);
+
+    // A list added beside the first: its path and where its bytes come from.
+    struct AddedList
+    {
+        QString path;
+        ListOrigin origin;
+    };
 
     QWidget *m_dialogParent;
     QString m_path;
     ListOrigin m_origin;
+    std::vector<AddedList> m_added;
+    std::optional<qint32> m_defaultZone;
     NodeStore m_store;
     SearchSession m_search;
     QFileSystemWatcher m_fileWatcher;

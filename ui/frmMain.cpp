@@ -10,10 +10,10 @@
 #include "ErrorLog.h"
 #include "FormDesign.h"
 #include "HistoryCommands.h"
+#include "ListCommands.h"
 #include "NodeDetails.h"
 #include "NodeTreeModel.h"
 #include "NodeTreeView.h"
-#include "OpenLists.h"
 #include "PlainToolTip.h"
 #include "Platform.h"
 #include "PublishedListCommands.h"
@@ -78,7 +78,7 @@ QString asTitleText(const QString &text)
 
 frmMain::frmMain(QWidget *parent)
     : QMainWindow(parent)
-    , m_lists(new OpenLists(this, this))
+    , m_document(new NodelistDocument(this, this))
     , m_model(new NodeTreeModel(this))
     , m_placement(designPlacement())
 {
@@ -109,10 +109,13 @@ void frmMain::addControllers()
     auto *desktop = new DesktopCommands(*this, this);
     auto *publishedLists = new PublishedListCommands(*this, this);
     auto *entries = new EntryCommands(*this, desktop->editMenu(), this);
+    auto *lists = new ListCommands(*this, this);
+    entries->setListItemCommand(lists->closeListAction(), [lists](qsizetype item) { lists->setMenuItem(item); });
     auto *changes = new ChangeCommands(*this, *publishedLists, *entries, this);
     m_controllers = {desktop,
                      publishedLists,
                      entries,
+                     lists,
                      changes,
                      new HistoryCommands(*this, desktop->editMenu(), entries->viewMenu(), changes->pane(), this),
                      new WindowGeometry(*this, this)};
@@ -120,7 +123,7 @@ void frmMain::addControllers()
 
 NodelistDocument &frmMain::document() const
 {
-    return m_lists->first();
+    return *m_document;
 }
 
 void frmMain::createControls()
@@ -279,10 +282,12 @@ bool frmMain::Form_Load()
 
     // Taken against the folder the program starts in: the path is stored and watched whole.
     const QString pathGiven = absolutePath(trimBlanks(commandLine()));
+    QStringList listsBeside = m_listsGiven;
     if (FileExists(pathGiven)) {
         document().setPath(pathGiven);
         LoadNodelist();
     } else if (m_options.LoadLastOnStartup) {
+        listsBeside = ListCommands::keptLists();
         document().setPath(modVelmora::GetLastPath());
         if (FileExists(document().path())) {
             LoadNodelist();
@@ -293,6 +298,9 @@ bool frmMain::Form_Load()
         }
     }
     document().setBusy(false);
+    // The lists beside the first, once it is there: given with it, or open at the last exit.
+    if (!listsBeside.isEmpty())
+        document().addLists(listsBeside);
     return true;
 }
 

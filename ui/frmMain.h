@@ -5,13 +5,13 @@
 #include "modVelmora.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <array>
 #include <vector>
 
 class NodeTreeModel;
 class NodeTreeView;
-class OpenLists;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -37,6 +37,9 @@ public:
     // nodelist named on the command line or, when asked for, the last one. Returns false when the
     // program is to end at once (after the version box).
     bool Form_Load();
+    // The lists the command line opens beside the first (velmora FILE --with LIST...), before
+    // Form_Load.
+    void setListsGiven(const QStringList &paths) { m_listsGiven = paths; }
 
     // Loads the file named by the document's path into the line table and the tree.
     void LoadNodelist();
@@ -57,6 +60,7 @@ public:
     // The File menu; its items beyond the design go before the separator that sets Exit apart.
     QMenu *fileMenu() const { return mnuFile; }
     QAction *fileMenuExitSeparator() const { return mnuFileSeperator; }
+    QAction *fileMenuCloseItem() const { return mnuFileClose; }
     // Adds a menu to the menu bar, after those added before it and before Settings.
     void addMenu(QMenu *menu);
     NodeTreeView *tree() const { return Nodetree; }
@@ -116,7 +120,8 @@ private:
     void setBusyPointer(bool busy);
 
     modVelmora::AppOptions m_options;
-    OpenLists *m_lists = nullptr;
+    NodelistDocument *m_document = nullptr; // the lists open, a child of the window
+    QStringList m_listsGiven;
     NodeTreeModel *m_model = nullptr;
     MainWindowPlacement m_placement;
     std::vector<WindowController *> m_controllers;

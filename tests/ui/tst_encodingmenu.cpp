@@ -83,9 +83,9 @@ void TestEncodingMenu::placedAfterRecentFiles()
     QStringList names;
     for (const QAction *action : m_main.child<QMenu>("mnuFile")->actions())
         names.append(action->menu() ? action->menu()->objectName() : action->objectName());
-    QCOMPARE(names.mid(0, 5),
-             (QStringList{u"mnuFileOpen"_s, u"mnuFileClose"_s, u"mnuFileRecent"_s, u"mnuFileReopenEncoding"_s,
-                          u"mnuFilePublishedSeparator"_s}));
+    QCOMPARE(names.mid(0, 7),
+             (QStringList{u"mnuFileOpen"_s, u"mnuFileAddList"_s, u"mnuFileClose"_s, u"mnuFileLists"_s,
+                          u"mnuFileRecent"_s, u"mnuFileReopenEncoding"_s, u"mnuFilePublishedSeparator"_s}));
     auto *menu = m_main.child<QMenu>("mnuFileReopenEncoding");
     QCOMPARE(menu->title(), u"Reopen with E&ncoding"_s);
     QStringList texts;

@@ -136,7 +136,8 @@ void TestMainWindow::menusAsDesigned()
 
     const QList<std::pair<const char *, QStringList>> items
         = {{"mnuFile",
-            {u"mnuFileOpen &Open..."_s, u"mnuFileClose &Close"_s, u"mnuFileRecent &Recent Files"_s,
+            {u"mnuFileOpen &Open..."_s, u"mnuFileAddList Add Lis&t..."_s, u"mnuFileClose &Close"_s,
+             u"mnuFileLists Li&sts"_s, u"mnuFileRecent &Recent Files"_s,
              u"mnuFileReopenEncoding Reopen with E&ncoding"_s, u"mnuFilePublishedSeparator "_s,
              u"mnuFileSaveAs Save &As..."_s, u"mnuFileApplyNodediff Apply Node&diff..."_s,
              u"mnuFileCompareWith Compare &With..."_s, u"mnuFileListInformation List &Information..."_s,
@@ -149,9 +150,11 @@ void TestMainWindow::menusAsDesigned()
         QStringList shown;
         for (QAction *action : m_main.child<QMenu>(menu)->actions()) {
             shown.append((action->menu() ? action->menu()->objectName() : action->objectName()) + u' ' + action->text());
-            // Every item is enabled but these: File > Recent Files, File > Reopen with Encoding and
-            // the commands on the open list wait for a list (Export Results for results).
-            static const QStringList waiting = {u"mnuFileSaveAs"_s, u"mnuFileApplyNodediff"_s, u"mnuFileCompareWith"_s,
+            // Every item is enabled but these: File > Lists, Recent Files and Reopen with Encoding and
+            // the commands on the open list, Add List among them, wait for a list (Export Results for
+            // results).
+            static const QStringList waiting = {u"mnuFileAddList"_s,         u"mnuFileSaveAs"_s,
+                                                u"mnuFileApplyNodediff"_s,   u"mnuFileCompareWith"_s,
                                                 u"mnuFileListInformation"_s, u"mnuFileExportResults"_s};
             QCOMPARE(action->isEnabled(), !action->menu() && !waiting.contains(action->objectName()));
         }

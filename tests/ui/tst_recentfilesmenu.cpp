@@ -79,11 +79,11 @@ void TestRecentFilesMenu::placedAfterCloseBeforeExit()
     for (const QAction *action : m_main.child<QMenu>("mnuFile")->actions())
         names.append(action->menu() ? action->menu()->objectName() : action->objectName());
     QCOMPARE(names,
-             (QStringList{u"mnuFileOpen"_s, u"mnuFileClose"_s, u"mnuFileRecent"_s, u"mnuFileReopenEncoding"_s,
-                          u"mnuFilePublishedSeparator"_s, u"mnuFileSaveAs"_s, u"mnuFileApplyNodediff"_s,
-                          u"mnuFileCompareWith"_s, u"mnuFileListInformation"_s, u"mnuFileExportResults"_s,
-                          u"mnuFileHistorySeparator"_s, u"mnuFileImportLists"_s, u"mnuFileImportFolder"_s,
-                          u"mnuFileSeperator"_s, u"mnuFileExit"_s}));
+             (QStringList{u"mnuFileOpen"_s, u"mnuFileAddList"_s, u"mnuFileClose"_s, u"mnuFileLists"_s,
+                          u"mnuFileRecent"_s, u"mnuFileReopenEncoding"_s, u"mnuFilePublishedSeparator"_s,
+                          u"mnuFileSaveAs"_s, u"mnuFileApplyNodediff"_s, u"mnuFileCompareWith"_s,
+                          u"mnuFileListInformation"_s, u"mnuFileExportResults"_s, u"mnuFileHistorySeparator"_s,
+                          u"mnuFileImportLists"_s, u"mnuFileImportFolder"_s, u"mnuFileSeperator"_s, u"mnuFileExit"_s}));
     QCOMPARE(recentMenu()->title(), u"&Recent Files"_s);
     // Nothing opened yet: greyed out.
     QCOMPARE(recentItems(), QStringList());

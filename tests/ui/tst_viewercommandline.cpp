@@ -18,8 +18,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("begins"); // empty: no answer, the window opens
 
         // clang-format off
-        QTest::newRow("help") << QStringList{u"--help"_s} << "usage: velmora [NODELIST]\n";
-        QTest::newRow("help, short") << QStringList{u"-h"_s} << "usage: velmora [NODELIST]\n";
+        QTest::newRow("help") << QStringList{u"--help"_s} << "usage: velmora [NODELIST [--with LIST]...]\n";
+        QTest::newRow("help, short") << QStringList{u"-h"_s} << "usage: velmora [NODELIST [--with LIST]...]\n";
         QTest::newRow("version") << QStringList{u"--version"_s} << "Velmora 1.4.100101\n";
         QTest::newRow("nothing") << QStringList{} << "";
         QTest::newRow("a nodelist") << QStringList{u"NODELIST.123"_s} << "";

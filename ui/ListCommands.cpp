@@ -1,0 +1,93 @@
+#include "ListCommands.h"
+
+#include "ListSettings.h"
+#include "Platform.h"
+#include "frmMain.h"
+#include "modVelmora.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+
+ListCommands::ListCommands(frmMain &window, QObject *parent)
+    : WindowController(parent)
+    , m_window(window)
+{
+    QMenu *fileMenu = window.fileMenu();
+    // Beside the design's Open and Close, which it resembles.
+    m_addList = new QAction(u"Add Lis&t..."_s, fileMenu);
+    m_addList->setObjectName(u"mnuFileAddList"_s);
+    connect(m_addList, &QAction::triggered, this, &ListCommands::addList);
+    fileMenu->insertAction(window.fileMenuCloseItem(), m_addList);
+
+    m_lists = new QMenu(u"Li&sts"_s, fileMenu);
+    m_lists->setObjectName(u"mnuFileLists"_s);
+    const QList<QAction *> fileItems = fileMenu->actions();
+    fileMenu->insertMenu(fileItems.value(fileItems.indexOf(window.fileMenuCloseItem()) + 1), m_lists);
+    connect(fileMenu, &QMenu::aboutToShow, this, &ListCommands::fillListsMenu);
+
+    m_closeList = new QAction(u"Close &List"_s, this);
+    m_closeList->setObjectName(u"mnuCloseList"_s);
+    connect(m_closeList, &QAction::triggered, this, &ListCommands::closeMenuItemList);
+
+    connect(&window.document(), &NodelistDocument::phaseChanged, this, &ListCommands::fillListsMenu);
+}
+
+void ListCommands::updateActionState(const CommandState &state)
+{
+    m_fileCommands = state.fileCommands;
+    m_addList->setEnabled(state.fileCommands && state.listRead);
+    m_closeList->setEnabled(state.fileCommands);
+    fillListsMenu();
+}
+
+void ListCommands::restoreState()
+{
+    m_window.document().setDefaultZone(ListSettings::defaultZone());
+}
+
+void ListCommands::saveState() const
+{
+    const NodelistDocument &lists = m_window.document();
+    ListSettings::saveOpenLists(lists.hasList() && lists.isPathKept() ? lists.addedPaths() : QStringList());
+}
+
+QStringList ListCommands::keptLists()
+{
+    return ListSettings::openLists();
+}
+
+void ListCommands::addList()
+{
+    NodelistDocument &lists = m_window.document();
+    const QStringList chosen = Platform::getOpenFileNames(&m_window,
+                                                          {u"Add List"_s, QFileInfo(lists.path()).absolutePath(),
+                                                           false});
+    if (!chosen.isEmpty())
+        lists.addLists(chosen);
+}
+
+void ListCommands::fillListsMenu()
+{
+    m_lists->clear();
+    const NodelistDocument &lists = m_window.document();
+    const NodeStore &store = lists.store();
+    // With one list, File > Close closes it.
+    if (store.listCount() > 1) {
+        for (qsizetype list = 0; list < store.listCount(); ++list) {
+            QAction *item = m_lists->addAction(u"Close "_s + store.listName(list).replace(u'&', u"&&"_s));
+            item->setObjectName(u"mnuFileListsClose%1"_s.arg(list + 1));
+            connect(item, &QAction::triggered, this, [this, list] { m_window.document().closeList(list); });
+        }
+    }
+    m_lists->menuAction()->setEnabled(m_fileCommands && !m_lists->isEmpty());
+}
+
+void ListCommands::closeMenuItemList()
+{
+    NodelistDocument &lists = m_window.document();
+    if (m_menuItem >= 0 && m_menuItem < lists.store().count())
+        lists.closeList(lists.store().listOf(m_menuItem));
+}

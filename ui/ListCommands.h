@@ -1,0 +1,46 @@
+#pragma once
+
+#include "WindowController.h"
+
+#include <QStringList>
+
+class QAction;
+class QMenu;
+class frmMain;
+
+// Several lists open at once: File > Add List... opens lists beside those open, File > Lists
+// closes one of them, and so does Close List on a list's own item in the tree. The lists beside
+// the first are kept for the next start (OpenLists), as LastPath keeps the first, and so is the
+// default zone of pointlists whose bosses lack one.
+class ListCommands : public WindowController
+{
+    Q_OBJECT
+
+public:
+    ListCommands(frmMain &window, QObject *parent);
+
+    void updateActionState(const CommandState &state) override;
+    void restoreState() override;
+    void saveState() const override;
+
+    // Close List, for the tree's context menu on a list's own item.
+    QAction *closeListAction() const { return m_closeList; }
+    // Chooses the item whose list Close List closes.
+    void setMenuItem(qsizetype item) { m_menuItem = item; }
+
+    // The lists the last run had open beside the first.
+    static QStringList keptLists();
+
+private:
+    void addList();
+    // Fills File > Lists with one item for each list open.
+    void fillListsMenu();
+    void closeMenuItemList();
+
+    frmMain &m_window;
+    QAction *m_addList = nullptr;
+    QMenu *m_lists = nullptr;
+    QAction *m_closeList = nullptr;
+    qsizetype m_menuItem = -1;
+    bool m_fileCommands = true;
+};
