@@ -275,8 +275,8 @@ std::optional<NodeStore> treeOfLists(std::vector<OpenedList> opened, const VmrCo
     std::vector<ListToLoad> lists;
     for (size_t k = 0; k < opened.size(); ++k) {
         const QString file = line.listFile(qsizetype(k));
-        lists.push_back({std::move(opened[k].content), opened[k].encoding, QFileInfo(file).fileName(),
-                         line.zone(qsizetype(k))});
+        lists.push_back(
+            {std::move(opened[k].content), opened[k].encoding, QFileInfo(file).fileName(), line.zone(qsizetype(k))});
     }
     LoadedTree loaded = loadLists(std::move(lists), line.stations());
     if (loaded.tree)

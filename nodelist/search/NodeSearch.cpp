@@ -246,13 +246,13 @@ bool isSoughtAddress(const NodeAddress &address, const QString &network, const S
 {
     const Address &sought = *query.fullAddress;
     return address == NodeAddress{sought.zone, sought.net, sought.node, sought.point}
-        && (query.domain.isEmpty() || isDomainOfNetwork(query.domain, network));
+    && (query.domain.isEmpty() || isDomainOfNetwork(query.domain, network));
 }
 
 // The item after which the search goes on, in tree order: nothing when there is none to go on
 // after; the position before the first when the search starts at the top.
-std::optional<qsizetype> startPosition(const NodeStore &tree, const std::vector<qsizetype> &order,
-                                       bool continueSearch, qsizetype selectedItem)
+std::optional<qsizetype> startPosition(const NodeStore &tree, const std::vector<qsizetype> &order, bool continueSearch,
+                                       qsizetype selectedItem)
 {
     if (!continueSearch)
         return 0;
@@ -308,8 +308,9 @@ std::function<bool(qsizetype)> itemMatcher(const NodeStore &tree, const SearchQu
             const QByteArrayView trimmed = RecordFields(tree.record(item)).trimmed();
             if (trimmed.isEmpty())
                 return false;
-            return TextCodec::isAscii(trimmed) ? asciiMatcher->matches(trimmed)
-                                               : loweredLineMatches(tree.linesOf(item).decode(trimmed).toLower(), query);
+            return TextCodec::isAscii(trimmed)
+                ? asciiMatcher->matches(trimmed)
+                : loweredLineMatches(tree.linesOf(item).decode(trimmed).toLower(), query);
         };
     }
     case SearchQuery::Kind::Flag:

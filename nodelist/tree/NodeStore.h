@@ -115,7 +115,10 @@ public:
     // Whether the item stands for a point of a pointlist (addPoint).
     bool isPoint(qsizetype item) const { return size_t(item) < m_points.size() && m_points[size_t(item)]; }
     // The names nameList gave the list; empty when it gave none.
-    QString listName(qsizetype list) const { return size_t(list) < m_listNames.size() ? m_listNames[size_t(list)] : QString(); }
+    QString listName(qsizetype list) const
+    {
+        return size_t(list) < m_listNames.size() ? m_listNames[size_t(list)] : QString();
+    }
     QString listNetwork(qsizetype list) const
     {
         return size_t(list) < m_listNetworks.size() ? m_listNetworks[size_t(list)] : QString();

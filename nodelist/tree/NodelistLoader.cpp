@@ -1,9 +1,9 @@
 #include "NodelistLoader.h"
 
 #include "Ascii.h"
-#include "OpenListsBuilder.h"
 #include "NetZones.h"
 #include "NodelistHeader.h"
+#include "OpenListsBuilder.h"
 #include "PointlistReader.h"
 #include "RecordFields.h"
 
@@ -94,9 +94,8 @@ ReadList readList(ListToLoad &list, const StationOptions &options)
 {
     bool pointRecords = false;
     ReadList read;
-    read.tree = buildInOnePass(std::move(list.content), options, list.encoding, [&](QByteArrayView line) {
-        pointRecords = pointRecords || isPointlistRecord(line);
-    });
+    read.tree = buildInOnePass(std::move(list.content), options, list.encoding,
+                               [&](QByteArrayView line) { pointRecords = pointRecords || isPointlistRecord(line); });
     if (pointRecords)
         read.points = readPointlist(read.tree.lines());
     read.network = NodelistHeader::parse(read.tree.lines().text(1)).network;
@@ -172,7 +171,8 @@ LoadedTree loadLists(std::vector<ListToLoad> lists, const StationOptions &option
             const qsizetype nodelist = nodelistForZones(read, read[k].network);
             if (read[k].network.isEmpty() && nodelist >= 0)
                 read[k].network = read[size_t(nodelist)].network;
-            const NetZones nets = nodelist >= 0 ? NetZones::fromNodelist(read[size_t(nodelist)].tree.lines()) : NetZones();
+            const NetZones nets = nodelist >= 0 ? NetZones::fromNodelist(read[size_t(nodelist)].tree.lines())
+                                                : NetZones();
             if (points.resolveZones(nets, lists[k].defaultZone) > 0) {
                 loaded.kind = points.kind;
                 loaded.failedList = qsizetype(k);

@@ -36,8 +36,8 @@ QString fixture(const QString &name)
 // The FidoNet list, the fsxNet list (zone 21, as the FidoNet list has it too) and an R24 pointlist.
 QStringList threeLists()
 {
-    return {fixture(u"lists/fido.ndl"_s), u"--with"_s, fixture(u"lists/fsxnet.ndl"_s),
-            u"--with"_s, fixture(u"points/boss-zone.pnt"_s)};
+    return {fixture(u"lists/fido.ndl"_s), u"--with"_s, fixture(u"lists/fsxnet.ndl"_s), u"--with"_s,
+            fixture(u"points/boss-zone.pnt"_s)};
 }
 
 } // namespace
@@ -50,29 +50,30 @@ void TestVmrLists::treeOfSeveralLists()
     const VmrResult result = vmrInProcess(QStringList{u"tree"_s} + threeLists());
     QCOMPARE(result.err, QString());
     QCOMPARE(result.status, 0);
-    QCOMPARE(result.out, u"L1\t1\tFidoNet (fido.ndl)\n"
-                         "K2\t2\tZone 2 - Europe\n"
-                         "K3\t3\tHost 240 - Berlin Net\n"
-                         "K4\t4\t2188 - Berlin BBS\n"
-                         "K3:4\t5\t1 - Point One\n"
-                         "K3:5\t5\t2 - Point Two (Pvt)\n"
-                         "K5\t3\tHost 5020 - Moscow Net\n"
-                         "K6\t4\t1042 - Big BBS (Hub)\n"
-                         "K7\t2\tZone 21 - Far Zone\n"
-                         "K8\t3\tHost 1 - Far Net\n"
-                         "K9\t4\t100 - Fido Far BBS\n"
-                         "L2\t1\tfsxNet\n"
-                         "K2:2\t2\tZone 21 - fsxNet\n"
-                         "K2:3\t3\tHost 1 - fsxNet Hub\n"
-                         "K2:4\t4\t100 - Agency BBS\n"
-                         "K2:5\t4\t101 - Berlin Mirror\n"
-                         "L3\t1\tFidonet (boss-zone.pnt)\n"
-                         "L3:2\t2\tZone 2 (not from a nodelist)\n"
-                         "L3:2:240\t3\tHost 240 (not from a nodelist)\n"
-                         "K3:7\t4\t5000 (not from a nodelist)\n"
-                         "K3:8\t5\t3 - Point Three\n"
-                         "K3:9\t5\t4 - Point Four (Hold)\n"
-                         "K3:10\t5\t7 - Point Seven (Down)\n"_s);
+    QCOMPARE(result.out,
+             u"L1\t1\tFidoNet (fido.ndl)\n"
+             "K2\t2\tZone 2 - Europe\n"
+             "K3\t3\tHost 240 - Berlin Net\n"
+             "K4\t4\t2188 - Berlin BBS\n"
+             "K3:4\t5\t1 - Point One\n"
+             "K3:5\t5\t2 - Point Two (Pvt)\n"
+             "K5\t3\tHost 5020 - Moscow Net\n"
+             "K6\t4\t1042 - Big BBS (Hub)\n"
+             "K7\t2\tZone 21 - Far Zone\n"
+             "K8\t3\tHost 1 - Far Net\n"
+             "K9\t4\t100 - Fido Far BBS\n"
+             "L2\t1\tfsxNet\n"
+             "K2:2\t2\tZone 21 - fsxNet\n"
+             "K2:3\t3\tHost 1 - fsxNet Hub\n"
+             "K2:4\t4\t100 - Agency BBS\n"
+             "K2:5\t4\t101 - Berlin Mirror\n"
+             "L3\t1\tFidonet (boss-zone.pnt)\n"
+             "L3:2\t2\tZone 2 (not from a nodelist)\n"
+             "L3:2:240\t3\tHost 240 (not from a nodelist)\n"
+             "K3:7\t4\t5000 (not from a nodelist)\n"
+             "K3:8\t5\t3 - Point Three\n"
+             "K3:9\t5\t4 - Point Four (Hold)\n"
+             "K3:10\t5\t7 - Point Seven (Down)\n"_s);
 }
 
 // A pointlist named first still finds its bosses' zones in the nodelist added after it; --zone,
@@ -83,8 +84,9 @@ void TestVmrLists::pointlistFirst()
     const QString nodelist = fixture(u"lists/fido.ndl"_s);
     const VmrResult zoneless = vmrInProcess({u"tree"_s, pointlist, u"--with"_s, nodelist});
     QCOMPARE(zoneless.status, 1);
-    QCOMPARE(zoneless.err, u"vmr: %1: Line 7: the zone of net 9999 is unknown (boss 9999/1). --zone N gives the zone.\n"_s
-                               .arg(pointlist));
+    QCOMPARE(zoneless.err,
+             u"vmr: %1: Line 7: the zone of net 9999 is unknown (boss 9999/1). --zone N gives the zone.\n"_s.arg(
+                 pointlist));
 
     const VmrResult result = vmrInProcess({u"tree"_s, u"--with"_s, nodelist, u"--zone"_s, u"3"_s, pointlist});
     QCOMPARE(result.status, 0);
@@ -189,10 +191,10 @@ void TestVmrLists::withOnlyWhereTaken_data()
     QTest::newRow("diff") << QStringList{u"diff"_s, u"--with"_s, list, list, list} << u"diff takes no option --with"_s;
     QTest::newRow("history") << QStringList{u"history"_s, u"at"_s, u"--with"_s, list, u"2024-01-05"_s}
                              << u"history at takes no option --with"_s;
-    QTest::newRow("without its file") << QStringList{u"tree"_s, list, u"--with"_s} << u"--with needs a value: --with FILE"_s;
+    QTest::newRow("without its file") << QStringList{u"tree"_s, list, u"--with"_s}
+                                      << u"--with needs a value: --with FILE"_s;
     QTest::newRow("a per-list option twice for one list")
-        << QStringList{u"tree"_s, u"--with"_s, list, u"--zone=2"_s, u"--zone=3"_s, list}
-        << u"--zone is given twice"_s;
+        << QStringList{u"tree"_s, u"--with"_s, list, u"--zone=2"_s, u"--zone=3"_s, list} << u"--zone is given twice"_s;
 }
 
 void TestVmrLists::withOnlyWhereTaken()
