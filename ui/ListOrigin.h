@@ -31,6 +31,8 @@ public:
     // The next open() of the path open now reads the list it read before: the same member, or the
     // list made in memory, in the same encoding.
     void reloadNextOpen() { m_reload = true; }
+    // Whether the next open() reads the list it read before.
+    bool isReloadNext() const { return m_reload; }
     // The same, the list to be read as `encoding` chooses.
     void reopenWith(TextCodec::Choice encoding);
 

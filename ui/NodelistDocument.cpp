@@ -54,9 +54,9 @@ void NodelistDocument::load()
     // may be applied to.
     if (handOnNodediff())
         return;
-    // A list chosen in place of the first (File > Open..., a recent file, a drop) replaces every
-    // list open; a reload reads them all again.
-    if (m_path != m_origin.path())
+    // A list chosen (File > Open..., a recent file, a drop) replaces every list open, even when it
+    // is the first of them; a reload reads them all again.
+    if (!m_origin.isReloadNext())
         m_added.clear();
     setLoading(true);
     clear();

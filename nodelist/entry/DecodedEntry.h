@@ -144,6 +144,8 @@ struct EntryAvailability
 // no such level above the entry (a node of a region with no host, a node before the first hub).
 struct EntryRouting
 {
+    // The network of the entry's list (NodeStore::networkName), told only with several lists open.
+    std::optional<QString> network;
     std::optional<QString> zone;
     std::optional<QString> region;
     std::optional<QString> net; // the Host the entry belongs to

@@ -711,6 +711,8 @@ std::optional<DecodedEntry> EntryDecoder::decode(qsizetype item)
         entry.status.meaning = QString::fromLatin1(PointMeaning);
     }
     entry.routing = routingOf(item);
+    if (m_tree.listCount() > 1)
+        entry.routing.network = m_tree.networkName(m_tree.listOf(item));
 
     if (entry.routing.zone && !entry.availability.mailAlways) {
         const int zone = entry.routing.zone->section(u':', 0, 0).toInt();

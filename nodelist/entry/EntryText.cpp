@@ -92,11 +92,14 @@ std::vector<EntrySection> entrySections(const DecodedEntry &entry)
 
     const EntryRouting &routing = entry.routing;
     const QString none = QStringLiteral("none");
-    addSection(sections, QStringLiteral("Routing"),
-               {QStringLiteral("zone ") + routing.zone.value_or(none),
-                QStringLiteral("region ") + routing.region.value_or(none),
-                QStringLiteral("net ") + routing.net.value_or(none),
-                QStringLiteral("hub ") + routing.hub.value_or(none)});
+    QStringList routingLines;
+    if (routing.network)
+        routingLines.append(QStringLiteral("network ") + *routing.network);
+    routingLines += {QStringLiteral("zone ") + routing.zone.value_or(none),
+                     QStringLiteral("region ") + routing.region.value_or(none),
+                     QStringLiteral("net ") + routing.net.value_or(none),
+                     QStringLiteral("hub ") + routing.hub.value_or(none)};
+    addSection(sections, QStringLiteral("Routing"), routingLines);
     return sections;
 }
 

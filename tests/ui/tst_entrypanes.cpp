@@ -1,3 +1,4 @@
+#include "ContextMenu.h"
 #include "ElidingLabel.h"
 #include "EntryCommands.h"
 #include "EntryPane.h"
@@ -83,15 +84,6 @@ private:
     QModelIndex resultOfKey(const QString &key, int column = 0) const;
     // The lines of the Entry pane's section `heading`, without their indent.
     QStringList entrySection(const QString &heading) const;
-
-    struct OpenedMenu
-    {
-        QString name;
-        QStringList items;
-    };
-    // Opens `view`'s context menu on `index`, answers its object name and the names of its items,
-    // and triggers the one named `trigger` (none when empty).
-    OpenedMenu contextMenuOn(QAbstractItemView *view, const QModelIndex &index, const QString &trigger);
 
     MainWindowFixture m_main;
     QTreeView *m_tree = nullptr;
@@ -564,40 +556,6 @@ void TestEntryPanes::copyAddress()
     text->setFocus();
     QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboard->text(), u"hub.example.net:2323"_s);
-}
-
-TestEntryPanes::OpenedMenu TestEntryPanes::contextMenuOn(QAbstractItemView *view, const QModelIndex &index,
-                                                         const QString &trigger)
-{
-    view->scrollTo(index);
-    OpenedMenu opened;
-    QTimer poll;
-    QElapsedTimer waited;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu && !waited.hasExpired(5000))
-            return;
-        poll.stop();
-        if (!menu)
-            return;
-        opened.name = menu->objectName();
-        for (QAction *action : menu->actions()) {
-            opened.items.append(action->objectName());
-            if (action->objectName() == trigger)
-                action->trigger();
-        }
-        menu->close();
-    });
-    // The offscreen platform cannot raise a popup nor give it the keyboard, and says so.
-    if (QGuiApplication::platformName() == u"offscreen") {
-        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
-        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support grabbing the keyboard");
-    }
-    waited.start();
-    poll.start();
-    Q_EMIT view->customContextMenuRequested(view->visualRect(index).center());
-    return opened;
 }
 
 void TestEntryPanes::contextMenu_data()

@@ -1,0 +1,300 @@
+#include "ContextMenu.h"
+#include "EntryPane.h"
+#include "FindResultsModel.h"
+#include "FindResultsPane.h"
+#include "ListSettings.h"
+#include "MainWindowFixture.h"
+#include "MessageBoxRecorder.h"
+#include "ModalDriver.h"
+#include "NodeTreeModel.h"
+#include "Platform.h"
+#include "TestCase.h"
+
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+// Several lists open at once in the window: File > Add List..., File > Lists, Close List on a
+// list's item, File > Close; the searches across the lists; the lists and the default zone kept for
+// the next start.
+class TestListsWindow : public TestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+
+    void addAndCloseLists();
+    void closingTheFirstList();
+    void searchAcrossLists();
+    void listsKeptForTheNextStart();
+    void listsGivenOnTheCommandLine();
+    void defaultZoneAskedOnce();
+    void refusedListLeftOut();
+
+private:
+    void initTest() override;
+    // Copies the fixture `name` (under the test data) into the window's folder; answers its path.
+    QString fixture(const QString &name) const;
+    // Adds the lists at `paths` as File > Add List... does when they are chosen.
+    void addLists(const QStringList &paths);
+    // The texts of the tree's top-level items.
+    QStringList topLevelTexts() const;
+    QStringList listsMenuTexts() const;
+    QString selectedKey() const;
+    // Presses Search for `query`; answers the message boxes it showed.
+    QList<MessageBoxRecorder::Shown> search(const QString &query);
+
+    MainWindowFixture m_main;
+    QString m_fido;
+    QString m_fsxnet;
+    QString m_points;
+};
+
+QString TestListsWindow::fixture(const QString &name) const
+{
+    QFile file(QString::fromUtf8(VELMORA_TEST_DATA "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return m_main.folder().write(QFileInfo(name).fileName(), file.readAll());
+}
+
+void TestListsWindow::initTest()
+{
+    QVERIFY(m_main.start());
+    m_fido = fixture(u"lists/fido.ndl"_s);
+    m_fsxnet = fixture(u"lists/fsxnet.ndl"_s);
+    m_points = fixture(u"points/boss-zone.pnt"_s);
+    QVERIFY(m_main.load(m_fido));
+}
+
+void TestListsWindow::cleanup()
+{
+    Platform::setOpenFilesDialog({});
+    m_main.stop();
+}
+
+void TestListsWindow::addLists(const QStringList &paths)
+{
+    Platform::setOpenFilesDialog([paths](QWidget *, const Platform::OpenFilesRequest &request) {
+        return request.title == u"Add List"_s ? paths : QStringList();
+    });
+    m_main.trigger("mnuFileAddList");
+}
+
+QStringList TestListsWindow::topLevelTexts() const
+{
+    const QAbstractItemModel *model = m_main.child<QTreeView>("Nodetree")->model();
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, 0).data().toString());
+    return texts;
+}
+
+QStringList TestListsWindow::listsMenuTexts() const
+{
+    auto *menu = m_main.child<QMenu>("mnuFileLists");
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts.append(action->text());
+    return texts;
+}
+
+QString TestListsWindow::selectedKey() const
+{
+    const qsizetype item = m_main->selectedItem();
+    return item == NodeStore::NoItem ? QString() : m_main->document().store().key(item);
+}
+
+QList<MessageBoxRecorder::Shown> TestListsWindow::search(const QString &query)
+{
+    const MessageBoxRecorder boxes;
+    auto *box = m_main.child<QLineEdit>("AddressSearch");
+    if (box->text() != query)
+        box->setText(query);
+    m_main.child<QPushButton>("cmdSearch")->click();
+    return boxes.shown();
+}
+
+// Each list added gets an item at the top, named by its network; File > Lists and Close List on a
+// list's item close one; with one list left the tree is that list's alone; File > Close closes all.
+void TestListsWindow::addAndCloseLists()
+{
+    QCOMPARE(topLevelTexts(), (QStringList{u"Zone 2 - Europe"_s, u"Zone 21 - Far Zone"_s}));
+    QVERIFY(!m_main.child<QMenu>("mnuFileLists")->menuAction()->isEnabled());
+
+    addLists({m_fsxnet, m_points});
+    QCOMPARE(topLevelTexts(), (QStringList{u"FidoNet (fido.ndl)"_s, u"fsxNet"_s, u"Fidonet (boss-zone.pnt)"_s}));
+    QCOMPARE(m_main->document().addedPaths(), (QStringList{m_fsxnet, m_points}));
+    QCOMPARE(m_main->windowTitle(), u"Velmora - fido.ndl"_s);
+    QVERIFY(m_main.child<QMenu>("mnuFileLists")->menuAction()->isEnabled());
+    QCOMPARE(listsMenuTexts(),
+             (QStringList{u"Close FidoNet (fido.ndl)"_s, u"Close fsxNet"_s, u"Close Fidonet (boss-zone.pnt)"_s}));
+
+    m_main.trigger("mnuFileListsClose2");
+    QCOMPARE(topLevelTexts(), (QStringList{u"FidoNet (fido.ndl)"_s, u"Fidonet (boss-zone.pnt)"_s}));
+
+    // Close List, from the context menu of the pointlist's item.
+    const NodeStore &store = m_main->document().store();
+    auto *tree = m_main.child<QTreeView>("Nodetree");
+    const QModelIndex pointlistItem = tree->model()->index(1, 0);
+    QVERIFY(store.isListItem(qobject_cast<const NodeTreeModel *>(tree->model())->itemOfIndex(pointlistItem)));
+    const OpenedMenu opened = contextMenuOn(tree, pointlistItem, u"mnuCloseList"_s);
+    QCOMPARE(opened.name, u"NodetreeContextMenu"_s);
+    QCOMPARE(opened.items, QStringList{u"mnuCloseList"_s});
+    QCOMPARE(topLevelTexts(), (QStringList{u"Zone 2 - Europe"_s, u"Zone 21 - Far Zone"_s}));
+    QCOMPARE(m_main->document().addedPaths(), QStringList());
+
+    addLists({m_fsxnet});
+    QCOMPARE(topLevelTexts().size(), 2);
+    m_main.trigger("mnuFileClose");
+    QCOMPARE(m_main->document().store().count(), 0);
+    QCOMPARE(m_main->document().addedPaths(), QStringList());
+    // File > Open... afterwards opens one list, as ever.
+    QVERIFY(m_main.load(m_fsxnet));
+    QCOMPARE(topLevelTexts(), QStringList{u"Zone 21 - fsxNet"_s});
+}
+
+// Closing the first list makes the next one the first: its path is the window's.
+void TestListsWindow::closingTheFirstList()
+{
+    addLists({m_fsxnet});
+    m_main.trigger("mnuFileListsClose1");
+    QCOMPARE(m_main->document().path(), m_fsxnet);
+    QCOMPARE(m_main->windowTitle(), u"Velmora - fsxnet.ndl"_s);
+    QCOMPARE(topLevelTexts(), QStringList{u"Zone 21 - fsxNet"_s});
+}
+
+// Search and Continue go through the lists in tree order, a point's address and a domain count, and
+// Find All and the Entry pane tell each item's network.
+void TestListsWindow::searchAcrossLists()
+{
+    addLists({m_fsxnet, m_points});
+    m_main.child<QLineEdit>("AddressSearch")->setText(u"21:1/100"_s);
+    QVERIFY(search(u"21:1/100"_s).isEmpty());
+    QCOMPARE(selectedKey(), u"K9"_s);
+    QVERIFY(search(u"21:1/100"_s).isEmpty());
+    QCOMPARE(selectedKey(), u"K2:4"_s);
+    const QList<MessageBoxRecorder::Shown> last = search(u"21:1/100"_s);
+    QCOMPARE(last.size(), 1);
+    QCOMPARE(last.constFirst().request.text, u"Search found no more matches."_s);
+
+    QTest::mouseClick(m_main.child<QLineEdit>("AddressSearch"), Qt::LeftButton);
+    QVERIFY(search(u"21:1/100@fsxnet"_s).isEmpty());
+    QCOMPARE(selectedKey(), u"K2:4"_s);
+    QCOMPARE(m_main.child<QLabel>("FidoStation")->text(), u"Agency BBS"_s);
+    QTest::mouseClick(m_main.child<QLineEdit>("AddressSearch"), Qt::LeftButton);
+    QVERIFY(search(u"2:240/2188.2"_s).isEmpty());
+    QCOMPARE(selectedKey(), u"K3:5"_s);
+    QCOMPARE(m_main.child<QLabel>("FidoAddress")->text(), u"2:240/2188.2  (Pvt)"_s);
+
+    m_main.child<QLineEdit>("AddressSearch")->setText(u"anna_alpha"_s);
+    m_main.trigger("mnuEditFindAll");
+    const FindResultsModel *results = m_main.child<FindResultsPane>("FindResultsPane")->model();
+    QCOMPARE(results->columnCount(), int(FindResultsModel::ColumnCount));
+    QCOMPARE(results->headerData(FindResultsModel::Network, Qt::Horizontal).toString(), u"Network"_s);
+    QStringList rows;
+    for (int row = 0; row < results->rowCount(); ++row) {
+        rows.append(results->index(row, FindResultsModel::Address).data().toString() + u' '
+                    + results->index(row, FindResultsModel::Network).data().toString());
+    }
+    QCOMPARE(rows, (QStringList{u"2:240/2188 FidoNet"_s, u"2:240/2188.1 Fidonet"_s, u"21:1/101 fsxNet"_s}));
+
+    m_main.trigger("mnuViewEntryDetails");
+    m_main->showItem(m_main->document().store().itemOfKey(u"K2:5"_s));
+    const QStringList lines = m_main.child<EntryPane>("EntryPane")->text().split(u'\n');
+    const qsizetype routing = lines.indexOf(u"Routing"_s);
+    QVERIFY(routing >= 0);
+    QCOMPARE(lines.value(routing + 1), u"  network fsxNet"_s);
+}
+
+// The lists beside the first are kept at exit and open again with it at the next start.
+void TestListsWindow::listsKeptForTheNextStart()
+{
+    addLists({m_fsxnet, m_points});
+    m_main->close();
+    QCOMPARE(ListSettings::openLists(), (QStringList{m_fsxnet, m_points}));
+    QVERIFY(writeFile(modVelmora::settingsFilePath(),
+                      readFile(modVelmora::settingsFilePath()) + "LoadLastOnStartup=1\r\n"));
+
+    QVERIFY(m_main.restart());
+    QVERIFY(m_main->Form_Load());
+    QCOMPARE(topLevelTexts(), (QStringList{u"FidoNet (fido.ndl)"_s, u"fsxNet"_s, u"Fidonet (boss-zone.pnt)"_s}));
+
+    // Closed with one list, the next start opens one.
+    m_main.trigger("mnuFileListsClose3");
+    m_main.trigger("mnuFileListsClose2");
+    m_main->close();
+    QCOMPARE(ListSettings::openLists(), QStringList());
+}
+
+// velmora FILE --with LIST...: the lists given open beside the file given.
+void TestListsWindow::listsGivenOnTheCommandLine()
+{
+    QVERIFY(m_main.restart());
+    modCommonFunctions::setCommandLine({m_fsxnet});
+    m_main->setListsGiven({m_fido, m_main.folder().path() + u"/gone.ndl"_s});
+    QVERIFY(m_main->Form_Load());
+    QCOMPARE(topLevelTexts(), (QStringList{u"fsxNet"_s, u"FidoNet"_s}));
+    QCOMPARE(m_main->document().path(), m_fsxnet);
+}
+
+// A pointlist whose bosses lack a zone asks for the default zone once; the answer is kept, and a
+// refusal leaves the pointlist out.
+void TestListsWindow::defaultZoneAskedOnce()
+{
+    const QString zoneless = fixture(u"points/boss-nozone.pnt"_s);
+    QVERIFY(driveModal<QInputDialog>([&] { addLists({zoneless}); },
+                                     [](QInputDialog *dialog) {
+                                         QCOMPARE(dialog->objectName(), u"defaultZoneDialog"_s);
+                                         QVERIFY(dialog->labelText().contains(u"Line 7: the zone of net 9999"_s));
+                                         dialog->reject();
+                                     }));
+    QCOMPARE(m_main->document().addedPaths(), QStringList());
+    QCOMPARE(topLevelTexts(), (QStringList{u"Zone 2 - Europe"_s, u"Zone 21 - Far Zone"_s}));
+
+    QVERIFY(driveModal<QInputDialog>([&] { addLists({zoneless}); },
+                                     [](QInputDialog *dialog) {
+                                         dialog->setIntValue(3);
+                                         dialog->accept();
+                                     }));
+    QCOMPARE(m_main->document().addedPaths(), QStringList{zoneless});
+    QCOMPARE(ListSettings::defaultZone(), std::optional<qint32>(3));
+    const NodeStore &store = m_main->document().store();
+    // Net 240 stands in zone 2 in the FidoNet list; net 9999 in none, so in the zone given.
+    QVERIFY(store.itemOfKey(u"L2:2:240"_s) != NodeStore::NoItem);
+    QVERIFY(store.itemOfKey(u"L2:3:9999"_s) != NodeStore::NoItem);
+
+    // The next start knows the zone.
+    m_main->close();
+    QVERIFY(m_main.restart());
+    QVERIFY(!driveModal<QInputDialog>([&] { QVERIFY(m_main->Form_Load()); }, [](QInputDialog *) {},
+                                      std::chrono::milliseconds(300)));
+    QCOMPARE(m_main->document().addedPaths(), QStringList{zoneless});
+    // Opening the first list again opens it alone.
+    QVERIFY(m_main.load(m_fido));
+    QCOMPARE(m_main->document().addedPaths(), QStringList());
+}
+
+// A pointlist that mixes formats is refused with the line named; the lists open stay.
+void TestListsWindow::refusedListLeftOut()
+{
+    addLists({m_fsxnet});
+    const QString conflict = fixture(u"points/conflict.pnt"_s);
+    const MessageBoxRecorder boxes;
+    addLists({conflict});
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().constFirst().request.objectName, u"listRefusedBox"_s);
+    QVERIFY(boxes.shown().constFirst().request.text.startsWith(u"conflict.pnt\n\nLine 4: "_s));
+    QCOMPARE(m_main->document().addedPaths(), QStringList{m_fsxnet});
+    QCOMPARE(topLevelTexts(), (QStringList{u"FidoNet"_s, u"fsxNet"_s}));
+}
+
+VELMORA_TEST_MAIN(TestListsWindow)
+#include "tst_listswindow.moc"
