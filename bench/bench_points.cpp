@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Clock = BenchClock;
@@ -53,6 +55,47 @@ void BM_PointlistInTheLoadsPass(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PointlistInTheLoadsPass)->Unit(benchmark::kMillisecond);
+
+// The pointlist opened beside the nodelist, its points under their bosses, against the two files
+// loaded as plain lists, side by side in every iteration.
+void BM_PointlistBesideNodelistOverPlainLoads(benchmark::State &state)
+{
+    const QString nodelist = syntheticNodelistPath(NodelistRecords);
+    const QString pointlist = syntheticPointlistPath(NodelistRecords, Points);
+    Clock::duration plain{};
+    Clock::duration together{};
+    for (auto _ : state) {
+        timed(plain, [&] {
+            benchmark::DoNotOptimize(buildNodeStore(readNodelistFile(nodelist), {}));
+            benchmark::DoNotOptimize(buildNodeStore(readNodelistFile(pointlist), {}));
+        });
+        timed(together, [&] {
+            std::vector<ListToLoad> lists;
+            lists.push_back({readNodelistFile(nodelist), TextCodec::Choice::Automatic, u"NODELIST"_s, {}});
+            lists.push_back({readNodelistFile(pointlist), TextCodec::Choice::Automatic, u"POINTS"_s, {}});
+            benchmark::DoNotOptimize(loadLists(std::move(lists), {}));
+        });
+    }
+    state.counters["together/plain"] = double(together.count()) / double(plain.count());
+}
+BENCHMARK(BM_PointlistBesideNodelistOverPlainLoads)->Unit(benchmark::kMillisecond);
+
+// One nodelist as the window loads it now, telling a pointlist from its structure in the same
+// pass, against the plain load it made before.
+void BM_OneNodelistOverPlainLoad(benchmark::State &state)
+{
+    const QString nodelist = syntheticNodelistPath(NodelistRecords);
+    Clock::duration plain{};
+    Clock::duration loaded{};
+    for (auto _ : state) {
+        timed(plain, [&] { benchmark::DoNotOptimize(buildNodeStore(readNodelistFile(nodelist), {})); });
+        timed(loaded, [&] {
+            benchmark::DoNotOptimize(loadTree(readNodelistFile(nodelist), {}, TextCodec::Choice::Automatic, {}));
+        });
+    }
+    state.counters["loaded/plain"] = double(loaded.count()) / double(plain.count());
+}
+BENCHMARK(BM_OneNodelistOverPlainLoad)->Unit(benchmark::kMillisecond);
 
 void BM_NetZonesOfTheNodelist(benchmark::State &state)
 {

@@ -67,6 +67,8 @@ qsizetype NodeStore::addPoint(qsizetype parent, qsizetype list, qsizetype line)
 {
     const qsizetype item = addToList(parent, list, line, RecordClass::Node);
     if (item != NoItem) {
+        if (m_points.capacity() <= size_t(item))
+            m_points.reserve(std::max(m_items.capacity(), size_t(item) + 1));
         m_points.resize(size_t(item) + 1);
         m_points[size_t(item)] = true;
     }
@@ -117,6 +119,7 @@ void NodeStore::reserve(qsizetype items)
 {
     m_items.reserve(size_t(items));
     m_classes.reserve(size_t(items));
+    m_itemLists.reserve(size_t(items));
 }
 
 QString NodeStore::key(qsizetype item) const

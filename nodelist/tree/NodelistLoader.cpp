@@ -36,20 +36,24 @@ NodeStore buildNodeStore(std::shared_ptr<const LineTable> lines, const StationOp
 namespace {
 
 // The one pass of a load: the content's lines found, classified and added to the tree together;
-// `onOtherLine` sees each line that makes no item. Throws std::bad_alloc when memory runs out.
+// `onOtherLine` sees each line that makes no item, and answers whether the tree is still wanted:
+// once it says no, the lines are only found. Throws std::bad_alloc when memory runs out.
 template <typename OnOtherLine>
 NodeStore buildInOnePass(FileContent content, const StationOptions &options, TextCodec::Choice encoding,
                          OnOtherLine &&onOtherLine)
 {
     // Real nodelists have a record every 60 to 100 bytes.
     NodeStoreBuilder builder(options, content.size() / 64 + 16);
+    bool building = true;
     auto lines = std::make_shared<const LineTable>(
         LineTable::fromContent(std::move(content), encoding,
                                [&](const LineTable &table, qsizetype index, QByteArrayView line) {
+                                   if (!building)
+                                       return;
                                    if (const std::optional<RecordClass> recordClass = classifyRecord(line, table))
                                        builder.addRecord(index, *recordClass);
                                    else
-                                       onOtherLine(line);
+                                       building = onOtherLine(line);
                                }));
     return builder.finish(std::move(lines));
 }
@@ -59,7 +63,7 @@ NodeStore buildInOnePass(FileContent content, const StationOptions &options, Tex
 std::optional<NodeStore> buildNodeStore(FileContent content, const StationOptions &options, TextCodec::Choice encoding)
 {
     try {
-        return buildInOnePass(std::move(content), options, encoding, [](QByteArrayView) {});
+        return buildInOnePass(std::move(content), options, encoding, [](QByteArrayView) { return true; });
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }
@@ -67,14 +71,19 @@ std::optional<NodeStore> buildNodeStore(FileContent content, const StationOption
 
 namespace {
 
-// Whether a line that makes no item of a nodelist's tree is a Boss or Point record: only such
-// lines can make a pointlist of a file.
-bool isPointlistRecord(QByteArrayView line)
+// What a line that makes no item of a nodelist's tree says of a pointlist: only Boss and Point
+// records can make a pointlist of a file, and a Boss record makes one of the Boss family (or a
+// file refused for mixing formats), whose tree is made from its bosses and points alone.
+enum class PointlistSign { None, Point, Boss };
+
+PointlistSign pointlistSignOf(QByteArrayView line)
 {
     if (line.isEmpty() || line.front() == ';')
-        return false;
+        return PointlistSign::None;
     const QByteArrayView keyword = RecordFields::trimBlanks(RecordFields(line).field(1));
-    return Ascii::equalsCaseBlind(keyword, "boss") || Ascii::equalsCaseBlind(keyword, "point");
+    if (Ascii::equalsCaseBlind(keyword, "boss"))
+        return PointlistSign::Boss;
+    return Ascii::equalsCaseBlind(keyword, "point") ? PointlistSign::Point : PointlistSign::None;
 }
 
 } // namespace
@@ -94,11 +103,13 @@ ReadList readList(ListToLoad &list, const StationOptions &options)
 {
     bool pointRecords = false;
     ReadList read;
-    read.tree = buildInOnePass(std::move(list.content), options, list.encoding,
-                               [&](QByteArrayView line) { pointRecords = pointRecords || isPointlistRecord(line); });
+    read.tree = buildInOnePass(std::move(list.content), options, list.encoding, [&](QByteArrayView line) {
+        const PointlistSign sign = pointlistSignOf(line);
+        pointRecords = pointRecords || sign != PointlistSign::None;
+        return sign != PointlistSign::Boss;
+    });
     if (pointRecords)
         read.points = readPointlist(read.tree.lines());
-    read.network = NodelistHeader::parse(read.tree.lines().text(1)).network;
     return read;
 }
 
@@ -162,6 +173,11 @@ LoadedTree loadLists(std::vector<ListToLoad> lists, const StationOptions &option
         if (read.size() == 1 && !read.front().points.isPointlist()) {
             loaded.tree = std::move(read.front().tree);
             return loaded;
+        }
+        // Only lists open together are told apart by their networks.
+        if (read.size() > 1) {
+            for (ReadList &list : read)
+                list.network = NodelistHeader::parse(list.tree.lines().text(1)).network;
         }
         // The zones first: the nodelists' trees go to the builder after.
         for (size_t k = 0; k < read.size(); ++k) {

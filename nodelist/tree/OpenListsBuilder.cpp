@@ -46,6 +46,12 @@ public:
         : m_parts(parts)
         , m_store(parts.front().lines, options)
     {
+        // Every record at most once, and a boss with a zone and a net made for it.
+        qsizetype items = qsizetype(parts.size());
+        for (const Part &part : parts)
+            items += part.tree ? part.tree->count()
+                               : qsizetype(part.points.points.size() + 3 * part.points.bosses.size());
+        m_store.reserve(items);
         claimPoints();
     }
 
@@ -76,6 +82,12 @@ private:
     // the fewest points.
     void claimPoints()
     {
+        // A network with one pointlist has nothing to share: every point of it is kept.
+        QHash<QString, int> pointlistsOfNetwork;
+        for (const Part &part : m_parts) {
+            if (!part.tree)
+                ++pointlistsOfNetwork[part.network.toCaseFolded()];
+        }
         std::vector<size_t> order(m_parts.size());
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
@@ -85,8 +97,12 @@ private:
         QHash<QString, QSet<quint64>> claimed; // by network
         for (const size_t k : order) {
             const Pointlist &points = m_parts[k].points;
-            QSet<quint64> &taken = claimed[m_parts[k].network.toCaseFolded()];
             std::vector<bool> &kept = m_kept[k];
+            if (pointlistsOfNetwork.value(m_parts[k].network.toCaseFolded()) < 2) {
+                kept.assign(points.points.size(), true);
+                continue;
+            }
+            QSet<quint64> &taken = claimed[m_parts[k].network.toCaseFolded()];
             kept.reserve(points.points.size());
             for (const Pointlist::Point &point : points.points) {
                 const Pointlist::Boss &boss = points.bosses[point.boss];
@@ -104,6 +120,8 @@ private:
         const NodeStore &tree = *m_parts[k].tree;
         QHash<quint64, qint32> *nodes = nodesOfNetwork(m_parts[k].network);
         std::vector<qint32> copies(size_t(tree.count()));
+        if (nodes)
+            nodes->reserve(qsizetype(copies.size()));
         qint32 zone = 0;
         qint32 net = 0;
         for (qsizetype item = 0; item < tree.count(); ++item) {
@@ -128,7 +146,10 @@ private:
     QHash<quint64, qint32> *nodesOfNetwork(const QString &network)
     {
         const QString name = network.toCaseFolded();
-        if (m_nodesOfNetworks.contains(name))
+        const bool hasPointlist = std::any_of(m_parts.cbegin(), m_parts.cend(), [&name](const Part &part) {
+            return !part.tree && part.network.toCaseFolded() == name;
+        });
+        if (!hasPointlist || m_nodesOfNetworks.contains(name))
             return nullptr;
         return &m_nodesOfNetworks[name];
     }
