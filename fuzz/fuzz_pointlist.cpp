@@ -5,6 +5,7 @@
 //
 // Input: one byte, the default zone to resolve with; then the file.
 
+#include "FindAll.h"
 #include "FuzzInput.h"
 #include "LineTable.h"
 #include "NetZones.h"
@@ -14,6 +15,7 @@
 #include "Pointlist.h"
 #include "PointlistReader.h"
 #include "RecordFields.h"
+#include "SearchSession.h"
 
 #include <QByteArray>
 
@@ -158,6 +160,45 @@ void checkTree(const QByteArray &file, qint32 defaultZone)
     }
 }
 
+// The bytes opened beside a small FidoNet list, after it and before it: every item once in tree
+// order and found by its key, and the searches across the lists go through every item.
+void checkBesideANodelist(const QByteArray &file, qint32 defaultZone)
+{
+    static const QByteArray nodelist = ";A FidoNet Nodelist for Friday, January 5, 2024 -- Day number 005 : 00000\r\n"
+                                       "Zone,2,Europe,Paris,Zone_Two,-Unpublished-,300\r\n"
+                                       "Host,240,Berlin_Net,Berlin,Host_Berlin,-Unpublished-,300\r\n"
+                                       ",2188,Berlin_BBS,Berlin,Anna_Alpha,49-30-1,9600,CM\r\n";
+    const std::optional<qint32> zone = defaultZone == 0 ? std::nullopt : std::optional<qint32>(defaultZone);
+    for (const bool pointsFirst : {false, true}) {
+        std::vector<ListToLoad> lists;
+        lists.push_back(
+            {FileContent::fromBytes(nodelist), TextCodec::Choice::Automatic, QStringLiteral("NODELIST"), zone});
+        lists.push_back({FileContent::fromBytes(file), TextCodec::Choice::Automatic, QStringLiteral("POINTS"), zone});
+        if (pointsFirst)
+            std::swap(lists.front(), lists.back());
+        const LoadedTree loaded = loadLists(std::move(lists), StationOptions());
+        if (!loaded.tree)
+            continue;
+        const NodeStore &tree = *loaded.tree;
+        FUZZ_CHECK(tree.listCount() == 2);
+        const std::vector<qsizetype> order = tree.itemsInTreeOrder();
+        FUZZ_CHECK(order.size() == size_t(tree.count()));
+        std::vector<size_t> position(order.size());
+        for (size_t at = 0; at < order.size(); ++at) {
+            FUZZ_CHECK(tree.itemOfKey(tree.key(order[at])) == order[at]);
+            position[size_t(order[at])] = at;
+        }
+        for (const char *query : {"2:240/2188.1@fidonet", "in:2:240/2188", "berlin", "flag:CM"}) {
+            const FindAllResult found = findAll(tree, QString::fromLatin1(query));
+            FUZZ_CHECK(std::is_sorted(found.items.begin(), found.items.end(),
+                                      [&](qint32 a, qint32 b) { return position[size_t(a)] < position[size_t(b)]; }));
+        }
+        SearchSession session(&tree);
+        for (int press = 0; press < 4; ++press)
+            session.press(QStringLiteral("2:240/2188"));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -180,6 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkBossesAndPoints(lines, read);
     checkZones(lines, read, defaultZone);
     checkTree(file, defaultZone);
+    checkBesideANodelist(file, defaultZone);
 
     const NodelistInfo info = describeNodelist(lines);
     FUZZ_CHECK(info.kind == read.kind && info.kindRefusal == read.refusal);
