@@ -67,9 +67,9 @@ qsizetype NodeStore::addPoint(qsizetype parent, qsizetype list, qsizetype line)
 {
     const qsizetype item = addToList(parent, list, line, RecordClass::Node);
     if (item != NoItem) {
-        if (m_points.capacity() <= size_t(item))
-            m_points.reserve(std::max(m_items.capacity(), size_t(item) + 1));
-        m_points.resize(size_t(item) + 1);
+        // Grown to the room of the items at once, not a point at a time.
+        if (m_points.size() <= size_t(item))
+            m_points.resize(std::max(m_items.capacity(), size_t(item) + 1));
         m_points[size_t(item)] = true;
     }
     return item;

@@ -171,7 +171,7 @@ private:
     std::vector<QString> m_listNames;
     std::vector<QString> m_listNetworks;
     qint32 m_topLevelCount = 0;
-    std::vector<bool> m_points; // of each item up to the last point, whether it is one
+    std::vector<bool> m_points; // of each item, as far as room was made for them, whether it is a point
     QHash<qint32, MadeItem> m_made;
     QHash<QString, qint32> m_madeKeys;
 
