@@ -1,5 +1,6 @@
 #include "EntryCommands.h"
 
+#include "AddressResolver.h"
 #include "CsvTable.h"
 #include "EntryPane.h"
 #include "EntryText.h"
@@ -188,7 +189,7 @@ void EntryCommands::copyAddress()
 {
     const qsizetype item = commandItem();
     if (item != NodeStore::NoItem)
-        QGuiApplication::clipboard()->setText(addressOfPath(m_window.document().store().fullPath(item)));
+        QGuiApplication::clipboard()->setText(AddressResolver(m_window.document().store()).addressOf(item).text());
 }
 
 void EntryCommands::copyLine()
@@ -196,7 +197,7 @@ void EntryCommands::copyLine()
     const NodeStore &store = m_window.document().store();
     const qsizetype item = commandItem();
     if (item != NodeStore::NoItem)
-        QGuiApplication::clipboard()->setText(store.lines().text(store.line(item)));
+        QGuiApplication::clipboard()->setText(store.linesOf(item).text(store.line(item)));
 }
 
 void EntryCommands::copyBinkpHost()

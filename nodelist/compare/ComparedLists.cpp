@@ -76,11 +76,10 @@ std::optional<ListAddress> addressOfItem(const NodeStore &tree, qsizetype item)
 {
     if (item < 0 || item >= tree.count())
         return std::nullopt;
-    const auto partOf = [&tree](qsizetype at) {
-        return addressPartOf(RecordFields(tree.lines().bytes(tree.line(at))).field(2));
-    };
+    const auto partOf = [&tree](qsizetype at) { return addressPartOf(RecordFields(tree.record(at)).field(2)); };
+    // The zone is the item at the top of the item's list.
     qsizetype zone = item;
-    while (tree.parent(zone) != NodeStore::NoItem)
+    while (tree.parent(zone) != NodeStore::NoItem && !tree.isListItem(tree.parent(zone)))
         zone = tree.parent(zone);
     ListAddress address;
     address.zone = tree.recordClass(zone) == RecordClass::Zone ? partOf(zone) : ListAddress::Part{};

@@ -1,3 +1,4 @@
+#include "ComparedLists.h"
 #include "LineTable.h"
 #include "NetZones.h"
 #include "NodeDetails.h"
@@ -112,6 +113,10 @@ void TestOpenLists::twoNodelists()
     // The same line in both lists is two items.
     QVERIFY(store.itemOfKey(u"K3"_s) != store.itemOfKey(u"K2:3"_s));
     QCOMPARE(store.linesOf(store.itemOfKey(u"K2:3"_s)).bytes(3), store.record(store.itemOfKey(u"K2:3"_s)));
+    // The Changes pane's scope of an item reads its own list's records, the list's item aside.
+    const ChangeScope scope = ChangeScope::ofItem(store, store.itemOfKey(u"K2:4"_s));
+    QCOMPARE(scope.zone ? scope.zone->written() : QByteArray(), QByteArray("2"));
+    QCOMPARE(scope.net ? scope.net->written() : QByteArray(), QByteArray("5020"));
 }
 
 // A Boss pointlist beside the nodelist of its network: the points of 2:240/2188 under its node,

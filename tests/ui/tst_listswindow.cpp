@@ -10,6 +10,8 @@
 #include "Platform.h"
 #include "TestCase.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,6 +195,8 @@ void TestListsWindow::searchAcrossLists()
     QVERIFY(search(u"2:240/2188.2"_s).isEmpty());
     QCOMPARE(selectedKey(), u"K3:5"_s);
     QCOMPARE(m_main.child<QLabel>("FidoAddress")->text(), u"2:240/2188.2  (Pvt)"_s);
+    m_main.trigger("mnuEditCopyAddress");
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"2:240/2188.2"_s);
 
     m_main.child<QLineEdit>("AddressSearch")->setText(u"anna_alpha"_s);
     m_main.trigger("mnuEditFindAll");
