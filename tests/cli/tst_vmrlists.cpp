@@ -24,6 +24,7 @@ private Q_SLOTS:
     void withOnlyWhereTaken_data();
     void withOnlyWhereTaken();
     void aListThatCannotBeLoaded();
+    void encodingOfAListBeside();
 };
 
 namespace {
@@ -221,6 +222,28 @@ void TestVmrLists::aListThatCannotBeLoaded()
     QCOMPARE(refused.status, 1);
     QCOMPARE(refused.out, QString());
     QVERIFY2(refused.err.startsWith(u"vmr: "_s + conflict + u": Line 4:"_s), qPrintable(refused.err));
+}
+
+// A pointlist in code page 866 beside the FidoNet list: --encoding before --with FILE reads that
+// file so, and its points are found by their Cyrillic text.
+void TestVmrLists::encodingOfAListBeside()
+{
+    TemporaryFolder dir;
+    // "Точка" at "Москва", in code page 866.
+    const QString points = dir.write(u"R50PNT.002"_s,
+                                     ";A FidoNet R50 pointlist for Friday, January 5, 2024\r\n"
+                                     "Boss,2:5020/1042\r\n"
+                                     ",1,\x92\xAE\xE7\xAA\xA0,\x8C\xAE\xE1\xAA\xA2\xA0,Ivan,"
+                                     "-Unpublished-,300\r\n");
+    const QString nodelist = fixture(u"lists/fido.ndl"_s);
+    const VmrResult read866 = vmrInProcess(
+        {u"find"_s, u"--all"_s, nodelist, u"--encoding"_s, u"866"_s, u"--with"_s, points, u"точка"_s});
+    QCOMPARE(read866.err, QString());
+    QCOMPARE(read866.out, u"K2:3\t2:5020/1042.1\n"_s);
+    QCOMPARE(vmrInProcess({u"show"_s, nodelist, u"--encoding=866"_s, u"--with"_s, points, u"K2:3"_s}).out,
+             u"K2:3\t2:5020/1042.1\tТочка\tIvan\tМосква\t-Unpublished-\t300\t\n"_s);
+    // Read automatically (as 1252), the text is other letters.
+    QCOMPARE(vmrInProcess({u"find"_s, u"--all"_s, nodelist, u"--with"_s, points, u"точка"_s}).status, 3);
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmrLists)
