@@ -48,6 +48,16 @@ std::optional<Pointlist::Boss> bossOfAddress(QByteArrayView address, qsizetype l
     return boss;
 }
 
+// Field 2 of a record, where a point's number stands; found at once in the most common point
+// record, one without a keyword (",7,..."), whose blanks around the number plainNumber passes.
+QByteArrayView numberField(QByteArrayView line)
+{
+    if (line.isEmpty() || line.front() != ',')
+        return RecordFields(line).field(2);
+    const qsizetype end = line.indexOf(',', 1);
+    return line.sliced(1, (end < 0 ? line.size() : end) - 1);
+}
+
 } // namespace
 
 PointlistReader::Keyword PointlistReader::keywordOf(QByteArrayView line)
@@ -122,7 +132,7 @@ void PointlistReader::addToBossFamily(qsizetype index, QByteArrayView line, Keyw
     }
     if (!m_inBossBlock || (keyword != Keyword::Member && keyword != Keyword::Point))
         return;
-    const std::optional<qint32> number = plainNumber(RecordFields(line).field(2));
+    const std::optional<qint32> number = plainNumber(numberField(line));
     if (!number)
         return;
     m_bossFamily.points.push_back({quint32(m_bossFamily.bosses.size() - 1), *number, quint32(index)});

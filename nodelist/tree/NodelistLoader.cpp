@@ -35,9 +35,10 @@ NodeStore buildNodeStore(std::shared_ptr<const LineTable> lines, const StationOp
 
 namespace {
 
-// The one pass of a load: the content's lines found, classified and added to the tree together;
-// `onOtherLine` sees each line that makes no item, and answers whether the tree is still wanted:
-// once it says no, the lines are only found. Throws std::bad_alloc when memory runs out.
+// The one pass of a load: the content's lines found, classified and added to the tree together.
+// `onOtherLine(table, index, line)` sees each line that makes no item, and answers whether the
+// tree is still wanted; once it says no, it sees every line after, and the tree grows no more.
+// Throws std::bad_alloc when memory runs out.
 template <typename OnOtherLine>
 NodeStore buildInOnePass(FileContent content, const StationOptions &options, TextCodec::Choice encoding,
                          OnOtherLine &&onOtherLine)
@@ -48,12 +49,14 @@ NodeStore buildInOnePass(FileContent content, const StationOptions &options, Tex
     auto lines = std::make_shared<const LineTable>(
         LineTable::fromContent(std::move(content), encoding,
                                [&](const LineTable &table, qsizetype index, QByteArrayView line) {
-                                   if (!building)
+                                   if (!building) {
+                                       onOtherLine(table, index, line);
                                        return;
+                                   }
                                    if (const std::optional<RecordClass> recordClass = classifyRecord(line, table))
                                        builder.addRecord(index, *recordClass);
                                    else
-                                       building = onOtherLine(line);
+                                       building = onOtherLine(table, index, line);
                                }));
     return builder.finish(std::move(lines));
 }
@@ -63,7 +66,8 @@ NodeStore buildInOnePass(FileContent content, const StationOptions &options, Tex
 std::optional<NodeStore> buildNodeStore(FileContent content, const StationOptions &options, TextCodec::Choice encoding)
 {
     try {
-        return buildInOnePass(std::move(content), options, encoding, [](QByteArrayView) { return true; });
+        return buildInOnePass(std::move(content), options, encoding,
+                              [](const LineTable &, qsizetype, QByteArrayView) { return true; });
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }
@@ -98,17 +102,33 @@ struct ReadList
     QString network;
 };
 
-// Reads a list in one pass; its points are read only when a Boss or Point record stands in it.
+// Reads a list in one pass. A Boss record makes it a pointlist of the Boss family: from there on
+// the pass gives its lines to the pointlist reader, those before it first, and builds no tree. A
+// list with Point records is read for its points after the pass.
 ReadList readList(ListToLoad &list, const StationOptions &options)
 {
     bool pointRecords = false;
+    std::optional<PointlistReader> bossFamily;
     ReadList read;
-    read.tree = buildInOnePass(std::move(list.content), options, list.encoding, [&](QByteArrayView line) {
-        const PointlistSign sign = pointlistSignOf(line);
-        pointRecords = pointRecords || sign != PointlistSign::None;
-        return sign != PointlistSign::Boss;
-    });
-    if (pointRecords)
+    read.tree = buildInOnePass(std::move(list.content), options, list.encoding,
+                               [&](const LineTable &table, qsizetype index, QByteArrayView line) {
+                                   if (bossFamily) {
+                                       bossFamily->addLine(index, line);
+                                       return false;
+                                   }
+                                   const PointlistSign sign = pointlistSignOf(line);
+                                   pointRecords = pointRecords || sign != PointlistSign::None;
+                                   if (sign != PointlistSign::Boss)
+                                       return true;
+                                   bossFamily.emplace();
+                                   for (qsizetype earlier = 1; earlier < index; ++earlier)
+                                       bossFamily->addLine(earlier, table.bytes(earlier));
+                                   bossFamily->addLine(index, line);
+                                   return false;
+                               });
+    if (bossFamily)
+        read.points = bossFamily->finish();
+    else if (pointRecords)
         read.points = readPointlist(read.tree.lines());
     return read;
 }
