@@ -1,5 +1,6 @@
 #include "ComparedLists.h"
 
+#include "AddressResolver.h"
 #include "NodeStore.h"
 #include "NodelistRecord.h"
 #include "RecordFields.h"
@@ -72,10 +73,38 @@ QString ComparedLists::countsText() const
         .arg(counts[int(ListChange::Kind::Changed)]);
 }
 
+namespace {
+
+ListAddress::Part numberPart(qint32 number)
+{
+    ListAddress::Part part;
+    part.number = number;
+    return part;
+}
+
+// The address of a point, or of a zone, net or boss that the program made for a pointlist's
+// points: numbers all, as the Address label shows them.
+ListAddress addressOfMadeOrPoint(const NodeStore &tree, qsizetype item)
+{
+    const NodeAddress shown = AddressResolver(tree).addressOf(item);
+    ListAddress address;
+    address.zone = numberPart(shown.zone);
+    address.net = numberPart(shown.net);
+    address.node = numberPart(shown.node);
+    address.hasPoint = tree.isPoint(item);
+    if (address.hasPoint)
+        address.point = numberPart(shown.point);
+    return address;
+}
+
+} // namespace
+
 std::optional<ListAddress> addressOfItem(const NodeStore &tree, qsizetype item)
 {
-    if (item < 0 || item >= tree.count())
+    if (item < 0 || item >= tree.count() || tree.isListItem(item))
         return std::nullopt;
+    if (tree.isPoint(item) || !tree.isRecord(item))
+        return addressOfMadeOrPoint(tree, item);
     const auto partOf = [&tree](qsizetype at) { return addressPartOf(RecordFields(tree.record(at)).field(2)); };
     // The zone is the item at the top of the item's list.
     qsizetype zone = item;

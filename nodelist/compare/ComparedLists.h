@@ -59,8 +59,9 @@ struct ChangeScope
 };
 
 // The address compareLists gives the record of a tree item: a zone at Z:Z/0, a region or a host at
-// Z:N/0 and a node at Z:NET/N, zone 0 and net 0 standing for what comes before the first zone.
-// Nothing for no item.
+// Z:N/0 and a node at Z:NET/N, zone 0 and net 0 standing for what comes before the first zone; a
+// point at its boss's address with ".P", and an item the program made (a pointlist's zone, net or
+// boss) at the address the Address label shows. Nothing for no item and for a list's own item.
 std::optional<ListAddress> addressOfItem(const NodeStore &tree, qsizetype item);
 
 // "Added", "Removed", "Changed".

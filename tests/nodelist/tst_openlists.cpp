@@ -26,6 +26,7 @@ private Q_SLOTS:
     void pointlistAlone();
     void pointRepeatedByAZoneList();
     void madeItemsAndKeys();
+    void addressesOfPointsForHistory();
     void detailsOfEveryKindOfItem_data();
     void detailsOfEveryKindOfItem();
 };
@@ -117,6 +118,20 @@ void TestOpenLists::twoNodelists()
     const ChangeScope scope = ChangeScope::ofItem(store, store.itemOfKey(u"K2:4"_s));
     QCOMPARE(scope.zone ? scope.zone->written() : QByteArray(), QByteArray("2"));
     QCOMPARE(scope.net ? scope.net->written() : QByteArray(), QByteArray("5020"));
+}
+
+// The address a history or a compare is asked for: a point's is its boss's with its number, a
+// made boss's the one its Address label shows, a list's own item has none.
+void TestOpenLists::addressesOfPointsForHistory()
+{
+    const NodeStore store = threeLists();
+    const auto addressText = [&store](const QString &key) {
+        const std::optional<ListAddress> address = addressOfItem(store, store.itemOfKey(key));
+        return address ? QString::fromLatin1(address->text()) : u"(none)"_s;
+    };
+    QCOMPARE(addressText(u"K2:4"_s), u"2:240/2188.1"_s);
+    QCOMPARE(addressText(u"K2:7"_s), u"2:240/5000"_s);
+    QCOMPARE(addressText(u"L1"_s), u"(none)"_s);
 }
 
 // A Boss pointlist beside the nodelist of its network: the points of 2:240/2188 under its node,
