@@ -286,7 +286,8 @@ void TestListsWindow::defaultZoneAskedOnce()
     QCOMPARE(m_main->document().addedPaths(), QStringList());
 }
 
-// A pointlist that mixes formats is refused with the line named; the lists open stay.
+// A pointlist that mixes formats is refused with the line named, and a NODEDIFF is not added; the
+// lists open stay.
 void TestListsWindow::refusedListLeftOut()
 {
     addLists({m_fsxnet});
@@ -296,6 +297,14 @@ void TestListsWindow::refusedListLeftOut()
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown().constFirst().request.objectName, u"listRefusedBox"_s);
     QVERIFY(boxes.shown().constFirst().request.text.startsWith(u"conflict.pnt\n\nLine 4: "_s));
+    QCOMPARE(m_main->document().addedPaths(), QStringList{m_fsxnet});
+    QCOMPARE(topLevelTexts(), (QStringList{u"FidoNet"_s, u"fsxNet"_s}));
+
+    // A NODEDIFF is no list to add.
+    const QString diff = fixture(u"published/NODEDIFF.365"_s);
+    addLists({diff});
+    QCOMPARE(boxes.shown().size(), 2);
+    QCOMPARE(boxes.shown().constLast().request.objectName, u"nodediffAddedBox"_s);
     QCOMPARE(m_main->document().addedPaths(), QStringList{m_fsxnet});
     QCOMPARE(topLevelTexts(), (QStringList{u"FidoNet"_s, u"fsxNet"_s}));
 }
