@@ -71,18 +71,24 @@ void ListCommands::addList()
 
 void ListCommands::fillListsMenu()
 {
-    m_lists->clear();
-    const NodelistDocument &lists = m_window.document();
-    const NodeStore &store = lists.store();
+    // The items are kept from one list to the next, never deleted: one may be the item being
+    // triggered, whose load of the lists left comes back here.
+    const NodeStore &store = m_window.document().store();
     // With one list, File > Close closes it.
-    if (store.listCount() > 1) {
-        for (qsizetype list = 0; list < store.listCount(); ++list) {
-            QAction *item = m_lists->addAction(u"Close "_s + store.listName(list).replace(u'&', u"&&"_s));
-            item->setObjectName(u"mnuFileListsClose%1"_s.arg(list + 1));
-            connect(item, &QAction::triggered, this, [this, list] { m_window.document().closeList(list); });
-        }
+    const qsizetype shown = store.listCount() > 1 ? store.listCount() : 0;
+    for (qsizetype list = qsizetype(m_listItems.size()); list < shown; ++list) {
+        QAction *item = m_lists->addAction(QString());
+        item->setObjectName(u"mnuFileListsClose%1"_s.arg(list + 1));
+        connect(item, &QAction::triggered, this, [this, list] { m_window.document().closeList(list); });
+        m_listItems.push_back(item);
     }
-    m_lists->menuAction()->setEnabled(m_fileCommands && !m_lists->isEmpty());
+    for (qsizetype list = 0; list < qsizetype(m_listItems.size()); ++list) {
+        QAction *item = m_listItems[size_t(list)];
+        item->setVisible(list < shown);
+        if (list < shown)
+            item->setText(u"Close "_s + store.listName(list).replace(u'&', u"&&"_s));
+    }
+    m_lists->menuAction()->setEnabled(m_fileCommands && shown > 0);
 }
 
 void ListCommands::closeMenuItemList()

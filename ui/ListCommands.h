@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 class QAction;
 class QMenu;
 class frmMain;
@@ -40,6 +42,7 @@ private:
     frmMain &m_window;
     QAction *m_addList = nullptr;
     QMenu *m_lists = nullptr;
+    std::vector<QAction *> m_listItems; // of File > Lists, one for each list shown so far
     QAction *m_closeList = nullptr;
     qsizetype m_menuItem = -1;
     bool m_fileCommands = true;

@@ -103,8 +103,10 @@ QStringList TestListsWindow::listsMenuTexts() const
 {
     auto *menu = m_main.child<QMenu>("mnuFileLists");
     QStringList texts;
-    for (const QAction *action : menu->actions())
-        texts.append(action->text());
+    for (const QAction *action : menu->actions()) {
+        if (action->isVisible())
+            texts.append(action->text());
+    }
     return texts;
 }
 
@@ -141,6 +143,7 @@ void TestListsWindow::addAndCloseLists()
 
     m_main.trigger("mnuFileListsClose2");
     QCOMPARE(topLevelTexts(), (QStringList{u"FidoNet (fido.ndl)"_s, u"Fidonet (boss-zone.pnt)"_s}));
+    QCOMPARE(listsMenuTexts(), (QStringList{u"Close FidoNet (fido.ndl)"_s, u"Close Fidonet (boss-zone.pnt)"_s}));
 
     // Close List, from the context menu of the pointlist's item.
     const NodeStore &store = m_main->document().store();
@@ -152,6 +155,8 @@ void TestListsWindow::addAndCloseLists()
     QCOMPARE(opened.items, QStringList{u"mnuCloseList"_s});
     QCOMPARE(topLevelTexts(), (QStringList{u"Zone 2 - Europe"_s, u"Zone 21 - Far Zone"_s}));
     QCOMPARE(m_main->document().addedPaths(), QStringList());
+    QCOMPARE(listsMenuTexts(), QStringList());
+    QVERIFY(!m_main.child<QMenu>("mnuFileLists")->menuAction()->isEnabled());
 
     addLists({m_fsxnet});
     QCOMPARE(topLevelTexts().size(), 2);
