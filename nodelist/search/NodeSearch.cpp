@@ -249,17 +249,15 @@ bool isSoughtAddress(const NodeAddress &address, const QString &network, const S
     && (query.domain.isEmpty() || isDomainOfNetwork(query.domain, network));
 }
 
-// The item after which the search goes on, in tree order: nothing when there is none to go on
-// after; the position before the first when the search starts at the top.
-std::optional<qsizetype> startPosition(const NodeStore &tree, const std::vector<qsizetype> &order, bool continueSearch,
-                                       qsizetype selectedItem)
+// Where the search goes on in tree order: after the selected item, or at the top; nothing when
+// there is no selected item to go on after.
+std::optional<qsizetype> startPosition(const NodeStore &tree, bool continueSearch, qsizetype selectedItem)
 {
     if (!continueSearch)
         return 0;
     if (selectedItem < 0 || selectedItem >= tree.count())
         return std::nullopt;
-    const auto selected = std::find(order.cbegin(), order.cend(), selectedItem);
-    return qsizetype(selected - order.cbegin()) + 1;
+    return tree.treeOrderPosition(selectedItem) + 1;
 }
 
 // A press over a store of several lists, or one that holds points: the items are gone through in
@@ -268,8 +266,8 @@ SearchOutcome searchItemsNext(const NodeStore &tree, const SearchQuery &query, b
                               qsizetype selectedItem)
 {
     SearchOutcome outcome;
-    const std::vector<qsizetype> order = tree.itemsInTreeOrder();
-    const std::optional<qsizetype> start = startPosition(tree, order, continueSearch, selectedItem);
+    const std::vector<qsizetype> &order = tree.itemsInTreeOrder();
+    const std::optional<qsizetype> start = startPosition(tree, continueSearch, selectedItem);
     const std::function<bool(qsizetype)> matches = itemMatcher(tree, query);
     if (!start || !matches) {
         outcome.result = Result::Quiet;

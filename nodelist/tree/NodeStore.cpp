@@ -107,6 +107,7 @@ qsizetype NodeStore::append(qsizetype parent, qsizetype list, qsizetype line, Re
         m_itemLists.push_back(quint16(list));
     m_childrenIndexed = false;
     m_linesIndexed = false;
+    m_treeOrdered = false;
     return count() - 1;
 }
 
@@ -206,29 +207,42 @@ qsizetype NodeStore::child(qsizetype item, qsizetype row) const
     return m_children[size_t(m_childStart[slot] + row)];
 }
 
-std::vector<qsizetype> NodeStore::itemsInTreeOrder() const
+const std::vector<qsizetype> &NodeStore::itemsInTreeOrder() const
 {
-    std::vector<qsizetype> order;
+    if (m_treeOrdered)
+        return m_treeOrder;
+    std::vector<qsizetype> &order = m_treeOrder;
+    order.clear();
     order.reserve(size_t(count()));
     if (isInTreeOrder()) {
         for (qsizetype item = 0; item < count(); ++item)
             order.push_back(item);
-        return order;
-    }
-    // Depth first, without recursion: a damaged list can nest deeply only by its records' order,
-    // but items made later can stand anywhere.
-    std::vector<std::pair<qsizetype, qsizetype>> path{{NoItem, 0}}; // each parent and its next row
-    while (!path.empty()) {
-        auto &[parent, row] = path.back();
-        if (row == childCount(parent)) {
-            path.pop_back();
-            continue;
+    } else {
+        // Depth first, without recursion: a damaged list can nest deeply only by its records' order,
+        // but items made later can stand anywhere.
+        std::vector<std::pair<qsizetype, qsizetype>> path{{NoItem, 0}}; // each parent and its next row
+        while (!path.empty()) {
+            auto &[parent, row] = path.back();
+            if (row == childCount(parent)) {
+                path.pop_back();
+                continue;
+            }
+            const qsizetype item = child(parent, row++);
+            order.push_back(item);
+            path.emplace_back(item, 0);
         }
-        const qsizetype item = child(parent, row++);
-        order.push_back(item);
-        path.emplace_back(item, 0);
     }
-    return order;
+    m_treeOrderPositions.assign(order.size(), 0);
+    for (size_t at = 0; at < order.size(); ++at)
+        m_treeOrderPositions[size_t(order[at])] = qint32(at);
+    m_treeOrdered = true;
+    return m_treeOrder;
+}
+
+qsizetype NodeStore::treeOrderPosition(qsizetype item) const
+{
+    itemsInTreeOrder();
+    return m_treeOrderPositions[size_t(item)];
 }
 
 void NodeStore::indexChildren() const

@@ -84,7 +84,11 @@ public:
     // bosses, and points added under the nodes of another list, may come later than their place.
     bool isInTreeOrder() const { return m_made.empty() && m_points.empty() && m_lists.size() == 1; }
     // The items in tree order: each item before its children, children in row order.
-    std::vector<qsizetype> itemsInTreeOrder() const;
+    // Made once after adding, as the children's index is, and kept until the next item is added:
+    // a search presses through it again and again.
+    const std::vector<qsizetype> &itemsInTreeOrder() const;
+    // The place of `item` in itemsInTreeOrder().
+    qsizetype treeOrderPosition(qsizetype item) const;
 
     // Children of `item`, or the top-level items for NoItem.
     qsizetype childCount(qsizetype item) const;
@@ -184,6 +188,10 @@ private:
     mutable std::vector<qint32> m_childStart; // per item, then the top level, then the end
     mutable std::vector<qint32> m_children;
     mutable bool m_childrenIndexed = true;
+    // The items in tree order and each item's place in it, made when first asked for after adding.
+    mutable std::vector<qsizetype> m_treeOrder;
+    mutable std::vector<qint32> m_treeOrderPositions;
+    mutable bool m_treeOrdered = false;
 };
 
 // Adds the records of a nodelist to a tree, in line order: a region under the current zone, a
