@@ -7,90 +7,138 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace {
 
-// The address of a Boss record: "2:5020/1042", "240/2188" (no zone) or "2:465/101.0" (the node
-// itself), without blanks inside. Nothing for any other text, such as a point's address.
-std::optional<Pointlist::Boss> bossOfAddress(QByteArrayView address, qsizetype line)
+// What the readers below give for text that is no number. They answer with a plain number, not
+// an optional one: the compiler returns those through memory, and a pointlist asks millions of times.
+constexpr qint32 NoNumber = -1;
+
+// One to nine digits at `at` in `text`, read on past them; NoNumber when there are none or more.
+qint32 digitsAt(QByteArrayView text, qsizetype &at)
 {
-    address = RecordFields::trimBlanks(address);
-    if (address.contains(' '))
-        return std::nullopt;
-    Pointlist::Boss boss;
-    boss.line = quint32(line);
-    const qsizetype colon = address.indexOf(':');
-    if (colon >= 0) {
-        const std::optional<qint32> zone = plainNumber(address.first(colon));
-        if (!zone)
-            return std::nullopt;
-        boss.zone = *zone;
-        boss.zoneWritten = true;
-        address = address.sliced(colon + 1);
+    const qsizetype start = at;
+    qint32 number = 0;
+    for (; at < text.size() && Ascii::isDigit(text[at]); ++at) {
+        if (at - start == 9)
+            return NoNumber;
+        number = number * 10 + (text[at] - '0');
     }
-    const qsizetype slash = address.indexOf('/');
-    if (slash < 0)
-        return std::nullopt;
-    QByteArrayView node = address.sliced(slash + 1);
-    const qsizetype dot = node.indexOf('.');
-    if (dot >= 0) {
-        if (plainNumber(node.sliced(dot + 1)) != 0)
-            return std::nullopt;
-        node = node.first(dot);
-    }
-    const std::optional<qint32> netNumber = plainNumber(address.first(slash));
-    const std::optional<qint32> nodeNumber = plainNumber(node);
-    if (!netNumber || !nodeNumber)
-        return std::nullopt;
-    boss.net = *netNumber;
-    boss.node = *nodeNumber;
-    return boss;
+    return at == start ? NoNumber : number;
 }
 
-// Field 2 of a record, where a point's number stands; found at once in the most common point
-// record, one without a keyword (",7,..."), whose blanks around the number plainNumber passes.
-QByteArrayView numberField(QByteArrayView line)
+// The address of a Boss record: "2:5020/1042", "240/2188" (no zone) or "2:465/101.0" (the node
+// itself), without blanks inside; false for any other text, such as a point's address. Read in
+// one look at each character: a Boss line comes for every few points.
+bool readBossAddress(QByteArrayView address, Pointlist::Boss &boss)
 {
-    if (line.isEmpty() || line.front() != ',')
-        return RecordFields(line).field(2);
-    const qsizetype end = line.indexOf(',', 1);
-    return line.sliced(1, (end < 0 ? line.size() : end) - 1);
+    address = RecordFields::trimBlanks(address);
+    qsizetype at = 0;
+    const qint32 first = digitsAt(address, at);
+    qint32 net = first;
+    if (first != NoNumber && at < address.size() && address[at] == ':') {
+        boss.zone = first;
+        boss.zoneWritten = true;
+        net = digitsAt(address, ++at);
+    }
+    if (net == NoNumber || at == address.size() || address[at] != '/')
+        return false;
+    const qint32 node = digitsAt(address, ++at);
+    if (node == NoNumber)
+        return false;
+    if (at < address.size() && address[at] == '.' && digitsAt(address, ++at) != 0)
+        return false;
+    boss.net = net;
+    boss.node = node;
+    return at == address.size();
+}
+
+// The number of a record that begins with its comma (",7,..."), as plainNumber reads field 2;
+// NoNumber when it is no plain number.
+qint32 leadingPointNumber(QByteArrayView line)
+{
+    qsizetype at = 1;
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    const qint32 number = digitsAt(line, at);
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    return at < line.size() && line[at] != ',' ? NoNumber : number;
+}
+
+// The keyword of a record written as most are, up to six letters at the start of the line with a
+// comma after them (or no letters, the comma first), in upper case in `upper`: its length, or -1
+// for any other line.
+qsizetype plainKeyword(QByteArrayView line, char (&upper)[6])
+{
+    qsizetype letters = 0;
+    while (letters < std::min<qsizetype>(line.size(), 6) && Ascii::isLetter(line[letters])) {
+        upper[letters] = Ascii::toUpper(line[letters]);
+        ++letters;
+    }
+    return letters < line.size() && line[letters] == ',' ? letters : -1;
+}
+
+// A keyword of up to six characters in `upper`, put in upper case; -1 for a longer one.
+qsizetype upperKeyword(QByteArrayView keyword, char (&upper)[6])
+{
+    if (keyword.size() > 6)
+        return -1;
+    for (qsizetype at = 0; at < keyword.size(); ++at)
+        upper[at] = Ascii::toUpper(keyword[at]);
+    return keyword.size();
 }
 
 } // namespace
 
 PointlistReader::Keyword PointlistReader::keywordOf(QByteArrayView line)
 {
-    // Most records of a list are nodes or points with no keyword, known at once.
+    // Most records of a list are nodes or points with no keyword, known at once, and the others
+    // write their keyword right at the start.
     if (!line.isEmpty() && line.front() == ',')
         return Keyword::Member;
-    const RecordFields fields(line);
-    if (!fields.isRecord())
-        return Keyword::NoRecord;
-    // Views of known length: most names are told apart by their length alone.
-    static constexpr std::array<std::pair<QByteArrayView, Keyword>, 10> Keywords = {{
-        {"", Keyword::Member},
-        {"PVT", Keyword::Member},
-        {"HOLD", Keyword::Member},
-        {"DOWN", Keyword::Member},
-        {"HUB", Keyword::Hub},
-        {"ZONE", Keyword::Zone},
-        {"REGION", Keyword::Region},
-        {"HOST", Keyword::Host},
-        {"BOSS", Keyword::Boss},
-        {"POINT", Keyword::Point},
-    }};
-    const QByteArrayView keyword = RecordFields::trimBlanks(fields.field(1));
-    for (const auto &[name, known] : Keywords) {
-        if (Ascii::equalsCaseBlind(keyword, name))
-            return known;
+    char upper[6];
+    qsizetype size = plainKeyword(line, upper);
+    if (size < 0) {
+        const RecordFields fields(line);
+        if (!fields.isRecord())
+            return Keyword::NoRecord;
+        size = upperKeyword(RecordFields::trimBlanks(fields.field(1)), upper);
     }
-    return Keyword::Other;
+    const auto is = [&upper](const char(&name)[5]) { return std::memcmp(upper, name, 4) == 0; };
+    switch (size) {
+    case 0:
+        return Keyword::Member;
+    case 3:
+        return std::memcmp(upper, "PVT", 3) == 0 ? Keyword::Member
+            : std::memcmp(upper, "HUB", 3) == 0  ? Keyword::Hub
+                                                 : Keyword::Other;
+    case 4:
+        return is("BOSS")              ? Keyword::Boss
+            : is("HOLD") || is("DOWN") ? Keyword::Member
+            : is("ZONE")               ? Keyword::Zone
+            : is("HOST")               ? Keyword::Host
+                                       : Keyword::Other;
+    case 5:
+        return std::memcmp(upper, "POINT", 5) == 0 ? Keyword::Point : Keyword::Other;
+    case 6:
+        return std::memcmp(upper, "REGION", 6) == 0 ? Keyword::Region : Keyword::Other;
+    default:
+        return Keyword::Other;
+    }
 }
 
 void PointlistReader::addLine(qsizetype index, QByteArrayView line)
 {
+    // The record most lines of a Boss list are: a point with no keyword, ",7,...".
+    if (m_inBossBlock && !line.isEmpty() && line.front() == ',') {
+        ++m_records;
+        if (const qint32 number = leadingPointNumber(line); number != NoNumber)
+            m_bossFamily.points.push_back({quint32(m_bossFamily.bosses.size() - 1), number, quint32(index)});
+        return;
+    }
     const Keyword keyword = keywordOf(line);
     if (keyword == Keyword::NoRecord)
         return;
@@ -124,15 +172,16 @@ void PointlistReader::addLine(qsizetype index, QByteArrayView line)
 void PointlistReader::addToBossFamily(qsizetype index, QByteArrayView line, Keyword keyword)
 {
     if (keyword == Keyword::Boss) {
-        const std::optional<Pointlist::Boss> boss = bossOfAddress(RecordFields(line).field(2), index);
-        m_inBossBlock = boss.has_value();
-        if (boss)
-            m_bossFamily.bosses.push_back(*boss);
+        Pointlist::Boss boss;
+        boss.line = quint32(index);
+        m_inBossBlock = readBossAddress(numberFieldOf(line), boss);
+        if (m_inBossBlock)
+            m_bossFamily.bosses.push_back(boss);
         return;
     }
     if (!m_inBossBlock || (keyword != Keyword::Member && keyword != Keyword::Point))
         return;
-    const std::optional<qint32> number = plainNumber(numberField(line));
+    const std::optional<qint32> number = plainNumber(numberFieldOf(line));
     if (!number)
         return;
     m_bossFamily.points.push_back({quint32(m_bossFamily.bosses.size() - 1), *number, quint32(index)});
@@ -150,13 +199,13 @@ void PointlistReader::addToPointFormat(qsizetype index, QByteArrayView line, Key
     };
     switch (keyword) {
     case Keyword::Zone:
-        m_net = plainNumber(RecordFields(line).field(2));
+        m_net = plainNumber(numberFieldOf(line));
         m_zone = m_net.value_or(Pointlist::UnknownZone);
         nameNode(true);
         return;
     case Keyword::Region:
     case Keyword::Host:
-        m_net = plainNumber(RecordFields(line).field(2));
+        m_net = plainNumber(numberFieldOf(line));
         nameNode(true);
         return;
     case Keyword::Hub:
@@ -169,18 +218,26 @@ void PointlistReader::addToPointFormat(qsizetype index, QByteArrayView line, Key
         return;
     }
 
-    const std::optional<qint32> number = plainNumber(RecordFields(line).field(2));
+    const std::optional<qint32> number = plainNumber(numberFieldOf(line));
     if (!number || m_nodeLine == 0 || !m_net)
         return;
     if (!m_nodeHasBoss) {
         // The node's number is read only now: most nodes of a list have no points.
-        const std::optional<qint32> node = m_nodeIsCoordinator ? 0 : plainNumber(RecordFields(m_nodeRecord).field(2));
+        const std::optional<qint32> node = m_nodeIsCoordinator ? 0 : plainNumber(numberFieldOf(m_nodeRecord));
         if (!node)
             return;
         m_pointFormat.bosses.push_back({m_zone, *m_net, *node, quint32(m_nodeLine), m_zone != Pointlist::UnknownZone});
         m_nodeHasBoss = true;
     }
     m_pointFormat.points.push_back({quint32(m_pointFormat.bosses.size() - 1), *number, quint32(index)});
+}
+
+void PointlistReader::reserveFor(qsizetype bytes)
+{
+    // Point records of real lists are 40 bytes or more, and a boss has a point or more; a list of
+    // shorter ones grows the room.
+    m_bossFamily.points.reserve(size_t(bytes / 24 + 1));
+    m_bossFamily.bosses.reserve(size_t(bytes / 64 + 1));
 }
 
 Pointlist PointlistReader::refused() const

@@ -33,6 +33,9 @@ public:
     // Takes line `index` of a list, as LineTable gives it; lines come in order, from line 1.
     void addLine(qsizetype index, QByteArrayView line);
 
+    // Makes room at once for the bosses and points of a list of `bytes` bytes.
+    void reserveFor(qsizetype bytes);
+
     // What the lines added make; the reader starts again empty.
     Pointlist finish();
 

@@ -46,6 +46,34 @@ qsizetype NodeStore::addToList(qsizetype parent, qsizetype list, qsizetype line,
     return item;
 }
 
+qsizetype NodeStore::appendTree(qsizetype parent, qsizetype list, const NodeStore &tree)
+{
+    if (list < 0 || list >= listCount() || m_lastLines[size_t(list)] != 0 || parent < NoItem || parent >= count()
+        || !tree.isInTreeOrder() || tree.count() > std::numeric_limits<qint32>::max() - count())
+        return NoItem;
+    const qint32 offset = qint32(count());
+    if (tree.isEmpty())
+        return offset;
+    // The tree's own rows stand, but for its top-level items, which follow the parent's children.
+    const qint32 firstRow = qint32(childCount(parent));
+    m_items.reserve(m_items.size() + tree.m_items.size());
+    for (const Item &item : tree.m_items) {
+        const bool topLevel = item.parent == NoItem;
+        m_items.push_back({item.line, topLevel ? qint32(parent) : item.parent + offset,
+                           topLevel ? item.row + firstRow : item.row, item.childCount});
+    }
+    (parent == NoItem ? m_topLevelCount : m_items[size_t(parent)].childCount) += tree.m_topLevelCount;
+    m_classes.insert(m_classes.end(), tree.m_classes.begin(), tree.m_classes.end());
+    if (m_lists.size() > 1)
+        m_itemLists.insert(m_itemLists.end(), tree.m_items.size(), quint16(list));
+    // A tree of one list has its items in line order.
+    m_lastLines[size_t(list)] = tree.m_items.back().line;
+    m_childrenIndexed = false;
+    m_linesIndexed = false;
+    m_treeOrdered = false;
+    return offset;
+}
+
 qsizetype NodeStore::addMade(qsizetype parent, qsizetype list, qsizetype line, RecordClass recordClass,
                              const QString &text, const QString &key)
 {
@@ -73,6 +101,38 @@ qsizetype NodeStore::addPoint(qsizetype parent, qsizetype list, qsizetype line)
         m_points[size_t(item)] = true;
     }
     return item;
+}
+
+qsizetype NodeStore::addPoints(qsizetype parent, qsizetype list, const std::vector<quint32> &lines)
+{
+    // The checks of addPoint, made once for the run: a pointlist adds a run under each boss.
+    if (lines.empty() || list < 0 || list >= listCount() || lines.front() <= m_lastLines[size_t(list)]
+        || parent < NoItem || parent >= count()
+        || qsizetype(lines.size()) > std::numeric_limits<qint32>::max() - count())
+        return NoItem;
+    const qint32 first = qint32(count());
+    qint32 row = qint32(childCount(parent));
+    quint32 last = m_lastLines[size_t(list)];
+    for (const quint32 line : lines) {
+        if (line <= last)
+            break;
+        m_items.push_back({line, qint32(parent), row++, 0});
+        last = line;
+    }
+    const size_t added = m_items.size() - size_t(first);
+    (parent == NoItem ? m_topLevelCount : m_items[size_t(parent)].childCount) += qint32(added);
+    m_classes.insert(m_classes.end(), added, RecordClass::Node);
+    if (m_lists.size() > 1)
+        m_itemLists.insert(m_itemLists.end(), added, quint16(list));
+    // Grown to the room of the items at once, not a run at a time.
+    if (m_points.size() < m_items.size())
+        m_points.resize(std::max(m_items.capacity(), m_items.size()));
+    std::fill(m_points.begin() + first, m_points.begin() + qsizetype(m_items.size()), true);
+    m_lastLines[size_t(list)] = last;
+    m_childrenIndexed = false;
+    m_linesIndexed = false;
+    m_treeOrdered = false;
+    return first;
 }
 
 qsizetype NodeStore::addListItem(qsizetype list, const QString &text)

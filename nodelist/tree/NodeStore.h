@@ -38,6 +38,12 @@ public:
     // parent does not exist or the line does not come after the line of the last item added.
     qsizetype add(qsizetype parent, qsizetype line, RecordClass recordClass);
 
+    // Appends every item of `tree`, a store of one list's records (as NodeStoreBuilder makes it),
+    // as the records of list `list`, which has no items yet: its top-level items as the last
+    // children of `parent`, or at top level for NoItem. Item k of the tree becomes the item at the
+    // position returned plus k. NoItem when the list already has items, the parent does not exist
+    // or the tree holds more than one list's records.
+    qsizetype appendTree(qsizetype parent, qsizetype list, const NodeStore &tree);
     // Adds the lines of one more list; its items are added with addToList(). Returns its number.
     qsizetype addList(std::shared_ptr<const LineTable> lines);
     // add() for the record on `line` of list `list`: lines come in order within each list.
@@ -49,6 +55,10 @@ public:
                       const QString &key);
     // add() for a point's record on `line` of list `list`, under its boss `parent`.
     qsizetype addPoint(qsizetype parent, qsizetype list, qsizetype line);
+    // addPoint() for the points on `lines` of list `list`, in line order, under their boss
+    // `parent`: the position of the first, or NoItem when none is added. Adding stops at a line
+    // out of order.
+    qsizetype addPoints(qsizetype parent, qsizetype list, const std::vector<quint32> &lines);
     // Appends the item of list `list` at top level, which holds that list's items in a store of
     // several lists: made, shown as `text` and keyed "L<list + 1>".
     qsizetype addListItem(qsizetype list, const QString &text);

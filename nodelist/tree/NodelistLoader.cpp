@@ -121,6 +121,7 @@ ReadList readList(ListToLoad &list, const StationOptions &options)
                                    if (sign != PointlistSign::Boss)
                                        return true;
                                    bossFamily.emplace();
+                                   bossFamily->reserveFor(table.byteCount());
                                    for (qsizetype earlier = 1; earlier < index; ++earlier)
                                        bossFamily->addLine(earlier, table.bytes(earlier));
                                    bossFamily->addLine(index, line);
@@ -207,8 +208,9 @@ LoadedTree loadLists(std::vector<ListToLoad> lists, const StationOptions &option
             const qsizetype nodelist = nodelistForZones(read, read[k].network);
             if (read[k].network.isEmpty() && nodelist >= 0)
                 read[k].network = read[size_t(nodelist)].network;
-            const NetZones nets = nodelist >= 0 ? NetZones::fromNodelist(read[size_t(nodelist)].tree.lines())
-                                                : NetZones();
+            // The nets of a nodelist are read only for bosses that lack a zone: most lists give it.
+            const bool needsNets = nodelist >= 0 && points.firstBossWithoutZone().has_value();
+            const NetZones nets = needsNets ? NetZones::fromNodelist(read[size_t(nodelist)].tree.lines()) : NetZones();
             if (points.resolveZones(nets, lists[k].defaultZone) > 0) {
                 loaded.kind = points.kind;
                 loaded.failedList = qsizetype(k);

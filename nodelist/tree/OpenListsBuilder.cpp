@@ -1,6 +1,7 @@
 #include "OpenListsBuilder.h"
 
 #include "Ascii.h"
+#include "NodelistAddresses.h"
 #include "NodelistRecord.h"
 #include "PlainNumber.h"
 #include "RecordFields.h"
@@ -9,6 +10,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <numeric>
 #include <optional>
 
@@ -98,10 +101,9 @@ private:
         for (const size_t k : order) {
             const Pointlist &points = m_parts[k].points;
             std::vector<bool> &kept = m_kept[k];
-            if (pointlistsOfNetwork.value(m_parts[k].network.toCaseFolded()) < 2) {
-                kept.assign(points.points.size(), true);
+            // Left empty: every point kept.
+            if (pointlistsOfNetwork.value(m_parts[k].network.toCaseFolded()) < 2)
                 continue;
-            }
             QSet<quint64> &taken = claimed[m_parts[k].network.toCaseFolded()];
             kept.reserve(points.points.size());
             for (const Pointlist::Point &point : points.points) {
@@ -113,70 +115,49 @@ private:
         }
     }
 
-    // Copies the items of a nodelist's own tree, and notes the item of each of its addresses for
-    // the pointlists of its network.
+    // Appends the items of a nodelist's own tree; the first nodelist of a network with a pointlist
+    // gives that network's bosses.
     void addNodelist(size_t k, qsizetype list, qsizetype listItem)
     {
         const NodeStore &tree = *m_parts[k].tree;
-        QHash<quint64, qint32> *nodes = nodesOfNetwork(m_parts[k].network);
-        std::vector<qint32> copies(size_t(tree.count()));
-        if (nodes)
-            nodes->reserve(qsizetype(copies.size()));
-        qint32 zone = 0;
-        qint32 net = 0;
-        for (qsizetype item = 0; item < tree.count(); ++item) {
-            const qsizetype parent = tree.parent(item);
-            const qsizetype copy = m_store.addToList(parent == NodeStore::NoItem ? listItem : copies[size_t(parent)],
-                                                     list, tree.line(item), tree.recordClass(item));
-            copies[size_t(item)] = qint32(copy);
-            if (!nodes)
-                continue;
-            const std::optional<qint32> number = plainNumber(RecordFields(tree.record(item)).field(2));
-            const RecordClass recordClass = tree.recordClass(item);
-            if (recordClass == RecordClass::Zone)
-                zone = net = number.value_or(-1);
-            else if (recordClass != RecordClass::Node)
-                net = number.value_or(-1);
-            if (number && zone >= 0 && net >= 0)
-                nodes->insert(addressKey(zone, net, recordClass == RecordClass::Node ? *number : 0), qint32(copy));
-        }
-    }
-
-    // The first nodelist of a network gives its bosses; nothing for another nodelist of it.
-    QHash<quint64, qint32> *nodesOfNetwork(const QString &network)
-    {
-        const QString name = network.toCaseFolded();
-        const bool hasPointlist = std::any_of(m_parts.cbegin(), m_parts.cend(), [&name](const Part &part) {
-            return !part.tree && part.network.toCaseFolded() == name;
+        const qsizetype first = m_store.appendTree(listItem, list, tree);
+        if (first == NodeStore::NoItem)
+            return;
+        const QString network = m_parts[k].network.toCaseFolded();
+        const bool hasPointlist = std::any_of(m_parts.cbegin(), m_parts.cend(), [&network](const Part &part) {
+            return !part.tree && part.network.toCaseFolded() == network;
         });
-        if (!hasPointlist || m_nodesOfNetworks.contains(name))
-            return nullptr;
-        return &m_nodesOfNetworks[name];
+        if (hasPointlist && !m_bossesOfNetworks.contains(network))
+            m_bossesOfNetworks.emplace(network, Bosses{std::make_unique<NodelistAddresses>(tree), first});
     }
 
     void addPointlist(size_t k, qsizetype list, qsizetype listItem)
     {
         const Part &part = m_parts[k];
-        const QHash<quint64, qint32> nodes = m_nodesOfNetworks.value(part.network.toCaseFolded());
+        const auto bosses = m_bossesOfNetworks.find(part.network.toCaseFolded());
+        NodelistAddresses *nodes = bosses != m_bossesOfNetworks.end() ? bosses->second.addresses.get() : nullptr;
         const std::vector<bool> &kept = m_kept[k];
-        auto point = part.points.points.cbegin();
+        const auto isKept = [&kept](size_t point) { return kept.empty() || kept[point]; };
+        const std::vector<Pointlist::Point> &points = part.points.points;
+        size_t point = 0;
+        std::vector<quint32> lines; // of a boss's points
         for (quint32 b = 0; b < part.points.bosses.size(); ++b) {
             const Pointlist::Boss &boss = part.points.bosses[b];
-            const auto firstPoint = point;
-            while (point != part.points.points.cend() && point->boss == b)
-                ++point;
-            const auto isKept = [&](auto each) { return kept[size_t(each - part.points.points.cbegin())]; };
+            const size_t firstPoint = point;
             bool anyKept = false;
-            for (auto each = firstPoint; each != point && !anyKept; ++each)
-                anyKept = isKept(each);
+            for (; point < points.size() && points[point].boss == b; ++point)
+                anyKept = anyKept || isKept(point);
             if (!anyKept)
                 continue;
-            const auto found = nodes.constFind(addressKey(boss.zone, boss.net, boss.node));
-            const qsizetype bossItem = found != nodes.cend() ? qsizetype(*found) : madeBoss(k, list, listItem, boss);
-            for (auto each = firstPoint; each != point; ++each) {
+            const qsizetype found = nodes ? nodes->find(boss.zone, boss.net, boss.node) : NodeStore::NoItem;
+            const qsizetype bossItem = found != NodeStore::NoItem ? bosses->second.firstItem + found
+                                                                  : madeBoss(k, list, listItem, boss);
+            lines.clear();
+            for (size_t each = firstPoint; each < point; ++each) {
                 if (isKept(each))
-                    m_store.addPoint(bossItem, list, each->line);
+                    lines.push_back(points[each].line);
             }
+            m_store.addPoints(bossItem, list, lines);
         }
     }
 
@@ -223,9 +204,16 @@ private:
 
     std::vector<Part> &m_parts;
     NodeStore m_store;
-    std::vector<std::vector<bool>> m_kept;                    // of each list, whether each point is shown
-    QHash<QString, QHash<quint64, qint32>> m_nodesOfNetworks; // by network, case-folded
-    QHash<QString, qsizetype> m_places;                       // the zone and net items made, by key
+    // The nodes of the nodelist that gives a network's bosses, and where its items start.
+    struct Bosses
+    {
+        std::unique_ptr<NodelistAddresses> addresses;
+        qsizetype firstItem = 0;
+    };
+
+    std::vector<std::vector<bool>> m_kept;        // of each list, whether each point is shown; empty: all
+    std::map<QString, Bosses> m_bossesOfNetworks; // by network, case-folded
+    QHash<QString, qsizetype> m_places;           // the zone and net items made, by key
 };
 
 OpenListsBuilder::OpenListsBuilder(const StationOptions &options)
