@@ -13,11 +13,14 @@
 inline std::optional<qint32> plainNumber(QByteArrayView field)
 {
     const QByteArrayView digits = RecordFields::trimBlanks(field);
-    if (digits.size() > 9 || !Ascii::isDigits(digits))
+    if (digits.isEmpty() || digits.size() > 9)
         return std::nullopt;
     qint32 number = 0;
-    for (const char c : digits)
+    for (const char c : digits) {
+        if (!Ascii::isDigit(c))
+            return std::nullopt;
         number = number * 10 + (c - '0');
+    }
     return number;
 }
 

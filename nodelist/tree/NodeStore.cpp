@@ -91,40 +91,27 @@ qsizetype NodeStore::addMade(qsizetype parent, qsizetype list, qsizetype line, R
     return item;
 }
 
-qsizetype NodeStore::addPoint(qsizetype parent, qsizetype list, qsizetype line)
+qsizetype NodeStore::addPoints(qsizetype list, const std::vector<PointItem> &points)
 {
-    const qsizetype item = addToList(parent, list, line, RecordClass::Node);
-    if (item != NoItem) {
-        // Grown to the room of the items at once, not a point at a time.
-        if (m_points.size() <= size_t(item))
-            m_points.resize(std::max(m_items.capacity(), size_t(item) + 1));
-        m_points[size_t(item)] = true;
-    }
-    return item;
-}
-
-qsizetype NodeStore::addPoints(qsizetype parent, qsizetype list, const std::vector<quint32> &lines)
-{
-    // The checks of addPoint, made once for the run: a pointlist adds a run under each boss.
-    if (lines.empty() || list < 0 || list >= listCount() || lines.front() <= m_lastLines[size_t(list)]
-        || parent < NoItem || parent >= count()
-        || qsizetype(lines.size()) > std::numeric_limits<qint32>::max() - count())
-        return NoItem;
+    if (list < 0 || list >= listCount())
+        return 0;
+    // A pointlist adds tens of thousands at once: the checks of add() for each, the rest for all.
     const qint32 first = qint32(count());
-    qint32 row = qint32(childCount(parent));
+    const size_t room = std::min(points.size(), size_t(std::numeric_limits<qint32>::max() - first));
     quint32 last = m_lastLines[size_t(list)];
-    for (const quint32 line : lines) {
-        if (line <= last)
+    for (size_t at = 0; at < room; ++at) {
+        const PointItem &point = points[at];
+        if (point.line <= last || point.parent < 0 || point.parent >= first)
             break;
-        m_items.push_back({line, qint32(parent), row++, 0});
-        last = line;
+        const qint32 row = m_items[size_t(point.parent)].childCount++;
+        m_items.push_back({point.line, point.parent, row, 0});
+        last = point.line;
     }
     const size_t added = m_items.size() - size_t(first);
-    (parent == NoItem ? m_topLevelCount : m_items[size_t(parent)].childCount) += qint32(added);
     m_classes.insert(m_classes.end(), added, RecordClass::Node);
     if (m_lists.size() > 1)
         m_itemLists.insert(m_itemLists.end(), added, quint16(list));
-    // Grown to the room of the items at once, not a run at a time.
+    // Marks for every item there is room for, made once.
     if (m_points.size() < m_items.size())
         m_points.resize(std::max(m_items.capacity(), m_items.size()));
     std::fill(m_points.begin() + first, m_points.begin() + qsizetype(m_items.size()), true);
@@ -132,7 +119,7 @@ qsizetype NodeStore::addPoints(qsizetype parent, qsizetype list, const std::vect
     m_childrenIndexed = false;
     m_linesIndexed = false;
     m_treeOrdered = false;
-    return first;
+    return qsizetype(added);
 }
 
 qsizetype NodeStore::addListItem(qsizetype list, const QString &text)

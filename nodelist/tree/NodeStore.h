@@ -53,12 +53,16 @@ public:
     // `key`. NoItem when the parent does not exist or the key is taken.
     qsizetype addMade(qsizetype parent, qsizetype list, qsizetype line, RecordClass recordClass, const QString &text,
                       const QString &key);
-    // add() for a point's record on `line` of list `list`, under its boss `parent`.
-    qsizetype addPoint(qsizetype parent, qsizetype list, qsizetype line);
-    // addPoint() for the points on `lines` of list `list`, in line order, under their boss
-    // `parent`: the position of the first, or NoItem when none is added. Adding stops at a line
-    // out of order.
-    qsizetype addPoints(qsizetype parent, qsizetype list, const std::vector<quint32> &lines);
+    // A point's record to add: on `line` of its list, under its boss `parent`.
+    struct PointItem
+    {
+        qint32 parent;
+        quint32 line;
+    };
+    // Appends the points of list `list`, in line order, each as the last child of its boss, an
+    // item already in the store. Returns how many were added: adding stops at a point out of line
+    // order or under an item that does not exist.
+    qsizetype addPoints(qsizetype list, const std::vector<PointItem> &points);
     // Appends the item of list `list` at top level, which holds that list's items in a store of
     // several lists: made, shown as `text` and keyed "L<list + 1>".
     qsizetype addListItem(qsizetype list, const QString &text);
@@ -126,7 +130,7 @@ public:
     const LineTable &linesOf(qsizetype item) const { return listLines(listOf(item)); }
     // Whether the item stands for a record of its list, and not for one the program made.
     bool isRecord(qsizetype item) const { return m_made.empty() || !m_made.contains(qint32(item)); }
-    // Whether the item stands for a point of a pointlist (addPoint).
+    // Whether the item stands for a point of a pointlist (addPoints).
     bool isPoint(qsizetype item) const { return size_t(item) < m_points.size() && m_points[size_t(item)]; }
     // The names nameList gave the list; empty when it gave none.
     QString listName(qsizetype list) const

@@ -19,6 +19,7 @@ NodelistAddresses::NodelistAddresses(const NodeStore &tree)
     qint32 zone = 0;
     qint32 net = 0;
     const qsizetype count = tree.count();
+    m_sorted.reserve(size_t(count));
     for (qsizetype item = 0; item < count; ++item) {
         const RecordClass recordClass = tree.recordClass(item);
         if (recordClass == RecordClass::Node)

@@ -139,8 +139,11 @@ private:
         const std::vector<bool> &kept = m_kept[k];
         const auto isKept = [&kept](size_t point) { return kept.empty() || kept[point]; };
         const std::vector<Pointlist::Point> &points = part.points.points;
+        // The points go to the store together, but for those before a boss made for them: the
+        // items of a list are added in line order.
+        std::vector<NodeStore::PointItem> pending;
+        pending.reserve(points.size());
         size_t point = 0;
-        std::vector<quint32> lines; // of a boss's points
         for (quint32 b = 0; b < part.points.bosses.size(); ++b) {
             const Pointlist::Boss &boss = part.points.bosses[b];
             const size_t firstPoint = point;
@@ -149,16 +152,20 @@ private:
                 anyKept = anyKept || isKept(point);
             if (!anyKept)
                 continue;
-            const qsizetype found = nodes ? nodes->find(boss.zone, boss.net, boss.node) : NodeStore::NoItem;
-            const qsizetype bossItem = found != NodeStore::NoItem ? bosses->second.firstItem + found
-                                                                  : madeBoss(k, list, listItem, boss);
-            lines.clear();
+            qsizetype bossItem = nodes ? nodes->find(boss.zone, boss.net, boss.node) : NodeStore::NoItem;
+            if (bossItem != NodeStore::NoItem) {
+                bossItem += bosses->second.firstItem;
+            } else {
+                m_store.addPoints(list, pending);
+                pending.clear();
+                bossItem = madeBoss(k, list, listItem, boss);
+            }
             for (size_t each = firstPoint; each < point; ++each) {
                 if (isKept(each))
-                    lines.push_back(points[each].line);
+                    pending.push_back({qint32(bossItem), points[each].line});
             }
-            m_store.addPoints(bossItem, list, lines);
         }
+        m_store.addPoints(list, pending);
     }
 
     // The item of a boss no nodelist gives, under the zone and net made for it. A Point-format
