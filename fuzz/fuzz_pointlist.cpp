@@ -10,8 +10,10 @@
 #include "LineTable.h"
 #include "NetZones.h"
 #include "NodeDetails.h"
+#include "NodelistAddresses.h"
 #include "NodelistInfo.h"
 #include "NodelistLoader.h"
+#include "PlainNumber.h"
 #include "Pointlist.h"
 #include "PointlistReader.h"
 #include "RecordFields.h"
@@ -20,6 +22,8 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -110,6 +114,114 @@ void checkBossesAndPoints(const LineTable &lines, const Pointlist &list)
     if (bossFamily)
         FUZZ_CHECK((list.kind == PointlistKind::Poss)
                    == (pointKeywords > 0 && 2 * pointKeywords >= qsizetype(list.points.size())));
+}
+
+// The address of a Boss record read the long way: the field without blanks around it, split at
+// ":", "/" and "." (which must be followed by 0), each part a plain number.
+std::optional<Pointlist::Boss> bossWritten(QByteArrayView field, qsizetype line)
+{
+    QByteArray address = RecordFields::trimBlanks(field).toByteArray();
+    if (address.contains(' '))
+        return std::nullopt;
+    Pointlist::Boss boss;
+    boss.line = quint32(line);
+    if (const qsizetype colon = address.indexOf(':'); colon >= 0) {
+        const std::optional<qint32> zone = plainNumber(address.first(colon));
+        if (!zone)
+            return std::nullopt;
+        boss.zone = *zone;
+        boss.zoneWritten = true;
+        address = address.sliced(colon + 1);
+    }
+    const qsizetype slash = address.indexOf('/');
+    if (slash < 0)
+        return std::nullopt;
+    QByteArray node = address.sliced(slash + 1);
+    if (const qsizetype dot = node.indexOf('.'); dot >= 0) {
+        if (plainNumber(node.sliced(dot + 1)) != 0)
+            return std::nullopt;
+        node = node.first(dot);
+    }
+    const std::optional<qint32> net = plainNumber(address.first(slash));
+    const std::optional<qint32> number = plainNumber(node);
+    if (!net || !number)
+        return std::nullopt;
+    boss.net = *net;
+    boss.node = *number;
+    return boss;
+}
+
+// A list of the Boss family holds exactly the bosses and points its records give, each number
+// read as any record's field is.
+void checkBossFamily(const LineTable &lines, const Pointlist &list)
+{
+    if (list.kind != PointlistKind::Boss && list.kind != PointlistKind::Poss)
+        return;
+    size_t bosses = 0;
+    size_t points = 0;
+    bool inBlock = false;
+    for (qsizetype index = 1; index <= lines.upperBound(); ++index) {
+        const QByteArrayView line = lines.bytes(index);
+        const std::optional<QByteArray> keyword = keywordOfRecord(line);
+        if (!keyword)
+            continue;
+        const QByteArrayView field = RecordFields(line).field(2);
+        if (*keyword == "BOSS") {
+            const std::optional<Pointlist::Boss> boss = bossWritten(field, index);
+            inBlock = boss.has_value();
+            if (!boss)
+                continue;
+            FUZZ_CHECK(bosses < list.bosses.size());
+            const Pointlist::Boss &read = list.bosses[bosses++];
+            FUZZ_CHECK(read.line == boss->line && read.zone == boss->zone && read.net == boss->net
+                       && read.node == boss->node && read.zoneWritten == boss->zoneWritten);
+            continue;
+        }
+        const std::optional<qint32> number = plainNumber(field);
+        if (!inBlock || !(isMember(*keyword) || *keyword == "POINT") || !number)
+            continue;
+        FUZZ_CHECK(points < list.points.size());
+        const Pointlist::Point &read = list.points[points++];
+        FUZZ_CHECK(read.line == quint32(index) && read.number == *number && read.boss == bosses - 1);
+    }
+    FUZZ_CHECK(bosses == list.bosses.size() && points == list.points.size());
+}
+
+// The bytes read as a nodelist's tree: every address its records give is found, the first item of
+// it, whatever the order of asking; others are not.
+void checkNodelistAddresses(const QByteArray &file)
+{
+    const NodeStore tree = buildNodeStore(std::make_shared<const LineTable>(LineTable::fromFileBytes(file)), {});
+    std::map<std::tuple<qint32, qint32, qint32>, qsizetype> expected;
+    qint32 zone = 0;
+    qint32 net = 0;
+    bool inNet = false;
+    for (qsizetype item = 0; item < tree.count(); ++item) {
+        const std::optional<qint32> number = plainNumber(RecordFields(tree.record(item)).field(2));
+        if (tree.recordClass(item) == RecordClass::Node) {
+            if (inNet && number)
+                expected.emplace(std::tuple(zone, net, *number), item);
+            continue;
+        }
+        if (tree.recordClass(item) == RecordClass::Zone)
+            zone = number.value_or(-1);
+        net = number.value_or(-1);
+        inNet = zone >= 0 && net >= 0;
+        if (inNet)
+            expected.emplace(std::tuple(zone, net, 0), item);
+    }
+    NodelistAddresses inOrder(tree);
+    NodelistAddresses backwards(tree);
+    for (auto at = expected.cbegin(); at != expected.cend(); ++at) {
+        const auto &[inZone, ofNet, node] = at->first;
+        FUZZ_CHECK(inOrder.find(inZone, ofNet, node) == at->second);
+        if (node < 999'999'999 && !expected.count(std::tuple(inZone, ofNet, node + 1)))
+            FUZZ_CHECK(inOrder.find(inZone, ofNet, node + 1) == NodeStore::NoItem);
+    }
+    for (auto at = expected.crbegin(); at != expected.crend(); ++at) {
+        const auto &[inZone, ofNet, node] = at->first;
+        FUZZ_CHECK(backwards.find(inZone, ofNet, node) == at->second);
+    }
 }
 
 // Zones written stay; the file's own nets, then the default zone, give the others.
@@ -219,6 +331,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     checkKind(lines, read);
     checkBossesAndPoints(lines, read);
+    checkBossFamily(lines, read);
+    checkNodelistAddresses(file);
     checkZones(lines, read, defaultZone);
     checkTree(file, defaultZone);
     checkBesideANodelist(file, defaultZone);

@@ -2,6 +2,7 @@
 #include "LineTable.h"
 #include "NetZones.h"
 #include "NodeDetails.h"
+#include "NodelistAddresses.h"
 #include "NodelistLoader.h"
 #include "OpenListsBuilder.h"
 #include "PointlistReader.h"
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void pointlistAlone();
     void pointRepeatedByAZoneList();
     void madeItemsAndKeys();
+    void treesAndPointsAddedAtOnce();
+    void bossesFoundInTheNodelist();
     void addressesOfPointsForHistory();
     void detailsOfEveryKindOfItem_data();
     void detailsOfEveryKindOfItem();
@@ -266,3 +269,79 @@ void TestOpenLists::detailsOfEveryKindOfItem()
 
 VELMORA_TEST_GUILESS_MAIN(TestOpenLists)
 #include "tst_openlists.moc"
+
+// A nodelist's tree appended under a list's item keeps its shape; points added in one step stop at
+// the first out of line order or under no item.
+void TestOpenLists::treesAndPointsAddedAtOnce()
+{
+    const NodeStore tree = nodelistTree("zones.ndl");
+    NodeStore store(fixture("zones.ndl"), {});
+    const qsizetype second = store.addList(fixture("boss-zone.pnt"));
+    const qsizetype list = store.addListItem(0, u"FidoNet"_s);
+    const qsizetype first = store.appendTree(list, 0, tree);
+    QCOMPARE(first, list + 1);
+    QCOMPARE(store.childCount(list), tree.childCount(NodeStore::NoItem));
+    for (qsizetype item = 0; item < tree.count(); ++item) {
+        QCOMPARE(store.key(first + item), tree.key(item));
+        QCOMPARE(store.row(first + item), tree.row(item));
+        QCOMPARE(store.parent(first + item), tree.parent(item) == NodeStore::NoItem ? list : first + tree.parent(item));
+    }
+    // A list is appended once.
+    QCOMPARE(store.appendTree(list, 0, tree), NodeStore::NoItem);
+
+    const qsizetype boss = store.itemOfKey(u"K9"_s);
+    const qsizetype before = store.count();
+    QCOMPARE(store.addPoints(second, {{qint32(boss), 4}, {qint32(boss), 5}, {qint32(boss), 5}, {qint32(boss), 9}}), 2);
+    QCOMPARE(store.childCount(boss), 2);
+    QVERIFY(store.isPoint(before) && store.isPoint(before + 1));
+    QCOMPARE(store.key(before + 1), u"K2:5"_s);
+    QCOMPARE(store.row(before + 1), 1);
+    QCOMPARE(store.addPoints(second, {{qint32(store.count()), 9}}), 0);
+    QCOMPARE(store.addPoints(second, {{-1, 9}}), 0);
+    QVERIFY(keysFindTheirItems(store));
+}
+
+// The bosses of a pointlist looked up in its nodelist's tree, in and out of the list's order: a
+// node under its zone, region or host, node 0 as the net itself, the first of a repeated node, a
+// net repeated in another region, nothing under a net whose number is unreadable.
+void TestOpenLists::bossesFoundInTheNodelist()
+{
+    const QByteArray nodelist = ";A test list\n"
+                                "Zone,2,Europe,Paris,Zed,-,300\n"       // 2
+                                ",20,Zone_Node,Paris,Zoe,-,300\n"       // 3
+                                "Region,24,Germany,Berlin,Rex,-,300\n"  // 4
+                                ",1,Region_Node,Berlin,Rita,-,300\n"    // 5
+                                "Host,240,Berlin,Berlin,Hal,-,300\n"    // 6
+                                "Hub,100,Hub,Berlin,Hub,-,300\n"        // 7
+                                ",2188,First,Berlin,Ann,-,300\n"        // 8
+                                ",5,Lower,Berlin,Bob,-,300\n"           // 9
+                                ",2188,Again,Berlin,Cid,-,300\n"        // 10
+                                "Host,x41,Bad,Berlin,Dan,-,300\n"       // 11
+                                ",7,Lost,Berlin,Eve,-,300\n"            // 12
+                                "Region,25,Austria,Wien,Fay,-,300\n"    // 13
+                                "Host,240,Again,Wien,Gus,-,300\n"       // 14
+                                ",3000,Later,Wien,Ida,-,300\n"          // 15
+                                "Zone,3,Asia,Tokyo,Jo,-,300\n"          // 16
+                                "Host,240,Tokyo,Tokyo,Kim,-,300\n"      // 17
+                                ",2188,Other_Zone,Tokyo,Lu,-,300\n"_ba; // 18
+    const NodeStore tree = buildNodeStore(std::make_shared<const LineTable>(LineTable::fromFileBytes(nodelist)), {});
+    NodelistAddresses addresses(tree);
+    const auto keyOf = [&](qint32 zone, qint32 net, qint32 node) {
+        const qsizetype item = addresses.find(zone, net, node);
+        return item == NodeStore::NoItem ? u"none"_s : tree.key(item);
+    };
+    const struct
+    {
+        qint32 zone, net, node;
+        const char16_t *key;
+    } lookups[] = {
+        {2, 2, 0, u"K2"},        {2, 2, 20, u"K3"},      {2, 24, 0, u"K4"},    {2, 24, 1, u"K5"},
+        {2, 240, 0, u"K6"},      {2, 240, 5, u"K9"},     {2, 240, 100, u"K7"}, {2, 240, 2188, u"K8"},
+        {2, 240, 2188, u"K8"},   {2, 240, 3000, u"K15"}, {2, 240, 6, u"none"}, {2, 240, 7, u"none"},
+        {3, 240, 2188, u"K18"},  {3, 240, 0, u"K17"},    {2, 240, 100, u"K7"}, {2, 25, 0, u"K13"},
+        {4, 240, 2188, u"none"}, {2, 241, 1, u"none"},   {2, 2, 20, u"K3"},    {3, 3, 0, u"K16"},
+    };
+    for (const auto &lookup : lookups) {
+        QCOMPARE(keyOf(lookup.zone, lookup.net, lookup.node), QString::fromUtf16(lookup.key));
+    }
+}
