@@ -50,13 +50,14 @@ void NodelistDocument::setPhase(Phase phase)
 
 void NodelistDocument::load()
 {
+    // A list chosen (File > Open..., a recent file, a drop) replaces every list open, even when it
+    // is the first of them; a reload reads them all again.
+    const bool keepAdded = std::exchange(m_keepAddedOnce, false) || m_origin.isReloadNext();
     // Looked for before the design's load empties the tree: the list shown is the one a NODEDIFF
     // may be applied to.
     if (handOnNodediff())
         return;
-    // A list chosen (File > Open..., a recent file, a drop) replaces every list open, even when it
-    // is the first of them; a reload reads them all again.
-    if (!m_origin.isReloadNext())
+    if (!keepAdded)
         m_added.clear();
     setLoading(true);
     clear();
@@ -206,6 +207,17 @@ bool NodelistDocument::addLists(const QStringList &paths)
     const size_t count = m_added.size();
     reload();
     return m_added.size() == count;
+}
+
+void NodelistDocument::loadWithLists(const QStringList &paths)
+{
+    m_added.clear();
+    for (const QString &path : paths) {
+        if (FileExists(trimBlanks(path)))
+            m_added.push_back({trimBlanks(path), ListOrigin()});
+    }
+    m_keepAddedOnce = true;
+    load();
 }
 
 QStringList NodelistDocument::addedPaths() const

@@ -108,6 +108,10 @@ public:
     // names no file is passed over, and a list that cannot be loaded is left out again (with a
     // message, unless the user cancelled). Answers whether every list added stayed.
     bool addLists(const QStringList &paths);
+    // Loads the file named by path() with the lists at `paths` beside it, in one load: the lists
+    // given with it on the command line, or open at the last exit. A path that names no file is
+    // passed over.
+    void loadWithLists(const QStringList &paths);
     // The paths of the lists added beside the first, in order.
     QStringList addedPaths() const;
     // Closes the list `list` of those open (0 the first), and loads the others; the first list left
@@ -180,6 +184,7 @@ private:
     QString m_path;
     ListOrigin m_origin;
     std::vector<AddedList> m_added;
+    bool m_keepAddedOnce = false; // the next load is one with the lists beside it
     std::optional<qint32> m_defaultZone;
     NodeStore m_store;
     SearchSession m_search;

@@ -282,25 +282,29 @@ bool frmMain::Form_Load()
 
     // Taken against the folder the program starts in: the path is stored and watched whole.
     const QString pathGiven = absolutePath(trimBlanks(commandLine()));
+    // The lists beside the first, given with it or open at the last exit, load with it at once.
     QStringList listsBeside = m_listsGiven;
+    const auto loadFirst = [&] {
+        if (listsBeside.isEmpty())
+            LoadNodelist();
+        else
+            document().loadWithLists(listsBeside);
+    };
     if (FileExists(pathGiven)) {
         document().setPath(pathGiven);
-        LoadNodelist();
+        loadFirst();
     } else if (m_options.LoadLastOnStartup) {
         listsBeside = ListCommands::keptLists();
         document().setPath(modVelmora::GetLastPath());
         if (FileExists(document().path())) {
-            LoadNodelist();
+            loadFirst();
         } else {
             document().setPath(modVelmora::FindNewestMatchingFile(document().path()));
             if (FileExists(document().path()))
-                LoadNodelist();
+                loadFirst();
         }
     }
     document().setBusy(false);
-    // The lists beside the first, once it is there: given with it, or open at the last exit.
-    if (!listsBeside.isEmpty())
-        document().addLists(listsBeside);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
@@ -249,9 +250,16 @@ void TestListsWindow::listsGivenOnTheCommandLine()
     QVERIFY(m_main.restart());
     modCommonFunctions::setCommandLine({m_fsxnet});
     m_main->setListsGiven({m_fido, m_main.folder().path() + u"/gone.ndl"_s});
+    const QSignalSpy phases(&m_main->document(), &NodelistDocument::phaseChanged);
     QVERIFY(m_main->Form_Load());
     QCOMPARE(topLevelTexts(), (QStringList{u"fsxNet"_s, u"FidoNet"_s}));
     QCOMPARE(m_main->document().path(), m_fsxnet);
+    // Read together in one load, not the first alone and then all of them again.
+    QCOMPARE(std::count_if(phases.cbegin(), phases.cend(),
+                           [](const QList<QVariant> &phase) {
+                               return phase.front().value<NodelistDocument::Phase>() == NodelistDocument::Phase::Loaded;
+                           }),
+             1);
 }
 
 // A pointlist whose bosses lack a zone asks for the default zone once; the answer is kept, and a
