@@ -372,4 +372,59 @@ void BM_SearchPressInWindow(benchmark::State &state)
 }
 BENCHMARK(BM_SearchPressInWindow)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(Repetitions);
 
+// A 76,000-point pointlist opened beside the 34,000-record nodelist in the window, both read and
+// the tree painted, against the same bytes loaded as plain lists, side by side in every iteration:
+// the two files loaded one after the other, each painted (what a user did before lists could
+// be opened together), and the two joined into one plain list, painted once. Plain lists of the
+// pointlist's bytes have its Boss lines made comments, so that any load reads its points as the
+// nodes of a plain list.
+void BM_PointlistBesideNodelistInWindow(benchmark::State &state)
+{
+    const QString nodelist = syntheticNodelistPath(34'000);
+    const QString pointlist = syntheticPointlistPath(34'000, 76'000);
+    QTemporaryDir folder;
+    const QString plainPoints = folder.filePath(QStringLiteral("points.txt"));
+    const QString joined = folder.filePath(QStringLiteral("joined.txt"));
+    QFile nodes(nodelist);
+    QFile points(pointlist);
+    if (!nodes.open(QIODevice::ReadOnly) || !points.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot read the lists");
+        return;
+    }
+    QByteArray pointBytes = points.readAll();
+    pointBytes.replace("\nBoss,", "\n;Boss,");
+    QFile plain(plainPoints);
+    QFile both(joined);
+    if (!plain.open(QIODevice::WriteOnly) || plain.write(pointBytes) != pointBytes.size()
+        || !both.open(QIODevice::WriteOnly) || both.write(nodes.readAll() + pointBytes) <= 0) {
+        state.SkipWithError("cannot write the plain lists");
+        return;
+    }
+    plain.close();
+    both.close();
+
+    std::unique_ptr<frmMain> window = paintedWindow();
+    auto *tree = window->findChild<QTreeView *>(QStringLiteral("Nodetree"));
+    Clock::duration together{};
+    Clock::duration apart{};
+    Clock::duration oneList{};
+    for (auto _ : state) {
+        timed(together, [&] {
+            window->document().setPath(nodelist);
+            window->document().loadWithLists({pointlist});
+            tree->viewport()->repaint();
+        });
+        if (window->document().store().listCount() != 2)
+            state.SkipWithError("the pointlist was not opened beside the nodelist");
+        timed(apart, [&] {
+            loadAndPaint(*window, nodelist);
+            loadAndPaint(*window, plainPoints);
+        });
+        timed(oneList, [&] { loadAndPaint(*window, joined); });
+    }
+    state.counters["together/apart"] = double(together.count()) / double(apart.count());
+    state.counters["together/joined"] = double(together.count()) / double(oneList.count());
+}
+BENCHMARK(BM_PointlistBesideNodelistInWindow)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
 } // namespace
