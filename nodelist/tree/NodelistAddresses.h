@@ -10,10 +10,11 @@
 // Finds the items of 2-D addresses among the items of one nodelist's tree, as the bosses of a
 // pointlist beside it need them: a node ("2:240/2188"), or for node 0 the zone, region or host
 // item of its net. The addresses are those the list's records give, read as the tree reads them:
-// a Zone record is net 0 of itself and a net of its own number, a Region or Host record a net of
-// the zone above it (zone 0 before any Zone record), each node a node of the net above it; a
-// record whose number is no plain number gives no address, nor do those under it. Where an
-// address stands more than once, the first in the list counts.
+// a Zone record is node 0 of the net of its own number in its zone, a Region or Host record node 0
+// of its net in the zone above it (zone 0 before any Zone record), and each node a node of the net
+// above it. A record whose number is no plain number gives no address, nor do the nodes under it,
+// nor nodes under no Zone, Region or Host record. Where an address stands more than once, the
+// first in the list counts.
 //
 // Made for many lookups in about the order of the list, as a pointlist follows its nodelist's: the
 // nets are noted once, and the nodes of a net read and sorted the first time the net is asked for.

@@ -159,6 +159,8 @@ private:
                 m_store.addPoints(list, pending);
                 pending.clear();
                 bossItem = madeBoss(k, list, listItem, boss);
+                if (bossItem == NodeStore::NoItem)
+                    continue; // no place for its points; those of the bosses after it still go in
             }
             for (size_t each = firstPoint; each < point; ++each) {
                 if (isKept(each))

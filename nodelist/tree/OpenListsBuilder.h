@@ -15,11 +15,12 @@
 // items; the records of list n keep the keys NodeStore gives them ("K<line>" in the first list,
 // "K<n>:<line>" in the others).
 //
-// The points of a pointlist stand under their boss: the node item of the first nodelist of the same
-// network that gives the boss (before or after the pointlist among the lists), else a boss item of the pointlist's own, under a zone and a net item
-// made from the boss's address, all marked "(not from a nodelist)" and named as the tree names
-// zones, hosts and nodes ("Zone 2", "Host 240", "2188"), so that their addresses read as any
-// item's do (see AddressResolver). A made zone is keyed
+// The points of a pointlist stand under their boss: the item of the boss's address in the first
+// nodelist of the same network (before or after the pointlist among the lists; the first item of
+// the address where the list repeats it, see NodelistAddresses), else a boss item of the
+// pointlist's own, under a zone and a net item made from the boss's address, all marked "(not from
+// a nodelist)" and named as the tree names zones, hosts and nodes ("Zone 2", "Host 240", "2188"),
+// so that their addresses read as any item's do (see AddressResolver). A made zone is keyed
 // "L<n>:<zone>", a made net "L<n>:<zone>:<net>"; a boss made from a Boss line is keyed as a record
 // on that line, and a Point-format boss is its node record. A boss whose zone is still unknown
 // stands under the made zone "?". A point that several pointlists of one network give is shown
