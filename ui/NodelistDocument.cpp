@@ -198,10 +198,7 @@ bool NodelistDocument::addLists(const QStringList &paths)
     if (m_busy || m_loading || !hasList())
         return false;
     const size_t before = m_added.size();
-    for (const QString &path : paths) {
-        if (FileExists(trimBlanks(path)))
-            m_added.push_back({trimBlanks(path), ListOrigin()});
-    }
+    addExistingLists(paths);
     if (m_added.size() == before)
         return false;
     const size_t count = m_added.size();
@@ -212,12 +209,17 @@ bool NodelistDocument::addLists(const QStringList &paths)
 void NodelistDocument::loadWithLists(const QStringList &paths)
 {
     m_added.clear();
+    addExistingLists(paths);
+    m_keepAddedOnce = true;
+    load();
+}
+
+void NodelistDocument::addExistingLists(const QStringList &paths)
+{
     for (const QString &path : paths) {
         if (FileExists(trimBlanks(path)))
             m_added.push_back({trimBlanks(path), ListOrigin()});
     }
-    m_keepAddedOnce = true;
-    load();
 }
 
 QStringList NodelistDocument::addedPaths() const

@@ -163,6 +163,8 @@ private:
     void watchFile();
     // Says fileChanged() when the file changed and it has not been said for this load.
     void lookForChange();
+    // Adds the lists at `paths` that name a file to those beside the first, to be read anew.
+    void addExistingLists(const QStringList &paths);
     // The content of the lists beside the first, each as it was read before; a list that cannot be
     // opened any more is left out.
     std::vector<ListToLoad> openAddedLists();

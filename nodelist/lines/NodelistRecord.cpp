@@ -48,32 +48,31 @@ QString keywordOf(const QString &field)
     return trimBlanks(field).toUpper();
 }
 
-std::optional<RecordClass> classifyAnyRecord(QByteArrayView line, const LineTable &lines)
+qsizetype recordKeywordOfFields(QByteArrayView line, char (&upper)[6])
 {
-    // Lists write a keyword as letters right at the start of the line with a comma after them:
-    // such a line is a record, and its keyword is read at once.
-    char keyword[6];
-    qsizetype letters = 0;
-    while (letters < std::min<qsizetype>(line.size(), 6) && Ascii::isLetter(line[letters])) {
-        keyword[letters] = Ascii::toUpper(line[letters]);
-        ++letters;
-    }
-    if (letters > 0 && letters < line.size() && line[letters] == ',')
-        return classOfKeyword(QLatin1StringView(keyword, letters));
-
     const RecordFields fields(line);
     if (!fields.isRecord())
-        return std::nullopt;
+        return NoRecordKeyword;
     const QByteArrayView field = RecordFields::trimBlanks(fields.field(1));
-    if (field.size() <= 6 && TextCodec::isAscii(field)) {
-        char upper[6];
-        for (qsizetype i = 0; i < field.size(); ++i)
-            upper[i] = Ascii::toUpper(field[i]);
-        return classOfKeyword(QLatin1StringView(upper, field.size()));
-    }
-    if (TextCodec::isAscii(field))
-        return std::nullopt; // longer than any keyword
+    if (!TextCodec::isAscii(field))
+        return NonAsciiKeyword;
+    if (field.size() > 6)
+        return LongKeyword;
+    for (qsizetype i = 0; i < field.size(); ++i)
+        upper[i] = Ascii::toUpper(field[i]);
+    return field.size();
+}
+
+std::optional<RecordClass> classifyAnyRecord(QByteArrayView line, const LineTable &lines)
+{
+    char upper[6];
+    const qsizetype size = recordKeyword(line, upper);
+    if (size >= 0)
+        return classOfKeyword(QLatin1StringView(upper, size));
+    if (size != NonAsciiKeyword)
+        return std::nullopt;
     // Upper-casing other letters can give plain ones (a dotless i becomes I), so compare as text.
+    const QByteArrayView field = RecordFields::trimBlanks(RecordFields(line).field(1));
     return classOfKeyword(QStringView(keywordOf(lines.decode(field))));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Ascii.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -32,6 +34,31 @@ struct StationOptions
 
     bool showsStation(RecordClass recordClass) const;
 };
+
+// What recordKeyword answers for a line with no keyword to compare as ASCII.
+inline constexpr qsizetype NoRecordKeyword = -1; // the line is no record
+inline constexpr qsizetype LongKeyword = -2;     // ASCII, longer than any keyword
+inline constexpr qsizetype NonAsciiKeyword = -3; // not ASCII: compared as decoded text, if at all
+
+// The keyword of a record (field 1 without its blanks) in upper case in `upper`, when it is ASCII
+// of six characters at most, as every keyword is: its length, 0 for an empty keyword. Lists write
+// a keyword as letters right at the start of the line with a comma after them, read at once;
+// other lines are split into fields. Else NoRecordKeyword, LongKeyword or NonAsciiKeyword.
+qsizetype recordKeyword(QByteArrayView line, char (&upper)[6]);
+// recordKeyword for a line whose keyword is not written at once.
+qsizetype recordKeywordOfFields(QByteArrayView line, char (&upper)[6]);
+
+inline qsizetype recordKeyword(QByteArrayView line, char (&upper)[6])
+{
+    qsizetype letters = 0;
+    while (letters < std::min<qsizetype>(line.size(), 6) && Ascii::isLetter(line[letters])) {
+        upper[letters] = Ascii::toUpper(line[letters]);
+        ++letters;
+    }
+    if (letters < line.size() && line[letters] == ',')
+        return letters;
+    return recordKeywordOfFields(line, upper);
+}
 
 // classifyRecord for any line; classifyRecord answers most lines without it.
 std::optional<RecordClass> classifyAnyRecord(QByteArrayView line, const LineTable &lines);

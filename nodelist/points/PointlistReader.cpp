@@ -2,6 +2,7 @@
 
 #include "Ascii.h"
 #include "LineTable.h"
+#include "NodelistRecord.h"
 #include "PlainNumber.h"
 #include "RecordFields.h"
 
@@ -12,8 +13,8 @@
 
 namespace {
 
-// What the readers below give for text that is no number. They answer with a plain number, not
-// an optional one: the compiler returns those through memory, and a pointlist asks millions of times.
+// What digitsAt gives for text that is no number. It answers with a plain number, not an
+// optional one: the compiler returns those through memory, and a Boss address asks several times.
 constexpr qint32 NoNumber = -1;
 
 // One to nine digits at `at` in `text`, read on past them; NoNumber when there are none or more.
@@ -55,58 +56,17 @@ bool readBossAddress(QByteArrayView address, Pointlist::Boss &boss)
     return at == address.size();
 }
 
-// The number of a record that begins with its comma (",7,..."), as plainNumber reads field 2;
-// NoNumber when it is no plain number.
-qint32 leadingPointNumber(QByteArrayView line)
-{
-    qsizetype at = 1;
-    while (at < line.size() && line[at] == ' ')
-        ++at;
-    const qint32 number = digitsAt(line, at);
-    while (at < line.size() && line[at] == ' ')
-        ++at;
-    return at < line.size() && line[at] != ',' ? NoNumber : number;
-}
-
-// The keyword of a record written as most are, up to six letters at the start of the line with a
-// comma after them (or no letters, the comma first), in upper case in `upper`: its length, or -1
-// for any other line.
-qsizetype plainKeyword(QByteArrayView line, char (&upper)[6])
-{
-    qsizetype letters = 0;
-    while (letters < std::min<qsizetype>(line.size(), 6) && Ascii::isLetter(line[letters])) {
-        upper[letters] = Ascii::toUpper(line[letters]);
-        ++letters;
-    }
-    return letters < line.size() && line[letters] == ',' ? letters : -1;
-}
-
-// A keyword of up to six characters in `upper`, put in upper case; -1 for a longer one.
-qsizetype upperKeyword(QByteArrayView keyword, char (&upper)[6])
-{
-    if (keyword.size() > 6)
-        return -1;
-    for (qsizetype at = 0; at < keyword.size(); ++at)
-        upper[at] = Ascii::toUpper(keyword[at]);
-    return keyword.size();
-}
-
 } // namespace
 
 PointlistReader::Keyword PointlistReader::keywordOf(QByteArrayView line)
 {
-    // Most records of a list are nodes or points with no keyword, known at once, and the others
-    // write their keyword right at the start.
+    // Most records of a list are nodes or points with no keyword, known at once.
     if (!line.isEmpty() && line.front() == ',')
         return Keyword::Member;
     char upper[6];
-    qsizetype size = plainKeyword(line, upper);
-    if (size < 0) {
-        const RecordFields fields(line);
-        if (!fields.isRecord())
-            return Keyword::NoRecord;
-        size = upperKeyword(RecordFields::trimBlanks(fields.field(1)), upper);
-    }
+    const qsizetype size = recordKeyword(line, upper);
+    if (size == NoRecordKeyword)
+        return Keyword::NoRecord;
     const auto is = [&upper](const char(&name)[5]) { return std::memcmp(upper, name, 4) == 0; };
     switch (size) {
     case 0:
@@ -135,8 +95,8 @@ void PointlistReader::addLine(qsizetype index, QByteArrayView line)
     // The record most lines of a Boss list are: a point with no keyword, ",7,...".
     if (m_inBossBlock && !line.isEmpty() && line.front() == ',') {
         ++m_records;
-        if (const qint32 number = leadingPointNumber(line); number != NoNumber)
-            m_bossFamily.points.push_back({quint32(m_bossFamily.bosses.size() - 1), number, quint32(index)});
+        if (const std::optional<qint32> number = plainNumber(numberFieldOf(line)))
+            m_bossFamily.points.push_back({quint32(m_bossFamily.bosses.size() - 1), *number, quint32(index)});
         return;
     }
     const Keyword keyword = keywordOf(line);

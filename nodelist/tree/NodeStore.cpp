@@ -64,13 +64,9 @@ qsizetype NodeStore::appendTree(qsizetype parent, qsizetype list, const NodeStor
     }
     (parent == NoItem ? m_topLevelCount : m_items[size_t(parent)].childCount) += tree.m_topLevelCount;
     m_classes.insert(m_classes.end(), tree.m_classes.begin(), tree.m_classes.end());
-    if (m_lists.size() > 1)
-        m_itemLists.insert(m_itemLists.end(), tree.m_items.size(), quint16(list));
+    itemsAppended(list, tree.m_items.size());
     // A tree of one list has its items in line order.
     m_lastLines[size_t(list)] = tree.m_items.back().line;
-    m_childrenIndexed = false;
-    m_linesIndexed = false;
-    m_treeOrdered = false;
     return offset;
 }
 
@@ -109,16 +105,12 @@ qsizetype NodeStore::addPoints(qsizetype list, const std::vector<PointItem> &poi
     }
     const size_t added = m_items.size() - size_t(first);
     m_classes.insert(m_classes.end(), added, RecordClass::Node);
-    if (m_lists.size() > 1)
-        m_itemLists.insert(m_itemLists.end(), added, quint16(list));
+    itemsAppended(list, added);
     // Marks for every item there is room for, made once.
     if (m_points.size() < m_items.size())
         m_points.resize(std::max(m_items.capacity(), m_items.size()));
     std::fill(m_points.begin() + first, m_points.begin() + qsizetype(m_items.size()), true);
     m_lastLines[size_t(list)] = last;
-    m_childrenIndexed = false;
-    m_linesIndexed = false;
-    m_treeOrdered = false;
     return qsizetype(added);
 }
 
@@ -150,12 +142,17 @@ qsizetype NodeStore::append(qsizetype parent, qsizetype list, qsizetype line, Re
     const qint32 row = siblings++;
     m_items.push_back({quint32(line), qint32(parent), row, 0});
     m_classes.push_back(recordClass);
+    itemsAppended(list, 1);
+    return count() - 1;
+}
+
+void NodeStore::itemsAppended(qsizetype list, size_t added)
+{
     if (m_lists.size() > 1)
-        m_itemLists.push_back(quint16(list));
+        m_itemLists.insert(m_itemLists.end(), added, quint16(list));
     m_childrenIndexed = false;
     m_linesIndexed = false;
     m_treeOrdered = false;
-    return count() - 1;
 }
 
 QByteArrayView NodeStore::record(qsizetype item) const

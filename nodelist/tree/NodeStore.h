@@ -179,6 +179,9 @@ private:
     void indexChildren() const;
     void indexLines() const;
     qsizetype append(qsizetype parent, qsizetype list, qsizetype line, RecordClass recordClass);
+    // Notes that the last `added` items are of list `list`, and that what is indexed from the
+    // items is to be made again when next asked for.
+    void itemsAppended(qsizetype list, size_t added);
 
     std::vector<std::shared_ptr<const LineTable>> m_lists; // the first list's at 0, always there
     StationOptions m_options;
