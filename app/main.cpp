@@ -1,9 +1,9 @@
-#include "AppInfo.h"
-#include "DesktopIdentity.h"
-#include "FileNameBytes.h"
-#include "ViewerCommandLine.h"
-#include "frmMain.h"
-#include "modCommonFunctions.h"
+#include "common/AppInfo.h"
+#include "common/FileNameBytes.h"
+#include "common/modCommonFunctions.h"
+#include "ui/DesktopIdentity.h"
+#include "ui/ViewerCommandLine.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "modVelmora.h"
+#include "settings/modVelmora.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -4,14 +4,14 @@
 // VELMORA_BENCH_OLD and VELMORA_BENCH_NEW, when both are set, name the two lists the window
 // compares instead of the synthetic ones (a real list and the week after it, say).
 
-#include "BenchFiles.h"
-#include "ChangesPane.h"
-#include "ComparedLists.h"
-#include "ListChangesModel.h"
-#include "NodelistLoader.h"
-#include "Platform.h"
-#include "RowsViewJumps.h"
-#include "frmMain.h"
+#include "bench/RowsViewJumps.h"
+#include "nodelist/compare/ComparedLists.h"
+#include "nodelist/compare/ListChangesModel.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "testdata/BenchFiles.h"
+#include "ui/ChangesPane.h"
+#include "ui/Platform.h"
+#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

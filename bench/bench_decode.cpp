@@ -1,9 +1,9 @@
 // Decoding one entry (status, services, times, flags and routing) at any list size, and the cases
 // that cost the most: the last node of a large net without hubs, and records of many flags.
 
-#include "BenchFiles.h"
-#include "EntryDecoder.h"
-#include "NodelistLoader.h"
+#include "nodelist/entry/EntryDecoder.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "testdata/BenchFiles.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // Find All against one press of Search that walks the whole list for the same query, and a query
 // that finds every record shown in the results pane.
 
-#include "BenchFiles.h"
-#include "FindAll.h"
-#include "FindResultsPane.h"
-#include "NodeSearch.h"
-#include "NodelistLoader.h"
-#include "RowsViewJumps.h"
+#include "bench/RowsViewJumps.h"
+#include "nodelist/search/FindAll.h"
+#include "nodelist/search/NodeSearch.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "testdata/BenchFiles.h"
+#include "ui/FindResultsPane.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,13 +8,13 @@
 // list. Arguments: records, weeks (34,000 over 520 for the goals, over 2,000 for forty years; a
 // quick look with fewer).
 
-#include "BenchFiles.h"
-#include "BenchTiming.h"
-#include "HistoryImport.h"
-#include "HistoryQueries.h"
-#include "HistoryStore.h"
-#include "NodelistGenerator.h"
-#include "SeriesFiles.h"
+#include "bench/BenchTiming.h"
+#include "history/HistoryImport.h"
+#include "history/HistoryQueries.h"
+#include "history/HistoryStore.h"
+#include "testdata/BenchFiles.h"
+#include "testdata/NodelistGenerator.h"
+#include "testdata/SeriesFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,22 +121,22 @@ void BM_ImportSeriesOverLimitProxy(benchmark::State &state)
     const int records = int(state.range(0));
     const int weeks = int(state.range(1));
     const BenchSeries &series = benchSeries(records, weeks);
-    const QString path = storePath(records, weeks) + QStringLiteral(".import");
+    const QString path = storePath(records, weeks) + QStringLiteral(".importing");
     Clock::duration proxy{};
-    Clock::duration import{};
+    Clock::duration importing{};
     for (auto _ : state) {
         removeStore(path);
         timed(proxy, [&] {
             for (const QString &file : series.files)
                 benchmark::DoNotOptimize(limitProxy(file));
         });
-        timed(import, [&] {
+        timed(importing, [&] {
             const std::unique_ptr<HistoryStore> store = HistoryStore::open(path, HistoryStore::Purpose::Import);
             if (HistoryImport(*store).run({series.folder}).imported != weeks)
                 state.SkipWithError("not every week was imported");
         });
     }
-    state.counters["import/limit"] = double(import.count()) / double(proxy.count());
+    state.counters["import/limit"] = double(importing.count()) / double(proxy.count());
     state.counters["store_MB"] = double(storeBytes(path)) / 1e6;
     state.counters["store/goal_base"] = double(storeBytes(path))
         / double(series.firstListBytes + series.changedLineBytes);

@@ -7,13 +7,13 @@
 // Every benchmark runs several repetitions and reports each of them and their median. Loads show
 // the station names of every level: the options a window starts with, as after a first start.
 
-#include "BenchFiles.h"
-#include "BenchTiming.h"
-#include "NodeTreeModel.h"
-#include "NodeTreeView.h"
-#include "NodelistLoader.h"
-#include "VmrCommands.h"
-#include "frmMain.h"
+#include "bench/BenchTiming.h"
+#include "cli/VmrCommands.h"
+#include "nodelist/tree/NodeTreeModel.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "testdata/BenchFiles.h"
+#include "ui/NodeTreeView.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QDir>

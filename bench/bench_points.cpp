@@ -6,11 +6,11 @@
 // pointlist reader taking every line in the same pass, side by side in every iteration. And the
 // zones of the nodelist's nets, which bosses without a zone take theirs from.
 
-#include "BenchFiles.h"
-#include "BenchTiming.h"
-#include "NetZones.h"
-#include "NodelistLoader.h"
-#include "PointlistReader.h"
+#include "bench/BenchTiming.h"
+#include "nodelist/points/NetZones.h"
+#include "nodelist/points/PointlistReader.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "testdata/BenchFiles.h"
 
 #include <benchmark/benchmark.h>
 

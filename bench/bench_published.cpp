@@ -6,13 +6,13 @@
 // (velmora-published-RECORDS.txt, .zip, .diff); run a benchmark alone for its peak_MiB, once the
 // files exist, so that making them does not count.
 
-#include "Crc16.h"
-#include "LineTable.h"
-#include "Nodediff.h"
-#include "NodelistGenerator.h"
-#include "NodelistInfo.h"
-#include "NodelistLoader.h"
-#include "OpenedList.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/published/Crc16.h"
+#include "nodelist/published/Nodediff.h"
+#include "nodelist/published/NodelistInfo.h"
+#include "nodelist/published/OpenedList.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "testdata/NodelistGenerator.h"
 
 #include <QDir>
 #include <QFile>

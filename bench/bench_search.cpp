@@ -1,12 +1,12 @@
 // One press of Search that finds nothing, which walks the whole line table, for each kind of
 // query; and the details of an item at the bottom of the tree.
 
-#include "BenchFiles.h"
-#include "NodeDetails.h"
-#include "NodeSearch.h"
-#include "NodelistGenerator.h"
-#include "NodelistLoader.h"
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/search/NodeSearch.h"
+#include "nodelist/tree/NodeDetails.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "testdata/BenchFiles.h"
+#include "testdata/NodelistGenerator.h"
 
 #include <benchmark/benchmark.h>
 

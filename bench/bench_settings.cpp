@@ -3,9 +3,9 @@
 // left beside it: the time the window waits for the save. The obstacle is put back before every
 // save, outside the time measured; wall-clock time, since a save mostly waits.
 
-#include "ForeignLocks.h"
-#include "SettingsFile.h"
-#include "modVelmora.h"
+#include "settings/SettingsFile.h"
+#include "settings/modVelmora.h"
+#include "testdata/ForeignLocks.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "NodelistGenerator.h"
+#include "testdata/NodelistGenerator.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "JsonWriter.h"
+#include "cli/JsonWriter.h"
 
-#include "VmrOutput.h"
+#include "cli/VmrOutput.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "VmrCommandLine.h"
+#include "cli/VmrCommandLine.h"
 
 #include <algorithm>
 #include <limits>

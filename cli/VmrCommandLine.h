@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NodelistRecord.h"
-#include "TextCodec.h"
+#include "common/TextCodec.h"
+#include "nodelist/lines/NodelistRecord.h"
 
 #include <QByteArray>
 #include <QFlags>

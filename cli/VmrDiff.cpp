@@ -1,14 +1,14 @@
-#include "VmrDiff.h"
+#include "cli/VmrDiff.h"
 
-#include "JsonWriter.h"
-#include "LineTable.h"
-#include "ListComparison.h"
-#include "ListRecords.h"
-#include "Nodediff.h"
-#include "VmrCommandLine.h"
-#include "VmrOutput.h"
-#include "VmrPublished.h"
-#include "VmrStatus.h"
+#include "cli/JsonWriter.h"
+#include "cli/VmrCommandLine.h"
+#include "cli/VmrOutput.h"
+#include "cli/VmrPublished.h"
+#include "cli/VmrStatus.h"
+#include "nodelist/compare/ListComparison.h"
+#include "nodelist/compare/ListRecords.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/published/Nodediff.h"
 
 #include <optional>
 #include <string>

@@ -1,14 +1,14 @@
-#include "VmrEntryCommands.h"
+#include "cli/VmrEntryCommands.h"
 
-#include "AddressResolver.h"
-#include "EntryDecoder.h"
-#include "FindAll.h"
-#include "JsonWriter.h"
-#include "NodeDetails.h"
-#include "VmrCommandLine.h"
-#include "VmrItems.h"
-#include "VmrOutput.h"
-#include "VmrStatus.h"
+#include "cli/JsonWriter.h"
+#include "cli/VmrCommandLine.h"
+#include "cli/VmrItems.h"
+#include "cli/VmrOutput.h"
+#include "cli/VmrStatus.h"
+#include "nodelist/entry/EntryDecoder.h"
+#include "nodelist/search/FindAll.h"
+#include "nodelist/tree/AddressResolver.h"
+#include "nodelist/tree/NodeDetails.h"
 
 #include <array>
 #include <optional>

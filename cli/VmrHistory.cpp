@@ -1,13 +1,13 @@
-#include "VmrHistory.h"
+#include "cli/VmrHistory.h"
 
-#include "HistoryImport.h"
-#include "HistoryQueries.h"
-#include "HistoryStore.h"
-#include "JsonWriter.h"
-#include "SqliteStatement.h"
-#include "VmrCommandLine.h"
-#include "VmrOutput.h"
-#include "VmrStatus.h"
+#include "cli/JsonWriter.h"
+#include "cli/VmrCommandLine.h"
+#include "cli/VmrOutput.h"
+#include "cli/VmrStatus.h"
+#include "history/HistoryImport.h"
+#include "history/HistoryQueries.h"
+#include "history/HistoryStore.h"
+#include "history/StoreError.h"
 
 #include <memory>
 #include <string>
@@ -150,29 +150,28 @@ int runImport(const VmrCommandLine &line, VmrOutput &, VmrOutput &err)
     if (!store)
         return VmrStatus::Failed;
     ProgressLine progress(err);
-    HistoryImport import(*store);
-    import.setVerifiedOnly(line.isGiven(VmrOption::VerifiedOnly));
-    import.setProgress([&progress](const QString &name, qsizetype done, qsizetype total) {
-        progress.show(name, done, total);
-});
-    import.setReport([&progress, &err](const QString &name, const QString &message) {
+    HistoryImport listImport(*store);
+    listImport.setVerifiedOnly(line.isGiven(VmrOption::VerifiedOnly));
+    listImport.setProgress(
+        [&progress](const QString &name, qsizetype done, qsizetype total) { progress.show(name, done, total); });
+    listImport.setReport([&progress, &err](const QString &name, const QString &message) {
         progress.clear();
-    writeMessage(err, name, message);
+        writeMessage(err, name, message);
     } // namespace VmrHistory
-);
-HistoryImport::Summary summary;
-bool failed = false;
-try {
-    summary = import.run(line.operands());
-} catch (const StoreError &error) {
+    );
+    HistoryImport::Summary summary;
+    bool failed = false;
+    try {
+        summary = listImport.run(line.operands());
+    } catch (const StoreError &error) {
+        progress.clear();
+        reportStoreError(*store, error, err);
+        failed = true;
+    }
     progress.clear();
-    reportStoreError(*store, error, err);
-    failed = true;
-}
-progress.clear();
-err << "imported " << qsizetype(summary.imported) << "\nalready present " << qsizetype(summary.alreadyPresent)
-    << "\nskipped " << qsizetype(summary.skipped) << '\n';
-return !failed && summary.imported + summary.alreadyPresent > 0 ? VmrStatus::Done : VmrStatus::Failed;
+    err << "imported " << qsizetype(summary.imported) << "\nalready present " << qsizetype(summary.alreadyPresent)
+        << "\nskipped " << qsizetype(summary.skipped) << '\n';
+    return !failed && summary.imported + summary.alreadyPresent > 0 ? VmrStatus::Done : VmrStatus::Failed;
 }
 
 int runNode(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AddressResolver.h"
-#include "NodeStore.h"
-#include "VmrOutput.h"
-#include "VmrStatus.h"
+#include "cli/VmrOutput.h"
+#include "cli/VmrStatus.h"
+#include "nodelist/tree/AddressResolver.h"
+#include "nodelist/tree/NodeStore.h"
 
 #include <QStringList>
 

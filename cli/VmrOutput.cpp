@@ -1,7 +1,7 @@
-#include "VmrOutput.h"
+#include "cli/VmrOutput.h"
 
-#include "FileNameBytes.h"
-#include "TextCodec.h"
+#include "common/FileNameBytes.h"
+#include "common/TextCodec.h"
 
 #include <QFileDevice>
 #include <QIODevice>

@@ -1,14 +1,14 @@
-#include "VmrPublished.h"
+#include "cli/VmrPublished.h"
 
-#include "Ascii.h"
-#include "AtomicFile.h"
-#include "LineTable.h"
-#include "Nodediff.h"
-#include "NodelistInfo.h"
-#include "RecordFields.h"
-#include "VmrCommandLine.h"
-#include "VmrOutput.h"
-#include "VmrStatus.h"
+#include "cli/VmrCommandLine.h"
+#include "cli/VmrOutput.h"
+#include "cli/VmrStatus.h"
+#include "common/Ascii.h"
+#include "common/AtomicFile.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/RecordFields.h"
+#include "nodelist/published/Nodediff.h"
+#include "nodelist/published/NodelistInfo.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OpenedList.h"
+#include "nodelist/published/OpenedList.h"
 
 #include <QString>
 #include <QStringList>

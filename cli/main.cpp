@@ -1,6 +1,6 @@
-#include "VmrCommands.h"
+#include "cli/VmrCommands.h"
 
-#include "FileNameBytes.h"
+#include "common/FileNameBytes.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
+#include "common/AtomicFile.h"
 
-#include "FileNameBytes.h"
+#include "common/FileNameBytes.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "common/CommandLine.h"
 
-#include "TextFunctions.h"
+#include "common/TextFunctions.h"
 
 namespace modCommonFunctions {
 

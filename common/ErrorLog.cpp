@@ -1,6 +1,6 @@
-#include "ErrorLog.h"
+#include "common/ErrorLog.h"
 
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "FileContent.h"
+#include "common/FileContent.h"
 
-#include "FileNameBytes.h"
+#include "common/FileNameBytes.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "FileFunctions.h"
+#include "common/FileFunctions.h"
 
-#include "FileContent.h"
-#include "FileNameBytes.h"
-#include "RegularFile.h"
-#include "TextCodec.h"
-#include "TextFunctions.h"
+#include "common/FileContent.h"
+#include "common/FileNameBytes.h"
+#include "common/RegularFile.h"
+#include "common/TextCodec.h"
+#include "common/TextFunctions.h"
 
 #include <QDir>
 #include <QFile>

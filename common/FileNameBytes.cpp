@@ -1,4 +1,4 @@
-#include "FileNameBytes.h"
+#include "common/FileNameBytes.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "FileOperations.h"
+#include "common/FileOperations.h"
 
-#include "AtomicFile.h"
-#include "RegularFile.h"
+#include "common/AtomicFile.h"
+#include "common/RegularFile.h"
 
 #include <QDir>
 #include <QFile>

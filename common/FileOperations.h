@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "FileStamp.h"
+#include "common/FileStamp.h"
 
-#include "FileNameBytes.h"
+#include "common/FileNameBytes.h"
 
 #include <QFile>
 #include <QFileInfo>

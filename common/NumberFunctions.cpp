@@ -1,7 +1,7 @@
-#include "NumberFunctions.h"
+#include "common/NumberFunctions.h"
 
-#include "Ascii.h"
-#include "TextFunctions.h"
+#include "common/Ascii.h"
+#include "common/TextFunctions.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "RegularFile.h"
+#include "common/RegularFile.h"
 
-#include "FileNameBytes.h"
+#include "common/FileNameBytes.h"
 
 #include <QFile>
 #include <QFileInfo>

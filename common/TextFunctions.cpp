@@ -1,4 +1,4 @@
-#include "TextFunctions.h"
+#include "common/TextFunctions.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "VersionInfo.h"
+#include "common/VersionInfo.h"
 
-#include "AppInfo.h"
+#include "common/AppInfo.h"
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>

@@ -5,10 +5,10 @@
 //
 // Input: one byte (bit 0: the rest is a stored key, else a list), then the key or the list.
 
-#include "AddressKey.h"
-#include "FuzzInput.h"
-#include "LineTable.h"
-#include "ListComparison.h"
+#include "fuzz/FuzzInput.h"
+#include "history/AddressKey.h"
+#include "nodelist/compare/ListComparison.h"
+#include "nodelist/lines/LineTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

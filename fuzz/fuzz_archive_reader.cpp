@@ -6,9 +6,9 @@
 //
 // Input: one byte (bits 0 to 2: the archive's file name from a table), then the file.
 
-#include "ArchiveReader.h"
-#include "FuzzInput.h"
-#include "OpenedList.h"
+#include "fuzz/FuzzInput.h"
+#include "nodelist/published/ArchiveReader.h"
+#include "nodelist/published/OpenedList.h"
 
 #include <array>
 

@@ -8,14 +8,14 @@
 // Input: one byte of options (bit 0: read the file as Windows-1252 rather than by its bytes; bits
 // 1 to 7: the reader's offset from UTC in quarter hours from -14:00, up to +14:00), then the file.
 
-#include "EntryDecoder.h"
-#include "FuzzInput.h"
-#include "LineTable.h"
-#include "NodeDetails.h"
-#include "NodeStore.h"
-#include "NodelistLoader.h"
-#include "NodelistRecord.h"
-#include "RecordFields.h"
+#include "fuzz/FuzzInput.h"
+#include "nodelist/entry/EntryDecoder.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/lines/RecordFields.h"
+#include "nodelist/tree/NodeDetails.h"
+#include "nodelist/tree/NodeStore.h"
+#include "nodelist/tree/NodelistLoader.h"
 
 #include <QTimeZone>
 

@@ -3,12 +3,12 @@
 // address order; a list compared with itself gives none; and compared the other way round, the
 // added and removed records swap. Records keyed as each list is split give the same changes.
 
-#include "FuzzInput.h"
-#include "LineTable.h"
-#include "ListComparison.h"
-#include "ListRecords.h"
-#include "NodelistRecord.h"
-#include "RecordFields.h"
+#include "fuzz/FuzzInput.h"
+#include "nodelist/compare/ListComparison.h"
+#include "nodelist/compare/ListRecords.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/lines/RecordFields.h"
 
 #include <algorithm>
 #include <tuple>

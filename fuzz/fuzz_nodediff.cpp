@@ -7,12 +7,12 @@
 // Input: one byte (bit 0: instead of the diff that follows, use a diff that copies every line of
 // the list), then the list up to a NUL byte, then the diff.
 
-#include "Crc16.h"
-#include "FuzzInput.h"
-#include "LineTable.h"
-#include "Nodediff.h"
-#include "NodelistHeader.h"
-#include "NodelistInfo.h"
+#include "fuzz/FuzzInput.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/NodelistHeader.h"
+#include "nodelist/published/Crc16.h"
+#include "nodelist/published/Nodediff.h"
+#include "nodelist/published/NodelistInfo.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 //
 // Input: one byte of station options (bits 0 to 3: zone, region, host, node), then the file.
 
-#include "AddressResolver.h"
-#include "FuzzInput.h"
-#include "LineTable.h"
-#include "NodeDetails.h"
-#include "NodeStore.h"
-#include "NodeTreeModel.h"
-#include "NodelistLoader.h"
-#include "NodelistRecord.h"
-#include "NodelistSamples.h"
-#include "RecordFields.h"
-#include "SearchSession.h"
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
+#include "fuzz/FuzzInput.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/lines/RecordFields.h"
+#include "nodelist/search/SearchSession.h"
+#include "nodelist/tree/AddressResolver.h"
+#include "nodelist/tree/NodeDetails.h"
+#include "nodelist/tree/NodeStore.h"
+#include "nodelist/tree/NodeTreeModel.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "tests/support/NodelistSamples.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -5,19 +5,19 @@
 //
 // Input: one byte, the default zone to resolve with; then the file.
 
-#include "FindAll.h"
-#include "FuzzInput.h"
-#include "LineTable.h"
-#include "NetZones.h"
-#include "NodeDetails.h"
-#include "NodelistAddresses.h"
-#include "NodelistInfo.h"
-#include "NodelistLoader.h"
-#include "PlainNumber.h"
-#include "Pointlist.h"
-#include "PointlistReader.h"
-#include "RecordFields.h"
-#include "SearchSession.h"
+#include "fuzz/FuzzInput.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/RecordFields.h"
+#include "nodelist/points/NetZones.h"
+#include "nodelist/points/PlainNumber.h"
+#include "nodelist/points/Pointlist.h"
+#include "nodelist/points/PointlistReader.h"
+#include "nodelist/published/NodelistInfo.h"
+#include "nodelist/search/FindAll.h"
+#include "nodelist/search/SearchSession.h"
+#include "nodelist/tree/NodeDetails.h"
+#include "nodelist/tree/NodelistAddresses.h"
+#include "nodelist/tree/NodelistLoader.h"
 
 #include <QByteArray>
 

@@ -13,13 +13,13 @@
 // queries. An in: query finds exactly the items of which the item itself or an item above it has
 // the address, by the rule of addressOfPath over the texts of its path.
 
-#include "AddressResolver.h"
-#include "FindAll.h"
-#include "FuzzInput.h"
-#include "NodeSearch.h"
-#include "NodeStore.h"
-#include "NodelistSamples.h"
-#include "SearchByTheRules.h"
+#include "fuzz/FuzzInput.h"
+#include "nodelist/search/FindAll.h"
+#include "nodelist/search/NodeSearch.h"
+#include "nodelist/tree/AddressResolver.h"
+#include "nodelist/tree/NodeStore.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/SearchByTheRules.h"
 
 using SearchByTheRules::Result;
 using namespace Qt::StringLiterals;

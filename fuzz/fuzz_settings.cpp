@@ -10,9 +10,9 @@
 // KEY=VALUE, each up to a NUL byte (UTF-8; without "=" the value is empty and the key is removed),
 // then the bytes of the settings file.
 
-#include "FuzzInput.h"
-#include "SettingsFile.h"
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
+#include "fuzz/FuzzInput.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // Input: one byte (bit 0: first word only), the switch name up to a NUL byte, then the program's
 // arguments, separated by NUL bytes (all UTF-8).
 
-#include "FuzzInput.h"
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
+#include "fuzz/FuzzInput.h"
 
 #include <QStringList>
 

@@ -4,8 +4,8 @@
 // Input: one byte for the limit and one for the minimum (each a signed byte), one byte for the
 // delimiter's length in bytes (0 to 7), the delimiter, then the text (all UTF-8).
 
-#include "FuzzInput.h"
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
+#include "fuzz/FuzzInput.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "AddressKey.h"
+#include "history/AddressKey.h"
 
 #include <QtEndian>
 

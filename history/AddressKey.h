@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ListComparison.h"
+#include "nodelist/compare/ListComparison.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,13 +1,14 @@
-#include "HistoryImport.h"
+#include "history/HistoryImport.h"
 
-#include "HistoryStore.h"
-#include "LineTable.h"
-#include "ListDate.h"
-#include "ListImporter.h"
-#include "Nodediff.h"
-#include "NodelistInfo.h"
-#include "OpenedList.h"
-#include "SqliteStatement.h"
+#include "history/HistoryStore.h"
+#include "history/ListDate.h"
+#include "history/ListImporter.h"
+#include "history/SqliteStatement.h"
+#include "history/StoreConnection.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/published/Nodediff.h"
+#include "nodelist/published/NodelistInfo.h"
+#include "nodelist/published/OpenedList.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -72,9 +73,9 @@ QStringList filesAt(const QStringList &paths)
 class HistoryImport::Run
 {
 public:
-    Run(const HistoryImport &import)
-        : m_import(import)
-        , m_lists(import.m_store)
+    Run(const HistoryImport &owner)
+        : m_import(owner)
+        , m_lists(owner.m_store)
     {
     }
 
@@ -185,7 +186,7 @@ private:
 
     void importList(ListImporter::KeyedList list, const QString &name)
     {
-        const ListImportResult result = m_lists.import(std::move(list), name, m_import.m_verifiedOnly);
+        const ListImportResult result = m_lists.importList(std::move(list), name, m_import.m_verifiedOnly);
         switch (result.outcome) {
         case ListImportResult::Outcome::Imported:
             ++m_summary.imported;
@@ -238,7 +239,7 @@ private:
         bool followed = true;
         while (followed && !m_diffs.isEmpty() && !cancelled()) {
             followed = false;
-            SqliteStatement kept(m_import.m_store.handle(),
+            SqliteStatement kept(connectionOf(m_import.m_store),
                                  "SELECT l.header, k.text FROM kept_text k JOIN list l ON l.id = k.list");
             std::optional<QByteArray> baseText;
             while (!baseText && kept.step()) {

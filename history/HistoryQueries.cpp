@@ -1,10 +1,11 @@
-#include "HistoryQueries.h"
+#include "history/HistoryQueries.h"
 
-#include "AddressKey.h"
-#include "CaseBlindFinder.h"
-#include "HistoryStore.h"
-#include "SqliteStatement.h"
-#include "TextCodec.h"
+#include "common/TextCodec.h"
+#include "history/AddressKey.h"
+#include "history/HistoryStore.h"
+#include "history/SqliteStatement.h"
+#include "history/StoreConnection.h"
+#include "nodelist/search/CaseBlindFinder.h"
 
 #include <QHash>
 
@@ -91,7 +92,7 @@ private:
 QHash<qint64, qint64> newestDates(HistoryStore &store)
 {
     QHash<qint64, qint64> newest;
-    SqliteStatement statement(store.handle(), "SELECT network, max(date) FROM list GROUP BY network");
+    SqliteStatement statement(connectionOf(store), "SELECT network, max(date) FROM list GROUP BY network");
     while (statement.step())
         newest.insert(statement.integer(0), statement.integer(1));
     return newest;
@@ -111,7 +112,7 @@ std::vector<NodeVersion> nodeHistory(HistoryStore &store, const QString &address
         + last
         + ") FROM version v JOIN network n ON n.id = v.network "
           "WHERE v.address = ?1 ORDER BY v.first_date, n.name, v.occurrence";
-    SqliteStatement statement(store.handle(), sql);
+    SqliteStatement statement(connectionOf(store), sql);
     statement.bindBlob(1, *key);
     std::vector<NodeVersion> versions;
     QHash<std::pair<qint64, qint64>, QByteArray> before; // the last record of each network and place
@@ -140,7 +141,7 @@ std::vector<FoundText> findText(HistoryStore &store, const QString &text)
     const QHash<qint64, qint64> newest = newestDates(store);
     // (address, field, value) -> the first and last dates, in one pass over the versions.
     std::map<std::tuple<QByteArray, int, QByteArray>, std::pair<qint64, qint64>> spans;
-    SqliteStatement versions(store.handle(), "SELECT address, record, first_date, last_date, network FROM version");
+    SqliteStatement versions(connectionOf(store), "SELECT address, record, first_date, last_date, network FROM version");
     while (versions.step()) {
         const std::array<QByteArrayView, 3> fields = searchedFields(versions.view(1));
         // The three fields as one text first: a field that holds the text makes that hold it.
@@ -181,7 +182,7 @@ ImportedList importedListOf(const SqliteStatement &statement)
 
 std::optional<ListRecords> recordsAt(HistoryStore &store, QDate date)
 {
-    sqlite3 *db = store.handle();
+    sqlite3 *db = connectionOf(store);
     SqliteStatement list(db,
                          "SELECT " + ListColumns.toByteArray()
                              + " FROM list l JOIN network n ON n.id = l.network WHERE l.date <= ?1 "
@@ -220,7 +221,7 @@ std::optional<ListRecords> recordsAt(HistoryStore &store, QDate date)
 
 std::vector<ImportedList> importedLists(HistoryStore &store)
 {
-    SqliteStatement statement(store.handle(),
+    SqliteStatement statement(connectionOf(store),
                               "SELECT " + ListColumns.toByteArray()
                                   + " FROM list l JOIN network n ON n.id = l.network "
                                     "ORDER BY l.date, n.name");
@@ -232,7 +233,7 @@ std::vector<ImportedList> importedLists(HistoryStore &store)
 
 bool holdsLists(HistoryStore &store)
 {
-    SqliteStatement statement(store.handle(), "SELECT 1 FROM list LIMIT 1");
+    SqliteStatement statement(connectionOf(store), "SELECT 1 FROM list LIMIT 1");
     return statement.step();
 }
 

@@ -1,6 +1,6 @@
-#include "HistoryStore.h"
+#include "history/HistoryStore.h"
 
-#include "SqliteStatement.h"
+#include "history/SqliteStatement.h"
 
 #include <QDir>
 #include <QFileInfo>

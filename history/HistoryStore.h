@@ -57,9 +57,6 @@ public:
     const QString &errorMessage() const { return m_errorMessage; }
     const QString &path() const { return m_path; }
 
-    // The connection, for the store's own queries.
-    sqlite3 *handle() const { return m_db; }
-
     // Runs SQL that answers no rows; throws StoreError.
     void execute(QByteArrayView sql);
 
@@ -68,6 +65,8 @@ public:
     static QString defaultPath();
 
 private:
+    friend sqlite3 *connectionOf(const HistoryStore &store);
+
     explicit HistoryStore(const QString &path);
     // Reads or makes the schema; false with m_errorMessage set when the store cannot be used.
     bool prepare(Purpose purpose);

@@ -1,4 +1,4 @@
-#include "ListDate.h"
+#include "history/ListDate.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NodelistHeader.h"
+#include "nodelist/lines/NodelistHeader.h"
 
 #include <QDate>
 #include <QString>

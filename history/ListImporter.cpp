@@ -1,12 +1,13 @@
-#include "ListImporter.h"
+#include "history/ListImporter.h"
 
-#include "AddressKey.h"
-#include "HistoryStore.h"
-#include "ListComparison.h"
-#include "ListDate.h"
-#include "ListRecords.h"
-#include "NodelistInfo.h"
-#include "SqliteStatement.h"
+#include "history/AddressKey.h"
+#include "history/HistoryStore.h"
+#include "history/ListDate.h"
+#include "history/SqliteStatement.h"
+#include "history/StoreConnection.h"
+#include "nodelist/compare/ListComparison.h"
+#include "nodelist/compare/ListRecords.h"
+#include "nodelist/published/NodelistInfo.h"
 
 #include <sqlite3.h>
 
@@ -389,7 +390,7 @@ ListImporter::KeyedList ListImporter::read(FileContent content)
     return {std::make_shared<const LineTable>(std::move(lines)), std::move(records)};
 }
 
-ListImportResult ListImporter::import(KeyedList list, const QString &file, bool verifiedOnly)
+ListImportResult ListImporter::importList(KeyedList list, const QString &file, bool verifiedOnly)
 {
     const std::shared_ptr<const LineTable> lines = std::move(list.lines);
     ListRecords keyed = std::move(list.records);
@@ -422,7 +423,7 @@ ListImportResult ListImporter::import(KeyedList list, const QString &file, bool 
                                                                  : u"its header states no CRC"_s;
         return result;
     }
-    sqlite3 *db = m_store.handle();
+    sqlite3 *db = connectionOf(m_store);
     StoreTransaction transaction(m_store);
     const qint64 network = networkId(db, header.network);
     TimelineWriter writer(db, network);
@@ -479,7 +480,7 @@ void ListImporter::keepNewestText()
     if (!m_newest || m_newest->textKept)
         return;
     m_newest->textKept = true;
-    sqlite3 *db = m_store.handle();
+    sqlite3 *db = connectionOf(m_store);
     StoreTransaction transaction(m_store);
     // Kept only while that list is still the newest of its network.
     SqliteStatement newest(db, "SELECT max(date) = (SELECT date FROM list WHERE id = ?2) FROM list WHERE network = ?1");

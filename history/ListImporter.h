@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LineTable.h"
-#include "ListRecords.h"
+#include "nodelist/compare/ListRecords.h"
+#include "nodelist/lines/LineTable.h"
 
 #include <QDate>
 #include <QString>
@@ -63,7 +63,7 @@ public:
     //
     // Throws StoreError when the store fails (busy beyond its timeout, a full disk, a damaged
     // file); the store is then as it was before. Throws std::bad_alloc when memory runs out.
-    ListImportResult import(KeyedList list, const QString &file, bool verifiedOnly);
+    ListImportResult importList(KeyedList list, const QString &file, bool verifiedOnly);
 
     // Keeps the whole text of the newest list imported, when it is still the newest of its
     // network, for a NODEDIFF that starts from it (one transaction of its own). The text of a

@@ -1,30 +1,14 @@
 #pragma once
 
+#include "history/StoreError.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
 #include <optional>
-#include <stdexcept>
 
 struct sqlite3;
 struct sqlite3_stmt;
-
-// What went wrong in the store: SQLite's message, and whether the store was busy (another
-// connection held it longer than the busy timeout).
-class StoreError : public std::runtime_error
-{
-public:
-    StoreError(const QByteArray &message, bool busy)
-        : std::runtime_error(message.toStdString())
-        , m_busy(busy)
-    {
-    }
-
-    bool isBusy() const { return m_busy; }
-
-private:
-    bool m_busy;
-};
 
 // Throws StoreError for a result code of `db` that is no success.
 void checkResult(sqlite3 *db, int result);

@@ -1,9 +1,9 @@
-#include "ListSettings.h"
+#include "settings/ListSettings.h"
 
-#include "RecentFiles.h"
-#include "SettingsFile.h"
-#include "modCommonFunctions.h"
-#include "modVelmora.h"
+#include "common/modCommonFunctions.h"
+#include "settings/RecentFiles.h"
+#include "settings/SettingsFile.h"
+#include "settings/modVelmora.h"
 
 namespace ListSettings {
 

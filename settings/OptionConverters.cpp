@@ -1,6 +1,6 @@
-#include "OptionConverters.h"
+#include "settings/OptionConverters.h"
 
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
 
 #include <QRegularExpression>
 

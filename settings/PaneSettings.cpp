@@ -1,7 +1,7 @@
-#include "PaneSettings.h"
+#include "settings/PaneSettings.h"
 
-#include "SettingsFile.h"
-#include "modVelmora.h"
+#include "settings/SettingsFile.h"
+#include "settings/modVelmora.h"
 
 namespace PaneSettings {
 

@@ -1,8 +1,8 @@
-#include "RecentFiles.h"
+#include "settings/RecentFiles.h"
 
-#include "SettingsFile.h"
-#include "modCommonFunctions.h"
-#include "modVelmora.h"
+#include "common/modCommonFunctions.h"
+#include "settings/SettingsFile.h"
+#include "settings/modVelmora.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextCodec.h"
+#include "common/TextCodec.h"
 
 #include <QString>
 #include <QStringList>

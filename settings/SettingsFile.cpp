@@ -1,8 +1,8 @@
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
-#include "AtomicFile.h"
-#include "FileContent.h"
-#include "TextCodec.h"
+#include "common/AtomicFile.h"
+#include "common/FileContent.h"
+#include "common/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileOperations.h"
-#include "OptionConverters.h"
-#include "modCommonFunctions.h"
+#include "common/FileOperations.h"
+#include "common/modCommonFunctions.h"
+#include "settings/OptionConverters.h"
 
 #include <QList>
 #include <QString>

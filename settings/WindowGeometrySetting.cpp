@@ -1,8 +1,8 @@
-#include "WindowGeometrySetting.h"
+#include "settings/WindowGeometrySetting.h"
 
-#include "SettingsFile.h"
-#include "modCommonFunctions.h"
-#include "modVelmora.h"
+#include "common/modCommonFunctions.h"
+#include "settings/SettingsFile.h"
+#include "settings/modVelmora.h"
 
 #include <QStringList>
 

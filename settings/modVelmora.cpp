@@ -1,8 +1,8 @@
-#include "modVelmora.h"
+#include "settings/modVelmora.h"
 
-#include "AppInfo.h"
-#include "SettingsFile.h"
-#include "modCommonFunctions.h"
+#include "common/AppInfo.h"
+#include "common/modCommonFunctions.h"
+#include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

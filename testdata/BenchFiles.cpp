@@ -1,7 +1,7 @@
-#include "BenchFiles.h"
+#include "testdata/BenchFiles.h"
 
-#include "NodelistGenerator.h"
-#include "NodelistLoader.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "testdata/NodelistGenerator.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "SeriesFiles.h"
+#include "testdata/SeriesFiles.h"
 
-#include "ArchiveBuilder.h"
+#include "tests/support/ArchiveBuilder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NodelistGenerator.h"
+#include "testdata/NodelistGenerator.h"
 
 #include <QString>
 #include <QStringList>

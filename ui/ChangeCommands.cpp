@@ -1,15 +1,15 @@
-#include "ChangeCommands.h"
+#include "ui/ChangeCommands.h"
 
-#include "ChangesPane.h"
-#include "EntryCommands.h"
-#include "FindResultsPane.h"
-#include "ListOrigin.h"
-#include "Nodediff.h"
-#include "NodelistHeader.h"
-#include "Platform.h"
-#include "PublishedListCommands.h"
-#include "frmMain.h"
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/lines/NodelistHeader.h"
+#include "nodelist/published/Nodediff.h"
+#include "ui/ChangesPane.h"
+#include "ui/EntryCommands.h"
+#include "ui/FindResultsPane.h"
+#include "ui/ListOrigin.h"
+#include "ui/Platform.h"
+#include "ui/PublishedListCommands.h"
+#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,8 +1,8 @@
-#include "ChangesPane.h"
+#include "ui/ChangesPane.h"
 
-#include "ListChangesModel.h"
-#include "PlainTextView.h"
-#include "RowsView.h"
+#include "nodelist/compare/ListChangesModel.h"
+#include "ui/PlainTextView.h"
+#include "ui/RowsView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

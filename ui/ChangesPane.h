@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ComparedLists.h"
-#include "GrowingPane.h"
-#include "RowsView.h"
+#include "nodelist/compare/ComparedLists.h"
+#include "ui/GrowingPane.h"
+#include "ui/RowsView.h"
 
 #include <memory>
 

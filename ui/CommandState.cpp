@@ -1,6 +1,6 @@
-#include "CommandState.h"
+#include "ui/CommandState.h"
 
-#include "NodelistDocument.h"
+#include "ui/NodelistDocument.h"
 
 CommandState CommandState::of(const NodelistDocument &document)
 {

@@ -1,10 +1,10 @@
-#include "DesignFont.h"
+#include "ui/DesignFont.h"
 
-#include "AppInfo.h"
-#include "FormDesign.h"
-#include "VersionInfo.h"
-#include "frmAbout.h"
-#include "modCommonFunctions.h"
+#include "common/AppInfo.h"
+#include "common/VersionInfo.h"
+#include "common/modCommonFunctions.h"
+#include "ui/FormDesign.h"
+#include "ui/frmAbout.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,16 +1,16 @@
-#include "DesktopCommands.h"
+#include "ui/DesktopCommands.h"
 
-#include "EncodingMenu.h"
-#include "FileDropHandler.h"
-#include "FileStamp.h"
-#include "NewerListNotice.h"
-#include "NodeTreeView.h"
-#include "Platform.h"
-#include "RecentFiles.h"
-#include "RecentFilesMenu.h"
-#include "SearchEnterKey.h"
-#include "StandardKeys.h"
-#include "frmMain.h"
+#include "common/FileStamp.h"
+#include "settings/RecentFiles.h"
+#include "ui/EncodingMenu.h"
+#include "ui/FileDropHandler.h"
+#include "ui/NewerListNotice.h"
+#include "ui/NodeTreeView.h"
+#include "ui/Platform.h"
+#include "ui/RecentFilesMenu.h"
+#include "ui/SearchEnterKey.h"
+#include "ui/StandardKeys.h"
+#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TextCodec.h"
-#include "WindowController.h"
+#include "common/TextCodec.h"
+#include "ui/WindowController.h"
 
 class EncodingMenu;
 class NewerListNotice;

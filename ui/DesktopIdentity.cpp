@@ -1,6 +1,6 @@
-#include "DesktopIdentity.h"
+#include "ui/DesktopIdentity.h"
 
-#include "AppInfo.h"
+#include "common/AppInfo.h"
 
 namespace DesktopIdentity {
 

@@ -1,4 +1,4 @@
-#include "EncodingMenu.h"
+#include "ui/EncodingMenu.h"
 
 #include <QActionGroup>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EntryDecoder.h"
-#include "WindowController.h"
+#include "nodelist/entry/EntryDecoder.h"
+#include "ui/WindowController.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "EntryPane.h"
+#include "ui/EntryPane.h"
 
-#include "DecodedEntry.h"
-#include "EntryText.h"
-#include "PlainTextView.h"
+#include "nodelist/entry/DecodedEntry.h"
+#include "nodelist/entry/EntryText.h"
+#include "ui/PlainTextView.h"
 
 #include <QFontMetricsF>
 #include <QTextCursor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GrowingPane.h"
+#include "ui/GrowingPane.h"
 
 class PlainTextView;
 struct DecodedEntry;

@@ -1,6 +1,6 @@
-#include "FileDropHandler.h"
+#include "ui/FileDropHandler.h"
 
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,7 +1,7 @@
-#include "FindResultsPane.h"
+#include "ui/FindResultsPane.h"
 
-#include "FindResultsModel.h"
-#include "RowsView.h"
+#include "nodelist/search/FindResultsModel.h"
+#include "ui/RowsView.h"
 
 FindResultsPane::FindResultsPane(QMainWindow *window)
     : GrowingPane(QStringLiteral("Find Results"), Qt::BottomDockWidgetArea, window, PaneSettings::FindResults)

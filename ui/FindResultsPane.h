@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GrowingPane.h"
-#include "NodeStore.h"
-#include "RowsView.h"
+#include "nodelist/tree/NodeStore.h"
+#include "ui/GrowingPane.h"
+#include "ui/RowsView.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesignFont.h"
-#include "WindowLayout.h"
+#include "ui/DesignFont.h"
+#include "ui/WindowLayout.h"
 
 #include <QFont>
 #include <QFontMetrics>

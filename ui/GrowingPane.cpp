@@ -1,7 +1,7 @@
-#include "GrowingPane.h"
+#include "ui/GrowingPane.h"
 
-#include "FormDesign.h"
-#include "ScreenRoom.h"
+#include "ui/FormDesign.h"
+#include "ui/ScreenRoom.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>

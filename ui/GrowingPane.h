@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PaneSettings.h"
+#include "settings/PaneSettings.h"
 
 #include <QDockWidget>
 

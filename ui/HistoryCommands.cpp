@@ -1,13 +1,13 @@
-#include "HistoryCommands.h"
+#include "ui/HistoryCommands.h"
 
-#include "ComparedLists.h"
-#include "HistoryImport.h"
-#include "HistoryPane.h"
-#include "HistoryQueries.h"
-#include "HistoryStore.h"
-#include "Platform.h"
-#include "SqliteStatement.h"
-#include "frmMain.h"
+#include "history/HistoryImport.h"
+#include "history/HistoryQueries.h"
+#include "history/HistoryStore.h"
+#include "history/StoreError.h"
+#include "nodelist/compare/ComparedLists.h"
+#include "ui/HistoryPane.h"
+#include "ui/Platform.h"
+#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -84,26 +84,25 @@ ImportOutcome runImport(const QStringList &paths, const std::atomic<bool> &cance
         outcome.error = store->errorMessage();
         return outcome;
     }
-    HistoryImport import(*store);
-    import.setCancel(&cancel);
-    import.setReport([&outcome](const QString &name, const QString &message) {
+    HistoryImport listImport(*store);
+    listImport.setCancel(&cancel);
+    listImport.setReport([&outcome](const QString &name, const QString &message) {
         outcome.reports.append(name + QStringLiteral(": ") + message);
-});
-    import.setProgress([dialog](const QString &name, qsizetype done, qsizetype total) {
-        QMetaObject::invokeMethod(dialog, [=] { showProgress(dialog, name, done, total);
-    } // namespace
-, Qt::QueuedConnection);
-});
-try {
-    outcome.summary = import.run(paths);
-} catch (const StoreError &error) {
-    outcome.error = error.isBusy() ? QStringLiteral("The history store is busy: another import is writing it. "
-                                                    "Try again when that import has ended.")
-                                   : QString::fromUtf8(error.what());
-} catch (const std::bad_alloc &) {
-    outcome.error = QStringLiteral("There is not enough memory to import the lists.");
-}
-return outcome;
+    });
+    listImport.setProgress([dialog](const QString &name, qsizetype done, qsizetype total) {
+        QMetaObject::invokeMethod(
+            dialog, [=] { showProgress(dialog, name, done, total); }, Qt::QueuedConnection);
+    });
+    try {
+        outcome.summary = listImport.run(paths);
+    } catch (const StoreError &error) {
+        outcome.error = error.isBusy() ? QStringLiteral("The history store is busy: another import is writing it. "
+                                                        "Try again when that import has ended.")
+                                       : QString::fromUtf8(error.what());
+    } catch (const std::bad_alloc &) {
+        outcome.error = QStringLiteral("There is not enough memory to import the lists.");
+    }
+    return outcome;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowController.h"
+#include "ui/WindowController.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "HistoryPane.h"
+#include "ui/HistoryPane.h"
 
-#include "RowsView.h"
-#include "TextRowsModel.h"
+#include "ui/RowsView.h"
+#include "ui/TextRowsModel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GrowingPane.h"
-#include "HistoryQueries.h"
+#include "history/HistoryQueries.h"
+#include "ui/GrowingPane.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "ListCommands.h"
+#include "ui/ListCommands.h"
 
-#include "ListSettings.h"
-#include "Platform.h"
-#include "frmMain.h"
-#include "modVelmora.h"
+#include "settings/ListSettings.h"
+#include "settings/modVelmora.h"
+#include "ui/Platform.h"
+#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "ListInformationDialog.h"
+#include "ui/ListInformationDialog.h"
 
-#include "NodelistInfo.h"
+#include "nodelist/published/NodelistInfo.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

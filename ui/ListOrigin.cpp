@@ -1,10 +1,10 @@
-#include "ListOrigin.h"
+#include "ui/ListOrigin.h"
 
-#include "FileNameBytes.h"
-#include "MemberChooser.h"
-#include "Platform.h"
-#include "RecentFiles.h"
-#include "modCommonFunctions.h"
+#include "common/FileNameBytes.h"
+#include "common/modCommonFunctions.h"
+#include "settings/RecentFiles.h"
+#include "ui/MemberChooser.h"
+#include "ui/Platform.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileContent.h"
-#include "OpenedList.h"
-#include "TextCodec.h"
+#include "common/FileContent.h"
+#include "common/TextCodec.h"
+#include "nodelist/published/OpenedList.h"
 
 #include <QByteArray>
 #include <QString>

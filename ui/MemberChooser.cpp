@@ -1,4 +1,4 @@
-#include "MemberChooser.h"
+#include "ui/MemberChooser.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

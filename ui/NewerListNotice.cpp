@@ -1,9 +1,9 @@
-#include "NewerListNotice.h"
+#include "ui/NewerListNotice.h"
 
-#include "PlainToolTip.h"
-#include "ScreenRoom.h"
-#include "modCommonFunctions.h"
-#include "modVelmora.h"
+#include "common/modCommonFunctions.h"
+#include "settings/modVelmora.h"
+#include "ui/PlainToolTip.h"
+#include "ui/ScreenRoom.h"
 
 #include <QDir>
 #include <QFileInfo>

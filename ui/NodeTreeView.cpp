@@ -1,6 +1,6 @@
-#include "NodeTreeView.h"
+#include "ui/NodeTreeView.h"
 
-#include "NodeTreeModel.h"
+#include "nodelist/tree/NodeTreeModel.h"
 
 #include <QKeyEvent>
 

@@ -1,12 +1,12 @@
-#include "NodelistDocument.h"
+#include "ui/NodelistDocument.h"
 
-#include "ListSettings.h"
-#include "Nodediff.h"
-#include "NodelistLoader.h"
-#include "OpenedList.h"
-#include "Platform.h"
-#include "modCommonFunctions.h"
-#include "modVelmora.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/published/Nodediff.h"
+#include "nodelist/published/OpenedList.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "settings/ListSettings.h"
+#include "settings/modVelmora.h"
+#include "ui/Platform.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FileNameBytes.h"
-#include "ListOrigin.h"
-#include "NodeStore.h"
-#include "NodelistLoader.h"
-#include "NodelistRecord.h"
-#include "SearchSession.h"
+#include "common/FileNameBytes.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/search/SearchSession.h"
+#include "nodelist/tree/NodeStore.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "ui/ListOrigin.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>

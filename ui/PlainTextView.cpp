@@ -1,4 +1,4 @@
-#include "PlainTextView.h"
+#include "ui/PlainTextView.h"
 
 #include <QMimeData>
 #include <QTextDocumentFragment>

@@ -1,15 +1,15 @@
-#include "PublishedListCommands.h"
+#include "ui/PublishedListCommands.h"
 
-#include "FileNameBytes.h"
-#include "ListInformationDialog.h"
-#include "Nodediff.h"
-#include "NodelistHeader.h"
-#include "NodelistInfo.h"
-#include "Platform.h"
-#include "SaveAs.h"
-#include "StandardKeys.h"
-#include "frmMain.h"
-#include "modCommonFunctions.h"
+#include "common/FileNameBytes.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/lines/NodelistHeader.h"
+#include "nodelist/published/Nodediff.h"
+#include "nodelist/published/NodelistInfo.h"
+#include "ui/ListInformationDialog.h"
+#include "ui/Platform.h"
+#include "ui/SaveAs.h"
+#include "ui/StandardKeys.h"
+#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QFileInfo>

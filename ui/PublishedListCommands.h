@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ComparedLists.h"
-#include "WindowController.h"
+#include "nodelist/compare/ComparedLists.h"
+#include "ui/WindowController.h"
 
 #include <QPointer>
 

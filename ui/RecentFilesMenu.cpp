@@ -1,7 +1,7 @@
-#include "RecentFilesMenu.h"
+#include "ui/RecentFilesMenu.h"
 
-#include "PlainToolTip.h"
-#include "RecentFiles.h"
+#include "settings/RecentFiles.h"
+#include "ui/PlainToolTip.h"
 
 #include <QAction>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
-#include "RowsView.h"
+#include "ui/RowsView.h"
 
-#include "PlainToolTip.h"
+#include "ui/PlainToolTip.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>

@@ -1,8 +1,8 @@
-#include "SaveAs.h"
+#include "ui/SaveAs.h"
 
-#include "AtomicFile.h"
-#include "Platform.h"
-#include "modCommonFunctions.h"
+#include "common/AtomicFile.h"
+#include "common/modCommonFunctions.h"
+#include "ui/Platform.h"
 
 #include <QFileInfo>
 

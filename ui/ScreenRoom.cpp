@@ -1,4 +1,4 @@
-#include "ScreenRoom.h"
+#include "ui/ScreenRoom.h"
 
 #include <QScreen>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "SearchEnterKey.h"
+#include "ui/SearchEnterKey.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

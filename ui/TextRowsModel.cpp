@@ -1,4 +1,4 @@
-#include "TextRowsModel.h"
+#include "ui/TextRowsModel.h"
 
 TextRowsModel::TextRowsModel(QObject *parent)
     : QAbstractTableModel(parent)

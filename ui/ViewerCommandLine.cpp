@@ -1,6 +1,6 @@
-#include "ViewerCommandLine.h"
+#include "ui/ViewerCommandLine.h"
 
-#include "AppInfo.h"
+#include "common/AppInfo.h"
 
 std::optional<QString> viewerCommandLineAnswer(const QStringList &arguments)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandState.h"
+#include "ui/CommandState.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "WindowGeometry.h"
+#include "ui/WindowGeometry.h"
 
-#include "WindowGeometrySetting.h"
+#include "settings/WindowGeometrySetting.h"
 
 #include <QGuiApplication>
 #include <QScreen>

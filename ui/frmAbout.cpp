@@ -1,11 +1,11 @@
-#include "frmAbout.h"
+#include "ui/frmAbout.h"
 
-#include "AppInfo.h"
-#include "DesktopIdentity.h"
-#include "FormDesign.h"
-#include "Platform.h"
-#include "VersionInfo.h"
-#include "modCommonFunctions.h"
+#include "common/AppInfo.h"
+#include "common/VersionInfo.h"
+#include "common/modCommonFunctions.h"
+#include "ui/DesktopIdentity.h"
+#include "ui/FormDesign.h"
+#include "ui/Platform.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,7 +1,7 @@
-#include "frmConfig.h"
+#include "ui/frmConfig.h"
 
-#include "FormDesign.h"
-#include "modVelmora.h"
+#include "settings/modVelmora.h"
+#include "ui/FormDesign.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

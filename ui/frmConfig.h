@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modVelmora.h"
+#include "settings/modVelmora.h"
 
 #include <QDialog>
 

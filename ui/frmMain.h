@@ -1,8 +1,8 @@
 #pragma once
 
-#include "NodelistDocument.h"
-#include "WindowLayout.h"
-#include "modVelmora.h"
+#include "settings/modVelmora.h"
+#include "ui/NodelistDocument.h"
+#include "ui/WindowLayout.h"
 
 #include <QMainWindow>
 #include <QStringList>

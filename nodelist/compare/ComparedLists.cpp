@@ -1,9 +1,9 @@
-#include "ComparedLists.h"
+#include "nodelist/compare/ComparedLists.h"
 
-#include "AddressResolver.h"
-#include "NodeStore.h"
-#include "NodelistRecord.h"
-#include "RecordFields.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/lines/RecordFields.h"
+#include "nodelist/tree/AddressResolver.h"
+#include "nodelist/tree/NodeStore.h"
 
 ComparedLists ComparedLists::compare(ComparedList oldList, ComparedList newList)
 {

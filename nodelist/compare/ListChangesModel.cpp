@@ -1,8 +1,8 @@
-#include "ListChangesModel.h"
+#include "nodelist/compare/ListChangesModel.h"
 
-#include "NodelistRecord.h"
-#include "RecordFields.h"
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/lines/RecordFields.h"
 
 #include <algorithm>
 

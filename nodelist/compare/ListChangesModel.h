@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComparedLists.h"
+#include "nodelist/compare/ComparedLists.h"
 
 #include <QAbstractTableModel>
 #include <QCache>

@@ -1,7 +1,7 @@
-#include "ListComparison.h"
+#include "nodelist/compare/ListComparison.h"
 
-#include "ListRecords.h"
-#include "RecordFields.h"
+#include "nodelist/compare/ListRecords.h"
+#include "nodelist/lines/RecordFields.h"
 
 #include <algorithm>
 #include <array>

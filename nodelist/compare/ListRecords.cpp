@@ -1,8 +1,8 @@
-#include "ListRecords.h"
+#include "nodelist/compare/ListRecords.h"
 
-#include "Ascii.h"
-#include "NodelistRecord.h"
-#include "RecordFields.h"
+#include "common/Ascii.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/lines/RecordFields.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LineTable.h"
-#include "ListComparison.h"
+#include "nodelist/compare/ListComparison.h"
+#include "nodelist/lines/LineTable.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
-#include "DecodedEntry.h"
+#include "nodelist/entry/DecodedEntry.h"
 
-#include "ServiceProtocols.h"
+#include "nodelist/entry/ServiceProtocols.h"
 
 QString protocolName(ServiceProtocol protocol)
 {

@@ -1,14 +1,14 @@
-#include "EntryDecoder.h"
+#include "nodelist/entry/EntryDecoder.h"
 
-#include "AddressResolver.h"
-#include "Ascii.h"
-#include "EntryText.h"
-#include "FlagTable.h"
-#include "InternetAddress.h"
-#include "NodelistRecord.h"
-#include "RecordFields.h"
-#include "ServiceProtocols.h"
-#include "modCommonFunctions.h"
+#include "common/Ascii.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/entry/EntryText.h"
+#include "nodelist/entry/FlagTable.h"
+#include "nodelist/entry/InternetAddress.h"
+#include "nodelist/entry/ServiceProtocols.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/lines/RecordFields.h"
+#include "nodelist/tree/AddressResolver.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AddressResolver.h"
-#include "DecodedEntry.h"
-#include "NodeStore.h"
-#include "TextCodec.h"
+#include "common/TextCodec.h"
+#include "nodelist/entry/DecodedEntry.h"
+#include "nodelist/tree/AddressResolver.h"
+#include "nodelist/tree/NodeStore.h"
 
 #include <QByteArrayView>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "EntryText.h"
+#include "nodelist/entry/EntryText.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "FlagTable.h"
+#include "nodelist/entry/FlagTable.h"
 
-#include "Ascii.h"
-#include "ServiceProtocols.h"
+#include "common/Ascii.h"
+#include "nodelist/entry/ServiceProtocols.h"
 
 #include <algorithm>
 #include <vector>

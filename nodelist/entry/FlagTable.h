@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DecodedEntry.h"
+#include "nodelist/entry/DecodedEntry.h"
 
 #include <QByteArrayView>
 #include <QLatin1StringView>

@@ -1,6 +1,6 @@
-#include "InternetAddress.h"
+#include "nodelist/entry/InternetAddress.h"
 
-#include "Ascii.h"
+#include "common/Ascii.h"
 
 bool isIpv4(QByteArrayView text)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ascii.h"
-#include "DecodedEntry.h"
+#include "common/Ascii.h"
+#include "nodelist/entry/DecodedEntry.h"
 
 #include <QByteArrayView>
 

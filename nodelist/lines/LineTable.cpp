@@ -1,4 +1,4 @@
-#include "LineTable.h"
+#include "nodelist/lines/LineTable.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileContent.h"
-#include "LineScanner.h"
-#include "TextCodec.h"
+#include "common/FileContent.h"
+#include "common/TextCodec.h"
+#include "nodelist/lines/LineScanner.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "NodelistHeader.h"
+#include "nodelist/lines/NodelistHeader.h"
 
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "NodelistRecord.h"
+#include "nodelist/lines/NodelistRecord.h"
 
-#include "Ascii.h"
-#include "LineTable.h"
-#include "RecordFields.h"
-#include "modCommonFunctions.h"
+#include "common/Ascii.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/RecordFields.h"
 
 #include <algorithm>
 

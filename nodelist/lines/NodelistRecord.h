@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ascii.h"
+#include "common/Ascii.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "NetZones.h"
+#include "nodelist/points/NetZones.h"
 
-#include "LineTable.h"
-#include "NodelistRecord.h"
-#include "PlainNumber.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/points/PlainNumber.h"
 
 NetZones NetZones::fromNodelist(const LineTable &lines)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ascii.h"
-#include "RecordFields.h"
+#include "common/Ascii.h"
+#include "nodelist/lines/RecordFields.h"
 
 #include <QByteArrayView>
 

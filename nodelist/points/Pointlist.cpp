@@ -1,6 +1,6 @@
-#include "Pointlist.h"
+#include "nodelist/points/Pointlist.h"
 
-#include "NetZones.h"
+#include "nodelist/points/NetZones.h"
 
 QLatin1StringView pointlistKindName(PointlistKind kind)
 {

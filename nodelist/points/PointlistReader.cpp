@@ -1,10 +1,10 @@
-#include "PointlistReader.h"
+#include "nodelist/points/PointlistReader.h"
 
-#include "Ascii.h"
-#include "LineTable.h"
-#include "NodelistRecord.h"
-#include "PlainNumber.h"
-#include "RecordFields.h"
+#include "common/Ascii.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/lines/RecordFields.h"
+#include "nodelist/points/PlainNumber.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pointlist.h"
+#include "nodelist/points/Pointlist.h"
 
 #include <QByteArrayView>
 

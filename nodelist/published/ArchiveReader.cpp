@@ -1,6 +1,6 @@
-#include "ArchiveReader.h"
+#include "nodelist/published/ArchiveReader.h"
 
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
 
 #include <archive.h>
 #include <archive_entry.h>

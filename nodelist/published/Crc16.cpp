@@ -1,4 +1,4 @@
-#include "Crc16.h"
+#include "nodelist/published/Crc16.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include "Nodediff.h"
+#include "nodelist/published/Nodediff.h"
 
-#include "Crc16.h"
-#include "NodelistHeader.h"
-#include "NodelistInfo.h"
+#include "nodelist/lines/NodelistHeader.h"
+#include "nodelist/published/Crc16.h"
+#include "nodelist/published/NodelistInfo.h"
 
 #include <optional>
 

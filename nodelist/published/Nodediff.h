@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineTable.h"
+#include "nodelist/lines/LineTable.h"
 
 #include <QByteArray>
 #include <QString>

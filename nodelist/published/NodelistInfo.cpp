@@ -1,7 +1,7 @@
-#include "NodelistInfo.h"
+#include "nodelist/published/NodelistInfo.h"
 
-#include "Crc16.h"
-#include "PointlistReader.h"
+#include "nodelist/points/PointlistReader.h"
+#include "nodelist/published/Crc16.h"
 
 #include <QHash>
 

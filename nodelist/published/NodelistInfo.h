@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LineTable.h"
-#include "NodelistHeader.h"
-#include "Pointlist.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/NodelistHeader.h"
+#include "nodelist/points/Pointlist.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "OpenedList.h"
+#include "nodelist/published/OpenedList.h"
 
-#include "NodelistLoader.h"
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/tree/NodelistLoader.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ArchiveReader.h"
-#include "FileContent.h"
-#include "TextCodec.h"
+#include "common/FileContent.h"
+#include "common/TextCodec.h"
+#include "nodelist/published/ArchiveReader.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "CsvTable.h"
+#include "nodelist/search/CsvTable.h"
 
 #include <QAbstractItemModel>
 

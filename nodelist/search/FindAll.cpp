@@ -1,11 +1,11 @@
-#include "FindAll.h"
+#include "nodelist/search/FindAll.h"
 
-#include "AddressResolver.h"
-#include "Ascii.h"
-#include "NodeSearch.h"
-#include "NodelistRecord.h"
-#include "RecordFields.h"
-#include "TextCodec.h"
+#include "common/Ascii.h"
+#include "common/TextCodec.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/lines/RecordFields.h"
+#include "nodelist/search/NodeSearch.h"
+#include "nodelist/tree/AddressResolver.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "FindResultsModel.h"
+#include "nodelist/search/FindResultsModel.h"
 
-#include "EntryDecoder.h"
-#include "EntryText.h"
-#include "NodeDetails.h"
-#include "NodelistRecord.h"
+#include "nodelist/entry/EntryDecoder.h"
+#include "nodelist/entry/EntryText.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/tree/NodeDetails.h"
 
 FindResultsModel::FindResultsModel(QObject *parent)
     : QAbstractTableModel(parent)

@@ -1,11 +1,11 @@
-#include "NodeSearch.h"
+#include "nodelist/search/NodeSearch.h"
 
-#include "AddressResolver.h"
-#include "CaseBlindFinder.h"
-#include "NodelistHeader.h"
-#include "NodelistRecord.h"
-#include "RecordFields.h"
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/lines/NodelistHeader.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/lines/RecordFields.h"
+#include "nodelist/search/CaseBlindFinder.h"
+#include "nodelist/tree/AddressResolver.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NodeStore.h"
-#include "SearchQuery.h"
+#include "nodelist/search/SearchQuery.h"
+#include "nodelist/tree/NodeStore.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "SearchQuery.h"
+#include "nodelist/search/SearchQuery.h"
 
-#include "AddressResolver.h"
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/tree/AddressResolver.h"
 
 using namespace modCommonFunctions;
 

@@ -1,4 +1,4 @@
-#include "SearchSession.h"
+#include "nodelist/search/SearchSession.h"
 
 SearchSession::SearchSession(const NodeStore *tree)
 {

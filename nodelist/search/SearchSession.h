@@ -1,8 +1,8 @@
 #pragma once
 
-#include "NodeSearch.h"
-#include "NodeStore.h"
-#include "SearchQuery.h"
+#include "nodelist/search/NodeSearch.h"
+#include "nodelist/search/SearchQuery.h"
+#include "nodelist/tree/NodeStore.h"
 
 #include <QString>
 

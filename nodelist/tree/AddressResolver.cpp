@@ -1,9 +1,9 @@
-#include "AddressResolver.h"
+#include "nodelist/tree/AddressResolver.h"
 
-#include "Ascii.h"
-#include "RecordFields.h"
-#include "TextCodec.h"
-#include "modCommonFunctions.h"
+#include "common/Ascii.h"
+#include "common/TextCodec.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/lines/RecordFields.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Ascii.h"
-#include "NodeStore.h"
-#include "RecordFields.h"
+#include "common/Ascii.h"
+#include "nodelist/lines/RecordFields.h"
+#include "nodelist/tree/NodeStore.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "NodeDetails.h"
+#include "nodelist/tree/NodeDetails.h"
 
-#include "NodelistRecord.h"
-#include "RecordFields.h"
-#include "TextCodec.h"
-#include "modCommonFunctions.h"
+#include "common/TextCodec.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/lines/RecordFields.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AddressResolver.h"
-#include "NodeStore.h"
-#include "NodelistRecord.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/tree/AddressResolver.h"
+#include "nodelist/tree/NodeStore.h"
 
 #include <QByteArray>
 #include <QString>

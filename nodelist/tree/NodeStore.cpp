@@ -1,6 +1,6 @@
-#include "NodeStore.h"
+#include "nodelist/tree/NodeStore.h"
 
-#include "RecordFields.h"
+#include "nodelist/lines/RecordFields.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LineTable.h"
-#include "NodelistRecord.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/NodelistRecord.h"
 
 #include <QByteArrayView>
 #include <QHash>

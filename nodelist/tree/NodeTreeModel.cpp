@@ -1,4 +1,4 @@
-#include "NodeTreeModel.h"
+#include "nodelist/tree/NodeTreeModel.h"
 
 #include <limits>
 

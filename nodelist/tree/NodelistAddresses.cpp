@@ -1,6 +1,6 @@
-#include "NodelistAddresses.h"
+#include "nodelist/tree/NodelistAddresses.h"
 
-#include "PlainNumber.h"
+#include "nodelist/points/PlainNumber.h"
 
 #include <algorithm>
 

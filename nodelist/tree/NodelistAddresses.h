@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NodeStore.h"
+#include "nodelist/tree/NodeStore.h"
 
 #include <QHash>
 

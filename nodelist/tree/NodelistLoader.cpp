@@ -1,11 +1,11 @@
-#include "NodelistLoader.h"
+#include "nodelist/tree/NodelistLoader.h"
 
-#include "Ascii.h"
-#include "NetZones.h"
-#include "NodelistHeader.h"
-#include "OpenListsBuilder.h"
-#include "PointlistReader.h"
-#include "RecordFields.h"
+#include "common/Ascii.h"
+#include "nodelist/lines/NodelistHeader.h"
+#include "nodelist/lines/RecordFields.h"
+#include "nodelist/points/NetZones.h"
+#include "nodelist/points/PointlistReader.h"
+#include "nodelist/tree/OpenListsBuilder.h"
 
 #include <algorithm>
 #include <new>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FileContent.h"
-#include "LineTable.h"
-#include "NodeStore.h"
-#include "Pointlist.h"
+#include "common/FileContent.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/points/Pointlist.h"
+#include "nodelist/tree/NodeStore.h"
 
 #include <QString>
 

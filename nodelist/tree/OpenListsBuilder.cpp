@@ -1,10 +1,10 @@
-#include "OpenListsBuilder.h"
+#include "nodelist/tree/OpenListsBuilder.h"
 
-#include "Ascii.h"
-#include "NodelistAddresses.h"
-#include "NodelistRecord.h"
-#include "PlainNumber.h"
-#include "RecordFields.h"
+#include "common/Ascii.h"
+#include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/lines/RecordFields.h"
+#include "nodelist/points/PlainNumber.h"
+#include "nodelist/tree/NodelistAddresses.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NodeStore.h"
-#include "Pointlist.h"
+#include "nodelist/points/Pointlist.h"
+#include "nodelist/tree/NodeStore.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "NodelistSamples.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "VmrRun.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
+#include "tests/support/VmrRun.h"
 
-#include "VmrOutput.h"
+#include "cli/VmrOutput.h"
 
 #include <QBuffer>
 #include <QFile>

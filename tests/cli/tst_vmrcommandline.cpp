@@ -1,11 +1,11 @@
-#include "ArchiveBuilder.h"
-#include "PublishedLists.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "VmrRun.h"
+#include "tests/support/ArchiveBuilder.h"
+#include "tests/support/PublishedLists.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
+#include "tests/support/VmrRun.h"
 
-#include "AppInfo.h"
-#include "VmrCommandLine.h"
+#include "cli/VmrCommandLine.h"
+#include "common/AppInfo.h"
 
 #include <QHash>
 #include <QTest>

@@ -1,12 +1,12 @@
-#include "ArchiveBuilder.h"
-#include "LineTable.h"
-#include "NodelistGenerator.h"
-#include "NodelistInfo.h"
-#include "PublishedLists.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "TwoWeeks.h"
-#include "VmrRun.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/published/NodelistInfo.h"
+#include "testdata/NodelistGenerator.h"
+#include "tests/support/ArchiveBuilder.h"
+#include "tests/support/PublishedLists.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
+#include "tests/support/TwoWeeks.h"
+#include "tests/support/VmrRun.h"
 
 #include <QFile>
 #include <QJsonDocument>

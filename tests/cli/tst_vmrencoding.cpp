@@ -1,7 +1,7 @@
-#include "NodelistSamples.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "VmrRun.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
+#include "tests/support/VmrRun.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "VmrRun.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
+#include "tests/support/VmrRun.h"
 
-#include "JsonWriter.h"
-#include "VmrEntryCommands.h"
+#include "cli/JsonWriter.h"
+#include "cli/VmrEntryCommands.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

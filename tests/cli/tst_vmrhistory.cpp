@@ -1,12 +1,12 @@
-#include "HistoryImport.h"
-#include "HistoryQueries.h"
-#include "HistoryStore.h"
-#include "HistoryWeeks.h"
-#include "NodelistGenerator.h"
-#include "SeriesFiles.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "VmrRun.h"
+#include "history/HistoryImport.h"
+#include "history/HistoryQueries.h"
+#include "history/HistoryStore.h"
+#include "testdata/NodelistGenerator.h"
+#include "testdata/SeriesFiles.h"
+#include "tests/support/HistoryWeeks.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
+#include "tests/support/VmrRun.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "TestCase.h"
-#include "VmrRun.h"
+#include "tests/support/TestCase.h"
+#include "tests/support/VmrRun.h"
 
 #include <QTest>
 

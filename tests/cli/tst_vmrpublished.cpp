@@ -1,8 +1,8 @@
-#include "ArchiveBuilder.h"
-#include "PublishedLists.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "VmrRun.h"
+#include "tests/support/ArchiveBuilder.h"
+#include "tests/support/PublishedLists.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
+#include "tests/support/VmrRun.h"
 
 #include <QDir>
 #include <QFile>

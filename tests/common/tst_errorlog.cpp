@@ -1,7 +1,7 @@
-#include "ErrorLog.h"
+#include "common/ErrorLog.h"
 
-#include "TemporaryFolder.h"
-#include "TestCase.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
 
 #include <QDir>
 #include <QFile>

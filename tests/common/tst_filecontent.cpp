@@ -1,6 +1,6 @@
-#include "FileContent.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
+#include "common/FileContent.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
 
 #include <QFile>
 #include <QTest>

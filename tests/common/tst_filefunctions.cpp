@@ -1,8 +1,8 @@
-#include "ErrorLog.h"
-#include "PipeTraps.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "modCommonFunctions.h"
+#include "common/ErrorLog.h"
+#include "common/modCommonFunctions.h"
+#include "tests/support/PipeTraps.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
 
 #include <QFile>
 #include <QScopeGuard>

@@ -1,5 +1,5 @@
-#include "FileNameBytes.h"
-#include "TestCase.h"
+#include "common/FileNameBytes.h"
+#include "tests/support/TestCase.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "TestCase.h"
-#include "TextCodec.h"
+#include "common/TextCodec.h"
+#include "tests/support/TestCase.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "TestCase.h"
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
+#include "tests/support/TestCase.h"
 
 #include <QTest>
 

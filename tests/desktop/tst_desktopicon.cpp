@@ -1,7 +1,7 @@
-#include "DesktopIdentity.h"
-#include "TestCase.h"
-#include "frmAbout.h"
-#include "frmMain.h"
+#include "tests/support/TestCase.h"
+#include "ui/DesktopIdentity.h"
+#include "ui/frmAbout.h"
+#include "ui/frmMain.h"
 
 #include <QImage>
 #include <QTest>

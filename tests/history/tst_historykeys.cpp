@@ -1,8 +1,8 @@
-#include "AddressKey.h"
-#include "LineTable.h"
-#include "ListComparison.h"
-#include "ListDate.h"
-#include "TestCase.h"
+#include "history/AddressKey.h"
+#include "history/ListDate.h"
+#include "nodelist/compare/ListComparison.h"
+#include "nodelist/lines/LineTable.h"
+#include "tests/support/TestCase.h"
 
 #include <QTest>
 

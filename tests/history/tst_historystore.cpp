@@ -1,16 +1,17 @@
-#include "HistoryImport.h"
-#include "HistoryQueries.h"
-#include "HistoryStore.h"
-#include "HistoryWeeks.h"
-#include "LineTable.h"
-#include "ListComparison.h"
-#include "ListImporter.h"
-#include "NodelistGenerator.h"
-#include "NodelistInfo.h"
-#include "SeriesFiles.h"
-#include "SqliteStatement.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
+#include "history/HistoryImport.h"
+#include "history/HistoryQueries.h"
+#include "history/HistoryStore.h"
+#include "history/ListImporter.h"
+#include "history/SqliteStatement.h"
+#include "history/StoreConnection.h"
+#include "nodelist/compare/ListComparison.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/published/NodelistInfo.h"
+#include "testdata/NodelistGenerator.h"
+#include "testdata/SeriesFiles.h"
+#include "tests/support/HistoryWeeks.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
 
 #include <QFile>
 #include <QTest>
@@ -42,7 +43,7 @@ QStringList historyOf(HistoryStore &store, const QString &address)
 // Every row of the store's versions, in the order of their keys.
 QStringList versionRows(HistoryStore &store)
 {
-    SqliteStatement rows(store.handle(),
+    SqliteStatement rows(connectionOf(store),
                          "SELECT address, network, occurrence, first_date, last_date, record FROM version "
                          "ORDER BY address, network, occurrence, first_date");
     QStringList shown;
@@ -84,13 +85,13 @@ struct Messages
 {
     QStringList lines;
 
-    void attachTo(HistoryImport &import)
+    void attachTo(HistoryImport &listImport)
     {
-        import.setReport([this](const QString &name, const QString &message) {
+        listImport.setReport([this](const QString &name, const QString &message) {
             lines.append(QFileInfo(name).fileName() + u": "_s + message);
-    });
-}
-}; // namespace
+        });
+    }
+};
 
 } // namespace
 
@@ -128,7 +129,7 @@ private:
         m_messages.lines.clear();
     }
     std::unique_ptr<HistoryStore> openStore(HistoryStore::Purpose purpose = HistoryStore::Purpose::Import);
-    HistoryImport::Summary import(HistoryStore &store, const QStringList &paths, bool verifiedOnly = false);
+    HistoryImport::Summary importFiles(HistoryStore &store, const QStringList &paths, bool verifiedOnly = false);
     QString writeWeek(int index);
 
     TemporaryFolder m_folder;
@@ -143,12 +144,12 @@ std::unique_ptr<HistoryStore> TestHistoryStore::openStore(HistoryStore::Purpose 
     return store;
 }
 
-HistoryImport::Summary TestHistoryStore::import(HistoryStore &store, const QStringList &paths, bool verifiedOnly)
+HistoryImport::Summary TestHistoryStore::importFiles(HistoryStore &store, const QStringList &paths, bool verifiedOnly)
 {
-    HistoryImport import(store);
-    import.setVerifiedOnly(verifiedOnly);
-    m_messages.attachTo(import);
-    return import.run(paths);
+    HistoryImport listImport(store);
+    listImport.setVerifiedOnly(verifiedOnly);
+    m_messages.attachTo(listImport);
+    return listImport.run(paths);
 }
 
 QString TestHistoryStore::writeWeek(int index)
@@ -221,10 +222,10 @@ void TestHistoryStore::versionsInAnyOrder()
         QStringList files;
         for (const int index : order)
             files.append(writeWeek(index));
-        QCOMPARE(import(*store, files).imported, 4);
+        QCOMPARE(importFiles(*store, files).imported, 4);
     } else {
         for (const int index : order)
-            QCOMPARE(import(*store, {writeWeek(index)}).imported, 1);
+            QCOMPARE(importFiles(*store, {writeWeek(index)}).imported, 1);
     }
 
     QCOMPARE(historyOf(*store, u"1:100/1"_s),
@@ -250,12 +251,12 @@ void TestHistoryStore::listImportedTwice()
 {
     const std::unique_ptr<HistoryStore> store = openStore();
     const QStringList weeks = {writeWeek(0), writeWeek(1), writeWeek(2), writeWeek(3)};
-    QCOMPARE(import(*store, weeks).imported, 4);
+    QCOMPARE(importFiles(*store, weeks).imported, 4);
     const QStringList before = everythingIn(*store);
 
     // The same list again, also under another name: nothing changes.
     const QString copy = m_folder.write(u"copy-of-week-2"_s, week(1));
-    const HistoryImport::Summary again = import(*store, {weeks.at(1), copy});
+    const HistoryImport::Summary again = importFiles(*store, {weeks.at(1), copy});
     QCOMPARE(again.imported, 0);
     QCOMPARE(again.alreadyPresent, 2);
     QCOMPARE(again.skipped, 0);
@@ -268,10 +269,10 @@ void TestHistoryStore::listImportedTwice()
 void TestHistoryStore::secondListOfADate()
 {
     const std::unique_ptr<HistoryStore> store = openStore();
-    QCOMPARE(import(*store, {writeWeek(0)}).imported, 1);
+    QCOMPARE(importFiles(*store, {writeWeek(0)}).imported, 1);
     const QStringList before = everythingIn(*store);
     const QString other = m_folder.write(u"other"_s, listOf(Weeks[0], {Zone, Host, Added}));
-    const HistoryImport::Summary summary = import(*store, {other});
+    const HistoryImport::Summary summary = importFiles(*store, {other});
     QCOMPARE(summary.skipped, 1);
     QCOMPARE(m_messages.lines.size(), 1);
     QVERIFY2(m_messages.lines.constFirst().startsWith(
@@ -286,11 +287,11 @@ void TestHistoryStore::crcStates()
 {
     const std::unique_ptr<HistoryStore> store = openStore();
     const QString bad = m_folder.write(u"bad"_s, listOf(Weeks[0], WeekRecords[0], false));
-    QCOMPARE(import(*store, {bad}, true).skipped, 1);
+    QCOMPARE(importFiles(*store, {bad}, true).skipped, 1);
     QCOMPARE(m_messages.lines, QStringList({u"bad: skipped: its CRC does not match"_s}));
     QVERIFY(HistoryQueries::importedLists(*store).empty());
 
-    QCOMPARE(import(*store, {bad, writeWeek(1)}).imported, 2);
+    QCOMPARE(importFiles(*store, {bad, writeWeek(1)}).imported, 2);
     const std::vector<HistoryQueries::ImportedList> lists = HistoryQueries::importedLists(*store);
     QCOMPARE(lists.size(), size_t(2));
     QCOMPARE(lists[0].crc, "mismatch"_ba);
@@ -328,7 +329,7 @@ void TestHistoryStore::findAcrossTheYears()
     QFETCH(QString, text);
     QFETCH(QString, found);
     const std::unique_ptr<HistoryStore> store = openStore();
-    QCOMPARE(import(*store, {writeWeek(0), writeWeek(1), writeWeek(2), writeWeek(3)}).imported, 4);
+    QCOMPARE(importFiles(*store, {writeWeek(0), writeWeek(1), writeWeek(2), writeWeek(3)}).imported, 4);
     QStringList shown;
     for (const HistoryQueries::FoundText &row : HistoryQueries::findText(*store, text)) {
         shown.append(u"%1 %2 %3 %4 %5"_s.arg(QString::fromUtf8(row.address), row.from.toString(Qt::ISODate),
@@ -342,7 +343,7 @@ void TestHistoryStore::findAcrossTheYears()
 void TestHistoryStore::recordsAtADate()
 {
     const std::unique_ptr<HistoryStore> store = openStore();
-    QCOMPARE(import(*store, {writeWeek(0), writeWeek(2)}).imported, 2);
+    QCOMPARE(importFiles(*store, {writeWeek(0), writeWeek(2)}).imported, 2);
     QCOMPARE(recordsAt(*store, QDate(1996, 1, 18)), recordsOfList(week(0)));
     QCOMPARE(recordsAt(*store, QDate(2030, 1, 1)), recordsOfList(week(2)));
     QVERIFY(!HistoryQueries::recordsAt(*store, QDate(1996, 1, 4)));
@@ -363,14 +364,14 @@ void TestHistoryStore::generatedSeries()
     QCOMPARE(writeSeries(series, m_folder.filePath(u"lists"_s)).size(), 10);
 
     const std::unique_ptr<HistoryStore> store = openStore();
-    const HistoryImport::Summary summary = import(*store, {m_folder.filePath(u"lists"_s)});
+    const HistoryImport::Summary summary = importFiles(*store, {m_folder.filePath(u"lists"_s)});
     QVERIFY2(m_messages.lines.isEmpty(), qPrintable(m_messages.lines.join(u'\n')));
     QCOMPARE(summary.imported, 10);
     QCOMPARE(HistoryQueries::importedLists(*store).size(), size_t(10));
     for (const GeneratedSeries::Week &week : series.weeks)
         QCOMPARE(recordsAt(*store, week.date), recordsOfList(week.list));
 
-    const HistoryImport::Summary again = import(*store, {m_folder.filePath(u"lists"_s)});
+    const HistoryImport::Summary again = importFiles(*store, {m_folder.filePath(u"lists"_s)});
     QCOMPARE(again.imported, 0);
     QCOMPARE(again.alreadyPresent, 10);
 
@@ -380,7 +381,7 @@ void TestHistoryStore::generatedSeries()
                                                                       HistoryStore::Purpose::Import);
     for (const GeneratedSeries::Week &week : series.weeks) {
         const QString file = m_folder.write(u"single-NODELIST.%1"_s.arg(week.day, 3, 10, QChar(u'0')), week.list);
-        QCOMPARE(import(*oneByOne, {file}).imported, 1);
+        QCOMPARE(importFiles(*oneByOne, {file}).imported, 1);
     }
     QCOMPARE(versionRows(*oneByOne), versionRows(*store));
 }
@@ -390,9 +391,9 @@ void TestHistoryStore::nodediffOnTheStoredNewest()
 {
     const GeneratedSeries series = threeWeeks();
     const std::unique_ptr<HistoryStore> store = openStore();
-    QCOMPARE(import(*store, {m_folder.write(u"first"_s, series.weeks[0].list)}).imported, 1);
-    QCOMPARE(import(*store, {m_folder.write(u"diff-2"_s, series.weeks[1].diff)}).imported, 1);
-    QCOMPARE(import(*store, {m_folder.write(u"diff-3"_s, series.weeks[2].diff)}).imported, 1);
+    QCOMPARE(importFiles(*store, {m_folder.write(u"first"_s, series.weeks[0].list)}).imported, 1);
+    QCOMPARE(importFiles(*store, {m_folder.write(u"diff-2"_s, series.weeks[1].diff)}).imported, 1);
+    QCOMPARE(importFiles(*store, {m_folder.write(u"diff-3"_s, series.weeks[2].diff)}).imported, 1);
     QCOMPARE(recordsAt(*store, series.weeks[2].date), recordsOfList(series.weeks[2].list));
     QCOMPARE(HistoryQueries::importedLists(*store)[2].file, m_folder.filePath(u"diff-3"_s));
 }
@@ -402,8 +403,8 @@ void TestHistoryStore::nodediffWithoutItsBase()
 {
     const GeneratedSeries series = threeWeeks();
     const std::unique_ptr<HistoryStore> store = openStore();
-    QCOMPARE(import(*store, {m_folder.write(u"first"_s, series.weeks[0].list)}).imported, 1);
-    const HistoryImport::Summary summary = import(*store, {m_folder.write(u"diff-3"_s, series.weeks[2].diff)});
+    QCOMPARE(importFiles(*store, {m_folder.write(u"first"_s, series.weeks[0].list)}).imported, 1);
+    const HistoryImport::Summary summary = importFiles(*store, {m_folder.write(u"diff-3"_s, series.weeks[2].diff)});
     QCOMPARE(summary.imported, 0);
     QCOMPARE(summary.skipped, 1);
     QCOMPARE(m_messages.lines,
@@ -427,7 +428,7 @@ void TestHistoryStore::filesThatAreNoLists()
         m_folder.filePath(u"missing"_s),
         writeWeek(0),
     };
-    const HistoryImport::Summary summary = import(*store, files);
+    const HistoryImport::Summary summary = importFiles(*store, files);
     QCOMPARE(summary.imported, 1);
     QCOMPARE(summary.skipped, 5);
     QCOMPARE(m_messages.lines,
@@ -453,7 +454,7 @@ void TestHistoryStore::damagedStore()
 {
     {
         const std::unique_ptr<HistoryStore> store = openStore();
-        QCOMPARE(import(*store, {writeWeek(0)}).imported, 1);
+        QCOMPARE(importFiles(*store, {writeWeek(0)}).imported, 1);
     }
     QFile file(m_folder.filePath(u"history.sqlite"_s));
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -487,7 +488,7 @@ void TestHistoryStore::storeOfAnotherVersion()
 void TestHistoryStore::busyStore()
 {
     const std::unique_ptr<HistoryStore> first = openStore();
-    QCOMPARE(import(*first, {writeWeek(0)}).imported, 1);
+    QCOMPARE(importFiles(*first, {writeWeek(0)}).imported, 1);
     const std::unique_ptr<HistoryStore> second = HistoryStore::open(m_folder.filePath(u"history.sqlite"_s),
                                                                     HistoryStore::Purpose::Import, 50);
     QVERIFY(second->isOpen());
@@ -495,14 +496,14 @@ void TestHistoryStore::busyStore()
     {
         StoreTransaction writing(*first);
         try {
-            import(*second, {writeWeek(1)});
+            importFiles(*second, {writeWeek(1)});
             QFAIL("the second import did not wait");
         } catch (const StoreError &error) {
             QVERIFY(error.isBusy());
         }
         QCOMPARE(HistoryQueries::importedLists(*reader).size(), size_t(1));
     }
-    QCOMPARE(import(*second, {writeWeek(1)}).imported, 1);
+    QCOMPARE(importFiles(*second, {writeWeek(1)}).imported, 1);
 }
 
 // Cancel, as the viewer's progress dialog sets it: the import stops before the next list, those
@@ -511,17 +512,17 @@ void TestHistoryStore::cancelledImport()
 {
     const std::unique_ptr<HistoryStore> store = openStore();
     std::atomic<bool> cancel = false;
-    HistoryImport import(*store);
-    import.setCancel(&cancel);
+    HistoryImport listImport(*store);
+    listImport.setCancel(&cancel);
     QStringList read;
-    import.setProgress([&](const QString &name, qsizetype done, qsizetype total) {
+    listImport.setProgress([&](const QString &name, qsizetype done, qsizetype total) {
         read.append(u"%1 %2/%3"_s.arg(QFileInfo(name).fileName()).arg(done).arg(total));
-    cancel = done == 1;
-});
-const HistoryImport::Summary summary = import.run({writeWeek(2), writeWeek(0), writeWeek(1), writeWeek(3)});
-QCOMPARE(summary.imported, 2);
-QCOMPARE(read, QStringList({u"NODELIST.005 0/4"_s, u"NODELIST.012 1/4"_s}));
-QCOMPARE(recordsAt(*store, QDate(2000, 1, 1)), recordsOfList(week(1)));
+        cancel = done == 1;
+    });
+    const HistoryImport::Summary summary = listImport.run({writeWeek(2), writeWeek(0), writeWeek(1), writeWeek(3)});
+    QCOMPARE(summary.imported, 2);
+    QCOMPARE(read, QStringList({u"NODELIST.005 0/4"_s, u"NODELIST.012 1/4"_s}));
+    QCOMPARE(recordsAt(*store, QDate(2000, 1, 1)), recordsOfList(week(1)));
 }
 
 // A connection opened and used in a worker thread, as the viewer's questions run.
@@ -529,7 +530,7 @@ void TestHistoryStore::connectionOfAWorkerThread()
 {
     {
         const std::unique_ptr<HistoryStore> store = openStore();
-        QCOMPARE(import(*store, {writeWeek(0), writeWeek(2)}).imported, 2);
+        QCOMPARE(importFiles(*store, {writeWeek(0), writeWeek(2)}).imported, 2);
     }
     QStringList history;
     std::thread worker([&] {

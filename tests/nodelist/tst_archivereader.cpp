@@ -1,7 +1,7 @@
-#include "ArchiveBuilder.h"
-#include "ArchiveReader.h"
-#include "OpenedList.h"
-#include "TestCase.h"
+#include "nodelist/published/ArchiveReader.h"
+#include "nodelist/published/OpenedList.h"
+#include "tests/support/ArchiveBuilder.h"
+#include "tests/support/TestCase.h"
 
 #include <QFile>
 #include <QTemporaryDir>

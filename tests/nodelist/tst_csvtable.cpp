@@ -1,5 +1,5 @@
-#include "CsvTable.h"
-#include "TestCase.h"
+#include "nodelist/search/CsvTable.h"
+#include "tests/support/TestCase.h"
 
 #include <QTest>
 

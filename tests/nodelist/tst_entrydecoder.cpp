@@ -1,6 +1,6 @@
-#include "EntryDecoder.h"
-#include "NodelistLoader.h"
-#include "TestCase.h"
+#include "nodelist/entry/EntryDecoder.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "tests/support/TestCase.h"
 
 #include <QTest>
 

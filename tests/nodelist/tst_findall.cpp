@@ -1,8 +1,8 @@
-#include "FindAll.h"
-#include "FindResultsModel.h"
-#include "NodeSearch.h"
-#include "NodelistSamples.h"
-#include "TestCase.h"
+#include "nodelist/search/FindAll.h"
+#include "nodelist/search/FindResultsModel.h"
+#include "nodelist/search/NodeSearch.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/TestCase.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "InternetAddress.h"
-#include "TestCase.h"
+#include "nodelist/entry/InternetAddress.h"
+#include "tests/support/TestCase.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "LineTable.h"
-#include "NodelistLoader.h"
-#include "NodelistSamples.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
 
 #include <QTest>
 

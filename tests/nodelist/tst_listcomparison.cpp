@@ -1,7 +1,7 @@
-#include "LineTable.h"
-#include "ListComparison.h"
-#include "NodelistGenerator.h"
-#include "TestCase.h"
+#include "nodelist/compare/ListComparison.h"
+#include "nodelist/lines/LineTable.h"
+#include "testdata/NodelistGenerator.h"
+#include "tests/support/TestCase.h"
 
 #include <QTest>
 

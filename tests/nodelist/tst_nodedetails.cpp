@@ -1,6 +1,6 @@
-#include "NodeDetails.h"
-#include "NodelistSamples.h"
-#include "TestCase.h"
+#include "nodelist/tree/NodeDetails.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/TestCase.h"
 
 #include <QTest>
 

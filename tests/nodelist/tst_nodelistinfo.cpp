@@ -1,8 +1,8 @@
-#include "Crc16.h"
-#include "LineTable.h"
-#include "NodelistGenerator.h"
-#include "NodelistInfo.h"
-#include "TestCase.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/published/Crc16.h"
+#include "nodelist/published/NodelistInfo.h"
+#include "testdata/NodelistGenerator.h"
+#include "tests/support/TestCase.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,9 +1,9 @@
-#include "NodeSearch.h"
-#include "NodelistSamples.h"
-#include "SearchByTheRules.h"
-#include "SearchSession.h"
-#include "TestCase.h"
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/search/NodeSearch.h"
+#include "nodelist/search/SearchSession.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/SearchByTheRules.h"
+#include "tests/support/TestCase.h"
 
 #include <QTest>
 

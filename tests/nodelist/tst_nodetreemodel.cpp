@@ -1,6 +1,6 @@
-#include "NodeTreeModel.h"
-#include "NodelistSamples.h"
-#include "TestCase.h"
+#include "nodelist/tree/NodeTreeModel.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/TestCase.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

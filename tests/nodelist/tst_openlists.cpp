@@ -1,12 +1,12 @@
-#include "ComparedLists.h"
-#include "LineTable.h"
-#include "NetZones.h"
-#include "NodeDetails.h"
-#include "NodelistAddresses.h"
-#include "NodelistLoader.h"
-#include "OpenListsBuilder.h"
-#include "PointlistReader.h"
-#include "TestCase.h"
+#include "nodelist/compare/ComparedLists.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/points/NetZones.h"
+#include "nodelist/points/PointlistReader.h"
+#include "nodelist/tree/NodeDetails.h"
+#include "nodelist/tree/NodelistAddresses.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "nodelist/tree/OpenListsBuilder.h"
+#include "tests/support/TestCase.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "LineTable.h"
-#include "NetZones.h"
-#include "NodelistGenerator.h"
-#include "NodelistInfo.h"
-#include "Pointlist.h"
-#include "PointlistReader.h"
-#include "TestCase.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/points/NetZones.h"
+#include "nodelist/points/Pointlist.h"
+#include "nodelist/points/PointlistReader.h"
+#include "nodelist/published/NodelistInfo.h"
+#include "testdata/NodelistGenerator.h"
+#include "tests/support/TestCase.h"
 
 #include <QFile>
 #include <QStringList>

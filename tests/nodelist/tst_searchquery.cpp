@@ -1,5 +1,5 @@
-#include "SearchQuery.h"
-#include "TestCase.h"
+#include "nodelist/search/SearchQuery.h"
+#include "tests/support/TestCase.h"
 
 #include <QTest>
 

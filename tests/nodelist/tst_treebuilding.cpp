@@ -1,6 +1,6 @@
-#include "NodelistLoader.h"
-#include "NodelistSamples.h"
-#include "TestCase.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/TestCase.h"
 
 #include <QTest>
 

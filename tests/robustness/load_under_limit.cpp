@@ -4,8 +4,8 @@
 //
 //   load_under_limit NODELIST MARGIN_MIB
 
-#include "frmMain.h"
-#include "modVelmora.h"
+#include "settings/modVelmora.h"
+#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
-#include "ErrorLog.h"
-#include "ForeignLocks.h"
-#include "OptionDigits.h"
-#include "PipeTraps.h"
-#include "SettingsFile.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "modCommonFunctions.h"
-#include "modVelmora.h"
+#include "common/ErrorLog.h"
+#include "common/modCommonFunctions.h"
+#include "settings/SettingsFile.h"
+#include "settings/modVelmora.h"
+#include "testdata/ForeignLocks.h"
+#include "tests/support/OptionDigits.h"
+#include "tests/support/PipeTraps.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
-#include "MainWindowFixture.h"
-#include "OptionDigits.h"
-#include "TestCase.h"
-#include "VmrRun.h"
-#include "frmMain.h"
-#include "modCommonFunctions.h"
-#include "modVelmora.h"
+#include "common/modCommonFunctions.h"
+#include "settings/modVelmora.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/OptionDigits.h"
+#include "tests/support/TestCase.h"
+#include "tests/support/VmrRun.h"
+#include "ui/frmMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "AppInfo.h"
-#include "OptionDigits.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "modVelmora.h"
+#include "common/AppInfo.h"
+#include "settings/modVelmora.h"
+#include "tests/support/OptionDigits.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "RecentFiles.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "modVelmora.h"
+#include "settings/RecentFiles.h"
+#include "settings/modVelmora.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
-#include "AtomicFile.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
+#include "common/AtomicFile.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
 
 #include <QFile>
 #include <QLockFile>

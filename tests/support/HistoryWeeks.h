@@ -3,10 +3,10 @@
 // Four weeks of a small list whose every change is known, for the history store's tests, and the
 // records a list should give back and the store gives back at a date.
 
-#include "HistoryQueries.h"
-#include "LineTable.h"
-#include "ListComparison.h"
-#include "NodelistInfo.h"
+#include "history/HistoryQueries.h"
+#include "nodelist/compare/ListComparison.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/published/NodelistInfo.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

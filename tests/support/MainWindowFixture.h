@@ -1,12 +1,12 @@
 #pragma once
 
-#include "CallerPlace.h"
+#include "tests/support/CallerPlace.h"
 
-#include "RequireChild.h"
-#include "TemporaryFolder.h"
-#include "frmMain.h"
-#include "modCommonFunctions.h"
-#include "modVelmora.h"
+#include "common/modCommonFunctions.h"
+#include "settings/modVelmora.h"
+#include "tests/support/RequireChild.h"
+#include "tests/support/TemporaryFolder.h"
+#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "LineTable.h"
-#include "NodeStore.h"
-#include "NodelistLoader.h"
-#include "TextCodec.h"
-#include "modCommonFunctions.h"
+#include "common/TextCodec.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/tree/NodeStore.h"
+#include "nodelist/tree/NodelistLoader.h"
 
 #include <QByteArray>
 #include <QStringView>

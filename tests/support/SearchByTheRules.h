@@ -4,10 +4,10 @@
 // split at every comma. Slow and plain, so that the tests and the fuzzer can hold the byte-level
 // search to it.
 
-#include "LineTable.h"
-#include "NodeSearch.h"
-#include "NodeStore.h"
-#include "modCommonFunctions.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/search/NodeSearch.h"
+#include "nodelist/tree/NodeStore.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CallerPlace.h"
+#include "tests/support/CallerPlace.h"
 
 #include <QByteArray>
 #include <QDateTime>

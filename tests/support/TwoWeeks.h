@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LineTable.h"
-#include "NodelistInfo.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/published/NodelistInfo.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

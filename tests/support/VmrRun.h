@@ -2,7 +2,7 @@
 
 // Runs vmr in the test's own process, its output and errors caught in texts.
 
-#include "VmrCommands.h"
+#include "cli/VmrCommands.h"
 
 #include <QBuffer>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "CutTexts.h"
-#include "DesignFont.h"
-#include "FormDesign.h"
-#include "MainWindowFixture.h"
-#include "TestCase.h"
-#include "frmAbout.h"
-#include "frmConfig.h"
-#include "frmMain.h"
+#include "tests/support/CutTexts.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestCase.h"
+#include "ui/DesignFont.h"
+#include "ui/FormDesign.h"
+#include "ui/frmAbout.h"
+#include "ui/frmConfig.h"
+#include "ui/frmMain.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

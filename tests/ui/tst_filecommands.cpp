@@ -1,12 +1,12 @@
-#include "MainWindowFixture.h"
-#include "ModalDriver.h"
-#include "NodelistSamples.h"
-#include "OptionDigits.h"
-#include "Platform.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "frmMain.h"
-#include "modVelmora.h"
+#include "settings/modVelmora.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/OptionDigits.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
+#include "ui/Platform.h"
+#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "MainWindowFixture.h"
-#include "NodelistSamples.h"
-#include "RecentFiles.h"
-#include "TestCase.h"
-#include "frmMain.h"
-#include "modVelmora.h"
+#include "settings/RecentFiles.h"
+#include "settings/modVelmora.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/TestCase.h"
+#include "ui/frmMain.h"
 
 #include <QDropEvent>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
-#include "AppInfo.h"
-#include "DialogFrame.h"
-#include "ErrorLog.h"
-#include "MainWindowFixture.h"
-#include "ModalDriver.h"
-#include "Platform.h"
-#include "TestCase.h"
-#include "frmAbout.h"
-#include "frmMain.h"
+#include "common/AppInfo.h"
+#include "common/ErrorLog.h"
+#include "tests/support/DialogFrame.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestCase.h"
+#include "ui/Platform.h"
+#include "ui/frmAbout.h"
+#include "ui/frmMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "HistoryPane.h"
-#include "HistoryWeeks.h"
-#include "MainWindowFixture.h"
-#include "MessageBoxRecorder.h"
-#include "NodeTreeModel.h"
-#include "PaneSettings.h"
-#include "Platform.h"
-#include "RowsView.h"
-#include "TestCase.h"
-#include "frmMain.h"
+#include "nodelist/tree/NodeTreeModel.h"
+#include "settings/PaneSettings.h"
+#include "tests/support/HistoryWeeks.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/TestCase.h"
+#include "ui/HistoryPane.h"
+#include "ui/Platform.h"
+#include "ui/RowsView.h"
+#include "ui/frmMain.h"
 
 #include <QDir>
 #include <QLabel>
@@ -38,7 +38,7 @@ private Q_SLOTS:
 private:
     // Imports `paths` with File > Import Lists..., or a folder with Import Folder..., and answers
     // the summary box's text.
-    QString import(const QStringList &paths, bool folder = false);
+    QString importFiles(const QStringList &paths, bool folder = false);
     void selectKey(const QString &key);
     // The rows the History pane shows, their cells joined with " | ".
     QStringList rows() const;
@@ -65,7 +65,7 @@ void TestHistoryWindow::cleanup()
     m_main.stop();
 }
 
-QString TestHistoryWindow::import(const QStringList &paths, bool folder)
+QString TestHistoryWindow::importFiles(const QStringList &paths, bool folder)
 {
     Platform::OpenFilesRequest asked;
     Platform::setOpenFilesDialog([paths, &asked](QWidget *, const Platform::OpenFilesRequest &request) {
@@ -126,15 +126,15 @@ void TestHistoryWindow::importShowsWhatItDid()
     const QString notAList = m_main.folder().write(u"lists/README.TXT"_s, "Read me first.\r\n");
     const QStringList chosen = folder ? QStringList{QFileInfo(m_weeks[0]).absolutePath()}
                                       : QStringList{m_weeks[3], m_weeks[1], m_weeks[0], m_weeks[2], notAList};
-    const QString summary = import(chosen, folder);
+    const QString summary = importFiles(chosen, folder);
     QVERIFY2(summary.startsWith(u"Imported 4, already present 0, skipped 1."_s), qPrintable(summary));
     QVERIFY2(summary.contains(u"README.TXT"_s), qPrintable(summary));
-    QVERIFY(import({m_weeks[2]}).startsWith(u"Imported 0, already present 1, skipped 0."_s));
+    QVERIFY(importFiles({m_weeks[2]}).startsWith(u"Imported 0, already present 1, skipped 0."_s));
 }
 
 void TestHistoryWindow::historyOfTheSelectedEntry()
 {
-    QVERIFY(!import(m_weeks).isEmpty());
+    QVERIFY(!importFiles(m_weeks).isEmpty());
     QVERIFY(m_main.load(m_weeks[3]));
     m_main.trigger("mnuViewHistory");
     // K4 is 1:100/1, which changed its phone in the third week.
@@ -152,7 +152,7 @@ void TestHistoryWindow::historyOfTheSelectedEntry()
 
 void TestHistoryWindow::findInHistoryThenChooseAnAddress()
 {
-    QVERIFY(!import(m_weeks).isEmpty());
+    QVERIFY(!importFiles(m_weeks).isEmpty());
     QVERIFY(m_main.load(m_weeks[0]));
     m_main.child<QLineEdit>("AddressSearch")->setText(u"cy young"_s);
     m_main.trigger("mnuEditFindInHistory");

@@ -1,11 +1,11 @@
-#include "MainWindowFixture.h"
-#include "MessageBoxRecorder.h"
-#include "NodeTreeModel.h"
-#include "NodelistSamples.h"
-#include "Platform.h"
-#include "StandardKeys.h"
-#include "TestCase.h"
-#include "frmMain.h"
+#include "nodelist/tree/NodeTreeModel.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/TestCase.h"
+#include "ui/Platform.h"
+#include "ui/StandardKeys.h"
+#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

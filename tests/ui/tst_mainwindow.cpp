@@ -1,11 +1,11 @@
-#include "MainWindowFixture.h"
-#include "MessageBoxRecorder.h"
-#include "ModalDriver.h"
-#include "NodeTreeModel.h"
-#include "TestCase.h"
-#include "frmMain.h"
-#include "modCommonFunctions.h"
-#include "modVelmora.h"
+#include "common/modCommonFunctions.h"
+#include "nodelist/tree/NodeTreeModel.h"
+#include "settings/modVelmora.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestCase.h"
+#include "ui/frmMain.h"
 
 #include <QAccessible>
 #include <QFile>

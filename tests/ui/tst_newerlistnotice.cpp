@@ -1,10 +1,10 @@
-#include "MainWindowFixture.h"
-#include "NodelistSamples.h"
-#include "OptionDigits.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "frmMain.h"
-#include "modVelmora.h"
+#include "settings/modVelmora.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/OptionDigits.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
+#include "ui/frmMain.h"
 
 #include <QFileSystemWatcher>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "MessageBoxRecorder.h"
-#include "NodelistDocument.h"
-#include "NodelistSamples.h"
-#include "TemporaryFolder.h"
-#include "TestCase.h"
-#include "modVelmora.h"
+#include "settings/modVelmora.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestCase.h"
+#include "ui/NodelistDocument.h"
 
 #include <QFile>
 #include <QSignalSpy>

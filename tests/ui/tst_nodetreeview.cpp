@@ -1,8 +1,8 @@
-#include "NodeTreeModel.h"
-#include "NodeTreeView.h"
-#include "NodelistLoader.h"
-#include "NodelistSamples.h"
-#include "TestCase.h"
+#include "nodelist/tree/NodeTreeModel.h"
+#include "nodelist/tree/NodelistLoader.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/TestCase.h"
+#include "ui/NodeTreeView.h"
 
 #include <QTest>
 

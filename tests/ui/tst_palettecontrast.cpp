@@ -1,8 +1,8 @@
-#include "MainWindowFixture.h"
-#include "TestCase.h"
-#include "frmAbout.h"
-#include "frmConfig.h"
-#include "frmMain.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestCase.h"
+#include "ui/frmAbout.h"
+#include "ui/frmConfig.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QCheckBox>

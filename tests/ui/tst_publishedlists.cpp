@@ -1,15 +1,15 @@
-#include "ArchiveBuilder.h"
-#include "MainWindowFixture.h"
-#include "MessageBoxRecorder.h"
-#include "ModalDriver.h"
-#include "PublishedLists.h"
-#include "TestCase.h"
+#include "tests/support/ArchiveBuilder.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/PublishedLists.h"
+#include "tests/support/TestCase.h"
 
-#include "ListInformationDialog.h"
-#include "MemberChooser.h"
-#include "Platform.h"
-#include "modCommonFunctions.h"
-#include "modVelmora.h"
+#include "common/modCommonFunctions.h"
+#include "settings/modVelmora.h"
+#include "ui/ListInformationDialog.h"
+#include "ui/MemberChooser.h"
+#include "ui/Platform.h"
 
 #include <QFile>
 #include <QFileInfo>

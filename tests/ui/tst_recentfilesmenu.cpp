@@ -1,11 +1,11 @@
-#include "MainWindowFixture.h"
-#include "NodelistSamples.h"
-#include "OptionDigits.h"
-#include "ShownToolTip.h"
-#include "TestCase.h"
-#include "frmMain.h"
-#include "modCommonFunctions.h"
-#include "modVelmora.h"
+#include "common/modCommonFunctions.h"
+#include "settings/modVelmora.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/NodelistSamples.h"
+#include "tests/support/OptionDigits.h"
+#include "tests/support/ShownToolTip.h"
+#include "tests/support/TestCase.h"
+#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QDir>

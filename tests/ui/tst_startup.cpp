@@ -1,11 +1,11 @@
-#include "FileNameBytes.h"
-#include "MainWindowFixture.h"
-#include "NewerListNotice.h"
-#include "RecentFiles.h"
-#include "TestCase.h"
-#include "frmMain.h"
-#include "modCommonFunctions.h"
-#include "modVelmora.h"
+#include "common/FileNameBytes.h"
+#include "common/modCommonFunctions.h"
+#include "settings/RecentFiles.h"
+#include "settings/modVelmora.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestCase.h"
+#include "ui/NewerListNotice.h"
+#include "ui/frmMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "TestCase.h"
-#include "ViewerCommandLine.h"
+#include "tests/support/TestCase.h"
+#include "ui/ViewerCommandLine.h"
 
 #include <QTest>
 

@@ -1,13 +1,13 @@
-#include "ArchiveBuilder.h"
-#include "CutTexts.h"
-#include "DesignFont.h"
-#include "ListInformationDialog.h"
-#include "MainWindowFixture.h"
-#include "ModalDriver.h"
-#include "Platform.h"
-#include "PublishedLists.h"
-#include "TestCase.h"
-#include "frmMain.h"
+#include "tests/support/ArchiveBuilder.h"
+#include "tests/support/CutTexts.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/PublishedLists.h"
+#include "tests/support/TestCase.h"
+#include "ui/DesignFont.h"
+#include "ui/ListInformationDialog.h"
+#include "ui/Platform.h"
+#include "ui/frmMain.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

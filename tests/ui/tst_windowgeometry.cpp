@@ -1,11 +1,11 @@
-#include "FormDesign.h"
-#include "MainWindowFixture.h"
-#include "SettingsFile.h"
-#include "TestCase.h"
-#include "WindowGeometrySetting.h"
-#include "WindowLayout.h"
-#include "frmMain.h"
-#include "modVelmora.h"
+#include "settings/SettingsFile.h"
+#include "settings/WindowGeometrySetting.h"
+#include "settings/modVelmora.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestCase.h"
+#include "ui/FormDesign.h"
+#include "ui/WindowLayout.h"
+#include "ui/frmMain.h"
 
 #include <QMenuBar>
 #include <QScreen>

@@ -1,7 +1,7 @@
-#include "MainWindowFixture.h"
-#include "TestCase.h"
-#include "WindowLayout.h"
-#include "frmMain.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestCase.h"
+#include "ui/WindowLayout.h"
+#include "ui/frmMain.h"
 
 #include <QTest>
 
