@@ -1,7 +1,6 @@
 #include "history/HistoryImport.h"
 
 #include "history/HistoryStore.h"
-#include "history/ListDate.h"
 #include "history/ListImporter.h"
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
@@ -165,7 +164,7 @@ private:
             return;
         }
         const QString header = TextCodec::decodeFile(source.firstLine);
-        source.date = listDate(NodelistHeader::parse(header), header);
+        source.date = NodelistHeader::parse(header).calendarDate();
         m_listSources.push_back(std::move(source));
     }
 

@@ -2,7 +2,6 @@
 
 #include "history/AddressKey.h"
 #include "history/HistoryStore.h"
-#include "history/ListDate.h"
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
 #include "nodelist/compare/ListComparison.h"
@@ -398,7 +397,7 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     const QByteArray headerBytes = listLine(*lines, 1).toByteArray();
     const QString headerLine = lines->decode(headerBytes);
     const NodelistHeader header = NodelistHeader::parse(headerLine);
-    const QDate date = listDate(header, headerLine);
+    const QDate date = header.calendarDate();
     result.network = header.network;
     result.date = date;
     if (!date.isValid()) {

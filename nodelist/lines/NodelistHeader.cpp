@@ -3,11 +3,14 @@
 #include "common/modCommonFunctions.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
 #include <limits>
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -73,21 +76,32 @@ QString networkName(QStringView words)
     return kept.join(u' ');
 }
 
-// The name without its blanks.
-QString withoutBlanks(QStringView name)
+// "January 3, 1997", from "Friday, January 3, 1997" or "January 3, 1997" in any spacing; the
+// day's name adds nothing, and is sometimes abbreviated, wrong or missing.
+QDate writtenDate(const QString &written)
 {
-    QString text = name.toString();
-    text.remove(u' ');
-    return text;
+    QString text = written.simplified();
+    const qsizetype comma = text.indexOf(u',');
+    if (comma > 0 && comma < text.size() - 1 && !text.first(comma).contains(u' '))
+        text = text.sliced(comma + 1).trimmed();
+    const QLocale c = QLocale::c();
+    for (const QString &format : {u"MMMM d, yyyy"_s, u"MMMM d,yyyy"_s, u"MMM d, yyyy"_s}) {
+        const QDate parsed = c.toDate(text, format);
+        if (parsed.isValid())
+            return parsed;
+    }
+    return {};
+}
+
+// The year of four digits, 1900 to 2099, that `text` writes first; 0 when it writes none.
+int yearIn(QStringView text)
+{
+    static const QRegularExpression year(u"(?<![0-9])(19|20)[0-9]{2}(?![0-9])"_s);
+    const QRegularExpressionMatch match = year.match(text);
+    return match.hasMatch() ? match.captured().toInt() : 0;
 }
 
 } // namespace
-
-bool isDomainOfNetwork(QStringView domain, QStringView network)
-{
-    const QString name = withoutBlanks(network);
-    return !name.isEmpty() && withoutBlanks(domain).compare(name, Qt::CaseInsensitive) == 0;
-}
 
 NodelistHeader NodelistHeader::parse(const QString &line)
 {
@@ -129,6 +143,7 @@ NodelistHeader NodelistHeader::parse(const QString &line)
     }
     if (dayStart >= 0 && (dayStart == 0 || !isDigit(trimmed.at(dayStart - 1))))
         header.day = trimmed.sliced(dayStart, dayEnd - dayStart).toInt();
+    header.year = yearIn(colon >= 0 ? QStringView(trimmed).first(colon) : QStringView(trimmed));
 
     // The wording: the comment's interest flag, the network's name, "Nodelist", "for", the date,
     // then the day number.
@@ -172,15 +187,9 @@ QString NodelistHeader::standardFileName(int day)
 
 QDate NodelistHeader::calendarDate() const
 {
-    // The day's name adds nothing, and is sometimes abbreviated or missing.
-    const qsizetype comma = date.indexOf(u',');
-    const QString monthDayYear = comma >= 0 && !date.first(comma).contains(u' ') ? date.sliced(comma + 1).trimmed()
-                                                                                 : date.trimmed();
-    const QLocale c = QLocale::c();
-    for (const QString &format : {QStringLiteral("MMMM d, yyyy"), QStringLiteral("MMM d, yyyy")}) {
-        const QDate parsed = c.toDate(monthDayYear, format);
-        if (parsed.isValid())
-            return parsed;
-    }
-    return {};
+    const QDate written = writtenDate(date);
+    if (written.isValid() || year == 0 || day < 1)
+        return written;
+    const QDate first(year, 1, 1);
+    return day <= first.daysInYear() ? first.addDays(day - 1) : QDate();
 }

@@ -19,10 +19,14 @@ struct NodelistHeader
     QString network;                  // the words before "Nodelist" or "Pointlist": "FidoNet"
     QString date;                     // as written, between "for" and the day: "Friday, March 6, 2026"
     int day = -1;                     // the day number, 0 to 999; -1 when the line has none
+    int year = 0;                     // a year of four digits, 1900 to 2099, written before the
+                                      // last colon (not in the CRC); 0 when there is none
     std::optional<quint64> statedCrc; // the number after the last colon, as an integer
 
-    // The date as a calendar day, read from its usual form ("Friday, March 6, 2026", the day's name
-    // optional); an invalid date when it is in no such form.
+    // The list's date, the one rule for every feature that orders or files lists by date: the date
+    // written in its usual form ("Friday, January 3, 1997" or "January 3, 1997", the weekday left
+    // aside, in any spacing); else the day number as a day of the year the line writes. An
+    // invalid date when neither gives one.
     QDate calendarDate() const;
 
     // Reads a header line (without its line end). A line that is no comment (its first character
@@ -34,8 +38,3 @@ struct NodelistHeader
     // a day outside 0 to 999.
     static QString standardFileName(int day);
 };
-
-// Whether the domain of an address ("fsxnet" of "21:1/100@fsxnet") names `network`, a network as
-// NodelistHeader reads it: the two are the same but for case and blanks. No domain names a network
-// without a name.
-bool isDomainOfNetwork(QStringView domain, QStringView network);

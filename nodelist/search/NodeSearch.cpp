@@ -1,6 +1,7 @@
 #include "nodelist/search/NodeSearch.h"
 
 #include "common/modCommonFunctions.h"
+#include "nodelist/lines/NetworkName.h"
 #include "nodelist/lines/NodelistHeader.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/RecordFields.h"
@@ -246,7 +247,7 @@ bool isSoughtAddress(const NodeAddress &address, const QString &network, const S
 {
     const Address &sought = *query.fullAddress;
     return address == NodeAddress{sought.zone, sought.net, sought.node, sought.point}
-    && (query.domain.isEmpty() || isDomainOfNetwork(query.domain, network));
+    && (query.domain.isEmpty() || NetworkName::isDomainOf(query.domain, network));
 }
 
 // Where the search goes on in tree order: after the selected item, or at the top; nothing when

@@ -1,6 +1,7 @@
 #include "nodelist/tree/NodelistLoader.h"
 
 #include "common/Ascii.h"
+#include "nodelist/lines/NetworkName.h"
 #include "nodelist/lines/NodelistHeader.h"
 #include "nodelist/lines/RecordFields.h"
 #include "nodelist/points/NetZones.h"
@@ -134,11 +135,6 @@ ReadList readList(ListToLoad &list, const StationOptions &options)
     return read;
 }
 
-bool sameNetwork(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // The name of each list's item: its network, else its file's name; with another list of its
 // network, both.
 std::vector<QString> namesOfLists(const std::vector<ReadList> &read, const std::vector<ListToLoad> &lists)
@@ -147,7 +143,7 @@ std::vector<QString> namesOfLists(const std::vector<ReadList> &read, const std::
     for (size_t k = 0; k < read.size(); ++k) {
         const QString &network = read[k].network;
         const bool shared = !network.isEmpty() && std::any_of(read.begin(), read.end(), [&](const ReadList &other) {
-            return &other != &read[k] && sameNetwork(other.network, network);
+            return &other != &read[k] && NetworkName::same(other.network, network);
         });
         if (network.isEmpty())
             names.push_back(lists[k].fileName);
@@ -167,7 +163,7 @@ qsizetype nodelistForZones(const std::vector<ReadList> &read, const QString &net
     for (size_t k = 0; k < read.size(); ++k) {
         if (read[k].points.isPointlist())
             continue;
-        if (!network.isEmpty() && sameNetwork(read[k].network, network))
+        if (!network.isEmpty() && NetworkName::same(read[k].network, network))
             return qsizetype(k);
         if (first < 0)
             first = qsizetype(k);

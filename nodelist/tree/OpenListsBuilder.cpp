@@ -1,6 +1,7 @@
 #include "nodelist/tree/OpenListsBuilder.h"
 
 #include "common/Ascii.h"
+#include "nodelist/lines/NetworkName.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/RecordFields.h"
 #include "nodelist/points/PlainNumber.h"
@@ -89,7 +90,7 @@ private:
         QHash<QString, int> pointlistsOfNetwork;
         for (const Part &part : m_parts) {
             if (!part.tree)
-                ++pointlistsOfNetwork[part.network.toCaseFolded()];
+                ++pointlistsOfNetwork[NetworkName::key(part.network)];
         }
         std::vector<size_t> order(m_parts.size());
         std::iota(order.begin(), order.end(), 0);
@@ -102,9 +103,9 @@ private:
             const Pointlist &points = m_parts[k].points;
             std::vector<bool> &kept = m_kept[k];
             // Left empty: every point kept.
-            if (pointlistsOfNetwork.value(m_parts[k].network.toCaseFolded()) < 2)
+            if (pointlistsOfNetwork.value(NetworkName::key(m_parts[k].network)) < 2)
                 continue;
-            QSet<quint64> &taken = claimed[m_parts[k].network.toCaseFolded()];
+            QSet<quint64> &taken = claimed[NetworkName::key(m_parts[k].network)];
             kept.reserve(points.points.size());
             for (const Pointlist::Point &point : points.points) {
                 const Pointlist::Boss &boss = points.bosses[point.boss];
@@ -123,9 +124,9 @@ private:
         const qsizetype first = m_store.appendTree(listItem, list, tree);
         if (first == NodeStore::NoItem)
             return;
-        const QString network = m_parts[k].network.toCaseFolded();
+        const QString network = NetworkName::key(m_parts[k].network);
         const bool hasPointlist = std::any_of(m_parts.cbegin(), m_parts.cend(), [&network](const Part &part) {
-            return !part.tree && part.network.toCaseFolded() == network;
+            return !part.tree && NetworkName::key(part.network) == network;
         });
         if (hasPointlist && !m_bossesOfNetworks.contains(network))
             m_bossesOfNetworks.emplace(network, Bosses{std::make_unique<NodelistAddresses>(tree), first});
@@ -134,7 +135,7 @@ private:
     void addPointlist(size_t k, qsizetype list, qsizetype listItem)
     {
         const Part &part = m_parts[k];
-        const auto bosses = m_bossesOfNetworks.find(part.network.toCaseFolded());
+        const auto bosses = m_bossesOfNetworks.find(NetworkName::key(part.network));
         NodelistAddresses *nodes = bosses != m_bossesOfNetworks.end() ? bosses->second.addresses.get() : nullptr;
         const std::vector<bool> &kept = m_kept[k];
         const auto isKept = [&kept](size_t point) { return kept.empty() || kept[point]; };
@@ -221,7 +222,7 @@ private:
     };
 
     std::vector<std::vector<bool>> m_kept;        // of each list, whether each point is shown; empty: all
-    std::map<QString, Bosses> m_bossesOfNetworks; // by network, case-folded
+    std::map<QString, Bosses> m_bossesOfNetworks; // by NetworkName::key
     QHash<QString, qsizetype> m_places;           // the zone and net items made, by key
 };
 

@@ -1,5 +1,4 @@
 #include "history/AddressKey.h"
-#include "history/ListDate.h"
 #include "nodelist/compare/ListComparison.h"
 #include "nodelist/lines/LineTable.h"
 #include "tests/support/TestCase.h"
@@ -17,8 +16,6 @@ private Q_SLOTS:
     void keysGiveTheAddressBack_data();
     void keysGiveTheAddressBack();
     void keysSortAsTheCompare();
-    void listDates_data();
-    void listDates();
 };
 
 void TestHistoryKeys::keysGiveTheAddressBack_data()
@@ -68,34 +65,6 @@ void TestHistoryKeys::keysSortAsTheCompare()
         if (k > 0)
             QVERIFY2(AddressKey::of(records[k - 1].address) < key, records[k].address.text().constData());
     }
-}
-
-void TestHistoryKeys::listDates_data()
-{
-    QTest::addColumn<QString>("header");
-    QTest::addColumn<QDate>("date");
-    // clang-format off
-    QTest::newRow("usual")        << ";A FidoNet Nodelist for Friday, January 3, 1997 -- Day number 003 : 12345"
-                                  << QDate(1997, 1, 3);
-    QTest::newRow("early")        << ";A Friday, October 3, 1986 -- Day number 276 : 20179" << QDate(1986, 10, 3);
-    QTest::newRow("no weekday")   << ";A Othernet Nodelist for March 6, 2026 -- Day number 065 : 1"
-                                  << QDate(2026, 3, 6);
-    QTest::newRow("wrong weekday") << ";A FidoNet Nodelist for Monday, January 3, 1997 -- Day number 003 : 1"
-                                   << QDate(1997, 1, 3);
-    QTest::newRow("year and day") << ";A Net Nodelist of 2003 -- Day number 032 : 12345" << QDate(2003, 2, 1);
-    QTest::newRow("leap day")     << ";A Net Nodelist of 2004 -- Day number 366 : 12345" << QDate(2004, 12, 31);
-    QTest::newRow("day past the year") << ";A Net Nodelist of 2003 -- Day number 366 : 12345" << QDate();
-    QTest::newRow("year in the CRC") << ";A Net Nodelist -- Day number 032 : 1999" << QDate();
-    QTest::newRow("neither")      << ";A Net Nodelist -- Day number 032 : 12345" << QDate();
-    QTest::newRow("no header")    << ",1,Node,Town,Sysop,-Unpublished-,300" << QDate();
-    // clang-format on
-}
-
-void TestHistoryKeys::listDates()
-{
-    QFETCH(QString, header);
-    QFETCH(QDate, date);
-    QCOMPARE(listDate(NodelistHeader::parse(header), header), date);
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestHistoryKeys)

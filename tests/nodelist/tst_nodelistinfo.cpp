@@ -1,4 +1,5 @@
 #include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/NetworkName.h"
 #include "nodelist/published/Crc16.h"
 #include "nodelist/published/NodelistInfo.h"
 #include "testdata/NodelistGenerator.h"
@@ -174,7 +175,7 @@ void TestNodelistInfo::domainOfNetwork()
     QFETCH(QString, domain);
     QFETCH(QString, network);
     QFETCH(bool, matches);
-    QCOMPARE(isDomainOfNetwork(domain, network), matches);
+    QCOMPARE(NetworkName::isDomainOf(domain, network), matches);
 }
 
 void TestNodelistInfo::header()
@@ -196,25 +197,38 @@ void TestNodelistInfo::header()
 
 void TestNodelistInfo::calendarDate_data()
 {
-    QTest::addColumn<QString>("date");
-    QTest::addColumn<QDate>("day");
-    QTest::newRow("as FidoNet writes it") << u"Friday, March 6, 2026"_s << QDate(2026, 3, 6);
-    QTest::newRow("the earliest lists") << u"Friday, October 3, 1986"_s << QDate(1986, 10, 3);
-    QTest::newRow("no day's name") << u"March 6, 2026"_s << QDate(2026, 3, 6);
-    QTest::newRow("abbreviated") << u"Fri, Mar 6, 2026"_s << QDate(2026, 3, 6);
-    QTest::newRow("no date") << u"today"_s << QDate();
-    QTest::newRow("no year") << u"Friday, March 6"_s << QDate();
-    QTest::newRow("no such day") << u"Friday, February 30, 2026"_s << QDate();
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QDate>("date");
+    // clang-format off
+    QTest::newRow("usual")        << ";A FidoNet Nodelist for Friday, January 3, 1997 -- Day number 003 : 12345"
+                                  << QDate(1997, 1, 3);
+    QTest::newRow("early")        << ";A Friday, October 3, 1986 -- Day number 276 : 20179" << QDate(1986, 10, 3);
+    QTest::newRow("no weekday")   << ";A Othernet Nodelist for March 6, 2026 -- Day number 065 : 1"
+                                  << QDate(2026, 3, 6);
+    QTest::newRow("wrong weekday") << ";A FidoNet Nodelist for Monday, January 3, 1997 -- Day number 003 : 1"
+                                   << QDate(1997, 1, 3);
+    QTest::newRow("year and day") << ";A Net Nodelist of 2003 -- Day number 032 : 12345" << QDate(2003, 2, 1);
+    QTest::newRow("leap day")     << ";A Net Nodelist of 2004 -- Day number 366 : 12345" << QDate(2004, 12, 31);
+    QTest::newRow("day past the year") << ";A Net Nodelist of 2003 -- Day number 366 : 12345" << QDate();
+    QTest::newRow("year in the CRC") << ";A Net Nodelist -- Day number 032 : 1999" << QDate();
+    QTest::newRow("neither")      << ";A Net Nodelist -- Day number 032 : 12345" << QDate();
+    QTest::newRow("no header")    << ",1,Node,Town,Sysop,-Unpublished-,300" << QDate();
+    QTest::newRow("abbreviated")  << ";A FidoNet Nodelist for Fri, Mar 6, 2026 -- Day number 065 : 1"
+                                  << QDate(2026, 3, 6);
+    QTest::newRow("doubled blanks") << ";A FidoNet Nodelist for Friday,  January  3, 1997 -- Day number 003 : 1"
+                                    << QDate(1997, 1, 3);
+    QTest::newRow("no year")      << ";A FidoNet Nodelist for Friday, March 6 -- Day number 065 : 1" << QDate();
+    QTest::newRow("no such day")  << ";A FidoNet Nodelist for Friday, February 30, 2026 : 1" << QDate();
+    // clang-format on
 }
 
-// The date as a day of the calendar, for telling which of two lists is older.
+// The list's date, by which Compare With orders two lists and the history files them: one rule
+// for both (a header with doubled blanks, or with a year and a day number alone, has a date).
 void TestNodelistInfo::calendarDate()
 {
-    QFETCH(QString, date);
-    QFETCH(QDate, day);
-    NodelistHeader header;
-    header.date = date;
-    QCOMPARE(header.calendarDate(), day);
+    QFETCH(QString, header);
+    QFETCH(QDate, date);
+    QCOMPARE(NodelistHeader::parse(header).calendarDate(), date);
 }
 
 void TestNodelistInfo::listCrc_data()
