@@ -191,7 +191,7 @@ const Command Commands[] = {
     {{"show"_L1, VmrOption::Json, VmrOption::Stations | VmrOption::With, "FILE [KEY...]"_L1, 1}, runShowJson},
     {{"find"_L1, VmrOption::All, VmrOption::Stations | VmrOption::With, "FILE QUERY"_L1, 1}, runFindAll},
     {{"diff"_L1, {}, VmrOption::Json | VmrOption::Summary | VmrOption::OldMember | VmrOption::NewMember, "OLD NEW"_L1, 2},
-     VmrPublished::runDiff},
+     VmrDiff::runDiff},
     {{"history import"_L1, {}, VmrOption::VerifiedOnly | VmrOption::Db, "PATH..."_L1, 0}, VmrHistory::runImport},
     {{"history node"_L1, {}, VmrOption::Json | VmrOption::Db, "ADDRESS"_L1, 0}, VmrHistory::runNode},
     {{"history find"_L1, {}, VmrOption::Json | VmrOption::Db, "TEXT"_L1, 0}, VmrHistory::runFind},

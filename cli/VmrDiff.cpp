@@ -5,11 +5,13 @@
 #include "cli/VmrOutput.h"
 #include "cli/VmrPublished.h"
 #include "cli/VmrStatus.h"
+#include "nodelist/compare/ComparedLists.h"
 #include "nodelist/compare/ListComparison.h"
 #include "nodelist/compare/ListRecords.h"
 #include "nodelist/lines/LineTable.h"
 #include "nodelist/published/Nodediff.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,9 +35,9 @@ NamedMember memberOf(const VmrCommandLine &line, qsizetype list)
     return {line.listValue(list, VmrOption::Member), VmrCommandLine::nameOf(VmrOption::Member)};
 }
 
-// The two lists compared, each with its lines, its records keyed by address and the stamp of its
+// The two lists to compare, each with its lines, its records keyed by address and the stamp of its
 // file; NEW is OLD with the NODEDIFF applied when it is one.
-struct ComparedLists
+struct OpenedLists
 {
     LineTable before;
     LineTable after;
@@ -51,7 +53,7 @@ std::optional<OpenedList> openMember(const VmrCommandLine &line, qsizetype list,
     return VmrPublished::openList(line.operands().at(list), member.name, member.option, line.encoding(list), err);
 }
 
-std::optional<ComparedLists> openLists(const VmrCommandLine &line, VmrOutput &err)
+std::optional<OpenedLists> openLists(const VmrCommandLine &line, VmrOutput &err)
 {
     const QString &oldPath = line.operands().at(0);
     const QString &newPath = line.operands().at(1);
@@ -61,7 +63,7 @@ std::optional<ComparedLists> openLists(const VmrCommandLine &line, VmrOutput &er
     std::optional<OpenedList> newList = openMember(line, 1, err);
     if (!newList)
         return std::nullopt;
-    ComparedLists lists{{}, {}, {}, {}, oldList->content.stamp(), newList->content.stamp()};
+    OpenedLists lists{{}, {}, {}, {}, oldList->content.stamp(), newList->content.stamp()};
     lists.before = ListRecords::splitAndKey(std::move(oldList->content), lists.oldRecords, oldList->encoding);
     if (!isNodediff(newList->content.bytes())) {
         lists.after = ListRecords::splitAndKey(std::move(newList->content), lists.newRecords, newList->encoding);
@@ -82,11 +84,6 @@ std::optional<ComparedLists> openLists(const VmrCommandLine &line, VmrOutput &er
 QString recordText(const LineTable &lines, qsizetype line)
 {
     return lines.decode(comparedRecord(lines.bytes(line)));
-}
-
-const LineTable &listOf(const ComparedLists &lists, const ListChange &change)
-{
-    return change.kind == ListChange::Kind::Removed ? lists.before : lists.after;
 }
 
 void writeFieldNames(ChangedFields fields, VmrOutput &out)
@@ -112,13 +109,13 @@ void writeRow(const ComparedLists &lists, const ListChange &change, VmrOutput &o
         }
     };
     out << QByteArrayView(Signs[int(change.kind)]) << '\t';
-    out.value(listOf(lists, change).decode(change.address.text()));
+    out.value(lists.addressText(change));
     if (change.kind == ListChange::Kind::Changed) {
         out << '\t';
         writeFieldNames(change.fields, out);
     }
-    writeRecord(lists.before, change.oldLine);
-    writeRecord(lists.after, change.newLine);
+    writeRecord(*lists.oldList.lines, change.oldLine);
+    writeRecord(*lists.newList.lines, change.newLine);
     out << '\n';
 }
 
@@ -138,18 +135,18 @@ void writeJsonRow(const ComparedLists &lists, const ListChange &change, std::str
     JsonWriter json(text);
     json.beginObject();
     json.key("change").string(QByteArrayView(KindNames[int(change.kind)]));
-    json.key("address").string(listOf(lists, change).decode(change.address.text()));
-    json.key("old").stringOrNull(recordOrNull(lists.before, change.oldLine));
-    json.key("new").stringOrNull(recordOrNull(lists.after, change.newLine));
+    json.key("address").string(lists.addressText(change));
+    json.key("old").stringOrNull(recordOrNull(*lists.oldList.lines, change.oldLine));
+    json.key("new").stringOrNull(recordOrNull(*lists.newList.lines, change.newLine));
     json.key("fields").beginArray();
     for (const QByteArrayView name : changedFieldNames(change.fields))
         json.string(name);
     json.endArray();
     FlagChanges flags;
     if (change.kind == ListChange::Kind::Changed)
-        flags = flagChanges(lists.before.bytes(change.oldLine), lists.after.bytes(change.newLine));
-    flagArray(json.key("flags_added"), lists.after, flags.added);
-    flagArray(json.key("flags_removed"), lists.before, flags.removed);
+        flags = flagChanges(lists.oldList.lines->bytes(change.oldLine), lists.newList.lines->bytes(change.newLine));
+    flagArray(json.key("flags_added"), *lists.newList.lines, flags.added);
+    flagArray(json.key("flags_removed"), *lists.oldList.lines, flags.removed);
     json.endObject();
     text += '\n';
     out << QByteArrayView(text);
@@ -168,13 +165,13 @@ struct ChangeCounts
     }
 };
 
-void writeSummary(const ComparedLists &lists, const std::vector<ListChange> &changes, bool asJson, VmrOutput &out)
+void writeSummary(const ComparedLists &lists, bool asJson, VmrOutput &out)
 {
     ChangeCounts total;
     std::vector<ChangeCounts> zones;
-    for (const ListChange &change : changes) {
+    for (const ListChange &change : lists.changes) {
         total.count(change.kind);
-        const QString zoneText = listOf(lists, change).decode(change.address.zone.written());
+        const QString zoneText = lists.linesOf(change).decode(change.address.zone.written());
         if (zones.empty() || zones.back().zone != zoneText)
             zones.push_back({zoneText});
         zones.back().count(change.kind);
@@ -212,35 +209,36 @@ void writeSummary(const ComparedLists &lists, const std::vector<ListChange> &cha
 
 } // namespace
 
-namespace VmrPublished {
+namespace VmrDiff {
 
 int runDiff(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
 {
-    std::optional<ComparedLists> lists = openLists(commandLine, err);
-    if (!lists)
+    std::optional<OpenedLists> opened = openLists(commandLine, err);
+    if (!opened)
         return VmrStatus::Failed;
-    const std::vector<ListChange> changes = compareLists(lists->before, std::move(lists->oldRecords), lists->after,
-                                                         std::move(lists->newRecords));
+    const auto shared = [](LineTable &lines) { return std::make_shared<const LineTable>(std::move(lines)); };
+    const ComparedLists lists = ComparedLists::compare({shared(opened->before), {}}, std::move(opened->oldRecords),
+                                                       {shared(opened->after), {}}, std::move(opened->newRecords));
     const bool asJson = commandLine.isGiven(VmrOption::Json);
     if (commandLine.isGiven(VmrOption::Summary)) {
-        writeSummary(*lists, changes, asJson, out);
+        writeSummary(lists, asJson, out);
     } else {
         std::string text;
-        for (const ListChange &change : changes) {
+        for (const ListChange &change : lists.changes) {
             if (out.failed())
                 break;
             if (asJson)
-                writeJsonRow(*lists, change, text, out);
+                writeJsonRow(lists, change, text, out);
             else
-                writeRow(*lists, change, out);
+                writeRow(lists, change, out);
         }
     }
     // What was written stands; a list that changed while it was read makes it an error.
-    const bool oldChanged = VmrPublished::refuseChanged(commandLine.operands().at(0), lists->oldStamp, out, err);
-    const bool newChanged = VmrPublished::refuseChanged(commandLine.operands().at(1), lists->newStamp, out, err);
+    const bool oldChanged = VmrPublished::refuseChanged(commandLine.operands().at(0), opened->oldStamp, out, err);
+    const bool newChanged = VmrPublished::refuseChanged(commandLine.operands().at(1), opened->newStamp, out, err);
     if (oldChanged || newChanged)
         return VmrStatus::Failed;
-    return changes.empty() ? VmrStatus::Done : VmrStatus::No;
+    return lists.changes.empty() ? VmrStatus::Done : VmrStatus::No;
 }
 
-} // namespace VmrPublished
+} // namespace VmrDiff

@@ -3,7 +3,7 @@
 class VmrCommandLine;
 class VmrOutput;
 
-namespace VmrPublished {
+namespace VmrDiff {
 
 // vmr diff [--json] [--summary] [--old-member NAME] [--new-member NAME] OLD NEW: what changed from
 // the list OLD to the list NEW, as compareLists finds it; NEW may be a NODEDIFF for OLD, applied
@@ -24,4 +24,4 @@ namespace VmrPublished {
 // whose result fails its CRC.
 int runDiff(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
 
-} // namespace VmrPublished
+} // namespace VmrDiff

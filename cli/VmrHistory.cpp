@@ -224,7 +224,7 @@ int runAt(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
         return VmrStatus::UsageError;
     }
     return askStore(line, err, [&](HistoryStore &store) {
-        const std::optional<HistoryQueries::ListRecords> at = HistoryQueries::recordsAt(store, date);
+        const std::optional<HistoryQueries::RecordsAtDate> at = HistoryQueries::recordsAt(store, date);
         if (!at)
             return VmrStatus::No;
         std::string text;

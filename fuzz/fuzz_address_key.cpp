@@ -6,8 +6,8 @@
 // Input: one byte (bit 0: the rest is a stored key, else a list), then the key or the list.
 
 #include "fuzz/FuzzInput.h"
-#include "history/AddressKey.h"
 #include "nodelist/compare/ListComparison.h"
+#include "nodelist/lines/AddressKey.h"
 #include "nodelist/lines/LineTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

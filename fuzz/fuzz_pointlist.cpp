@@ -6,10 +6,10 @@
 // Input: one byte, the default zone to resolve with; then the file.
 
 #include "fuzz/FuzzInput.h"
+#include "nodelist/lines/FieldNumber.h"
 #include "nodelist/lines/LineTable.h"
 #include "nodelist/lines/RecordFields.h"
 #include "nodelist/points/NetZones.h"
-#include "nodelist/points/PlainNumber.h"
 #include "nodelist/points/Pointlist.h"
 #include "nodelist/points/PointlistReader.h"
 #include "nodelist/published/NodelistInfo.h"

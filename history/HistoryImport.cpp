@@ -31,21 +31,6 @@ struct HistoryImport::Source
 
 namespace {
 
-QByteArray firstLineOf(QByteArrayView bytes)
-{
-    qsizetype end = 0;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-        ++end;
-    return bytes.first(end).toByteArray();
-}
-
-bool isDescriptionFile(const QString &member)
-{
-    const QString name = QFileInfo(member).fileName();
-    return name.compare(u"FILE_ID.DIZ"_s, Qt::CaseInsensitive) == 0
-        || name.compare(u"DESC.SDI"_s, Qt::CaseInsensitive) == 0;
-}
-
 // Every file at the paths, a folder's files (in its folders too) in the order of their names.
 QStringList filesAt(const QStringList &paths)
 {
@@ -136,10 +121,10 @@ private:
             return;
         }
         for (const QString &member : opened.memberNames) {
-            if (isDescriptionFile(member))
+            if (OpenedList::isDescriptionFile(member))
                 continue;
             const OpenedList unpacked = OpenedList::open(path, member);
-            const QString name = path + u" › "_s + OpenedList::shownMemberName(member, unpacked.innerMemberName);
+            const QString name = OpenedList::shownName(path, member, unpacked.innerMemberName);
             if (unpacked.status != OpenedList::Status::Ok)
                 skip(name, unpacked.errorMessage);
             else
@@ -154,7 +139,7 @@ private:
             return;
         }
         const QByteArrayView bytes = opened.content.bytes();
-        Source source{path, member, name, firstLineOf(bytes), {}};
+        Source source{path, member, name, LineTable::firstLineOf(bytes).toByteArray(), {}};
         if (isNodediff(bytes)) {
             m_diffs.insert(source.firstLine, source);
             return;

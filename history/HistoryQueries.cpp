@@ -1,10 +1,10 @@
 #include "history/HistoryQueries.h"
 
 #include "common/TextCodec.h"
-#include "history/AddressKey.h"
 #include "history/HistoryStore.h"
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
+#include "nodelist/lines/AddressKey.h"
 #include "nodelist/search/CaseBlindFinder.h"
 
 #include <QHash>
@@ -102,9 +102,13 @@ QHash<qint64, qint64> newestDates(HistoryStore &store)
 
 std::vector<NodeVersion> nodeHistory(HistoryStore &store, const QString &address)
 {
-    const std::optional<QByteArray> key = AddressKey::ofText(address);
-    if (!key)
-        return {};
+    const std::optional<ListAddress> read = ListAddress::parse(address.toUtf8());
+    return read ? nodeHistory(store, *read) : std::vector<NodeVersion>();
+}
+
+std::vector<NodeVersion> nodeHistory(HistoryStore &store, const ListAddress &address)
+{
+    const QByteArray key = address.key();
     const QByteArray last = LastDate.toByteArray();
     const QByteArray sql = "SELECT n.name, v.network, v.occurrence, v.first_date, " + last
         + ", v.record, (SELECT day FROM list WHERE network = v.network AND date = v.first_date), "
@@ -113,7 +117,7 @@ std::vector<NodeVersion> nodeHistory(HistoryStore &store, const QString &address
         + ") FROM version v JOIN network n ON n.id = v.network "
           "WHERE v.address = ?1 ORDER BY v.first_date, n.name, v.occurrence";
     SqliteStatement statement(connectionOf(store), sql);
-    statement.bindBlob(1, *key);
+    statement.bindBlob(1, key);
     std::vector<NodeVersion> versions;
     QHash<std::pair<qint64, qint64>, QByteArray> before; // the last record of each network and place
     while (statement.step()) {
@@ -180,7 +184,7 @@ ImportedList importedListOf(const SqliteStatement &statement)
 
 } // namespace
 
-std::optional<ListRecords> recordsAt(HistoryStore &store, QDate date)
+std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date)
 {
     sqlite3 *db = connectionOf(store);
     SqliteStatement list(db,
@@ -189,7 +193,7 @@ std::optional<ListRecords> recordsAt(HistoryStore &store, QDate date)
                                "ORDER BY l.date DESC, n.name LIMIT 1");
     if (!list.bind(1, date.toJulianDay()).step())
         return std::nullopt;
-    ListRecords at{importedListOf(list), {}, {}};
+    RecordsAtDate at{importedListOf(list), {}, {}};
     const qint64 listDate = list.integer(0);
     const qint64 network = list.integer(6);
     // The table is filed by address, network and occurrence: read in address order, the records

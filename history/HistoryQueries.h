@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nodelist/compare/ListComparison.h"
+#include "nodelist/lines/Address.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -27,11 +28,13 @@ struct NodeVersion
     ChangedFields fields; // what differs from the version before (none for the first)
 };
 
-// Every version of the record at `address` ("2:5020/100", "1:1/0.5", as compareLists writes
-// addresses), oldest first; versions that begin with the same list in the order of their networks'
+// Every version of the record at `address`, oldest first; versions that begin with the same list in the order of their networks'
 // names, then of their records in the list. A version's version before is the one of the same
 // network and the same place among the records at that address. Empty when the store holds no
 // record at the address.
+std::vector<NodeVersion> nodeHistory(HistoryStore &store, const ListAddress &address);
+// The same for an address written "2:5020/100" or "1:1/0.5" (ListAddress::parse); empty for a text
+// that is no address.
 std::vector<NodeVersion> nodeHistory(HistoryStore &store, const QString &address);
 
 // A text that stood in a field of the record at an address.
@@ -50,7 +53,7 @@ struct FoundText
 // empty text.
 std::vector<FoundText> findText(HistoryStore &store, const QString &text);
 
-// A record and its address, each a view of the bytes of the ListRecords that holds it.
+// A record and its address, each a view of the bytes of the RecordsAtDate that holds it.
 struct AddressedRecord
 {
     QByteArrayView address;
@@ -68,7 +71,8 @@ struct ImportedList
     QString file;
 };
 
-struct ListRecords
+// The records of the list in force at a date.
+struct RecordsAtDate
 {
     ImportedList list;
     std::vector<AddressedRecord> records; // in address order, as compareLists orders them
@@ -77,7 +81,7 @@ struct ListRecords
 
 // The records of the newest list dated on or before `date` (of the network first by name when
 // several lists share that date); nothing when every list is later.
-std::optional<ListRecords> recordsAt(HistoryStore &store, QDate date);
+std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date);
 
 // Every list imported, oldest first (lists of one date in the order of their networks' names).
 std::vector<ImportedList> importedLists(HistoryStore &store);

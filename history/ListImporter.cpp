@@ -1,11 +1,12 @@
 #include "history/ListImporter.h"
 
-#include "history/AddressKey.h"
 #include "history/HistoryStore.h"
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
 #include "nodelist/compare/ListComparison.h"
 #include "nodelist/compare/ListRecords.h"
+#include "nodelist/lines/AddressKey.h"
+#include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/published/NodelistInfo.h"
 
 #include <sqlite3.h>
@@ -125,11 +126,6 @@ VersionRows recordsOf(const LineTable &lines, const ListRecords &keyed, qint64 d
     return records;
 }
 
-QByteArray keywordOf(QByteArrayView record)
-{
-    return record.first(std::max<qsizetype>(0, record.indexOf(','))).trimmed().toByteArray().toLower();
-}
-
 // Lists of part of a network: the header calls them so, or every record is a point's.
 bool isSegmentOrPointlist(const QString &headerLine, const LineTable &lines, const ListRecords &keyed)
 {
@@ -137,12 +133,12 @@ bool isSegmentOrPointlist(const QString &headerLine, const LineTable &lines, con
         if (headerLine.contains(word, Qt::CaseInsensitive))
             return true;
     }
-    const auto isPointRecord = [&lines](const ListRecords::Record &record) {
-        const QByteArray keyword = keywordOf(lines.bytes(record.line));
-        return keyword == "point" || keyword == "boss";
+    const auto isPointlistRecord = [&lines](const ListRecords::Record &record) {
+        const QByteArrayView line = lines.bytes(record.line);
+        return isPointRecord(line) || isBossRecord(line);
     };
     return std::all_of(keyed.nets().cbegin(), keyed.nets().cend(), [&](const ListRecords::Net &net) {
-        return std::all_of(net.records.begin(), net.records.end(), isPointRecord);
+        return std::all_of(net.records.begin(), net.records.end(), isPointlistRecord);
     });
 }
 

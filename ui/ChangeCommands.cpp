@@ -126,9 +126,7 @@ void ChangeCommands::compareWith()
         m_publishedLists.showAppliedList(opened->content.bytes());
         return;
     }
-    QString name = modCommonFunctions::FileNameOf(path);
-    if (opened->isArchive())
-        name += QStringLiteral(" › ") + opened->shownMemberName();
+    const QString name = opened->shownName(modCommonFunctions::FileNameOf(path));
     compareWithOpenList(
         {std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened->content), opened->encoding)), name});
 }

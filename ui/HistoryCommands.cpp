@@ -135,7 +135,7 @@ HistoryCommands::HistoryCommands(frmMain &window, QMenu *editMenu, QMenu *viewMe
         if (shown)
             showSelectedHistory();
     });
-    connect(m_pane, &HistoryPane::addressChosen, this, &HistoryCommands::showHistory);
+    connect(m_pane, &HistoryPane::addressChosen, this, &HistoryCommands::showHistoryOfText);
     connect(&window, &frmMain::detailsShown, this, &HistoryCommands::showSelectedHistory);
 }
 
@@ -209,17 +209,23 @@ void HistoryCommands::showSelectedHistory()
     const std::optional<ListAddress> address = list.isBusy() ? std::nullopt
                                                              : addressOfItem(list.store(), m_window.selectedItem());
     if (address)
-        showHistory(QString::fromLatin1(address->text()));
+        showHistory(*address, list.store().linesOf(m_window.selectedItem()).decode(address->text()));
     else
         m_pane->showMessage(QStringLiteral("Select an entry in the tree to see its history."));
 }
 
-void HistoryCommands::showHistory(const QString &address)
+void HistoryCommands::showHistoryOfText(const QString &address)
+{
+    if (const std::optional<ListAddress> read = ListAddress::parse(address.toUtf8()))
+        showHistory(*read, address);
+}
+
+void HistoryCommands::showHistory(const ListAddress &address, const QString &title)
 {
     ask<std::vector<HistoryQueries::NodeVersion>>(
         [address](HistoryStore &store) { return HistoryQueries::nodeHistory(store, address); },
-        [this, address](const std::vector<HistoryQueries::NodeVersion> &versions) {
-            m_pane->showVersions(address, versions);
+        [this, title](const std::vector<HistoryQueries::NodeVersion> &versions) {
+            m_pane->showVersions(title, versions);
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nodelist/lines/Address.h"
 #include "ui/WindowController.h"
 
 #include <QString>
@@ -40,7 +41,10 @@ private:
     void importChosen(bool folder);
     // Shows the history of the item selected in the tree, while the pane shows.
     void showSelectedHistory();
-    void showHistory(const QString &address);
+    // The history of the address typed or chosen among found texts.
+    void showHistoryOfText(const QString &address);
+    // The history of `address`, titled `title`.
+    void showHistory(const ListAddress &address, const QString &title);
     void findInHistory();
     // Runs `question` on a connection of its own off the window's thread, then `answer` on the
     // window's thread with what it gave, unless another question was asked meanwhile. When the

@@ -11,6 +11,14 @@ ComparedLists ComparedLists::compare(ComparedList oldList, ComparedList newList)
     return {std::move(oldList), std::move(newList), std::move(changes)};
 }
 
+ComparedLists ComparedLists::compare(ComparedList oldList, ListRecords oldRecords, ComparedList newList,
+                                     ListRecords newRecords)
+{
+    std::vector<ListChange> changes = compareLists(*oldList.lines, std::move(oldRecords), *newList.lines,
+                                                   std::move(newRecords));
+    return {std::move(oldList), std::move(newList), std::move(changes)};
+}
+
 const LineTable &ComparedLists::linesOf(const ListChange &change) const
 {
     return change.kind == ListChange::Kind::Removed ? *oldList.lines : *newList.lines;
@@ -43,9 +51,14 @@ QString ComparedLists::whatChanged(const ListChange &change) const
     return text;
 }
 
+QString ComparedLists::addressText(const ListChange &change) const
+{
+    return linesOf(change).decode(change.address.text());
+}
+
 QString ComparedLists::describe(const ListChange &change) const
 {
-    const QString address = QString::fromLatin1(change.address.text());
+    const QString address = addressText(change);
     const auto record = [](const ComparedList &list, qsizetype line) {
         return list.lines->decode(comparedRecord(list.lines->bytes(line)));
     };
@@ -75,25 +88,12 @@ QString ComparedLists::countsText() const
 
 namespace {
 
-ListAddress::Part numberPart(qint32 number)
-{
-    ListAddress::Part part;
-    part.number = number;
-    return part;
-}
-
 // The address of a point, or of a zone, net or boss that the program made for a pointlist's
 // points: numbers all, as the Address label shows them.
 ListAddress addressOfMadeOrPoint(const NodeStore &tree, qsizetype item)
 {
-    const NodeAddress shown = AddressResolver(tree).addressOf(item);
-    ListAddress address;
-    address.zone = numberPart(shown.zone);
-    address.net = numberPart(shown.net);
-    address.node = numberPart(shown.node);
+    ListAddress address = ListAddress::of(AddressResolver(tree).addressOf(item));
     address.hasPoint = tree.isPoint(item);
-    if (address.hasPoint)
-        address.point = numberPart(shown.point);
     return address;
 }
 
@@ -105,7 +105,9 @@ std::optional<ListAddress> addressOfItem(const NodeStore &tree, qsizetype item)
         return std::nullopt;
     if (tree.isPoint(item) || !tree.isRecord(item))
         return addressOfMadeOrPoint(tree, item);
-    const auto partOf = [&tree](qsizetype at) { return addressPartOf(RecordFields(tree.record(at)).field(2)); };
+    const auto partOf = [&tree](qsizetype at) {
+        return ListAddress::Part::ofField(RecordFields(tree.record(at)).field(2));
+    };
     // The zone is the item at the top of the item's list.
     qsizetype zone = item;
     while (tree.parent(zone) != NodeStore::NoItem && !tree.isListItem(tree.parent(zone)))

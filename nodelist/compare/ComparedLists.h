@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nodelist/compare/ListComparison.h"
+#include "nodelist/compare/ListRecords.h"
 
 #include <QString>
 
@@ -27,10 +28,16 @@ struct ComparedLists
 
     // Compares `oldList` with `newList`. Throws std::bad_alloc when memory runs out.
     static ComparedLists compare(ComparedList oldList, ComparedList newList);
+    // The same with the records of both lists keyed already, each in the pass that split it.
+    static ComparedLists compare(ComparedList oldList, ListRecords oldRecords, ComparedList newList,
+                                 ListRecords newRecords);
 
     // The record a change stands for: the new one, or the old one of a removed record.
     QByteArrayView recordOf(const ListChange &change) const;
     const LineTable &linesOf(const ListChange &change) const;
+    // The address of `change` as its list writes it, decoded as that list is (a text part may hold
+    // any byte the list does).
+    QString addressText(const ListChange &change) const;
 
     // "phone, flags (+CM, -XA)": the fields a changed record changed, with the flags that came and
     // went; empty for an added or removed record.

@@ -123,7 +123,7 @@ const ListChangesModel::RowTexts &ListChangesModel::textsOf(qint32 number) const
     const RecordFields fields(m_lists->recordOf(change));
     auto *texts = new RowTexts;
     texts->texts[Change] = changeKindName(change.kind);
-    texts->texts[Address] = QString::fromLatin1(change.address.text());
+    texts->texts[Address] = m_lists->addressText(change);
     texts->texts[Station] = shownField(lines, fields.field(3));
     texts->texts[Sysop] = shownField(lines, fields.field(5));
     texts->texts[WhatChanged] = m_lists->whatChanged(change);

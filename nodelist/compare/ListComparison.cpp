@@ -74,14 +74,6 @@ std::vector<QByteArrayView> comparedFlags(QByteArrayView fromFirstFlag)
 
 } // namespace
 
-QByteArray ListAddress::text() const
-{
-    QByteArray out = zone.written() + ':' + net.written() + '/' + node.written();
-    if (hasPoint)
-        out += '.' + point.written();
-    return out;
-}
-
 QByteArrayView comparedRecord(QByteArrayView line)
 {
     while (!line.isEmpty() && line.back() == ' ')

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nodelist/lines/Address.h"
 #include "nodelist/lines/LineTable.h"
 
 #include <QByteArray>
@@ -17,39 +18,12 @@
 // `Zone N` at N:N/0, `Region N` and `Host N` at Z:N/0 in the current zone, a node at Z:NET/N in
 // the current zone and net (the zone's own number for a node right under its zone), and a
 // `Point N` at the address of the record before it plus ".N". Records before the first zone are
-// in zone 0, net 0. A number is an optional "-" and one to nine decimal digits, blanks around
-// them aside; any other number field, such as "1E" or an empty one, stands for itself as text,
-// which sorts after every number.
+// in zone 0, net 0. Each part of an address is read as ListAddress::Part::ofField reads a number
+// field: a signed number, or a text, which sorts after every number.
 //
 // Records pair by address; when a list gives one address to several records, they pair in list
 // order (the first with the first). A record only in the new list is added, one only in the old
 // removed, and a pair whose lines differ (trailing blanks aside) is changed.
-struct ListAddress
-{
-    // A part of an address: a number, or a text when the field holds no number.
-    struct Part
-    {
-        qint32 number = 0;
-        QByteArray text;
-        bool isText = false;
-
-        // The number in decimal, or the text as it stands.
-        QByteArray written() const { return isText ? text : QByteArray::number(number); }
-
-        bool operator==(const Part &) const = default;
-    };
-
-    Part zone;
-    Part net;
-    Part node;
-    Part point;
-    bool hasPoint = false;
-
-    // "Z:N/F" or "Z:N/F.P", each part its number in decimal or its text as it stands.
-    QByteArray text() const;
-
-    bool operator==(const ListAddress &) const = default;
-};
 
 // The fields a changed record changed, in the order of a record.
 enum class ChangedField : unsigned {
@@ -118,7 +92,3 @@ struct FlagChanges
     QList<QByteArrayView> removed;
 };
 FlagChanges flagChanges(QByteArrayView oldRecord, QByteArrayView newRecord);
-
-// The address part a record's number field stands for, as compareLists reads it: its number, or
-// its text without the blanks around it.
-ListAddress::Part addressPartOf(QByteArrayView numberField);

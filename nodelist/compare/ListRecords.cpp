@@ -1,6 +1,7 @@
 #include "nodelist/compare/ListRecords.h"
 
 #include "common/Ascii.h"
+#include "nodelist/lines/FieldNumber.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/RecordFields.h"
 
@@ -10,41 +11,12 @@
 
 namespace {
 
-// The number an address part's field stands for: an optional "-" and one to nine digits, blanks
-// around them aside.
-std::optional<qint32> numberOf(QByteArrayView field)
-{
-    QByteArrayView digits = field;
-    const bool negative = digits.startsWith('-');
-    if (negative)
-        digits = digits.sliced(1);
-    if (digits.isEmpty() || digits.size() > 9 || !Ascii::isDigits(digits))
-        return std::nullopt;
-    qint32 number = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    return negative ? -number : number;
-}
-
-bool isPointKeyword(QByteArrayView keyword)
-{
-    return keyword.size() == 5 && Ascii::toUpper(keyword[0]) == 'P' && Ascii::toUpper(keyword[1]) == 'O'
-        && Ascii::toUpper(keyword[2]) == 'I' && Ascii::toUpper(keyword[3]) == 'N' && Ascii::toUpper(keyword[4]) == 'T';
-}
-
 quint64 zoneNetOf(quint32 zone, quint32 net)
 {
     return quint64(zone) << 32 | net;
 }
 
 } // namespace
-
-ListAddress::Part addressPartOf(QByteArrayView numberField)
-{
-    const QByteArrayView trimmed = RecordFields::trimBlanks(numberField);
-    if (const std::optional<qint32> number = numberOf(trimmed))
-        return {*number, {}, false};
-    return {0, trimmed.toByteArray(), true};
-}
 
 ListRecords ListRecords::of(const LineTable &lines)
 {
@@ -74,11 +46,10 @@ void ListRecords::addLine(const LineTable &lines, qsizetype index, QByteArrayVie
     }
     const std::optional<RecordClass> recordClass = classifyRecord(line, lines);
     if (!recordClass) {
-        const std::array<QByteArrayView, 3> fields = RecordFields(line).split<3>();
-        if (!RecordFields(line).isRecord() || !isPointKeyword(RecordFields::trimBlanks(fields[0])))
+        if (!isPointRecord(line))
             return;
         std::array<quint32, 4> key = m_last;
-        key[3] = keyPart(fields[1]);
+        key[3] = keyPart(RecordFields(line).field(2));
         add(key, index);
         return;
     }
@@ -112,7 +83,7 @@ void ListRecords::add(const std::array<quint32, 4> &key, qsizetype line)
 quint32 ListRecords::keyPart(QByteArrayView field)
 {
     const QByteArrayView trimmed = RecordFields::trimBlanks(field);
-    if (const std::optional<qint32> number = numberOf(trimmed))
+    if (const std::optional<qint32> number = signedNumber(trimmed))
         return quint32(qint64(*number) + NumberBias);
     const QByteArray text = trimmed.toByteArray();
     const auto found = m_textIds.constFind(text);

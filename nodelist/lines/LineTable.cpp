@@ -19,6 +19,15 @@ qsizetype LineTable::firstLineStart() const
     return TextCodec::utf8BomLength(m_content.bytes());
 }
 
+QByteArrayView LineTable::firstLineOf(QByteArrayView content)
+{
+    content = content.sliced(TextCodec::utf8BomLength(content));
+    qsizetype end = 0;
+    while (end < content.size() && content[end] != '\r' && content[end] != '\n')
+        ++end;
+    return content.first(end);
+}
+
 QByteArrayView LineTable::lineBetween(qsizetype start, qsizetype nextStart) const
 {
     // The next line starts after this one's line end: CR LF, CR or LF.

@@ -41,6 +41,11 @@ public:
     static LineTable fromContent(FileContent content, TextCodec::Choice encoding = TextCodec::Choice::Automatic);
     static LineTable fromFileBytes(QByteArray bytes);
 
+    // The first line of `content` as a table of it reads line 1 (a list's header, a NODEDIFF's
+    // first line): without a UTF-8 byte-order mark before it and without its line end, found
+    // without splitting the rest.
+    static QByteArrayView firstLineOf(QByteArrayView content);
+
     // n: the index of the last line, 0 when the table holds only element 0.
     qsizetype upperBound() const { return qsizetype(m_lineStarts.size()); }
 

@@ -60,6 +60,19 @@ inline qsizetype recordKeyword(QByteArrayView line, char (&upper)[6])
     return recordKeywordOfFields(line, upper);
 }
 
+// Whether `line` is a record of the two keywords of pointlists, "Point" and "Boss" (whatever
+// their case and blanks), which make no item of a nodelist's own tree.
+inline bool isPointRecord(QByteArrayView line)
+{
+    char upper[6];
+    return recordKeyword(line, upper) == 5 && std::memcmp(upper, "POINT", 5) == 0;
+}
+inline bool isBossRecord(QByteArrayView line)
+{
+    char upper[6];
+    return recordKeyword(line, upper) == 4 && std::memcmp(upper, "BOSS", 4) == 0;
+}
+
 // classifyRecord for any line; classifyRecord answers most lines without it.
 std::optional<RecordClass> classifyAnyRecord(QByteArrayView line, const LineTable &lines);
 

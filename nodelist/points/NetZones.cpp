@@ -1,8 +1,8 @@
 #include "nodelist/points/NetZones.h"
 
+#include "nodelist/lines/FieldNumber.h"
 #include "nodelist/lines/LineTable.h"
 #include "nodelist/lines/NodelistRecord.h"
-#include "nodelist/points/PlainNumber.h"
 
 NetZones NetZones::fromNodelist(const LineTable &lines)
 {

@@ -1,10 +1,10 @@
 #include "nodelist/points/PointlistReader.h"
 
 #include "common/Ascii.h"
+#include "nodelist/lines/FieldNumber.h"
 #include "nodelist/lines/LineTable.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/RecordFields.h"
-#include "nodelist/points/PlainNumber.h"
 
 #include <algorithm>
 #include <array>
@@ -13,47 +13,32 @@
 
 namespace {
 
-// What digitsAt gives for text that is no number. It answers with a plain number, not an
-// optional one: the compiler returns those through memory, and a Boss address asks several times.
-constexpr qint32 NoNumber = -1;
-
-// One to nine digits at `at` in `text`, read on past them; NoNumber when there are none or more.
-qint32 digitsAt(QByteArrayView text, qsizetype &at)
-{
-    const qsizetype start = at;
-    qint32 number = 0;
-    for (; at < text.size() && Ascii::isDigit(text[at]); ++at) {
-        if (at - start == 9)
-            return NoNumber;
-        number = number * 10 + (text[at] - '0');
-    }
-    return at == start ? NoNumber : number;
-}
-
 // The address of a Boss record: "2:5020/1042", "240/2188" (no zone) or "2:465/101.0" (the node
-// itself), without blanks inside; false for any other text, such as a point's address. Read in
-// one look at each character: a Boss line comes for every few points.
+// itself), its numbers plain and without blanks inside; false for any other text, such as a
+// point's address.
 bool readBossAddress(QByteArrayView address, Pointlist::Boss &boss)
 {
     address = RecordFields::trimBlanks(address);
-    qsizetype at = 0;
-    const qint32 first = digitsAt(address, at);
-    qint32 net = first;
-    if (first != NoNumber && at < address.size() && address[at] == ':') {
-        boss.zone = first;
-        boss.zoneWritten = true;
-        net = digitsAt(address, ++at);
+    const qsizetype slash = address.indexOf('/');
+    if (slash < 0)
+        return false;
+    const qsizetype colon = address.first(slash).indexOf(':');
+    QByteArrayView node = address.sliced(slash + 1);
+    if (const qsizetype dot = node.indexOf('.'); dot >= 0) {
+        if (FieldNumber::ofDigits(node.sliced(dot + 1)) != 0)
+            return false;
+        node = node.first(dot);
     }
-    if (net == NoNumber || at == address.size() || address[at] != '/')
+    const std::optional<qint32> zone = colon >= 0 ? FieldNumber::ofDigits(address.first(colon)) : boss.zone;
+    const std::optional<qint32> net = FieldNumber::ofDigits(address.sliced(colon + 1, slash - colon - 1));
+    const std::optional<qint32> number = FieldNumber::ofDigits(node);
+    if (!zone || !net || !number)
         return false;
-    const qint32 node = digitsAt(address, ++at);
-    if (node == NoNumber)
-        return false;
-    if (at < address.size() && address[at] == '.' && digitsAt(address, ++at) != 0)
-        return false;
-    boss.net = net;
-    boss.node = node;
-    return at == address.size();
+    boss.zone = *zone;
+    boss.zoneWritten = colon >= 0;
+    boss.net = *net;
+    boss.node = *number;
+    return true;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "nodelist/published/Nodediff.h"
 
+#include "common/TextCodec.h"
 #include "nodelist/lines/NodelistHeader.h"
 #include "nodelist/published/Crc16.h"
 #include "nodelist/published/NodelistInfo.h"
@@ -190,8 +191,7 @@ NodediffResult applyNodediff(const LineTable &list, QByteArrayView diff)
 bool isNodediff(QByteArrayView content)
 {
     // A byte-order mark is no part of the first line.
-    if (content.startsWith("\xEF\xBB\xBF"))
-        content = content.sliced(3);
+    content = content.sliced(TextCodec::utf8BomLength(content));
     qsizetype second = 0;
     const QByteArrayView header = lineAt(content, 0, second);
     if (second < 0 || !header.trimmed().startsWith(';'))

@@ -13,14 +13,6 @@ using modCommonFunctions::FileNameOf;
 
 namespace {
 
-// A file that archives carry to describe what they hold, not a list.
-bool isDescriptionFile(const QString &memberName)
-{
-    const QString name = FileNameOf(memberName);
-    return name.compare(u"FILE_ID.DIZ", Qt::CaseInsensitive) == 0
-        || name.compare(u"DESC.SDI", Qt::CaseInsensitive) == 0;
-}
-
 bool areDigits(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -40,7 +32,7 @@ std::optional<qsizetype> plainListMember(const QStringList &memberNames, const Q
     QList<qsizetype> others;
     QList<qsizetype> dated;
     for (qsizetype k = 0; k < memberNames.size(); ++k) {
-        if (isDescriptionFile(memberNames.at(k)))
+        if (OpenedList::isDescriptionFile(memberNames.at(k)))
             continue;
         others.append(k);
         if (hasDayExtension(memberNames.at(k)))
@@ -145,6 +137,19 @@ void openInnerArchive(OpenedList &opened, const QString &format, qint64 maxMembe
 QString OpenedList::shownMemberName(const QString &memberName, const QString &innerMemberName)
 {
     return innerMemberName.isEmpty() ? memberName : memberName + QStringLiteral(" \u203A ") + innerMemberName;
+}
+
+QString OpenedList::shownName(const QString &file, const QString &memberName, const QString &innerMemberName)
+{
+    return memberName.isEmpty() ? file
+                                : file + QStringLiteral(" \u203A ") + shownMemberName(memberName, innerMemberName);
+}
+
+bool OpenedList::isDescriptionFile(const QString &memberName)
+{
+    const QString name = FileNameOf(memberName);
+    return name.compare(u"FILE_ID.DIZ", Qt::CaseInsensitive) == 0
+        || name.compare(u"DESC.SDI", Qt::CaseInsensitive) == 0;
 }
 
 OpenedList OpenedList::open(const QString &path, const QString &memberName, TextCodec::Choice encoding)

@@ -48,6 +48,14 @@ struct OpenedList
     // member's name after it ("NODELIST.Z65 › NODELIST.365"). Empty for a plain file.
     QString shownMemberName() const { return shownMemberName(memberName, innerMemberName); }
     static QString shownMemberName(const QString &memberName, const QString &innerMemberName);
+    // The list as messages and captions name it: `file` (a path or a file's name), and for a member
+    // of an archive the member after it ("NODELIST.Z65 › NODELIST.365").
+    QString shownName(const QString &file) const { return shownName(file, memberName, innerMemberName); }
+    static QString shownName(const QString &file, const QString &memberName, const QString &innerMemberName);
+
+    // Whether a member of an archive is a file that archives carry to describe what they hold
+    // (FILE_ID.DIZ, DESC.SDI), never a list.
+    static bool isDescriptionFile(const QString &memberName);
 
     // Opens the nodelist at `path`, the member `memberName` of an archive when it is given, whose
     // lines are to be read as `encoding` chooses. A plain file is mapped as readNodelistFile maps

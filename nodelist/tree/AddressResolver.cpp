@@ -13,62 +13,6 @@
 
 using namespace modCommonFunctions;
 
-QString NodeAddress::text() const
-{
-    // Without QString::number, which takes long for what it does: vmr writes an address or more
-    // for every item.
-    QString text;
-    text.reserve(3 * 11 + 2);
-    const auto put = [&text](qint32 number) {
-        std::array<char, 11> digits; // "-2147483648" at most
-        text += QLatin1StringView(digits.data(),
-                                  std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr);
-    };
-    put(zone);
-    text += u':';
-    put(net);
-    text += u'/';
-    put(node);
-    if (point != 0) {
-        text += u'.';
-        put(point);
-    }
-    return text;
-}
-
-namespace {
-
-// The number that `text` begins with up to `end` (the end of the text when end is 0): digits with
-// a "-" before them at most, within 32 bits; `text` is left after it. Nothing when there is none,
-// or when `end` does not follow it.
-std::optional<qint32> takeNumber(QStringView &text, char16_t end)
-{
-    qsizetype digitsEnd = text.startsWith(u'-') ? 1 : 0;
-    while (digitsEnd < text.size() && text[digitsEnd] >= u'0' && text[digitsEnd] <= u'9')
-        ++digitsEnd;
-    const bool ended = end == 0 ? digitsEnd == text.size() : digitsEnd < text.size() && text[digitsEnd] == end;
-    if (!ended)
-        return std::nullopt;
-    bool fits = false;
-    const int number = text.first(digitsEnd).toInt(&fits);
-    text = text.sliced(std::min(digitsEnd + 1, text.size()));
-    return fits ? std::optional<qint32>(number) : std::nullopt;
-}
-
-} // namespace
-
-std::optional<NodeAddress> NodeAddress::fromText(QStringView text)
-{
-    const bool hasPoint = text.contains(u'.');
-    const std::optional<qint32> zone = takeNumber(text, u':');
-    const std::optional<qint32> net = zone ? takeNumber(text, u'/') : std::nullopt;
-    const std::optional<qint32> node = net ? takeNumber(text, hasPoint ? u'.' : 0) : std::nullopt;
-    const std::optional<qint32> point = node && hasPoint ? takeNumber(text, 0) : std::optional<qint32>(0);
-    if (!node || !point)
-        return std::nullopt;
-    return NodeAddress{*zone, *net, *node, *point};
-}
-
 namespace {
 
 using Part = AddressResolver::Part;

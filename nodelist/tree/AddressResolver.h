@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/Ascii.h"
+#include "nodelist/lines/Address.h"
+#include "nodelist/lines/FieldNumber.h"
 #include "nodelist/lines/RecordFields.h"
 #include "nodelist/tree/NodeStore.h"
 
@@ -11,26 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// An address as the Address label shows it.
-struct NodeAddress
-{
-    qint32 zone = 0;
-    qint32 net = 0;
-    qint32 node = 0;
-    qint32 point = 0; // 0 for a node itself
-
-    // "zone:net/node", each number in decimal: "2:250/13", "-1:-1/0"; a point's with ".point"
-    // after it: "2:5020/1042.7".
-    QString text() const;
-
-    // The address a user writes, "zone:net/node" or "zone:net/node.point": each number decimal
-    // digits, with a "-" before them at most, within 32 bits, and nothing else, no blanks either.
-    // ".0" names the node itself. Nothing for any other text, such as "2:250" or "2:250/13.".
-    static std::optional<NodeAddress> fromText(QStringView text);
-
-    bool operator==(const NodeAddress &) const = default;
-};
 
 // The address that an item's full path stands for: the item texts from the top-level item down to
 // the item itself, joined with "," ("Zone 2 - Europe,Host 250,13 - Station (Hub)"). This is the
@@ -92,10 +73,6 @@ public:
     };
 
 private:
-    // The number a text of one to nine digits and nothing else stands for; nothing for any other
-    // text.
-    static std::optional<qint32> plainNumber(QByteArrayView text);
-
     void followPathAbove(qsizetype parent);
     Part partOfItem(qsizetype item);
 
@@ -120,18 +97,5 @@ inline std::optional<qint32> AddressResolver::plainNodeNumber(qsizetype item, QB
         return std::nullopt;
     if (m_store.isPoint(item))
         return std::nullopt;
-    return plainNumber(RecordFields::trimBlanks(numberField));
-}
-
-inline std::optional<qint32> AddressResolver::plainNumber(QByteArrayView text)
-{
-    if (text.isEmpty() || text.size() > 9)
-        return std::nullopt;
-    qint32 number = 0;
-    for (const char c : text) {
-        if (!Ascii::isDigit(c))
-            return std::nullopt;
-        number = number * 10 + (c - '0');
-    }
-    return number;
+    return plainNumber(numberField);
 }

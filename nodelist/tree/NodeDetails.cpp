@@ -27,9 +27,9 @@ QString shownFlags(const QString &flags)
 
 // Whether the details show the keyword of `item`'s record: a point's keyword "Point" says what its
 // address says already.
-bool isShownKeyword(const NodeStore &tree, qsizetype item, QByteArrayView keyword)
+bool isShownKeyword(const NodeStore &tree, qsizetype item, QByteArrayView record)
 {
-    return !tree.isPoint(item) || !Ascii::equalsCaseBlind(RecordFields::trimBlanks(keyword), "point");
+    return !tree.isPoint(item) || !isPointRecord(record);
 }
 
 // The details of `item`, its address from `addresses`.
@@ -57,7 +57,7 @@ std::optional<NodeDetails> detailsOf(const NodeStore &tree, qsizetype item, Addr
 
     details.address = addresses.addressOf(item).text();
     const QString keyword = shownField(properCase(fields.at(1)));
-    if (!keyword.isEmpty() && isShownKeyword(tree, item, fields.at(1).toUtf8()))
+    if (!keyword.isEmpty() && isShownKeyword(tree, item, lines.bytes(line)))
         details.address += QStringLiteral("  (") + keyword + u')';
     return details;
 }
@@ -220,7 +220,7 @@ char *NodeDetailBytes::writeTexts(qsizetype item, QByteArrayView record, char *o
     out = writeAddress(item, fields[1], out);
     char *const keyword = writeText(out, QLatin1StringView("  ("));
     // A point's keyword "Point" says what its address says already.
-    char *const keywordEnd = isShownKeyword(m_store, item, fields[0]) ? writeShownKeyword(keyword, fields[0]) : keyword;
+    char *const keywordEnd = isShownKeyword(m_store, item, record) ? writeShownKeyword(keyword, fields[0]) : keyword;
     if (keywordEnd != keyword) {
         out = keywordEnd;
         *out++ = ')';

@@ -171,9 +171,17 @@ QString NodeStore::key(qsizetype item) const
 {
     if (!isRecord(item))
         return m_made.value(qint32(item)).key;
-    const qsizetype list = listOf(item);
-    return list == 0 ? u'K' + QString::number(line(item))
-                     : u'K' + QString::number(list + 1) + u':' + QString::number(line(item));
+    return recordKey(listOf(item), line(item));
+}
+
+QString NodeStore::recordKey(qsizetype list, qsizetype line)
+{
+    return list == 0 ? u'K' + QString::number(line) : u'K' + QString::number(list + 1) + u':' + QString::number(line);
+}
+
+QString NodeStore::placeKey(qsizetype list, const QString &place)
+{
+    return u'L' + QString::number(list + 1) + u':' + place;
 }
 
 namespace {

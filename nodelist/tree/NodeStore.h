@@ -71,6 +71,14 @@ public:
     // list, and what the domain of an address is matched with.
     void nameList(qsizetype list, const QString &name, const QString &network);
 
+    // The key of the record on `line` of list `list`: "K<line>" in the first list, and
+    // "K<list + 1>:<line>" in the others. A boss made for a pointlist's Boss line takes its line's
+    // key too.
+    static QString recordKey(qsizetype list, qsizetype line);
+    // The key of a zone or net item made for list `list` at `place` ("2", "2:5020"):
+    // "L<list + 1>:<place>".
+    static QString placeKey(qsizetype list, const QString &place);
+
     // Makes room for `items` items at once.
     void reserve(qsizetype items);
 

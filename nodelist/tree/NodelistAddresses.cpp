@@ -1,6 +1,6 @@
 #include "nodelist/tree/NodelistAddresses.h"
 
-#include "nodelist/points/PlainNumber.h"
+#include "nodelist/lines/FieldNumber.h"
 
 #include <algorithm>
 

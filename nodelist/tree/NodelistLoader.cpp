@@ -3,6 +3,7 @@
 #include "common/Ascii.h"
 #include "nodelist/lines/NetworkName.h"
 #include "nodelist/lines/NodelistHeader.h"
+#include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/RecordFields.h"
 #include "nodelist/points/NetZones.h"
 #include "nodelist/points/PointlistReader.h"
@@ -83,12 +84,9 @@ enum class PointlistSign { None, Point, Boss };
 
 PointlistSign pointlistSignOf(QByteArrayView line)
 {
-    if (line.isEmpty() || line.front() == ';')
-        return PointlistSign::None;
-    const QByteArrayView keyword = RecordFields::trimBlanks(RecordFields(line).field(1));
-    if (Ascii::equalsCaseBlind(keyword, "boss"))
+    if (isBossRecord(line))
         return PointlistSign::Boss;
-    return Ascii::equalsCaseBlind(keyword, "point") ? PointlistSign::Point : PointlistSign::None;
+    return isPointRecord(line) ? PointlistSign::Point : PointlistSign::None;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "nodelist/tree/OpenListsBuilder.h"
 
 #include "common/Ascii.h"
+#include "nodelist/lines/FieldNumber.h"
 #include "nodelist/lines/NetworkName.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/RecordFields.h"
-#include "nodelist/points/PlainNumber.h"
 #include "nodelist/tree/NodelistAddresses.h"
 
 #include <QHash>
@@ -178,11 +178,11 @@ private:
         const LineTable &lines = *m_parts[k].lines;
         const QByteArrayView bossRecord = lines.bytes(boss.line);
         const std::optional<RecordClass> recordClass = classifyRecord(bossRecord, lines);
-        const bool isRecord = !Ascii::startsWithCaseBlind(RecordFields::trimBlanks(bossRecord), "boss");
+        const bool isRecord = !isBossRecord(bossRecord);
         const bool isCoordinator = isRecord && recordClass && *recordClass != RecordClass::Node;
 
         const QString zone = boss.zone == Pointlist::UnknownZone ? u"?"_s : QString::number(boss.zone);
-        const QString zoneKey = u"L%1:%2"_s.arg(k + 1).arg(zone);
+        const QString zoneKey = NodeStore::placeKey(list, zone);
         if (isCoordinator && *recordClass == RecordClass::Zone)
             return placeItem(zoneKey, [&] { return m_store.addToList(listItem, list, boss.line, RecordClass::Zone); });
         const qsizetype zoneItem = placeItem(zoneKey, [&] {
@@ -197,9 +197,8 @@ private:
         });
         if (isRecord)
             return m_store.addToList(netItem, list, boss.line, RecordClass::Node);
-        const QString key = list == 0 ? u"K%1"_s.arg(boss.line) : u"K%1:%2"_s.arg(list + 1).arg(boss.line);
         return m_store.addMade(netItem, list, boss.line, RecordClass::Node,
-                               notFromANodelist(QString::number(boss.node)), key);
+                               notFromANodelist(QString::number(boss.node)), NodeStore::recordKey(list, boss.line));
     }
 
     // The zone or net item of a list keyed `key`, made by `make` the first time it is asked for.

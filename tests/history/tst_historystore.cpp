@@ -347,7 +347,7 @@ void TestHistoryStore::recordsAtADate()
     QCOMPARE(recordsAt(*store, QDate(1996, 1, 18)), recordsOfList(week(0)));
     QCOMPARE(recordsAt(*store, QDate(2030, 1, 1)), recordsOfList(week(2)));
     QVERIFY(!HistoryQueries::recordsAt(*store, QDate(1996, 1, 4)));
-    const std::optional<HistoryQueries::ListRecords> at = HistoryQueries::recordsAt(*store, QDate(1996, 1, 19));
+    const std::optional<HistoryQueries::RecordsAtDate> at = HistoryQueries::recordsAt(*store, QDate(1996, 1, 19));
     QVERIFY(at);
     QCOMPARE(at->list.date, QDate(1996, 1, 19));
 }

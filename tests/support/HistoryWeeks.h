@@ -76,7 +76,7 @@ inline QStringList recordsOfList(const QByteArray &list)
 inline QStringList recordsAt(HistoryStore &store, QDate date)
 {
     QStringList shown;
-    if (const std::optional<HistoryQueries::ListRecords> at = HistoryQueries::recordsAt(store, date)) {
+    if (const std::optional<HistoryQueries::RecordsAtDate> at = HistoryQueries::recordsAt(store, date)) {
         for (const HistoryQueries::AddressedRecord &record : at->records)
             shown.append(QString::fromUtf8(record.address) + u'\t' + QString::fromUtf8(record.record));
     }

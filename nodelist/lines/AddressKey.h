@@ -1,12 +1,11 @@
 #pragma once
 
-#include "nodelist/compare/ListComparison.h"
+#include "nodelist/lines/Address.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
-#include <optional>
 #include <string>
 
 // The key the history store files a record's address under: its bytes sort as compareLists orders
@@ -21,12 +20,7 @@ QByteArray of(const ListAddress &address);
 // The same key appended to `key`.
 void append(std::string &key, const ListAddress &address);
 
-// The key of an address written "Z:N/F" or "Z:N/F.P" (blanks around it aside), its parts read as
-// compareLists reads a number field: an optional "-" and one to nine digits is a number, anything
-// else a text. Nothing for text without a ":" before a "/".
-std::optional<QByteArray> ofText(QStringView address);
-
-// The address as compareLists writes it (ListAddress::text), UTF-8.
+// The address as ListAddress::text writes it.
 QByteArray text(QByteArrayView key);
 // The same text appended to `out`.
 void appendText(std::string &out, QByteArrayView key);

@@ -1,8 +1,7 @@
-#include "history/AddressKey.h"
+#include "nodelist/lines/AddressKey.h"
 
 #include <QtEndian>
 
-#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -25,20 +24,6 @@ void appendPart(std::string &key, const ListAddress::Part &part)
     char bytes[4];
     qToBigEndian(quint32(part.number) ^ 0x8000'0000U, bytes);
     key.append(bytes, 4);
-}
-
-// A part as compareLists reads a number field.
-ListAddress::Part partOf(QByteArrayView written)
-{
-    const QByteArrayView trimmed = written.trimmed();
-    QByteArrayView digits = trimmed;
-    if (digits.startsWith('-'))
-        digits = digits.sliced(1);
-    const bool isNumber = !digits.isEmpty() && digits.size() <= 9
-        && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (isNumber)
-        return {int(trimmed.toInt()), {}, false};
-    return {0, written.toByteArray(), true};
 }
 
 // Appends the part that starts at `at` to `out` as text, moving `at` past it.
@@ -83,24 +68,6 @@ QByteArray of(const ListAddress &address)
     std::string key;
     append(key, address);
     return QByteArray(key.data(), qsizetype(key.size()));
-}
-
-std::optional<QByteArray> ofText(QStringView written)
-{
-    const QByteArray bytes = written.trimmed().toUtf8();
-    const qsizetype colon = bytes.indexOf(':');
-    const qsizetype slash = bytes.indexOf('/', colon + 1);
-    if (colon < 0 || slash < 0)
-        return std::nullopt;
-    const qsizetype dot = bytes.indexOf('.', slash + 1);
-    ListAddress address;
-    address.zone = partOf(QByteArrayView(bytes).first(colon));
-    address.net = partOf(QByteArrayView(bytes).sliced(colon + 1, slash - colon - 1));
-    address.node = partOf(QByteArrayView(bytes).sliced(slash + 1, (dot < 0 ? bytes.size() : dot) - slash - 1));
-    address.hasPoint = dot >= 0;
-    if (address.hasPoint)
-        address.point = partOf(QByteArrayView(bytes).sliced(dot + 1));
-    return of(address);
 }
 
 void appendText(std::string &out, QByteArrayView key)
