@@ -37,7 +37,10 @@ std::pair<QString, QString> comparedPaths()
 // with the open one and its changes painted in the pane.
 void BM_CompareWithInWindow(benchmark::State &state)
 {
-    const auto [old, now] = comparedPaths();
+    // Named apart, not bound as a pair: a lambda below captures the new one.
+    const std::pair<QString, QString> paths = comparedPaths();
+    const QString &old = paths.first;
+    const QString &now = paths.second;
     frmMain window;
     window.resize(600, 600);
     window.show();

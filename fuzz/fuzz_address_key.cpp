@@ -2,6 +2,8 @@
 // from the addresses of any list. Any bytes read back as an address without reading past them.
 // Made from a list's records in compareLists' order, the keys never go down and give each address
 // back as compareLists writes it (when no part of it holds a NUL, which ends a text in a key).
+// Every address that its text can tell (no part holds the separator its text is split at) is
+// read back from its text as itself, and says so; any other says it cannot be.
 //
 // Input: one byte (bit 0: the rest is a stored key, else a list), then the key or the list.
 
@@ -23,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     QByteArray previous;
     for (const ListChange &record : compareLists(LineTable(), list)) {
+        const ListAddress &address = record.address;
+        const bool told = !address.zone.text.contains(':') && !address.net.text.contains('/')
+            && !address.node.text.contains('.');
+        FUZZ_CHECK(address.readsBack() == told);
+        if (told)
+            FUZZ_CHECK(ListAddress::parse(address.text()) == address);
         const QByteArray key = AddressKey::of(record.address);
         FUZZ_CHECK(AddressKey::text(key) == record.address.text());
         FUZZ_CHECK(previous <= key);

@@ -102,7 +102,7 @@ QHash<qint64, qint64> newestDates(HistoryStore &store)
 
 std::vector<NodeVersion> nodeHistory(HistoryStore &store, const QString &address)
 {
-    const std::optional<ListAddress> read = ListAddress::parse(address.toUtf8());
+    const std::optional<ListAddress> read = ListAddress::parse(address.trimmed().toUtf8());
     return read ? nodeHistory(store, *read) : std::vector<NodeVersion>();
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is needed, checks the layout of every C++ file, builds everything with GCC and
-# warnings as errors and runs every test; then builds everything again with clang, under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test again; then every fuzz
-# target for a minute. A file that clang-format would change, any warning of either compiler,
-# failure, report of a sanitizer or input found by a fuzzer fails it.
+# Installs what is needed, checks the layout of every C++ file, builds everything with GCC at the
+# optimisation users build with (Release) and warnings as errors, and runs every test; then builds
+# everything again, the benchmarks too, with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test again; then every fuzz target for a minute. A
+# file that clang-format would change, any warning of either compiler, failure, report of a
+# sanitizer or input found by a fuzzer fails it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -23,17 +24,17 @@ fi
 }
 
 echo "== Build and test"
-cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
+cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
     -DVELMORA_WERROR=ON >/dev/null
 cmake --build "$root/build-test" -j "$jobs"
 ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs"
 
-# The first build is GCC's; this one lets clang see every target, ui/ and the tests included, with
-# its own warnings as errors, and looks for memory errors, undefined behaviour and leaks, which
-# fail the test that shows them.
+# The first build is GCC's; this one lets clang see every target, ui/, the tests and the benchmarks
+# included, with its own warnings as errors, and looks for memory errors, undefined behaviour and
+# leaks, which fail the test that shows them.
 echo "== Build with clang and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DVELMORA_WERROR=ON -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCH=OFF >/dev/null
+    -DVELMORA_WERROR=ON -DVELMORA_SANITIZE=ON >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"

@@ -216,7 +216,7 @@ void HistoryCommands::showSelectedHistory()
 
 void HistoryCommands::showHistoryOfText(const QString &address)
 {
-    if (const std::optional<ListAddress> read = ListAddress::parse(address.toUtf8()))
+    if (const std::optional<ListAddress> read = ListAddress::parse(address.trimmed().toUtf8()))
         showHistory(*read, address);
 }
 

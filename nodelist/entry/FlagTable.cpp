@@ -4,9 +4,17 @@
 #include "nodelist/entry/ServiceProtocols.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+// The name as the table sorts and looks it up. A name is ASCII, so its bytes compare as its letters
+// do; std::string_view leaves GCC no unbounded length to warn of when the sort is inlined.
+std::string_view nameOf(const RegisteredFlag &flag)
+{
+    return {flag.name.data(), size_t(flag.name.size())};
+}
 
 RegisteredFlag flag(const char *name, FlagKind kind, const char *meaning, bool userFlag = false)
 {
@@ -101,7 +109,7 @@ std::vector<RegisteredFlag> registeredFlags()
     for (const ServiceProtocolFacts &service : ServiceProtocols)
         flags.push_back(flag(service.flag, K::InternetService, service.flagMeaning));
     std::sort(flags.begin(), flags.end(),
-              [](const RegisteredFlag &a, const RegisteredFlag &b) { return a.name < b.name; });
+              [](const RegisteredFlag &a, const RegisteredFlag &b) { return nameOf(a) < nameOf(b); });
     return flags;
 }
 
@@ -118,10 +126,10 @@ const RegisteredFlag *findRegisteredFlag(QByteArrayView name)
     char upper[LongestName];
     for (qsizetype i = 0; i < name.size(); ++i)
         upper[i] = Ascii::toUpper(name[i]);
-    const QLatin1StringView wanted(upper, name.size());
+    const std::string_view wanted(upper, size_t(name.size()));
     const auto found = std::lower_bound(flags.begin(), flags.end(), wanted,
-                                        [](const RegisteredFlag &entry, QLatin1StringView key) {
-                                            return entry.name < key;
+                                        [](const RegisteredFlag &entry, std::string_view key) {
+                                            return nameOf(entry) < key;
                                         });
-    return found != flags.end() && found->name == wanted ? &*found : nullptr;
+    return found != flags.end() && nameOf(*found) == wanted ? &*found : nullptr;
 }

@@ -80,7 +80,7 @@ QByteArray ListAddress::text() const
 
 std::optional<ListAddress> ListAddress::parse(QByteArrayView text)
 {
-    text = text.trimmed();
+    text = RecordFields::trimBlanks(text);
     const qsizetype colon = text.indexOf(':');
     const qsizetype slash = colon < 0 ? -1 : text.indexOf('/', colon + 1);
     if (slash < 0)

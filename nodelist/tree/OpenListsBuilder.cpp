@@ -1,6 +1,7 @@
 #include "nodelist/tree/OpenListsBuilder.h"
 
 #include "common/Ascii.h"
+#include "nodelist/lines/Address.h"
 #include "nodelist/lines/FieldNumber.h"
 #include "nodelist/lines/NetworkName.h"
 #include "nodelist/lines/NodelistRecord.h"
@@ -21,11 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A 2-D to 4-D address as one number: each part of an FTN address fits 16 bits.
-quint64 addressKey(qint32 zone, qint32 net, qint32 node, qint32 point = 0)
-{
-    return quint64(quint16(zone)) << 48 | quint64(quint16(net)) << 32 | quint64(quint16(node)) << 16 | quint16(point);
-}
-
 QString notFromANodelist(const QString &what)
 {
     return what + u" (not from a nodelist)"_s;
@@ -98,18 +94,18 @@ private:
             return m_parts[a].points.points.size() < m_parts[b].points.points.size();
         });
         m_kept.resize(m_parts.size());
-        QHash<QString, QSet<quint64>> claimed; // by network
+        QHash<QString, QSet<NodeAddress>> claimed; // by network
         for (const size_t k : order) {
             const Pointlist &points = m_parts[k].points;
             std::vector<bool> &kept = m_kept[k];
             // Left empty: every point kept.
             if (pointlistsOfNetwork.value(NetworkName::key(m_parts[k].network)) < 2)
                 continue;
-            QSet<quint64> &taken = claimed[NetworkName::key(m_parts[k].network)];
+            QSet<NodeAddress> &taken = claimed[NetworkName::key(m_parts[k].network)];
             kept.reserve(points.points.size());
             for (const Pointlist::Point &point : points.points) {
                 const Pointlist::Boss &boss = points.bosses[point.boss];
-                const quint64 address = addressKey(boss.zone, boss.net, boss.node, point.number);
+                const NodeAddress address{boss.zone, boss.net, boss.node, point.number};
                 kept.push_back(!taken.contains(address));
                 taken.insert(address);
             }

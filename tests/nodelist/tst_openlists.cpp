@@ -26,6 +26,7 @@ private Q_SLOTS:
     void pointsUnderTheirBosses();
     void pointlistAlone();
     void pointRepeatedByAZoneList();
+    void pointsTellApartBeyondSixteenBits();
     void madeItemsAndKeys();
     void treesAndPointsAddedAtOnce();
     void bossesFoundInTheNodelist();
@@ -204,6 +205,30 @@ void TestOpenLists::pointRepeatedByAZoneList()
              QStringList({u"K2:4 8 - Point Eight"_s, u"K3:4 1 - Point One"_s, u"K3:5 2 - Point Two (Pvt)"_s,
                           u"K2:9 9 - Point Nine"_s, u"K3:8 3 - Point Three"_s, u"K3:9 4 - Point Four (Hold)"_s,
                           u"K3:10 7 - Point Seven (Down)"_s}));
+}
+
+// Two pointlists of one network share out their points by whole addresses: point 65537 is not
+// point 1, nor is a boss in net 65776 one in net 240.
+void TestOpenLists::pointsTellApartBeyondSixteenBits()
+{
+    const auto list = [](const QByteArray &bytes) {
+        return std::make_shared<const LineTable>(LineTable::fromFileBytes(bytes));
+    };
+    const auto regional = list(";A FidoNet R24 pointlist\r\nBoss,2:240/2188\r\n,1,One,Berlin,Anna,-,300\r\n"_ba);
+    const auto zone = list(";A FidoNet Z2 pointlist\r\nBoss,2:240/2188\r\n,65537,Far_Point,Berlin,Bert,-,300\r\n"
+                           "Boss,2:65776/2188\r\n,1,Far_Net,Berlin,Cora,-,300\r\n"_ba);
+    OpenListsBuilder builder({});
+    builder.addNodelist(nodelistTree("zones.ndl"), u"FidoNet"_s, u"FidoNet"_s);
+    builder.addPointlist(regional, readPointlist(*regional), u"R24PNT"_s, u"FidoNet"_s);
+    builder.addPointlist(zone, readPointlist(*zone), u"Z2PNT"_s, u"FidoNet"_s);
+    const NodeStore store = builder.finish();
+    QStringList points;
+    for (qsizetype item = 0; item < store.count(); ++item) {
+        if (store.isPoint(item))
+            points.append(addressOf(store, store.key(item)));
+    }
+    points.sort();
+    QCOMPARE(points, QStringList({u"2:240/2188.1"_s, u"2:240/2188.65537"_s, u"2:65776/2188.1"_s}));
 }
 
 void TestOpenLists::madeItemsAndKeys()
