@@ -1,3 +1,4 @@
+#include "nodelist/compare/ComparedLists.h"
 #include "nodelist/compare/ListComparison.h"
 #include "nodelist/lines/LineTable.h"
 #include "testdata/NodelistGenerator.h"
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void everyKindOfChange();
     void addresses_data();
     void addresses();
+    void addressTextsReadAsTheirList_data();
+    void addressTextsReadAsTheirList();
     void nothingChanged_data();
     void nothingChanged();
     void changedFields_data();
@@ -158,6 +161,28 @@ void TestListComparison::addresses()
     QFETCH(QByteArray, after);
     QFETCH(QStringList, changes);
     QCOMPARE(changesOf(before, after), changes);
+}
+
+void TestListComparison::addressTextsReadAsTheirList_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("address");
+    // clang-format off
+    QTest::newRow("UTF-8")        << "Zone,2,Z,L,S,-,300\r\n,\xC3\x84" "1,A,L,S,-,300\r\n"_ba << "2:2/\u00C4" "1";
+    QTest::newRow("Windows-1252") << "Zone,2,Z,L,S,-,300\r\n,\x80" "1,A,L,S,-,300\r\n"_ba << "2:2/\u20AC" "1";
+    // clang-format on
+}
+
+// A number field may hold any text: the Changes pane and vmr diff show an address as its list is
+// read, never byte by byte.
+void TestListComparison::addressTextsReadAsTheirList()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, address);
+    const auto lines = std::make_shared<const LineTable>(LineTable::fromFileBytes(list));
+    const ComparedLists lists = ComparedLists::compare({std::make_shared<const LineTable>(), {}}, {lines, {}});
+    QCOMPARE(lists.changes.size(), size_t(2));
+    QCOMPARE(lists.addressText(lists.changes.back()), address);
 }
 
 void TestListComparison::nothingChanged_data()
