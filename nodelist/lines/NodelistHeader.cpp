@@ -187,9 +187,15 @@ QString NodelistHeader::standardFileName(int day)
 
 QDate NodelistHeader::calendarDate() const
 {
-    const QDate written = writtenDate(date);
-    if (written.isValid() || year == 0 || day < 1)
-        return written;
-    const QDate first(year, 1, 1);
-    return day <= first.daysInYear() ? first.addDays(day - 1) : QDate();
+    QDate dated = writtenDate(date);
+    if (!dated.isValid() && year != 0 && day >= 1) {
+        const QDate first(year, 1, 1);
+        if (day <= first.daysInYear())
+            dated = first.addDays(day - 1);
+    }
+    // FidoNet's lists began in 1984, and none is dated far ahead: any other year is a typing
+    // error, which would sort the list before every other or keep it the newest for ever.
+    const bool plausible = dated.isValid() && dated.year() >= FirstListYear
+        && dated.year() <= QDate::currentDate().year() + 1;
+    return plausible ? dated : QDate();
 }

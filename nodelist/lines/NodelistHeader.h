@@ -26,8 +26,10 @@ struct NodelistHeader
     // The list's date, the one rule for every feature that orders or files lists by date: the date
     // written in its usual form ("Friday, January 3, 1997" or "January 3, 1997", the weekday left
     // aside, in any spacing); else the day number as a day of the year the line writes. An
-    // invalid date when neither gives one.
+    // invalid date when neither gives one, or when it gives a year before FirstListYear or after
+    // the year after this one.
     QDate calendarDate() const;
+    static constexpr int FirstListYear = 1984;
 
     // Reads a header line (without its line end). A line that is no comment (its first character
     // after any blanks is not ";") states nothing: every field stays empty. Digits after the last

@@ -219,6 +219,11 @@ void TestNodelistInfo::calendarDate_data()
                                     << QDate(1997, 1, 3);
     QTest::newRow("no year")      << ";A FidoNet Nodelist for Friday, March 6 -- Day number 065 : 1" << QDate();
     QTest::newRow("no such day")  << ";A FidoNet Nodelist for Friday, February 30, 2026 : 1" << QDate();
+    QTest::newRow("before FidoNet") << ";A FidoNet Nodelist for Friday, January 6, 1983 : 1" << QDate();
+    QTest::newRow("the first year") << ";A FidoNet Nodelist for Monday, June 4, 1984 : 1" << QDate(1984, 6, 4);
+    QTest::newRow("far ahead")    << ";A FidoNet Nodelist for Friday, January 3, 9999 : 1" << QDate();
+    QTest::newRow("a negative year") << ";A FidoNet Nodelist for Friday, January 3, -1997 : 1" << QDate();
+    QTest::newRow("a year and day far ahead") << ";A Net Nodelist of 2099 -- Day number 032 : 1" << QDate();
     // clang-format on
 }
 
