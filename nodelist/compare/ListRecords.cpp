@@ -1,12 +1,14 @@
 #include "nodelist/compare/ListRecords.h"
 
 #include "common/Ascii.h"
+#include "nodelist/lines/Address.h"
 #include "nodelist/lines/FieldNumber.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/RecordFields.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -40,35 +42,91 @@ void ListRecords::addLine(const LineTable &lines, qsizetype index, QByteArrayVie
         m_records.reserve(size_t(lines.byteCount() / 64 + 16));
     if (line.startsWith(',')) {
         // A node without a keyword, as most records are: its number is all it takes.
+        ++m_recordLines;
         m_last = {m_zone, m_net, numberPart(line, 0), NoPoint};
         add(m_last, index);
+        if (m_bossReading)
+            addBossPoint(index, line);
         return;
     }
     const std::optional<RecordClass> recordClass = classifyRecord(line, lines);
     if (!recordClass) {
-        if (!isPointRecord(line))
-            return;
-        std::array<quint32, 4> key = m_last;
-        key[3] = keyPart(RecordFields(line).field(2));
-        add(key, index);
+        addOtherLine(index, line);
         return;
     }
+    ++m_recordLines;
     const quint32 number = numberPart(line, line.indexOf(','));
     switch (*recordClass) {
     case RecordClass::Zone:
         m_zone = m_net = number;
         m_last = {m_zone, m_net, ZoneZero, NoPoint};
+        m_hasContext = true;
         break;
     case RecordClass::Region:
     case RecordClass::Host:
         m_net = number;
         m_last = {m_zone, m_net, ZoneZero, NoPoint};
+        m_hasContext = true;
         break;
-    case RecordClass::Node:
+    case RecordClass::Node: {
         m_last = {m_zone, m_net, number, NoPoint};
+        char upper[6];
+        if (recordKeyword(line, upper) == 3 && std::memcmp(upper, "HUB", 3) == 0)
+            m_hasContext = true;
+        else if (m_bossReading)
+            addBossPoint(index, line);
         break;
     }
+    }
     add(m_last, index);
+}
+
+void ListRecords::addOtherLine(qsizetype index, QByteArrayView line)
+{
+    char upper[6];
+    const qsizetype size = recordKeyword(line, upper);
+    if (size == NoRecordKeyword)
+        return;
+    ++m_recordLines;
+    if (size == 4 && std::memcmp(upper, "BOSS", 4) == 0) {
+        if (!m_bossReading)
+            m_bossReading = std::make_unique<BossReading>();
+        ++m_bossReading->records;
+        m_bossReading->boss.reset();
+        if (const std::optional<BossAddress> boss = BossAddress::read(RecordFields(line).field(2))) {
+            const quint32 zone = boss->zone ? quint32(qint64(*boss->zone) + NumberBias) : keyPart("?");
+            m_bossReading->boss = {zone, quint32(qint64(boss->net) + NumberBias),
+                                   quint32(qint64(boss->node) + NumberBias)};
+        }
+        return;
+    }
+    if (size != 5 || std::memcmp(upper, "POINT", 5) != 0)
+        return;
+    std::array<quint32, 4> key = m_last;
+    key[3] = keyPart(RecordFields(line).field(2));
+    add(key, index);
+    if (m_bossReading)
+        addBossPoint(index, line);
+}
+
+void ListRecords::addBossPoint(qsizetype index, QByteArrayView line)
+{
+    if (!m_bossReading->boss)
+        return;
+    ++m_bossReading->records;
+    const std::array<quint32, 3> &boss = *m_bossReading->boss;
+    m_bossReading->points.push_back({{boss[0], boss[1], boss[2], keyPart(RecordFields(line).field(2))}, quint32(index)});
+}
+
+void ListRecords::keyAsBossFamily()
+{
+    const std::unique_ptr<BossReading> reading = std::move(m_bossReading);
+    if (!reading || m_hasContext || !holdsMostly(reading->records, m_recordLines))
+        return;
+    m_records.clear();
+    m_runs.clear();
+    for (const auto &[key, line] : reading->points)
+        add(key, line);
 }
 
 void ListRecords::add(const std::array<quint32, 4> &key, qsizetype line)
@@ -129,6 +187,8 @@ ListAddress ListRecords::addressOf(quint64 zoneNet, const Record &record) const
 
 void ListRecords::putInOrder(ListRecords &oldRecords, ListRecords &newRecords)
 {
+    oldRecords.keyAsBossFamily();
+    newRecords.keyAsBossFamily();
     if (!oldRecords.m_texts.empty() || !newRecords.m_texts.empty()) {
         std::vector<QByteArray> ranked = oldRecords.m_texts;
         ranked.insert(ranked.end(), newRecords.m_texts.cbegin(), newRecords.m_texts.cend());
@@ -145,6 +205,7 @@ bool ListRecords::putInOrderAfter(const ListRecords & /*inOrder*/, ListRecords &
 {
     // The key parts of the records in order keep their ranks: numbers read alike in both lists,
     // and texts only those records hold sort after every number and among themselves by rank.
+    records.keyAsBossFamily();
     if (!records.m_texts.empty())
         return false;
     records.sortByAddress();

@@ -8,12 +8,19 @@
 #include <QHash>
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 // The records of one list with their addresses, as compareLists pairs them (see ListComparison.h).
 // They are taken in line by line in list order, so that a list can be keyed in the pass that splits
 // it, and then put in address order together with the list they are compared with.
+//
+// A pointlist of the Boss family (its Boss records and the points under them at least half of its
+// records, and no Zone, Region, Host or Hub record among them, as the tree reads it) is keyed as the
+// tree shows it: each point at its boss's address, the boss's zone "?" when its record leaves the
+// zone to the nodelist. Its Boss records are no records of the compare.
 //
 // Every record has a key of four 32-bit parts, one for each part of its address. A number n stands
 // as n + NumberBias (numbers run from -999,999,999 to 999,999,999), a text as FirstText and its
@@ -92,6 +99,12 @@ private:
     static constexpr quint32 ZoneZero = quint32(NumberBias);
 
     void add(const std::array<quint32, 4> &key, qsizetype line);
+    // A line that makes no item of a nodelist's tree: a Point, a Boss or another keyword.
+    void addOtherLine(qsizetype index, QByteArrayView line);
+    // Keys the point on `line` under the boss of the open Boss block, if one is open.
+    void addBossPoint(qsizetype index, QByteArrayView line);
+    // Takes the Boss family's keys in place of the nodelist's when the list is of that family.
+    void keyAsBossFamily();
     // The key part of the number field `field`.
     quint32 keyPart(QByteArrayView field);
     // The key part of the number field of the record `line`, whose first comma is at
@@ -108,6 +121,18 @@ private:
     quint32 m_zone = ZoneZero;
     quint32 m_net = ZoneZero;
     std::array<quint32, 4> m_last{ZoneZero, ZoneZero, ZoneZero, NoPoint};
+
+    // The list read as the Boss family reads it, from its first Boss record on.
+    struct BossReading
+    {
+        std::vector<std::pair<std::array<quint32, 4>, quint32>> points; // key and line, in list order
+        std::optional<std::array<quint32, 3>> boss;                     // the zone, net and node of the open block
+        qsizetype records = 0;                                          // Boss records and the records of their blocks
+    };
+
+    qsizetype m_recordLines = 0; // every record, of any keyword
+    bool m_hasContext = false;   // a Zone, Region, Host or Hub record
+    std::unique_ptr<BossReading> m_bossReading;
 
     std::vector<Record> m_records;
     std::vector<Run> m_runs;

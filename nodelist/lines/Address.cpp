@@ -124,3 +124,29 @@ QByteArray ListAddress::key() const
 {
     return AddressKey::of(*this);
 }
+
+std::optional<BossAddress> BossAddress::read(QByteArrayView field)
+{
+    const QByteArrayView address = RecordFields::trimBlanks(field);
+    const qsizetype slash = address.indexOf('/');
+    if (slash < 0)
+        return std::nullopt;
+    const qsizetype colon = address.first(slash).indexOf(':');
+    QByteArrayView node = address.sliced(slash + 1);
+    if (const qsizetype dot = node.indexOf('.'); dot >= 0) {
+        if (FieldNumber::ofDigits(node.sliced(dot + 1)) != 0)
+            return std::nullopt;
+        node = node.first(dot);
+    }
+    const std::optional<qint32> net = FieldNumber::ofDigits(address.sliced(colon + 1, slash - colon - 1));
+    const std::optional<qint32> number = FieldNumber::ofDigits(node);
+    if (!net || !number)
+        return std::nullopt;
+    BossAddress boss{std::nullopt, *net, *number};
+    if (colon >= 0) {
+        boss.zone = FieldNumber::ofDigits(address.first(colon));
+        if (!boss.zone)
+            return std::nullopt;
+    }
+    return boss;
+}

@@ -89,3 +89,15 @@ struct ListAddress
 
     bool operator==(const ListAddress &) const = default;
 };
+
+// The address a pointlist's Boss record writes in its number field: "2:5020/1042", "240/2188"
+// without its zone, or "2:465/101.0" (".0" names the node itself); plain numbers without blanks
+// inside. Nothing for any other text, such as a point's address.
+struct BossAddress
+{
+    std::optional<qint32> zone; // nothing when the record leaves it to the nodelist
+    qint32 net = 0;
+    qint32 node = 0;
+
+    static std::optional<BossAddress> read(QByteArrayView field);
+};

@@ -73,6 +73,13 @@ inline bool isBossRecord(QByteArrayView line)
     return recordKeyword(line, upper) == 4 && std::memcmp(upper, "BOSS", 4) == 0;
 }
 
+// Whether records of one pointlist format make a file of that format: when they are at least half
+// of its records. A nodelist with a stray Boss or Point line stays a nodelist.
+inline bool holdsMostly(qsizetype formatRecords, qsizetype records)
+{
+    return formatRecords > 0 && 2 * formatRecords >= records;
+}
+
 // classifyRecord for any line; classifyRecord answers most lines without it.
 std::optional<RecordClass> classifyAnyRecord(QByteArrayView line, const LineTable &lines);
 

@@ -1,6 +1,7 @@
 #include "nodelist/points/PointlistReader.h"
 
 #include "common/Ascii.h"
+#include "nodelist/lines/Address.h"
 #include "nodelist/lines/FieldNumber.h"
 #include "nodelist/lines/LineTable.h"
 #include "nodelist/lines/NodelistRecord.h"
@@ -13,31 +14,16 @@
 
 namespace {
 
-// The address of a Boss record: "2:5020/1042", "240/2188" (no zone) or "2:465/101.0" (the node
-// itself), its numbers plain and without blanks inside; false for any other text, such as a
-// point's address.
-bool readBossAddress(QByteArrayView address, Pointlist::Boss &boss)
+// Reads the address of a Boss record into `boss`; false for an unreadable one.
+bool readBossAddress(QByteArrayView field, Pointlist::Boss &boss)
 {
-    address = RecordFields::trimBlanks(address);
-    const qsizetype slash = address.indexOf('/');
-    if (slash < 0)
+    const std::optional<BossAddress> address = BossAddress::read(field);
+    if (!address)
         return false;
-    const qsizetype colon = address.first(slash).indexOf(':');
-    QByteArrayView node = address.sliced(slash + 1);
-    if (const qsizetype dot = node.indexOf('.'); dot >= 0) {
-        if (FieldNumber::ofDigits(node.sliced(dot + 1)) != 0)
-            return false;
-        node = node.first(dot);
-    }
-    const std::optional<qint32> zone = colon >= 0 ? FieldNumber::ofDigits(address.first(colon)) : boss.zone;
-    const std::optional<qint32> net = FieldNumber::ofDigits(address.sliced(colon + 1, slash - colon - 1));
-    const std::optional<qint32> number = FieldNumber::ofDigits(node);
-    if (!zone || !net || !number)
-        return false;
-    boss.zone = *zone;
-    boss.zoneWritten = colon >= 0;
-    boss.net = *net;
-    boss.node = *number;
+    boss.zoneWritten = address->zone.has_value();
+    boss.zone = address->zone.value_or(boss.zone);
+    boss.net = address->net;
+    boss.node = address->node;
     return true;
 }
 
@@ -80,6 +66,7 @@ void PointlistReader::addLine(qsizetype index, QByteArrayView line)
     // The record most lines of a Boss list are: a point with no keyword, ",7,...".
     if (m_inBossBlock && !line.isEmpty() && line.front() == ',') {
         ++m_records;
+        ++m_bossFamilyRecords;
         if (const std::optional<qint32> number = plainNumber(numberFieldOf(line)))
             m_bossFamily.points.push_back({quint32(m_bossFamily.bosses.size() - 1), *number, quint32(index)});
         return;
@@ -94,6 +81,8 @@ void PointlistReader::addLine(qsizetype index, QByteArrayView line)
             m_firstBossLine = index;
         break;
     case Keyword::Point:
+        if (m_firstPointLine == 0)
+            m_firstPointLine = index;
         ++m_pointRecords;
         break;
     case Keyword::Hub:
@@ -117,6 +106,7 @@ void PointlistReader::addLine(qsizetype index, QByteArrayView line)
 void PointlistReader::addToBossFamily(qsizetype index, QByteArrayView line, Keyword keyword)
 {
     if (keyword == Keyword::Boss) {
+        ++m_bossFamilyRecords;
         Pointlist::Boss boss;
         boss.line = quint32(index);
         m_inBossBlock = readBossAddress(numberFieldOf(line), boss);
@@ -126,6 +116,7 @@ void PointlistReader::addToBossFamily(qsizetype index, QByteArrayView line, Keyw
     }
     if (!m_inBossBlock || (keyword != Keyword::Member && keyword != Keyword::Point))
         return;
+    ++m_bossFamilyRecords;
     const std::optional<qint32> number = plainNumber(numberFieldOf(line));
     if (!number)
         return;
@@ -195,12 +186,17 @@ Pointlist PointlistReader::refused() const
     }};
     const auto named = std::find_if(ContextNames.begin(), ContextNames.end(),
                                     [this](const auto &name) { return name.first == m_firstContext; });
-    const QString context = QLatin1StringView(named != ContextNames.end() ? named->second : "");
+    // In the Point format, the records a Boss record stands among are the first Zone, Region, Host or
+    // Hub record, else the first Point record.
+    const bool pointRecordsOnly = m_firstContextLine == 0;
+    const QString context = pointRecordsOnly ? QStringLiteral("Point")
+                                             : QLatin1StringView(named != ContextNames.end() ? named->second : "");
+    const qsizetype contextLine = pointRecordsOnly ? m_firstPointLine : m_firstContextLine;
     Pointlist list;
-    if (m_firstBossLine < m_firstContextLine)
+    if (m_firstBossLine < contextLine)
         list.refusal = QStringLiteral("Line %1: a %2 record among Boss records (the first on line %3); the list mixes "
                                       "two pointlist formats.")
-                           .arg(m_firstContextLine)
+                           .arg(contextLine)
                            .arg(context)
                            .arg(m_firstBossLine);
     else
@@ -208,20 +204,22 @@ Pointlist PointlistReader::refused() const
                                       "two pointlist formats.")
                            .arg(m_firstBossLine)
                            .arg(context)
-                           .arg(m_firstContextLine);
+                           .arg(contextLine);
     return list;
 }
 
 Pointlist PointlistReader::finish()
 {
     Pointlist list;
-    if (m_firstBossLine != 0 && m_firstContextLine != 0) {
+    const bool bossFamily = m_firstBossLine != 0 && holdsMostly(m_bossFamilyRecords, m_records);
+    const bool pointFormat = !bossFamily && holdsMostly(m_pointRecords, m_records);
+    if ((bossFamily && m_firstContextLine != 0) || (pointFormat && m_firstBossLine != 0)) {
         list = refused();
-    } else if (m_firstBossLine != 0) {
+    } else if (bossFamily) {
         list = std::move(m_bossFamily);
-        const bool possPoints = m_pointKeywordPoints > 0 && 2 * m_pointKeywordPoints >= qsizetype(list.points.size());
+        const bool possPoints = holdsMostly(m_pointKeywordPoints, qsizetype(list.points.size()));
         list.kind = possPoints ? PointlistKind::Poss : PointlistKind::Boss;
-    } else if (m_pointRecords > 0 && 2 * m_pointRecords >= m_records) {
+    } else if (pointFormat) {
         list = std::move(m_pointFormat);
         list.kind = PointlistKind::Point;
     }

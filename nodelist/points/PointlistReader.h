@@ -12,19 +12,20 @@ class LineTable;
 //
 // Keywords match whatever their case and surrounding blanks; comment lines and empty lines count
 // for nothing. What a file is:
-//   - With a Boss record, it is of the Boss family: Poss when at least half of its point records
-//     carry the keyword Point, else Boss. A record with an empty keyword, Pvt, Hold, Down or Point
-//     after a Boss record is a point of that boss; a Boss record whose address is unreadable
-//     opens no block, and the points after it until the next Boss record are left out, as are
-//     point records before the first Boss record. Other keywords are left out.
-//   - Without one, it is of the Point format when at least half of its records are Point
-//     records: each point is one of the node last named by a Zone, Region, Host, Hub or node
-//     (empty keyword, Pvt, Hold, Down) record. Zone, Region and Host records name the node 0 of
-//     their net. A point before any node, or under a node whose net or number is no plain
-//     number, is left out.
-//   - Else it is a nodelist, whatever few Point records stand among its nodes.
-//   - Boss records together with Zone, Region, Host or Hub records are two formats at once: the
-//     file is refused, naming the first line at which both are seen.
+//   - When its Boss records and the points under them are at least half of its records, it is of
+//     the Boss family: Poss when at least half of its point records carry the keyword Point, else
+//     Boss. A record with an empty keyword, Pvt, Hold, Down or Point after a Boss record is a point
+//     of that boss; a Boss record whose address is unreadable opens no block, and the points after
+//     it until the next Boss record are left out, as are point records before the first Boss
+//     record. Other keywords are left out.
+//   - Else, when at least half of its records are Point records, it is of the Point format: each
+//     point is one of the node last named by a Zone, Region, Host, Hub or node (empty keyword,
+//     Pvt, Hold, Down) record. Zone, Region and Host records name the node 0 of their net. A point
+//     before any node, or under a node whose net or number is no plain number, is left out.
+//   - Else it is a nodelist, whatever few Boss or Point records stand among its nodes.
+//   - A pointlist of one format that holds records of the other (Zone, Region, Host or Hub records
+//     in the Boss family, a Boss record in the Point format) is two formats at once: the file is
+//     refused, naming the first line at which both are seen.
 // A number is one to nine decimal digits, with blanks around them at most. A point record whose
 // number is not one is left out.
 class PointlistReader
@@ -49,7 +50,9 @@ private:
 
     qsizetype m_records = 0;
     qsizetype m_pointRecords = 0;
+    qsizetype m_bossFamilyRecords = 0; // Boss records and the records of their blocks
     qsizetype m_firstBossLine = 0;
+    qsizetype m_firstPointLine = 0;
     qsizetype m_firstContextLine = 0; // the first Zone, Region, Host or Hub record
     Keyword m_firstContext = Keyword::NoRecord;
 

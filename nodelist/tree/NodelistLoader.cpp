@@ -101,9 +101,10 @@ struct ReadList
     QString network;
 };
 
-// Reads a list in one pass. A Boss record makes it a pointlist of the Boss family: from there on
-// the pass gives its lines to the pointlist reader, those before it first, and builds no tree. A
-// list with Point records is read for its points after the pass.
+// Reads a list in one pass. A Boss record makes it a pointlist of the Boss family, nearly always:
+// from there on the pass gives its lines to the pointlist reader, those before it first, and
+// builds no tree; the rare nodelist with a stray Boss record has its tree built in a second pass.
+// A list with Point records is read for its points after the pass.
 ReadList readList(ListToLoad &list, const StationOptions &options)
 {
     bool pointRecords = false;
@@ -126,10 +127,13 @@ ReadList readList(ListToLoad &list, const StationOptions &options)
                                    bossFamily->addLine(index, line);
                                    return false;
                                });
-    if (bossFamily)
+    if (bossFamily) {
         read.points = bossFamily->finish();
-    else if (pointRecords)
+        if (!read.points.isPointlist() && !read.points.isRefused())
+            read.tree = buildNodeStore(read.tree.sharedLines(), options);
+    } else if (pointRecords) {
         read.points = readPointlist(read.tree.lines());
+    }
     return read;
 }
 

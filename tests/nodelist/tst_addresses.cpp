@@ -166,9 +166,13 @@ void TestAddresses::treeAndCompareAgree_data()
     QTest::newRow("zones") << data + u"/points/zones.ndl"_s;
     QTest::newRow("a week") << data + u"/published/NODELIST.365"_s;
     QTest::newRow("a segment") << data + u"/net-segment.txt"_s;
+    QTest::newRow("a Boss pointlist") << data + u"/points/boss-zone.pnt"_s;
+    QTest::newRow("a Poss pointlist") << data + u"/points/poss.pnt"_s;
+    QTest::newRow("a Point pointlist") << data + u"/points/point-zone.pnt"_s;
 }
 
-// Every item of a nodelist's tree stands at the address the compare and the history give its line.
+// Every item of a list's tree that stands for a record stands at the address the compare and the
+// history give its line (the zones, nets and bosses made for a pointlist stand for none).
 void TestAddresses::treeAndCompareAgree()
 {
     QFETCH(QString, path);
@@ -187,6 +191,8 @@ void TestAddresses::treeAndCompareAgree()
     AddressResolver addresses(tree);
     QVERIFY(tree.count() > 0);
     for (qsizetype item = 0; item < tree.count(); ++item) {
+        if (!tree.isRecord(item))
+            continue;
         const auto found = compared.find(tree.line(item));
         QVERIFY2(found != compared.end(), qPrintable(tree.lines().text(tree.line(item))));
         QCOMPARE(found->second.toNodeAddress(), addresses.addressOf(item));

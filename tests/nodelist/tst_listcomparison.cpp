@@ -148,6 +148,12 @@ void TestListComparison::addresses_data()
     QTest::newRow("other keywords and lines are no records")
         << QByteArray() << lines({"Boss,2:250/1", "; a comment", "", "\x1A"})
         << QStringList{};
+    QTest::newRow("a Boss pointlist's points at their boss, the zone left to the nodelist \"?\"")
+        << QByteArray() << lines({";A R50 pointlist", "Boss,2:5020/1", ",1,A,L,S,-", "Pvt,2,B,L,S,-", "Boss,5020/7", ",1,C,L,S,-"})
+        << QStringList{u"+ 2:5020/1.1"_s, u"+ 2:5020/1.2"_s, u"+ ?:5020/7.1"_s};
+    QTest::newRow("a stray Boss line in a nodelist changes nothing")
+        << QByteArray() << zone + lines({",1,A,L,S,-", ",2,B,L,S,-", "Boss,2:2/9", ",3,C,L,S,-"})
+        << QStringList{u"+ 2:2/0"_s, u"+ 2:2/1"_s, u"+ 2:2/2"_s, u"+ 2:2/3"_s};
     QTest::newRow("node keywords in any case are nodes")
         << QByteArray() << zone + lines({"hub,1,A,L,S,-", "PVT,2,B,L,S,-", "Hold,3,C,L,S,-", "down,4,D,L,S,-"})
         << QStringList{u"+ 2:2/0"_s, u"+ 2:2/1"_s, u"+ 2:2/2"_s, u"+ 2:2/3"_s, u"+ 2:2/4"_s};
@@ -199,6 +205,12 @@ void TestListComparison::nothingChanged_data()
     QTest::newRow("blanks at the ends of lines") << list << QByteArray(list).replace("\r\n", "  \r\n");
     QTest::newRow("the nodes of a net in another order") << list << QByteArray(list).replace(",1,A,L,S,-,300,CM\r\n,2,B,L,S,-,300", ",2,B,L,S,-,300\r\n,1,A,L,S,-,300,CM");
     QTest::newRow("two empty lists") << QByteArray() << QByteArray();
+    QTest::newRow("Boss pointlists, their bosses in another order")
+        << lines({"Boss,2:5020/1", ",1,A,L,S,-", ",2,B,L,S,-", "Boss,2:5020/2", ",1,C,L,S,-"})
+        << lines({"Boss,2:5020/2", ",1,C,L,S,-", "Boss,2:5020/1", ",1,A,L,S,-", ",2,B,L,S,-"});
+    QTest::newRow("Poss pointlists, their bosses in another order")
+        << lines({"Boss,240/1", "Point,1,A,L,S,-", "Boss,240/2", "Point,1,C,L,S,-"})
+        << lines({"Boss,240/2", "Point,1,C,L,S,-", "Boss,240/1", "Point,1,A,L,S,-"});
     // clang-format on
 }
 

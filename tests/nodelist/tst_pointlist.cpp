@@ -3,6 +3,7 @@
 #include "nodelist/points/Pointlist.h"
 #include "nodelist/points/PointlistReader.h"
 #include "nodelist/published/NodelistInfo.h"
+#include "nodelist/tree/NodelistLoader.h"
 #include "testdata/NodelistGenerator.h"
 #include "tests/support/TestCase.h"
 
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void mixedFormatsRefused_data();
     void mixedFormatsRefused();
     void readInTheLoadsPass();
+    void strayBossKeepsTheNodelist();
     void netZones_data();
     void netZones();
     void zoneResolution_data();
@@ -43,6 +45,13 @@ QByteArray fixture(const char *name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", name);
     return file.readAll();
+}
+
+// A nodelist of Zone, Host and node records with one Boss record and a node after it.
+QByteArray strayBoss()
+{
+    return ";A Stray Nodelist\r\nZone,2,Z,L,S,-,300\r\nHost,2,H,L,S,-,300\r\n,1,A,L,S,-,300\r\n,2,B,L,S,-,300\r\n"
+           "Boss,2:2/13\r\n,3,C,L,S,-,300\r\n"_ba;
 }
 
 Pointlist pointlistOf(const QByteArray &bytes)
@@ -107,6 +116,7 @@ void TestPointlist::kindOfList_data()
     QTest::newRow("point numbers that are no numbers") << QByteArray("Boss,1/2\r\n,x\r\n,-1\r\n,1234567890\r\n, 5 \r\n") << K::Boss << 1 << 1;
     QTest::newRow("an unreadable boss opens no block") << QByteArray("Boss,1/2\r\n,1\r\nBoss,1:2\r\n,2\r\nBoss,1/2.3\r\n,3\r\n") << K::Boss << 1 << 1;
     QTest::newRow("a boss without a point") << QByteArray("Boss,1/2\r\nBoss,1/3\r\n,1\r\n") << K::Boss << 2 << 1;
+    QTest::newRow("a stray Boss line in a nodelist") << strayBoss() << K::Nodelist << 0 << 0;
     // clang-format on
 }
 
@@ -183,6 +193,8 @@ void TestPointlist::mixedFormatsRefused_data()
         << "Line 3: a Hub record among Boss records (the first on line 1); the list mixes two pointlist formats.";
     QTest::newRow("an unreadable Boss line") << QByteArray("Host,5\r\nBoss\r\n")
         << "Line 2: a Boss record among Host records (the first on line 1); the list mixes two pointlist formats.";
+    QTest::newRow("a Boss line among Point records") << QByteArray(",1,N\r\nPoint,1\r\nPoint,2\r\nBoss,2:1/1\r\nPoint,3\r\n")
+        << "Line 4: a Boss record among Point records (the first on line 2); the list mixes two pointlist formats.";
     // clang-format on
 }
 
@@ -221,6 +233,19 @@ void TestPointlist::readInTheLoadsPass()
         QCOMPARE(again.kind, PointlistKind::Nodelist);
         QVERIFY(again.bosses.empty() && again.points.empty() && !again.isRefused());
     }
+}
+
+// A nodelist with a stray Boss record is loaded as the nodelist it is: every record an item.
+void TestPointlist::strayBossKeepsTheNodelist()
+{
+    const LoadedTree loaded = loadTree(FileContent::fromBytes(strayBoss()), {}, TextCodec::Choice::Automatic, {});
+    QCOMPARE(loaded.error, QString());
+    QCOMPARE(loaded.kind, PointlistKind::Nodelist);
+    QVERIFY(loaded.tree);
+    QStringList lines;
+    for (qsizetype item = 0; item < loaded.tree->count(); ++item)
+        lines.append(QString::number(loaded.tree->line(item)));
+    QCOMPARE(lines, QStringList({u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"7"_s}));
 }
 
 void TestPointlist::netZones_data()
