@@ -16,7 +16,9 @@ struct sqlite3;
 //
 // The schema, version SchemaVersion:
 //
-//     network(id, name)                 one timeline per network name of the headers
+//     network(id, name)                 one timeline per network: names equal but for case and
+//                                       blanks (NetworkName::same) are one network, kept under the
+//                                       name it was first imported under
 //     list(id, network, date, day, crc, records, file, header)
 //                                       every list imported: its date as a Julian day, its day
 //                                       number, "verified", "mismatch" or "none", how many
