@@ -1,11 +1,14 @@
 #include "history/HistoryStore.h"
 
+#include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +17,9 @@ namespace {
 // Set in every store: a file whose application id differs was not made by Velmora.
 constexpr qint64 ApplicationId = 0x566D5248; // "VmRH"
 
-constexpr QByteArrayView Schema = R"sql(
+// The tables of version 1. A new store is made with them and upgraded as an older store is, so that
+// both end alike.
+constexpr QByteArrayView Version1Tables = R"sql(
 CREATE TABLE network(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);
 CREATE TABLE list(
     id INTEGER PRIMARY KEY,
@@ -37,6 +42,19 @@ CREATE TABLE version(
 CREATE TABLE kept_text(network INTEGER PRIMARY KEY REFERENCES network(id), list INTEGER NOT NULL, text BLOB NOT NULL);
 )sql";
 
+// Version 2 records the compatible version, and files the lists of one network under one timeline
+// whatever the case and blanks of the names their headers give.
+void upgradeToVersion2(HistoryStore &store)
+{
+    store.execute("CREATE TABLE meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID");
+    NetworkTimelines::mergeSameNetworks(store);
+}
+
+// The step at k takes a store of version k + 1 to the next version.
+using UpgradeStep = void (*)(HistoryStore &store);
+constexpr UpgradeStep UpgradeSteps[] = {upgradeToVersion2};
+static_assert(std::size(UpgradeSteps) == size_t(HistoryStore::SchemaVersion - 1));
+
 qint64 pragmaValue(sqlite3 *db, QByteArrayView pragma)
 {
     SqliteStatement statement(db, pragma);
@@ -47,6 +65,13 @@ bool hasTables(sqlite3 *db)
 {
     SqliteStatement statement(db, "SELECT count(*) FROM sqlite_schema");
     return statement.step() && statement.integer(0) > 0;
+}
+
+// The compatible version a store records; its own version when it records none.
+qint64 compatibleVersion(sqlite3 *db, qint64 version)
+{
+    SqliteStatement statement(db, "SELECT value FROM meta WHERE key = 'compatible_version'");
+    return statement.step() ? statement.integer(0) : version;
 }
 
 } // namespace
@@ -99,32 +124,25 @@ bool HistoryStore::prepare(Purpose purpose)
                 return false;
             }
             execute("PRAGMA journal_mode=WAL");
-            StoreTransaction transaction(*this);
-            execute(Schema);
-            execute("PRAGMA application_id=" + QByteArray::number(ApplicationId));
-            execute("PRAGMA user_version=" + QByteArray::number(SchemaVersion));
-            transaction.commit();
+            upgrade();
         } else if (application != ApplicationId) {
             fail(u"%1 is no history store of Velmora."_s.arg(m_path));
             return false;
-        } else if (version != SchemaVersion) {
-            fail(u"The history store %1 is of version %2; this Velmora reads version %3."_s.arg(m_path).arg(version).arg(
-                SchemaVersion));
+        } else if (version < 1) {
+            fail(u"The history store %1 is damaged: it records no schema version."_s.arg(m_path));
+            return false;
+        } else if (version > SchemaVersion && compatibleVersion(m_db, version) > SchemaVersion) {
+            fail(u"The history store %1 was written by a newer Velmora; this one cannot read it."_s.arg(m_path));
+            return false;
+        } else if (version > SchemaVersion && purpose == Purpose::Import) {
+            fail(u"The history store %1 was written by a newer Velmora; this one reads it but cannot import into it."_s
+                     .arg(m_path));
+            return false;
+        } else if (version < SchemaVersion && purpose == Purpose::Import && !upgradeForImport()) {
             return false;
         }
-        // A kill leaves whole transactions either way; NORMAL spares a sync at every commit in WAL.
-        execute("PRAGMA synchronous=NORMAL");
-        // Mapped, the pages are read in place, not copied: questions read many versions, and an
-        // import reads the pages of the versions each list changes, all over the file.
-        execute("PRAGMA mmap_size=1073741824");
-        // An import changes versions all over the file: with the pages it changed in memory, the
-        // next list finds them there.
-        // A checkpoint waits for the disk; one every 32 MiB of changes, not every 4 MiB, spares most
-        // of those waits.
-        if (purpose == Purpose::Import) {
-            execute("PRAGMA cache_size=-65536");
-            execute("PRAGMA wal_autocheckpoint=8192");
-        }
+        // Questions read an older store as it is: the tables they read are those of version 1.
+        tune(purpose);
         return true;
     } catch (const StoreError &error) {
         if (error.isBusy())
@@ -133,6 +151,57 @@ bool HistoryStore::prepare(Purpose purpose)
             fail(u"The history store %1 is damaged or no history store: %2."_s.arg(m_path,
                                                                                    QString::fromUtf8(error.what())));
         return false;
+    }
+}
+
+void HistoryStore::upgrade()
+{
+    StoreTransaction transaction(*this);
+    qint64 version = pragmaValue(m_db, "PRAGMA user_version");
+    // A new store.
+    if (version == 0) {
+        execute(Version1Tables);
+        execute("PRAGMA application_id=" + QByteArray::number(ApplicationId));
+        version = 1;
+    }
+    if (version >= SchemaVersion)
+        return;
+    for (; version < SchemaVersion; ++version)
+        UpgradeSteps[version - 1](*this);
+    execute("PRAGMA user_version=" + QByteArray::number(SchemaVersion));
+    execute("INSERT OR REPLACE INTO meta(key, value) VALUES('compatible_version', "
+            + QByteArray::number(CompatibleVersion) + ")");
+    transaction.commit();
+}
+
+bool HistoryStore::upgradeForImport()
+{
+    try {
+        upgrade();
+        return true;
+    } catch (const StoreError &error) {
+        if (error.isBusy())
+            throw;
+        fail(u"The history store %1 could not be upgraded for this Velmora, and is left as it was: %2."_s
+                 .arg(m_path, QString::fromUtf8(error.what())));
+        return false;
+    }
+}
+
+void HistoryStore::tune(Purpose purpose)
+{
+    // A kill leaves whole transactions either way; NORMAL spares a sync at every commit in WAL.
+    execute("PRAGMA synchronous=NORMAL");
+    // Mapped, the pages are read in place, not copied: questions read many versions, and an
+    // import reads the pages of the versions each list changes, all over the file.
+    execute("PRAGMA mmap_size=1073741824");
+    // An import changes versions all over the file: with the pages it changed in memory, the
+    // next list finds them there.
+    // A checkpoint waits for the disk; one every 32 MiB of changes, not every 4 MiB, spares most
+    // of those waits.
+    if (purpose == Purpose::Import) {
+        execute("PRAGMA cache_size=-65536");
+        execute("PRAGMA wal_autocheckpoint=8192");
     }
 }
 

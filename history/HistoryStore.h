@@ -16,7 +16,9 @@ struct sqlite3;
 //
 // The schema, version SchemaVersion:
 //
-//     network(id, name)                 one timeline per network name of the headers
+//     network(id, name)                 one timeline per network: names equal but for case and
+//                                       blanks (NetworkName::same) are one network, kept under the
+//                                       name it was first imported under
 //     list(id, network, date, day, crc, records, file, header)
 //                                       every list imported: its date as a Julian day, its day
 //                                       number, "verified", "mismatch" or "none", how many
@@ -32,10 +34,22 @@ struct sqlite3;
 //                                       newest list; the record without its trailing blanks
 //     kept_text(network, list, text)    the whole text of the newest list of a network, compressed,
 //                                       the base of a NODEDIFF imported later
+//     meta(key, value)                  the row `compatible_version`
+//
+// A store records the schema version that wrote it in SQLite's user_version, and in the meta row
+// `compatible_version` the oldest version whose code still reads it. Opened, a store of an older
+// version is upgraded for an import, in one transaction (left as it was when the upgrade fails),
+// and read as it is for questions: version 1 lacks only the meta table, and may keep one network
+// under names that differ in case or blanks as several timelines, which the upgrade merges. A
+// store of a newer version is read for questions when its compatible version is this one's or
+// older, and never imported into, since this code would not keep what the newer one adds.
 class HistoryStore
 {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
+    // The oldest version whose code reads a store this code writes: version 1 refuses every
+    // version but its own.
+    static constexpr int CompatibleVersion = 2;
     // How long a connection waits for another that writes, by default.
     static constexpr int DefaultBusyTimeoutMs = 10'000;
 
@@ -44,9 +58,11 @@ public:
         Import,    // the store, and its folder, are made when they are missing
     };
 
-    // Opens the store at `path`. Check isOpen(); when it is not, errorMessage() says why in a
-    // sentence that names the path: no store there (for questions), a file that is no history
-    // store or is damaged, a store of another schema version, one that cannot be made or opened.
+    // Opens the store at `path`, upgrading a store of an older version for an import. Check
+    // isOpen(); when it is not, errorMessage() says why in a sentence that names the path: no store
+    // there (for questions), a file that is no history store or is damaged, a store written by a
+    // newer Velmora (that this one cannot read, or for an import), one that cannot be made, opened
+    // or upgraded (busy, a full disk: it is then as it was).
     static std::unique_ptr<HistoryStore> open(const QString &path, Purpose purpose,
                                               int busyTimeoutMs = DefaultBusyTimeoutMs);
     ~HistoryStore();
@@ -68,8 +84,17 @@ private:
     friend sqlite3 *connectionOf(const HistoryStore &store);
 
     explicit HistoryStore(const QString &path);
-    // Reads or makes the schema; false with m_errorMessage set when the store cannot be used.
+    // Reads, makes or upgrades the schema; false with m_errorMessage set when the store cannot be
+    // used.
     bool prepare(Purpose purpose);
+    // Makes a new store's schema, or upgrades an older store's, in one transaction. The version is
+    // read again inside it, since another import may have upgraded the store meanwhile. Throws
+    // StoreError; the store is then as it was.
+    void upgrade();
+    // Upgrades an older store for an import; false with m_errorMessage set when that failed.
+    bool upgradeForImport();
+    // Sets how the connection reads and writes.
+    void tune(Purpose purpose);
     void fail(const QString &message);
 
     QString m_path;

@@ -1,11 +1,13 @@
 #include "history/ListImporter.h"
 
 #include "history/HistoryStore.h"
+#include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
 #include "nodelist/compare/ListComparison.h"
 #include "nodelist/compare/ListRecords.h"
 #include "nodelist/lines/AddressKey.h"
+#include "nodelist/lines/NetworkName.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/published/NodelistInfo.h"
 
@@ -343,17 +345,6 @@ qint64 listCount(sqlite3 *db, qint64 network)
     return count.bind(1, network).step() ? count.integer(0) : 0;
 }
 
-qint64 networkId(sqlite3 *db, const QString &name)
-{
-    const QByteArray utf8 = name.toUtf8();
-    SqliteStatement find(db, "SELECT id FROM network WHERE name = ?1");
-    if (find.bind(1, QByteArrayView(utf8)).step())
-        return find.integer(0);
-    SqliteStatement add(db, "INSERT INTO network(name) VALUES(?1)");
-    add.bind(1, QByteArrayView(utf8)).run();
-    return sqlite3_last_insert_rowid(db);
-}
-
 } // namespace
 
 // The newest list of a network as the last import left it, keyed and in order: the next list of
@@ -402,7 +393,7 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     }
     const qint64 day = date.toJulianDay();
     // Put in order after the newest list of its network, the list can be compared with it as it is.
-    const bool comparable = m_newest && m_newest->networkName == header.network
+    const bool comparable = m_newest && NetworkName::same(m_newest->networkName, header.network)
         && ListRecords::putInOrderAfter(m_newest->records, keyed);
     if (!comparable) {
         ListRecords none;
@@ -420,7 +411,7 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     }
     sqlite3 *db = connectionOf(m_store);
     StoreTransaction transaction(m_store);
-    const qint64 network = networkId(db, header.network);
+    const qint64 network = NetworkTimelines::idOf(m_store, header.network);
     TimelineWriter writer(db, network);
     {
         SqliteStatement existing(db, "SELECT file FROM list WHERE network = ?1 AND date = ?2");

@@ -6,6 +6,7 @@
 #include "tests/support/HistoryWeeks.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestCase.h"
+#include "tests/support/Version1Store.h"
 #include "tests/support/VmrRun.h"
 
 #include <QElapsedTimer>
@@ -40,6 +41,32 @@ QString faultOfLists(HistoryStore &store, const GeneratedSeries &series)
     return {};
 }
 
+// The answers a file of them holds: each "$ history ..." line with the output that follows it.
+QStringList answersIn(const QString &path)
+{
+    QStringList answers;
+    for (const QString &line : QString::fromUtf8(readFile(path)).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u"$ "_s))
+            answers.append(line + u'\n');
+        else if (!answers.isEmpty())
+            answers.last() += line + u'\n';
+    }
+    return answers;
+}
+
+// What vmr answers about the store at `db` now to the commands of the answers in `path`, written
+// as they are there.
+QStringList answersNow(const QString &path, const QString &db)
+{
+    QStringList answers;
+    for (const QString &answer : answersIn(path)) {
+        const QString command = answer.first(answer.indexOf(u'\n'));
+        const VmrResult result = vmrInProcess(command.mid(2).split(u' ') + QStringList{u"--db"_s, db});
+        answers.append(command + u'\n' + result.out + result.err);
+    }
+    return answers;
+}
+
 } // namespace
 
 // vmr history: the import's summary and statuses, the questions' outputs, and a store whole after
@@ -57,6 +84,7 @@ private Q_SLOTS:
     void storesThatCannotBeRead();
     void defaultStore();
     void killedImportLeavesWholeLists();
+    void storeOfVersion1();
 
 private:
     void initTest() override { QVERIFY(m_folder.renew()); }
@@ -237,6 +265,30 @@ void TestVmrHistory::killedImportLeavesWholeLists()
     const std::unique_ptr<HistoryStore> store = HistoryStore::open(db(), HistoryStore::Purpose::Questions);
     QCOMPARE(faultOfLists(*store, series), QString());
     QCOMPARE(HistoryQueries::importedLists(*store).size(), size_t(40));
+}
+
+// A store that version 1 made, its lists under FidoNet and Fidonet, answers as it did until an
+// import upgrades it; then as the same lists imported under one name: every list, record and
+// version still there, the two timelines one. The text of its newest list is still kept for the
+// NODEDIFF of the week after.
+void TestVmrHistory::storeOfVersion1()
+{
+    QVERIFY(m_folder.makeFolder(u"store"_s));
+    QVERIFY(copyVersion1Store(db()));
+    const QString before = version1File(u"before.txt"_s);
+    QCOMPARE(answersNow(before, db()), answersIn(before));
+
+    QVERIFY(HistoryStore::open(db(), HistoryStore::Purpose::Import)->isOpen());
+    const QString oneName = version1File(u"one-name.txt"_s);
+    QCOMPARE(answersNow(oneName, db()), answersIn(oneName));
+
+    const QString diff = version1File(u"NODEDIFF.054"_s);
+    QCOMPARE(vmrInProcess({u"history"_s, u"import"_s, u"--db"_s, db(), diff}).err,
+             u"imported 1\nalready present 0\nskipped 0\n"_s);
+    const QString lists = vmrInProcess({u"history"_s, u"lists"_s, u"--db"_s, db()}).out;
+    QVERIFY2(lists.endsWith(u"1990-02-16\t47\tFidoNet\t30\tverified\tweeks/NODELIST.047\n"
+                            u"1990-02-23\t54\tFidoNet\t30\tverified\t%1\n"_s.arg(diff)),
+             qPrintable(lists));
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmrHistory)

@@ -117,7 +117,6 @@ private Q_SLOTS:
     void filesThatAreNoLists();
     void questionsMakeNoStore();
     void damagedStore();
-    void storeOfAnotherVersion();
     void busyStore();
     void cancelledImport();
     void connectionOfAWorkerThread();
@@ -467,20 +466,6 @@ void TestHistoryStore::damagedStore()
                      u"The history store %1 is damaged or no history store: "_s.arg(file.fileName())),
                  qPrintable(store->errorMessage()));
     }
-}
-
-void TestHistoryStore::storeOfAnotherVersion()
-{
-    {
-        const std::unique_ptr<HistoryStore> store = openStore();
-        store->execute("PRAGMA user_version=7");
-    }
-    const std::unique_ptr<HistoryStore> store = HistoryStore::open(m_folder.filePath(u"history.sqlite"_s),
-                                                                   HistoryStore::Purpose::Questions);
-    QCOMPARE(store->isOpen(), false);
-    QCOMPARE(store->errorMessage(),
-             u"The history store %1 is of version 7; this Velmora reads version 1."_s.arg(
-                 m_folder.filePath(u"history.sqlite"_s)));
 }
 
 // A second writer waits for the first up to its busy timeout, then fails as busy, leaving the
