@@ -11,6 +11,7 @@
 #include "nodelist/tree/NodeDetails.h"
 
 #include <array>
+#include <charconv>
 #include <optional>
 
 namespace {
@@ -90,10 +91,14 @@ void printEntry(const NodeStore &tree, qsizetype item, EntryWriting &writing, Vm
     line.clear();
     JsonWriter json(line);
     json.beginObject();
-    if (tree.isKeyedByLine(item))
-        json.key("key").string(QByteArrayView("K" + std::to_string(tree.line(item))));
-    else
+    if (tree.isKeyedByLine(item)) {
+        // Written in place: "K" + std::to_string() makes GCC's Release build warn of an overlap.
+        char key[24] = {'K'};
+        const char *const end = std::to_chars(key + 1, key + sizeof key, tree.line(item)).ptr;
+        json.key("key").string(QByteArrayView(key, end - key));
+    } else {
         json.key("key").string(tree.key(item));
+    }
     json.key("address").string(writing.addresses.addressOf(item).text());
     if (tree.listCount() > 1)
         json.key("network").string(tree.networkName(tree.listOf(item)));

@@ -3,10 +3,14 @@
 #include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
 
+#include "common/FileNameBytes.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <iterator>
 
@@ -76,6 +80,40 @@ qint64 compatibleVersion(sqlite3 *db, qint64 version)
 
 } // namespace
 
+// What stands at a store's path, looked at before SQLite opens it: SQLite would make a journal
+// beside any file it is given, a device or a pipe too.
+struct HistoryStore::StoreFile
+{
+    enum Kind { Missing, Regular, NotRegular };
+    Kind kind = Missing;
+    QString absolutePath;
+    bool writable = false; // the file and its folder, by the reader
+    bool hasLog = false;   // a write-ahead log stands beside it
+};
+
+HistoryStore::StoreFile HistoryStore::storeFileAt(const QString &path)
+{
+    StoreFile file;
+    // Joined by hand: QDir takes a path that starts with ":" for one of Qt's resources.
+    file.absolutePath = QDir::cleanPath(path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path);
+    const QByteArray name = FileNameBytes::encode(file.absolutePath);
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0)
+        return file;
+    file.kind = S_ISREG(status.st_mode) ? StoreFile::Regular : StoreFile::NotRegular;
+    const QByteArray folder = FileNameBytes::encode(QFileInfo(file.absolutePath).absolutePath());
+    file.writable = ::access(folder.constData(), W_OK) == 0 && ::access(name.constData(), W_OK) == 0;
+    file.hasLog = ::access((name + "-wal").constData(), F_OK) == 0;
+    return file;
+}
+
+// A URI that opens `name` as a file nobody changes, every byte of the name that a URI reads
+// otherwise escaped.
+QByteArray HistoryStore::immutableUri(const QByteArray &name)
+{
+    return "file:" + name.toPercentEncoding("/") + "?immutable=1";
+}
+
 HistoryStore::HistoryStore(const QString &path)
     : m_path(path)
 {
@@ -89,19 +127,24 @@ HistoryStore::~HistoryStore()
 std::unique_ptr<HistoryStore> HistoryStore::open(const QString &path, Purpose purpose, int busyTimeoutMs)
 {
     std::unique_ptr<HistoryStore> store(new HistoryStore(path));
-    const QFileInfo file(path);
-    if (purpose == Purpose::Questions && !file.exists()) {
+    if (path.isEmpty()) {
+        store->m_errorMessage = u"The path of the history store is empty."_s;
+        return store;
+    }
+    const StoreFile file = storeFileAt(path);
+    if (file.kind == StoreFile::Missing && purpose == Purpose::Questions) {
         store->m_errorMessage = u"There is no history store at %1; vmr history import makes one."_s.arg(path);
         return store;
     }
-    if (purpose == Purpose::Import && !QDir().mkpath(file.absolutePath())) {
+    if (file.kind == StoreFile::NotRegular) {
+        store->m_errorMessage = u"%1 is no history store of Velmora: it is not a regular file."_s.arg(path);
+        return store;
+    }
+    if (purpose == Purpose::Import && !QDir().mkpath(QFileInfo(file.absolutePath).absolutePath())) {
         store->m_errorMessage = u"The folder of the history store %1 cannot be made."_s.arg(path);
         return store;
     }
-    // One connection per thread: SQLite's own locks between threads are not needed.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX
-        | (purpose == Purpose::Import ? SQLITE_OPEN_CREATE : 0);
-    const int result = sqlite3_open_v2(QFile::encodeName(path).constData(), &store->m_db, flags, nullptr);
+    const int result = store->connect(file, purpose);
     if (result != SQLITE_OK) {
         store->fail(
             u"The history store %1 cannot be opened: %2."_s
@@ -111,6 +154,28 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const QString &path, Purpose pu
     sqlite3_busy_timeout(store->m_db, busyTimeoutMs);
     store->prepare(purpose);
     return store;
+}
+
+int HistoryStore::connect(const StoreFile &file, Purpose purpose)
+{
+    // One connection per thread: SQLite's own locks between threads are not needed. The path is
+    // always handed over as a file's name, absolute, never as a URI: "file:x", ":memory:" and the
+    // like name files like any other.
+    const QByteArray name = FileNameBytes::encode(file.absolutePath);
+    if (purpose == Purpose::Import)
+        return sqlite3_open_v2(name.constData(), &m_db,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Questions never make a store, and read one where the reader may write as an import would,
+    // so that closing the last connection folds and removes the write-ahead log.
+    if (file.writable)
+        return sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Elsewhere they only read: from the write-ahead log beside it, else (the store closed cleanly,
+    // and no log can be made in a folder the reader may not write) from the file as it stands,
+    // which nobody can be changing, since a writer would need that same folder.
+    if (file.hasLog)
+        return sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    return sqlite3_open_v2(immutableUri(name).constData(), &m_db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
 }
 
 bool HistoryStore::prepare(Purpose purpose)
@@ -145,11 +210,13 @@ bool HistoryStore::prepare(Purpose purpose)
         tune(purpose);
         return true;
     } catch (const StoreError &error) {
+        const QString reason = QString::fromUtf8(error.what());
         if (error.isBusy())
             fail(u"The history store %1 is busy: another import is writing it."_s.arg(m_path));
+        else if (error.isDamage())
+            fail(u"The history store %1 is damaged or no history store: %2."_s.arg(m_path, reason));
         else
-            fail(u"The history store %1 is damaged or no history store: %2."_s.arg(m_path,
-                                                                                   QString::fromUtf8(error.what())));
+            fail(u"The history store %1 cannot be read: %2."_s.arg(m_path, reason));
         return false;
     }
 }

@@ -58,11 +58,13 @@ public:
         Import,    // the store, and its folder, are made when they are missing
     };
 
-    // Opens the store at `path`, upgrading a store of an older version for an import. Check
-    // isOpen(); when it is not, errorMessage() says why in a sentence that names the path: no store
-    // there (for questions), a file that is no history store or is damaged, a store written by a
-    // newer Velmora (that this one cannot read, or for an import), one that cannot be made, opened
-    // or upgraded (busy, a full disk: it is then as it was).
+    // Opens the store at `path`, a file's path (never a URI; relative to the current folder),
+    // upgrading a store of an older version for an import; questions never make or change a
+    // store, and read one the user may only read (file, folder or medium) as it stands. Check isOpen(); when it is not, errorMessage()
+    // says why in a sentence that names the path: an empty path, no store there (for questions),
+    // a file that is no history store (a device, a pipe, a folder, another file) or is damaged, a
+    // store written by a newer Velmora (that this one cannot read, or for an import), one that
+    // cannot be made, opened or upgraded (busy, a full disk: it is then as it was).
     static std::unique_ptr<HistoryStore> open(const QString &path, Purpose purpose,
                                               int busyTimeoutMs = DefaultBusyTimeoutMs);
     ~HistoryStore();
@@ -82,6 +84,12 @@ public:
 
 private:
     friend sqlite3 *connectionOf(const HistoryStore &store);
+    struct StoreFile;
+
+    static StoreFile storeFileAt(const QString &path);
+    static QByteArray immutableUri(const QByteArray &name);
+    // Opens the connection to the file; SQLite's result code.
+    int connect(const StoreFile &file, Purpose purpose);
 
     explicit HistoryStore(const QString &path);
     // Reads, makes or upgrades the schema; false with m_errorMessage set when the store cannot be

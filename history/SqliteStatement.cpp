@@ -1,5 +1,7 @@
 #include "history/SqliteStatement.h"
 
+#include <QString>
+
 #include <sqlite3.h>
 
 namespace {
@@ -7,8 +9,17 @@ namespace {
 StoreError errorOf(sqlite3 *db, int result)
 {
     const int primary = result & 0xFF;
-    const QByteArray message = db ? QByteArray(sqlite3_errmsg(db)) : QByteArray(sqlite3_errstr(result));
-    return StoreError(message, primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
+    QByteArray message = db ? QByteArray(sqlite3_errmsg(db)) : QByteArray(sqlite3_errstr(result));
+    // SQLite's words for a failed read or write ("disk I/O error") leave out why; the system says
+    // it ("File too large", "No space left on device").
+    const int systemError = db ? sqlite3_system_errno(db) : 0;
+    const bool fromTheSystem = primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN;
+    if (fromTheSystem && systemError != 0)
+        message += ": " + qt_error_string(systemError).toUtf8();
+    const StoreError::Kind kind = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? StoreError::Kind::Busy
+        : primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB                      ? StoreError::Kind::Damage
+                                                                                     : StoreError::Kind::Other;
+    return StoreError(message, kind);
 }
 
 } // namespace

@@ -4,19 +4,23 @@
 
 #include <stdexcept>
 
-// What went wrong in the store: SQLite's message, and whether the store was busy (another
-// connection held it longer than the busy timeout).
+// What went wrong in the store: SQLite's message (with the system's reason for a failed read or
+// write), and whether the store was busy (another connection held it longer than the busy timeout)
+// or is damaged (its bytes are no store's).
 class StoreError : public std::runtime_error
 {
 public:
-    StoreError(const QByteArray &message, bool busy)
+    enum class Kind { Other, Busy, Damage };
+
+    StoreError(const QByteArray &message, Kind kind)
         : std::runtime_error(message.toStdString())
-        , m_busy(busy)
+        , m_kind(kind)
     {
     }
 
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_kind == Kind::Busy; }
+    bool isDamage() const { return m_kind == Kind::Damage; }
 
 private:
-    bool m_busy;
+    Kind m_kind;
 };

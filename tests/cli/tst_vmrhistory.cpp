@@ -1,3 +1,4 @@
+#include "common/FileNameBytes.h"
 #include "history/HistoryImport.h"
 #include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
@@ -15,6 +16,9 @@
 #include <QThread>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace HistoryWeeks;
@@ -82,6 +86,11 @@ private Q_SLOTS:
     void questions();
     void storesThatCannotBeRead_data();
     void storesThatCannotBeRead();
+    void storePathsAreFilePaths_data();
+    void storePathsAreFilePaths();
+    void storesThatAreNoFiles_data();
+    void storesThatAreNoFiles();
+    void storeOfAReaderWhoCannotWrite();
     void defaultStore();
     void killedImportLeavesWholeLists();
     void storeOfVersion1();
@@ -210,6 +219,100 @@ void TestVmrHistory::storesThatCannotBeRead()
         QCOMPARE(result.status, 1);
     }
     QCOMPARE(m_folder.entries(), content.isEmpty() ? QStringList() : QStringList{u"history.sqlite"_s});
+}
+
+void TestVmrHistory::storePathsAreFilePaths_data()
+{
+    QTest::addColumn<QString>("db");
+    QTest::addColumn<QByteArray>("file"); // the file's name in the folder, as the system keeps it
+    // clang-format off
+    QTest::newRow("SQLite's name of a store in memory") << ":memory:" << ":memory:"_ba;
+    QTest::newRow("a URI")                    << "file:x?mode=memory" << "file:x?mode=memory"_ba;
+    QTest::newRow("a colon and a name")       << ":name" << ":name"_ba;
+    QTest::newRow("a name that is no UTF-8")  << FileNameBytes::decode("store-\xFF.sqlite") << "store-\xFF.sqlite"_ba;
+    // clang-format on
+}
+
+// A --db names a file, whatever it looks like: the store is made there, byte for byte, and the
+// questions find it.
+void TestVmrHistory::storePathsAreFilePaths()
+{
+    QFETCH(QString, db);
+    QFETCH(QByteArray, file);
+    const QString list = m_folder.write(u"list"_s, week(0));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_folder.path()));
+    const VmrResult imported = vmrInProcess({u"history"_s, u"import"_s, u"--db"_s, db, list});
+    const VmrResult asked = vmrInProcess({u"history"_s, u"lists"_s, u"--db"_s, db});
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(imported.status, 0);
+    QCOMPARE(asked.err, QString());
+    QCOMPARE(asked.status, 0);
+    QVERIFY(asked.out.startsWith(u"1996-01-05\t"_s));
+    struct stat status;
+    const QByteArray made = QFile::encodeName(m_folder.path()) + '/' + file;
+    QVERIFY(::stat(made, &status) == 0 && S_ISREG(status.st_mode));
+    // Qt cannot remove a name that is no UTF-8 with the folder.
+    QCOMPARE(::unlink(made), 0);
+}
+
+void TestVmrHistory::storesThatAreNoFiles_data()
+{
+    QTest::addColumn<QString>("db");
+    QTest::addColumn<QString>("message");
+    // clang-format off
+    QTest::newRow("a device")  << "/dev/null" << "vmr: /dev/null is no history store of Velmora: it is not a regular file.\n";
+    QTest::newRow("a folder")  << "/" << "vmr: / is no history store of Velmora: it is not a regular file.\n";
+    QTest::newRow("no path")   << "" << "vmr: The path of the history store is empty.\n";
+    // clang-format on
+}
+
+// A --db that names no file, or something else than a file, is refused before SQLite sees it: it
+// would make its journal beside a device.
+void TestVmrHistory::storesThatAreNoFiles()
+{
+    QFETCH(QString, db);
+    QFETCH(QString, message);
+    const QString list = m_folder.write(u"list"_s, week(0));
+    for (const QStringList &command : {QStringList{u"import"_s, list}, QStringList{u"lists"_s}}) {
+        const VmrResult result = vmrInProcess(QStringList{u"history"_s} + command + QStringList{u"--db"_s, db});
+        QCOMPARE(result.err, message);
+        QCOMPARE(result.status, 1);
+    }
+    QVERIFY(!QFile::exists(u"/dev/null-journal"_s));
+    QVERIFY(!QFile::exists(u"/dev/null-wal"_s));
+}
+
+// A store in a folder its reader may not write answers every question. Run as the superuser, the
+// question is asked by the user nobody, for whom the folder is another's.
+void TestVmrHistory::storeOfAReaderWhoCannotWrite()
+{
+    importWeeks();
+    const QString folder = m_folder.filePath(u"store"_s);
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions enterable = readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+        | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(db(), readable));
+    QStringList command{u"history"_s, u"lists"_s, u"--db"_s, db()};
+    QString program = QString::fromUtf8(VMR_BINARY);
+    if (::geteuid() == 0) {
+        // nobody must reach the store and run vmr: a copy beside it, every folder open to read.
+        QVERIFY(QFile::copy(program, m_folder.filePath(u"vmr"_s)));
+        QVERIFY(QFile::setPermissions(m_folder.filePath(u"vmr"_s), enterable));
+        QVERIFY(QFile::setPermissions(m_folder.path(), enterable | QFileDevice::WriteOwner));
+        command.prepend(m_folder.filePath(u"vmr"_s));
+        command = QStringList{u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, u"--"_s} + command;
+        program = u"setpriv"_s;
+    }
+    QVERIFY(QFile::setPermissions(folder, enterable));
+    QProcess vmr;
+    vmr.start(program, command);
+    QVERIFY(vmr.waitForFinished());
+    QVERIFY(QFile::setPermissions(folder, enterable | QFileDevice::WriteOwner));
+    QCOMPARE(QString::fromUtf8(vmr.readAllStandardError()), QString());
+    QCOMPARE(vmr.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(vmr.readAllStandardOutput()).count(u'\n'), 4);
+    QCOMPARE(entriesOf(folder), QStringList{u"history.sqlite"_s});
 }
 
 // Without --db the store lives in the XDG data folder, made by the first import.
