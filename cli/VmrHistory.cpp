@@ -37,6 +37,8 @@ void reportStoreError(const HistoryStore &store, const StoreError &error, VmrOut
 {
     if (error.isBusy())
         writeMessage(err, u"The history store %1 is busy: another import is writing it."_s.arg(store.path()));
+    else if (error.isDamage())
+        writeMessage(err, u"The history store %1 is damaged: %2."_s.arg(store.path(), QString::fromUtf8(error.what())));
     else
         writeMessage(err, u"The history store %1 failed: %2."_s.arg(store.path(), QString::fromUtf8(error.what())));
 }

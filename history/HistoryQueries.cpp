@@ -176,6 +176,9 @@ namespace {
 
 constexpr QByteArrayView ListColumns = "l.date, l.day, n.name, l.records, l.crc, l.file, l.network";
 
+// Room made at most for the records of a list before they are read: more than any real list holds.
+constexpr qint64 MostRecordsToExpect = 1 << 20;
+
 ImportedList importedListOf(const SqliteStatement &statement)
 {
     return {dateOf(statement.integer(0)), int(statement.integer(1)), QString::fromUtf8(statement.view(2)),
@@ -203,10 +206,12 @@ std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date)
                             "(last_date >= ?2 OR last_date IS NULL) ORDER BY address");
     records.bind(1, network).bind(2, listDate);
     // Every address and record goes into one buffer; the views are taken once it no longer grows.
+    // The count the store keeps is a hint for the room, no more: a damaged row may say anything.
+    const size_t expected = size_t(std::clamp<qint64>(at.list.records, 0, MostRecordsToExpect));
     std::string bytes;
-    bytes.reserve(size_t(at.list.records) * 100);
+    bytes.reserve(expected * 100);
     std::vector<std::array<qsizetype, 3>> ends; // of each address, and of its record
-    ends.reserve(size_t(at.list.records));
+    ends.reserve(expected);
     while (records.step()) {
         const qsizetype start = qsizetype(bytes.size());
         AddressKey::appendText(bytes, records.view(0));
@@ -215,6 +220,11 @@ std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date)
         bytes.append(record.data(), size_t(record.size()));
         ends.push_back({start, addressEnd, qsizetype(bytes.size())});
     }
+    if (qint64(ends.size()) != at.list.records)
+        throw StoreError("the list of " + at.list.date.toString(Qt::ISODate).toLatin1() + " counts "
+                             + QByteArray::number(at.list.records) + " records, and the store holds "
+                             + QByteArray::number(qsizetype(ends.size())),
+                         StoreError::Kind::Damage);
     at.bytes = QByteArray(bytes.data(), qsizetype(bytes.size()));
     const QByteArrayView all(at.bytes);
     at.records.reserve(ends.size());

@@ -5,6 +5,7 @@
 #include "testdata/NodelistGenerator.h"
 #include "testdata/SeriesFiles.h"
 #include "tests/support/HistoryWeeks.h"
+#include "tests/support/StoreSql.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestCase.h"
 #include "tests/support/Version1Store.h"
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void storesThatAreNoFiles_data();
     void storesThatAreNoFiles();
     void storeOfAReaderWhoCannotWrite();
+    void countsThatContradictTheRecords_data();
+    void countsThatContradictTheRecords();
     void defaultStore();
     void killedImportLeavesWholeLists();
     void storeOfVersion1();
@@ -313,6 +316,28 @@ void TestVmrHistory::storeOfAReaderWhoCannotWrite()
     QCOMPARE(vmr.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(vmr.readAllStandardOutput()).count(u'\n'), 4);
     QCOMPARE(entriesOf(folder), QStringList{u"history.sqlite"_s});
+}
+
+void TestVmrHistory::countsThatContradictTheRecords_data()
+{
+    QTest::addColumn<QByteArray>("records");
+    QTest::newRow("below nothing") << "-1"_ba;
+    QTest::newRow("more than memory holds") << "4611686018427387904"_ba;
+    QTest::newRow("one more") << "(SELECT records + 1 FROM list WHERE day = 12)"_ba;
+}
+
+// A list's count of records is read from the store: a damaged one is said to be damaged, never
+// trusted for the room its records take.
+void TestVmrHistory::countsThatContradictTheRecords()
+{
+    QFETCH(QByteArray, records);
+    importWeeks();
+    QVERIFY(executeOnStoreFile(db(), "UPDATE list SET records = " + records + " WHERE day = 12"));
+    const VmrResult result = vmrInProcess({u"history"_s, u"at"_s, u"1996-01-12"_s, u"--db"_s, db()});
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.startsWith(u"vmr: The history store %1 is damaged: the list of 1996-01-12 counts "_s.arg(db())),
+             qPrintable(result.err));
+    QCOMPARE(vmrInProcess({u"history"_s, u"at"_s, u"1996-01-19"_s, u"--db"_s, db()}).status, 0);
 }
 
 // Without --db the store lives in the XDG data folder, made by the first import.

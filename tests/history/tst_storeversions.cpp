@@ -5,6 +5,7 @@
 #include "history/StoreConnection.h"
 #include "nodelist/compare/ListComparison.h"
 #include "tests/support/HistoryWeeks.h"
+#include "tests/support/StoreSql.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestCase.h"
 #include "tests/support/Version1Store.h"
@@ -16,23 +17,10 @@
 
 #include <memory>
 
-#include <sqlite3.h>
-
 using namespace Qt::StringLiterals;
 using namespace HistoryWeeks;
 
 namespace {
-
-// Runs `sql` on the store file at `path` through a connection of its own: questions open a store
-// read-only, and a fault must be written into it.
-bool executeOn(const QString &path, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    bool done = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close_v2(db);
-    return done;
-}
 
 // The schema version the store's file records: SQLite's user_version, at byte 60 of its header.
 // Read once every connection to it is closed, which writes back what the log held.
@@ -298,7 +286,7 @@ void TestStoreVersions::failedUpgradeLeavesTheStore()
     QFETCH(QByteArray, fault);
     const QString path = m_folder.filePath(u"history.sqlite"_s);
     QVERIFY(copyVersion1Store(path));
-    QVERIFY(executeOn(path, fault.constData()));
+    QVERIFY(executeOnStoreFile(path, fault.constData()));
     QStringList before;
     {
         const std::unique_ptr<HistoryStore> store = openStore(u"history.sqlite"_s, HistoryStore::Purpose::Questions);
@@ -315,7 +303,7 @@ void TestStoreVersions::failedUpgradeLeavesTheStore()
         const std::unique_ptr<HistoryStore> store = openStore(u"history.sqlite"_s, HistoryStore::Purpose::Questions);
         QCOMPARE(contentsOf(*store), before);
     }
-    QVERIFY(executeOn(path, "DROP TRIGGER fault"));
+    QVERIFY(executeOnStoreFile(path, "DROP TRIGGER fault"));
     QVERIFY(openStore(u"history.sqlite"_s)->isOpen());
     QCOMPARE(recordedVersion(path), 2);
 }
