@@ -159,17 +159,17 @@ int runImport(const VmrCommandLine &line, VmrOutput &, VmrOutput &err)
     listImport.setReport([&progress, &err](const QString &name, const QString &message) {
         progress.clear();
         writeMessage(err, name, message);
-    } // namespace VmrHistory
-    );
-    HistoryImport::Summary summary;
+    });
     bool failed = false;
     try {
-        summary = listImport.run(line.operands());
+        listImport.run(line.operands());
     } catch (const StoreError &error) {
         progress.clear();
         reportStoreError(*store, error, err);
         failed = true;
     }
+    // Every list committed before a failure stays in the store, and is counted.
+    const HistoryImport::Summary &summary = listImport.summary();
     progress.clear();
     err << "imported " << qsizetype(summary.imported) << "\nalready present " << qsizetype(summary.alreadyPresent)
         << "\nskipped " << qsizetype(summary.skipped) << '\n';

@@ -57,10 +57,12 @@ QStringList filesAt(const QStringList &paths)
 class HistoryImport::Run
 {
 public:
-    Run(const HistoryImport &owner)
+    Run(HistoryImport &owner)
         : m_import(owner)
         , m_lists(owner.m_store)
+        , m_summary(owner.m_summary)
     {
+        m_summary = {};
     }
 
     Summary run(const QStringList &paths)
@@ -170,7 +172,15 @@ private:
 
     void importList(ListImporter::KeyedList list, const QString &name)
     {
-        const ListImportResult result = m_lists.importList(std::move(list), name, m_import.m_verifiedOnly);
+        ListImportResult result;
+        try {
+            result = m_lists.importList(std::move(list), name, m_import.m_verifiedOnly);
+        } catch (const StoreError &error) {
+            // What fails with the store fails every list after it: the import stops there.
+            if (error.isBusy() || error.isOfTheSystem())
+                throw;
+            result.message = u"the history store refused it: "_s + QString::fromUtf8(error.what());
+        }
         switch (result.outcome) {
         case ListImportResult::Outcome::Imported:
             ++m_summary.imported;
@@ -242,7 +252,7 @@ private:
     ListImporter m_lists;
     std::vector<Source> m_listSources;
     QMultiHash<QByteArray, Source> m_diffs; // by the first line, that of the list each starts from
-    Summary m_summary;
+    Summary &m_summary;
     qsizetype m_done = 0;
     qsizetype m_total = 0;
 };

@@ -42,9 +42,14 @@ public:
     void setCancel(const std::atomic<bool> *cancel) { m_cancel = cancel; }
 
     // Imports the files at `paths`, reporting every file skipped and every list already present.
-    // Throws StoreError when the store fails (busy beyond its timeout, a full disk); every list
-    // imported before stays in the store. Throws std::bad_alloc when memory runs out.
+    // A list the store refuses for what it holds is skipped with the store's reason, and the
+    // import goes on. Throws StoreError when the store itself fails (busy beyond its timeout, a
+    // full disk, a file-size limit); every list imported before stays in the store, and summary()
+    // counts them. Throws std::bad_alloc when memory runs out.
     Summary run(const QStringList &paths);
+    // What the last run did, list by list as each was committed: after a run that threw, what it
+    // did before.
+    const Summary &summary() const { return m_summary; }
 
 private:
     struct Source;
@@ -55,4 +60,5 @@ private:
     Report m_report;
     Progress m_progress;
     const std::atomic<bool> *m_cancel = nullptr;
+    Summary m_summary;
 };

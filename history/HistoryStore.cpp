@@ -2,17 +2,24 @@
 
 #include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
+#include "history/StoreConnection.h"
 
 #include "common/FileNameBytes.h"
+#include "common/TextCodec.h"
+#include "nodelist/lines/Address.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <iterator>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -54,9 +61,77 @@ void upgradeToVersion2(HistoryStore &store)
     NetworkTimelines::mergeSameNetworks(store);
 }
 
+// An address key as version 2 wrote it: a text part's bytes as they stand, up to a 0x00. Nothing
+// for bytes that are no such key.
+std::optional<ListAddress> addressOfVersion2Key(QByteArrayView key)
+{
+    qsizetype at = 0;
+    const auto part = [&key, &at]() -> std::optional<ListAddress::Part> {
+        if (at < key.size() && key[at] == '\x01') {
+            const qsizetype end = key.indexOf('\0', at + 1);
+            if (end < 0)
+                return std::nullopt;
+            const ListAddress::Part text{0, key.sliced(at + 1, end - at - 1).toByteArray(), true};
+            at = end + 1;
+            return text;
+        }
+        if (at + 5 > key.size() || key[at] != '\0')
+            return std::nullopt;
+        const qint32 number = qint32(qFromBigEndian<quint32>(key.data() + at + 1) ^ 0x8000'0000U);
+        at += 5;
+        return ListAddress::Part::ofNumber(number);
+    };
+    ListAddress address;
+    for (ListAddress::Part *each : {&address.zone, &address.net, &address.node}) {
+        const std::optional<ListAddress::Part> read = part();
+        if (!read)
+            return std::nullopt;
+        *each = *read;
+    }
+    if (at >= key.size())
+        return std::nullopt;
+    address.hasPoint = key[at++] == '\x01';
+    if (address.hasPoint) {
+        const std::optional<ListAddress::Part> point = part();
+        if (!point)
+            return std::nullopt;
+        address.point = *point;
+    }
+    return at == key.size() ? std::optional<ListAddress>(address) : std::nullopt;
+}
+
+// Version 3 keys an address whatever bytes its texts hold (version 2 cut a text at a 0x00, so two
+// addresses could share a key), and keeps a text part as its list reads it, in UTF-8, as it keeps
+// the records: a part of version 2 that is no UTF-8 came from a list read as Windows-1252.
+void upgradeToVersion3(HistoryStore &store)
+{
+    sqlite3 *db = connectionOf(store);
+    std::vector<std::pair<QByteArray, QByteArray>> changed; // the old key and the new one
+    SqliteStatement keys(db, "SELECT DISTINCT address FROM version");
+    while (keys.step()) {
+        const QByteArrayView old = keys.view(0);
+        if (!old.contains('\x01'))
+            continue; // numbers only: the same key
+        std::optional<ListAddress> address = addressOfVersion2Key(old);
+        if (!address)
+            throw StoreError("a record's address is no address key", StoreError::Kind::Damage);
+        for (ListAddress::Part *part : {&address->zone, &address->net, &address->node, &address->point}) {
+            if (part->isText && !TextCodec::isValidUtf8(part->text))
+                part->text = TextCodec::decode(part->text, TextCodec::Encoding::Windows1252).toUtf8();
+        }
+        QByteArray now = address->key();
+        if (now != old)
+            changed.emplace_back(old.toByteArray(), std::move(now));
+    }
+    SqliteStatement rekey(db, "UPDATE version SET address = ?2 WHERE address = ?1");
+    for (const auto &[old, now] : changed) {
+        rekey.bindBlob(1, old).bindBlob(2, now).run();
+    }
+}
+
 // The step at k takes a store of version k + 1 to the next version.
 using UpgradeStep = void (*)(HistoryStore &store);
-constexpr UpgradeStep UpgradeSteps[] = {upgradeToVersion2};
+constexpr UpgradeStep UpgradeSteps[] = {upgradeToVersion2, upgradeToVersion3};
 static_assert(std::size(UpgradeSteps) == size_t(HistoryStore::SchemaVersion - 1));
 
 qint64 pragmaValue(sqlite3 *db, QByteArrayView pragma)

@@ -46,9 +46,10 @@ struct sqlite3;
 class HistoryStore
 {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     // The oldest version whose code reads a store this code writes: version 1 refuses every
-    // version but its own.
+    // version but its own; version 2 reads every key of version 3 but those whose texts hold a byte
+    // 0x00, 0x01 or one of another code page, which no real list has.
     static constexpr int CompatibleVersion = 2;
     // How long a connection waits for another that writes, by default.
     static constexpr int DefaultBusyTimeoutMs = 10'000;

@@ -414,7 +414,7 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     const qint64 network = NetworkTimelines::idOf(m_store, header.network);
     TimelineWriter writer(db, network);
     {
-        SqliteStatement existing(db, "SELECT file FROM list WHERE network = ?1 AND date = ?2");
+        SqliteStatement existing(db, "SELECT file, id FROM list WHERE network = ?1 AND date = ?2");
         if (existing.bind(1, network).bind(2, day).step()) {
             // The list of that date again is one that gives the same records.
             const bool same = recordsOf(*lines, keyed, day).samePlacesAndRecords(writer.versionsAt(day, false));
@@ -423,6 +423,15 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
                 ? u"the store holds it already"_s
                 : u"the store holds another list of %1 dated %2, from %3"_s.arg(header.network, dateText(day),
                                                                                 QString::fromUtf8(existing.view(0)));
+            // An import stopped between the newest list and its text leaves no base for the next
+            // NODEDIFF: the same list found again gives it.
+            if (same && !writer.neighbourDate(false, day) && !isTextKept(db, network, existing.integer(1))) {
+                if (m_newest && m_newest->network != network)
+                    keepNewestText();
+                const qint64 lists = listCount(db, network);
+                m_newest.reset(
+                    new Newest{header.network, network, day, lists, existing.integer(1), lines, std::move(keyed)});
+            }
             return result;
         }
     }
@@ -459,6 +468,12 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     }
     result.outcome = ListImportResult::Outcome::Imported;
     return result;
+}
+
+bool ListImporter::isTextKept(sqlite3 *db, qint64 network, qint64 list)
+{
+    SqliteStatement kept(db, "SELECT 1 FROM kept_text WHERE network = ?1 AND list = ?2");
+    return kept.bind(1, network).bind(2, list).step();
 }
 
 void ListImporter::keepNewestText()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class HistoryStore;
+struct sqlite3;
 
 // What became of a list given to the store.
 struct ListImportResult
@@ -73,6 +74,9 @@ public:
 
 private:
     struct Newest;
+
+    // Whether the store keeps the text of list `list` of `network`.
+    static bool isTextKept(sqlite3 *db, qint64 network, qint64 list);
 
     HistoryStore &m_store;
     std::unique_ptr<Newest> m_newest;

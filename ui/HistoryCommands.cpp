@@ -94,7 +94,7 @@ ImportOutcome runImport(const QStringList &paths, const std::atomic<bool> &cance
             dialog, [=] { showProgress(dialog, name, done, total); }, Qt::QueuedConnection);
     });
     try {
-        outcome.summary = listImport.run(paths);
+        listImport.run(paths);
     } catch (const StoreError &error) {
         outcome.error = error.isBusy() ? QStringLiteral("The history store is busy: another import is writing it. "
                                                         "Try again when that import has ended.")
@@ -102,6 +102,8 @@ ImportOutcome runImport(const QStringList &paths, const std::atomic<bool> &cance
     } catch (const std::bad_alloc &) {
         outcome.error = QStringLiteral("There is not enough memory to import the lists.");
     }
+    // Every list committed before a failure stays in the store, and is counted.
+    outcome.summary = listImport.summary();
     return outcome;
 }
 

@@ -11,13 +11,24 @@ namespace {
 
 constexpr char NumberMark = '\0';
 constexpr char TextMark = '\x01';
+// Within a text part: its end, and the escape that keeps the bytes of the end and of the escape
+// itself apart from them, each escaped byte sorting where the byte does.
+constexpr char TextEnd = '\0';
+constexpr char Escape = '\x01';
 
 void appendPart(std::string &key, const ListAddress::Part &part)
 {
     if (part.isText) {
         key += TextMark;
-        key.append(part.text.constData(), size_t(part.text.size()));
-        key += '\0';
+        for (const char c : part.text) {
+            if (c == TextEnd || c == Escape) {
+                key += Escape;
+                key += char(c + 1);
+            } else {
+                key += c;
+            }
+        }
+        key += TextEnd;
         return;
     }
     key += NumberMark;
@@ -32,10 +43,11 @@ void appendPart(std::string &out, QByteArrayView key, qsizetype &at)
     if (at >= key.size())
         return;
     if (key[at] == TextMark) {
-        const qsizetype end = key.indexOf('\0', at + 1);
-        const qsizetype stop = end < 0 ? key.size() : end;
-        out.append(key.data() + at + 1, size_t(stop - at - 1));
-        at = stop + 1;
+        for (++at; at < key.size() && key[at] != TextEnd; ++at) {
+            const bool escaped = key[at] == Escape && at + 1 < key.size() && (key[at + 1] == 1 || key[at + 1] == 2);
+            out += escaped ? char(key[++at] - 1) : key[at];
+        }
+        ++at;
         return;
     }
     if (at + 5 > key.size()) {

@@ -13,7 +13,9 @@
 // text, numbers by value and texts by their bytes), and it gives the address back as text.
 //
 // A number part is 0x00 and four bytes, the number plus 2^31 with its most significant byte first;
-// a text part 0x01, its bytes and 0x00. The point is 0x00 when there is none, else 0x01 and its part.
+// a text part 0x01, its bytes and 0x00, each byte 0x00 or 0x01 of the text written 0x01 and the byte
+// plus one, so that no two addresses share a key, whatever bytes their texts hold, and the order
+// stays the bytes'. The point is 0x00 when there is none, else 0x01 and its part.
 namespace AddressKey {
 
 QByteArray of(const ListAddress &address);

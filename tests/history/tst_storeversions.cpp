@@ -162,14 +162,16 @@ void TestStoreVersions::versions_data()
     const char *const newerRead
         = "The history store %1 was written by a newer Velmora; this one reads it but cannot import into it.";
     const char *const newerUnread = "The history store %1 was written by a newer Velmora; this one cannot read it.";
+    const int now = HistoryStore::SchemaVersion;
+    const int newer = now + 1;
     // clang-format off
-    QTest::newRow("older, for an import: upgraded")          << 1 << 0 << true  << "" << 2;
+    QTest::newRow("older, for an import: upgraded")          << 1 << 0 << true  << "" << now;
     QTest::newRow("older, for questions: read as it is")     << 1 << 0 << false << "" << 1;
-    QTest::newRow("newer, readable, for questions: read")    << 3 << 2 << false << "" << 3;
-    QTest::newRow("newer, readable, for an import: refused") << 3 << 2 << true  << newerRead << 3;
-    QTest::newRow("newer, unreadable, for questions")        << 4 << 3 << false << newerUnread << 4;
-    QTest::newRow("newer, unreadable, for an import")        << 4 << 3 << true  << newerUnread << 4;
-    QTest::newRow("none recorded: damaged")                  << 0 << 2 << false
+    QTest::newRow("newer, readable, for questions: read")    << newer << now << false << "" << newer;
+    QTest::newRow("newer, readable, for an import: refused") << newer << now << true  << newerRead << newer;
+    QTest::newRow("newer, unreadable, for questions")        << newer + 1 << newer << false << newerUnread << newer + 1;
+    QTest::newRow("newer, unreadable, for an import")        << newer + 1 << newer << true  << newerUnread << newer + 1;
+    QTest::newRow("none recorded: damaged")                  << 0 << now << false
         << "The history store %1 is damaged: it records no schema version." << 0;
     // clang-format on
 }
@@ -305,7 +307,7 @@ void TestStoreVersions::failedUpgradeLeavesTheStore()
     }
     QVERIFY(executeOnStoreFile(path, "DROP TRIGGER fault"));
     QVERIFY(openStore(u"history.sqlite"_s)->isOpen());
-    QCOMPARE(recordedVersion(path), 2);
+    QCOMPARE(recordedVersion(path), HistoryStore::SchemaVersion);
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestStoreVersions)
