@@ -1,7 +1,5 @@
 #include "ui/ListCommands.h"
 
-#include "settings/ListSettings.h"
-#include "settings/modVelmora.h"
 #include "ui/Platform.h"
 #include "ui/frmMain.h"
 
@@ -41,22 +39,6 @@ void ListCommands::updateActionState(const CommandState &state)
     m_addList->setEnabled(state.fileCommands && state.listRead);
     m_closeList->setEnabled(state.fileCommands);
     fillListsMenu();
-}
-
-void ListCommands::restoreState()
-{
-    m_window.document().setDefaultZone(ListSettings::defaultZone());
-}
-
-void ListCommands::saveState() const
-{
-    const NodelistDocument &lists = m_window.document();
-    ListSettings::saveOpenLists(lists.hasList() && lists.isPathKept() ? lists.addedPaths() : QStringList());
-}
-
-QStringList ListCommands::keptLists()
-{
-    return ListSettings::openLists();
 }
 
 void ListCommands::addList()

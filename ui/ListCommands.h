@@ -2,8 +2,6 @@
 
 #include "ui/WindowController.h"
 
-#include <QStringList>
-
 #include <vector>
 
 class QAction;
@@ -11,9 +9,7 @@ class QMenu;
 class frmMain;
 
 // Several lists open at once: File > Add List... opens lists beside those open, File > Lists
-// closes one of them, and so does Close List on a list's own item in the tree. The lists beside
-// the first are kept for the next start (OpenLists), as LastPath keeps the first, and so is the
-// default zone of pointlists whose bosses lack one.
+// closes one of them, and so does Close List on a list's own item in the tree.
 class ListCommands : public WindowController
 {
     Q_OBJECT
@@ -22,16 +18,11 @@ public:
     ListCommands(frmMain &window, QObject *parent);
 
     void updateActionState(const CommandState &state) override;
-    void restoreState() override;
-    void saveState() const override;
 
     // Close List, for the tree's context menu on a list's own item.
     QAction *closeListAction() const { return m_closeList; }
     // Chooses the item whose list Close List closes.
     void setMenuItem(qsizetype item) { m_menuItem = item; }
-
-    // The lists the last run had open beside the first.
-    static QStringList keptLists();
 
 private:
     void addList();

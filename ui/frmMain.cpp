@@ -5,6 +5,7 @@
 #include "common/modCommonFunctions.h"
 #include "nodelist/tree/NodeDetails.h"
 #include "nodelist/tree/NodeTreeModel.h"
+#include "settings/ListSession.h"
 #include "ui/ChangeCommands.h"
 #include "ui/ChangesPane.h"
 #include "ui/DesktopCommands.h"
@@ -282,28 +283,7 @@ bool frmMain::Form_Load()
 
     // Taken against the folder the program starts in: the path is stored and watched whole.
     const QString pathGiven = absolutePath(trimBlanks(commandLine()));
-    // The lists beside the first, given with it or open at the last exit, load with it at once.
-    QStringList listsBeside = m_listsGiven;
-    const auto loadFirst = [&] {
-        if (listsBeside.isEmpty())
-            LoadNodelist();
-        else
-            document().loadWithLists(listsBeside);
-    };
-    if (FileExists(pathGiven)) {
-        document().setPath(pathGiven);
-        loadFirst();
-    } else if (m_options.LoadLastOnStartup) {
-        listsBeside = ListCommands::keptLists();
-        document().setPath(modVelmora::GetLastPath());
-        if (FileExists(document().path())) {
-            loadFirst();
-        } else {
-            document().setPath(modVelmora::FindNewestMatchingFile(document().path()));
-            if (FileExists(document().path()))
-                loadFirst();
-        }
-    }
+    document().openAtStart({pathGiven, m_listsGiven}, m_options.LoadLastOnStartup);
     document().setBusy(false);
     return true;
 }
@@ -315,6 +295,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         return;
     }
     modVelmora::SaveSettings(m_options);
+    document().keepForNextStart();
     for (const WindowController *controller : m_controllers)
         controller->saveState();
     event->accept();
@@ -533,8 +514,7 @@ void frmMain::updateActionState()
 
 bool frmMain::ChooseNodelistFile()
 {
-    const QString chosen = Platform::getOpenFileName(this,
-                                                     {QStringLiteral("Select Nodelist"), modVelmora::GetLastPath()});
+    const QString chosen = Platform::getOpenFileName(this, {QStringLiteral("Select Nodelist"), ListSession::lastPath()});
     if (chosen.isEmpty())
         return false;
     document().setPath(chosen);

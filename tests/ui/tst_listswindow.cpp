@@ -1,6 +1,6 @@
 #include "nodelist/search/FindResultsModel.h"
 #include "nodelist/tree/NodeTreeModel.h"
-#include "settings/ListSettings.h"
+#include "settings/ListSession.h"
 #include "tests/support/ContextMenu.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -136,7 +136,7 @@ void TestListsWindow::addAndCloseLists()
 
     addLists({m_fsxnet, m_points});
     QCOMPARE(topLevelTexts(), (QStringList{u"FidoNet (fido.ndl)"_s, u"fsxNet"_s, u"Fidonet (boss-zone.pnt)"_s}));
-    QCOMPARE(m_main->document().addedPaths(), (QStringList{m_fsxnet, m_points}));
+    QCOMPARE(m_main->document().paths(), (QStringList{m_fido, m_fsxnet, m_points}));
     QCOMPARE(m_main->windowTitle(), u"Velmora - fido.ndl"_s);
     QVERIFY(m_main.child<QMenu>("mnuFileLists")->menuAction()->isEnabled());
     QCOMPARE(listsMenuTexts(),
@@ -155,7 +155,7 @@ void TestListsWindow::addAndCloseLists()
     QCOMPARE(opened.name, u"NodetreeContextMenu"_s);
     QCOMPARE(opened.items, QStringList{u"mnuCloseList"_s});
     QCOMPARE(topLevelTexts(), (QStringList{u"Zone 2 - Europe"_s, u"Zone 21 - Far Zone"_s}));
-    QCOMPARE(m_main->document().addedPaths(), QStringList());
+    QCOMPARE(m_main->document().paths(), QStringList{m_fido});
     QCOMPARE(listsMenuTexts(), QStringList());
     QVERIFY(!m_main.child<QMenu>("mnuFileLists")->menuAction()->isEnabled());
 
@@ -163,7 +163,7 @@ void TestListsWindow::addAndCloseLists()
     QCOMPARE(topLevelTexts().size(), 2);
     m_main.trigger("mnuFileClose");
     QCOMPARE(m_main->document().store().count(), 0);
-    QCOMPARE(m_main->document().addedPaths(), QStringList());
+    QCOMPARE(m_main->document().paths(), QStringList());
     // File > Open... afterwards opens one list, as ever.
     QVERIFY(m_main.load(m_fsxnet));
     QCOMPARE(topLevelTexts(), QStringList{u"Zone 21 - fsxNet"_s});
@@ -229,7 +229,7 @@ void TestListsWindow::listsKeptForTheNextStart()
 {
     addLists({m_fsxnet, m_points});
     m_main->close();
-    QCOMPARE(ListSettings::openLists(), (QStringList{m_fsxnet, m_points}));
+    QCOMPARE(ListSession::listsBeside(), (QStringList{m_fsxnet, m_points}));
     QVERIFY(writeFile(modVelmora::settingsFilePath(),
                       readFile(modVelmora::settingsFilePath()) + "LoadLastOnStartup=1\r\n"));
 
@@ -241,7 +241,7 @@ void TestListsWindow::listsKeptForTheNextStart()
     m_main.trigger("mnuFileListsClose3");
     m_main.trigger("mnuFileListsClose2");
     m_main->close();
-    QCOMPARE(ListSettings::openLists(), QStringList());
+    QCOMPARE(ListSession::listsBeside(), QStringList());
 }
 
 // velmora FILE --with LIST...: the lists given open beside the file given.
@@ -273,7 +273,7 @@ void TestListsWindow::defaultZoneAskedOnce()
                                          QVERIFY(dialog->labelText().contains(u"Line 7: the zone of net 9999"_s));
                                          dialog->reject();
                                      }));
-    QCOMPARE(m_main->document().addedPaths(), QStringList());
+    QCOMPARE(m_main->document().paths(), QStringList{m_fido});
     QCOMPARE(topLevelTexts(), (QStringList{u"Zone 2 - Europe"_s, u"Zone 21 - Far Zone"_s}));
 
     QVERIFY(driveModal<QInputDialog>([&] { addLists({zoneless}); },
@@ -281,8 +281,8 @@ void TestListsWindow::defaultZoneAskedOnce()
                                          dialog->setIntValue(3);
                                          dialog->accept();
                                      }));
-    QCOMPARE(m_main->document().addedPaths(), QStringList{zoneless});
-    QCOMPARE(ListSettings::defaultZone(), std::optional<qint32>(3));
+    QCOMPARE(m_main->document().paths(), (QStringList{m_fido, zoneless}));
+    QCOMPARE(ListSession::defaultZone(), std::optional<qint32>(3));
     const NodeStore &store = m_main->document().store();
     // Net 240 stands in zone 2 in the FidoNet list; net 9999 in none, so in the zone given.
     QVERIFY(store.itemOfKey(u"L2:2:240"_s) != NodeStore::NoItem);
@@ -293,10 +293,10 @@ void TestListsWindow::defaultZoneAskedOnce()
     QVERIFY(m_main.restart());
     QVERIFY(!driveModal<QInputDialog>([&] { QVERIFY(m_main->Form_Load()); }, [](QInputDialog *) {},
                                       std::chrono::milliseconds(300)));
-    QCOMPARE(m_main->document().addedPaths(), QStringList{zoneless});
+    QCOMPARE(m_main->document().paths(), (QStringList{m_fido, zoneless}));
     // Opening the first list again opens it alone.
     QVERIFY(m_main.load(m_fido));
-    QCOMPARE(m_main->document().addedPaths(), QStringList());
+    QCOMPARE(m_main->document().paths(), QStringList{m_fido});
 }
 
 // A pointlist that mixes formats is refused with the line named, and a NODEDIFF is not added; the
@@ -310,7 +310,7 @@ void TestListsWindow::refusedListLeftOut()
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown().constFirst().request.objectName, u"listRefusedBox"_s);
     QVERIFY(boxes.shown().constFirst().request.text.startsWith(u"conflict.pnt\n\nLine 4: "_s));
-    QCOMPARE(m_main->document().addedPaths(), QStringList{m_fsxnet});
+    QCOMPARE(m_main->document().paths(), (QStringList{m_fido, m_fsxnet}));
     QCOMPARE(topLevelTexts(), (QStringList{u"FidoNet"_s, u"fsxNet"_s}));
 
     // A NODEDIFF is no list to add.
@@ -318,7 +318,7 @@ void TestListsWindow::refusedListLeftOut()
     addLists({diff});
     QCOMPARE(boxes.shown().size(), 2);
     QCOMPARE(boxes.shown().constLast().request.objectName, u"nodediffAddedBox"_s);
-    QCOMPARE(m_main->document().addedPaths(), QStringList{m_fsxnet});
+    QCOMPARE(m_main->document().paths(), (QStringList{m_fido, m_fsxnet}));
     QCOMPARE(topLevelTexts(), (QStringList{u"FidoNet"_s, u"fsxNet"_s}));
 }
 
