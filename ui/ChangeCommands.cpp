@@ -82,7 +82,7 @@ ChangeCommands::ChangeCommands(frmMain &window, PublishedListCommands &published
 
     connect(&publishedLists, &PublishedListCommands::nodediffApplied, this, [this](const ComparedList &before) {
         const NodelistDocument &list = m_window.document();
-        showComparison(before, {list.store().sharedLines(), list.displayName()}, TreeSide::New);
+        showComparison(before, {list.store().sharedLines(), list.displayName()}, 0, TreeSide::New);
     });
     connect(&window.document(), &NodelistDocument::phaseChanged, this, [this](NodelistDocument::Phase phase) {
         // The changes name items of the list that goes.
@@ -111,6 +111,8 @@ void ChangeCommands::compareWith()
     const NodelistDocument &list = m_window.document();
     if (!list.hasList())
         return;
+    const qsizetype selected = m_window.selectedItem();
+    const qsizetype treeList = selected == NodeStore::NoItem ? 0 : list.store().listOf(selected);
     const QString path = Platform::getOpenFileName(&m_window, {CompareTitle, list.path()});
     if (path.isEmpty())
         return;
@@ -129,21 +131,21 @@ void ChangeCommands::compareWith()
     QString name = modCommonFunctions::FileNameOf(path);
     if (opened->isArchive())
         name += QStringLiteral(" › ") + opened->shownMemberName();
-    compareWithOpenList(
-        {std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened->content), opened->encoding)), name});
+    auto lines = std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened->content), opened->encoding));
+    compareWithOpenList(treeList, {std::move(lines), name});
 }
 
-void ChangeCommands::compareWithOpenList(const ComparedList &other)
+void ChangeCommands::compareWithOpenList(qsizetype treeList, const ComparedList &other)
 {
     const NodelistDocument &list = m_window.document();
-    const ComparedList open{list.store().sharedLines(), list.displayName()};
+    const ComparedList open{list.store().sharedListLines(treeList), list.displayName(treeList)};
     if (isOlder(*other.lines, *open.lines))
-        showComparison(other, open, TreeSide::New);
+        showComparison(other, open, treeList, TreeSide::New);
     else
-        showComparison(open, other, TreeSide::Old);
+        showComparison(open, other, treeList, TreeSide::Old);
 }
 
-void ChangeCommands::showComparison(ComparedList oldList, ComparedList newList, TreeSide treeSide)
+void ChangeCommands::showComparison(ComparedList oldList, ComparedList newList, qsizetype treeList, TreeSide treeSide)
 {
     m_window.setCursor(Qt::WaitCursor);
     std::shared_ptr<const ComparedLists> lists;
@@ -154,10 +156,13 @@ void ChangeCommands::showComparison(ComparedList oldList, ComparedList newList, 
         refuse(&m_window, QStringLiteral("There is not enough memory to compare the two lists."));
         return;
     }
+    m_treeList = treeList;
     m_treeSide = treeSide;
     const QString summary = sideText(QStringLiteral("Old"), lists->oldList) + u'\n'
         + sideText(QStringLiteral("New"), lists->newList) + u'\n' + lists->countsText();
-    m_pane->setComparison(std::move(lists), summary);
+    // With one list open, the tree's list goes without saying.
+    const NodeStore &store = m_window.document().store();
+    m_pane->setComparison(std::move(lists), summary, store.listCount() > 1 ? store.listName(treeList) : QString());
     updateScope();
     m_window.unsetCursor();
     m_pane->setShown(true);
@@ -170,15 +175,18 @@ void ChangeCommands::showChange(const ListChange &change)
     const qsizetype line = m_treeSide == TreeSide::New ? change.newLine : change.oldLine;
     if (line == 0 || list.isBusy())
         return;
-    const qsizetype item = list.store().itemOfLine(line);
+    const qsizetype item = list.store().itemOfLine(m_treeList, line);
     if (item != NodeStore::NoItem)
         m_window.showItem(item);
 }
 
 void ChangeCommands::updateScope()
 {
-    if (m_pane->isLimitedToSelection())
-        m_pane->setScope(ChangeScope::ofItem(m_window.document().store(), m_window.selectedItem()));
+    // An item of another list names no part of the list compared: all its changes show then.
+    const NodeStore &store = m_window.document().store();
+    const qsizetype selected = m_window.selectedItem();
+    if (m_pane->isLimitedToSelection() && selected != NodeStore::NoItem && store.listOf(selected) == m_treeList)
+        m_pane->setScope(ChangeScope::ofItem(store, selected));
     else
         m_pane->setScope({});
 }

@@ -6,10 +6,12 @@
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestCase.h"
+#include "ui/ChangesPane.h"
 #include "ui/EntryPane.h"
 #include "ui/FindResultsPane.h"
 #include "ui/Platform.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -24,8 +26,8 @@
 using namespace Qt::StringLiterals;
 
 // Several lists open at once in the window: File > Add List..., File > Lists, Close List on a
-// list's item, File > Close; the searches across the lists; the lists and the default zone kept for
-// the next start.
+// list's item, File > Close; the searches across the lists; Compare With on the list of the item
+// selected; the lists and the default zone kept for the next start.
 class TestListsWindow : public TestCase
 {
     Q_OBJECT
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void listsGivenOnTheCommandLine();
     void defaultZoneAskedOnce();
     void refusedListLeftOut();
+    void compareWithTheSelectedList_data();
+    void compareWithTheSelectedList();
 
 private:
     void initTest() override;
@@ -320,6 +324,77 @@ void TestListsWindow::refusedListLeftOut()
     QCOMPARE(boxes.shown().constLast().request.objectName, u"nodediffAddedBox"_s);
     QCOMPARE(m_main->document().paths(), (QStringList{m_fido, m_fsxnet}));
     QCOMPARE(topLevelTexts(), (QStringList{u"FidoNet"_s, u"fsxNet"_s}));
+}
+
+void TestListsWindow::compareWithTheSelectedList_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("selected");      // the key of the item selected before Compare With
+    QTest::addColumn<QString>("fixture");       // the list that holds it, as opened
+    QTest::addColumn<QByteArray>("record");     // a record of that list...
+    QTest::addColumn<QByteArray>("nextRecord"); // ...as the next week's list has it
+    QTest::addColumn<QString>("caption");       // the Changes pane's
+    QTest::addColumn<QString>("changed");       // its one row
+    QTest::addColumn<QString>("changedKey");    // the item a double-click on the row selects
+    QTest::addColumn<QString>("otherKey");      // an item of the other list
+
+    QTest::newRow("an item of the second list")
+        << "K2:4" << "fsxnet.ndl" << QByteArray(",101,Berlin_Mirror,Berlin") << QByteArray(",101,Berlin_Mirror,Hamburg")
+        << "Changes (1) in fsxNet" << "Changed 21:1/101 Berlin Mirror Anna Alpha location" << "K2:5" << "K4";
+    QTest::newRow("an item of the first list")
+        << "K4" << "fido.ndl" << QByteArray(",100,Fido_Far_BBS,Sydney") << QByteArray(",100,Fido_Far_BBS,Perth")
+        << "Changes (1) in FidoNet" << "Changed 21:1/100 Fido Far BBS Fred Fido location" << "K9" << "K2:4";
+    // clang-format on
+}
+
+// With several lists open, Compare With compares the list that holds the item selected, names it
+// in the pane's caption, and a change chosen selects its item in that list; an item of another list
+// limits the rows to no part of it.
+void TestListsWindow::compareWithTheSelectedList()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, record);
+    QFETCH(QByteArray, nextRecord);
+    QFETCH(QString, caption);
+    QFETCH(QString, changed);
+    QFETCH(QString, changedKey);
+    QFETCH(QString, otherKey);
+
+    addLists({m_fsxnet});
+    const QString open = m_main.folder().filePath(fixture);
+    QByteArray nextWeek = readFile(open);
+    nextWeek.replace("January 5, 2024 -- Day number 005", "January 12, 2024 -- Day number 012");
+    nextWeek.replace(record, nextRecord);
+    const QString next = m_main.folder().write(u"next-"_s + fixture, nextWeek);
+
+    const NodeStore &store = m_main->document().store();
+    m_main->showItem(store.itemOfKey(selected));
+    Platform::setOpenFileDialog([next](QWidget *, const Platform::OpenFileRequest &) { return next; });
+    m_main.trigger("mnuFileCompareWith");
+    Platform::setOpenFileDialog({});
+
+    auto *pane = m_main.child<ChangesPane>("ChangesPane");
+    QCOMPARE(pane->windowTitle(), caption);
+    QCOMPARE(m_main.child<QLabel>("ChangesSummary")->text(),
+             u"Old: "_s + fixture + u", Friday, January 5, 2024, day 005\nNew: next-"_s + fixture
+                 + u", Friday, January 12, 2024, day 012\n0 added, 0 removed, 1 changed"_s);
+    const QAbstractItemModel *rows = pane->view()->model();
+    QCOMPARE(rows->rowCount(), 1);
+    QStringList cells;
+    for (int column = 0; column < rows->columnCount(); ++column)
+        cells.append(rows->index(0, column).data().toString());
+    QCOMPARE(cells.join(u' '), changed);
+
+    const QModelIndex row = rows->index(0, 0);
+    pane->view()->setCurrentIndex(row);
+    Q_EMIT pane->view()->activated(row);
+    QCOMPARE(selectedKey(), changedKey);
+
+    m_main.child<QCheckBox>("ChangesInSelection")->setChecked(true);
+    QCOMPARE(rows->rowCount(), 1);
+    m_main->showItem(store.itemOfKey(otherKey));
+    QCOMPARE(rows->rowCount(), 1);
 }
 
 VELMORA_TEST_MAIN(TestListsWindow)
