@@ -4,15 +4,13 @@
 #include "nodelist/lines/NodelistHeader.h"
 #include "nodelist/published/Nodediff.h"
 #include "ui/ChangesPane.h"
-#include "ui/EntryCommands.h"
-#include "ui/FindResultsPane.h"
+#include "ui/ControllerHost.h"
 #include "ui/ListOrigin.h"
+#include "ui/NodelistDocument.h"
 #include "ui/Platform.h"
-#include "ui/PublishedListCommands.h"
-#include "ui/frmMain.h"
+#include "ui/WindowMenus.h"
 
 #include <QAction>
-#include <QMenu>
 
 #include <new>
 
@@ -57,30 +55,22 @@ void refuse(QWidget *owner, const QString &message)
 
 } // namespace
 
-ChangeCommands::ChangeCommands(frmMain &window, PublishedListCommands &publishedLists, EntryCommands &entryCommands,
-                               QObject *parent)
+ChangeCommands::ChangeCommands(ControllerHost &window, QObject *parent)
     : WindowController(parent)
     , m_window(window)
-    , m_publishedLists(publishedLists)
 {
     setObjectName(QStringLiteral("ChangeCommands"));
-    // Beside Apply Nodediff, which compares too.
-    QMenu *fileMenu = window.fileMenu();
-    const QList<QAction *> fileItems = fileMenu->actions();
-    QAction *afterApply = fileItems.value(fileItems.indexOf(publishedLists.applyNodediffAction()) + 1);
-    m_compareWith = new QAction(QStringLiteral("Compare &With..."), fileMenu);
-    m_compareWith->setObjectName(QStringLiteral("mnuFileCompareWith"));
+    m_compareWith = window.menus().addAction(MenuGroup::FileCompare, "mnuFileCompareWith",
+                                             QStringLiteral("Compare &With..."));
     connect(m_compareWith, &QAction::triggered, this, &ChangeCommands::compareWith);
-    fileMenu->insertAction(afterApply, m_compareWith);
 
     m_pane = new ChangesPane(&window);
-    m_pane->shareAreaWith(entryCommands.findResultsPane());
-    m_pane->addShowItem(entryCommands.viewMenu(), "mnuViewChanges", QStringLiteral("&Changes"));
+    window.menus().addAction(MenuGroup::ViewChanges, m_pane->makeShowItem("mnuViewChanges", QStringLiteral("&Changes")));
     connect(m_pane, &ChangesPane::changeChosen, this, &ChangeCommands::showChange);
     connect(m_pane, &ChangesPane::limitToSelectionToggled, this, &ChangeCommands::updateScope);
-    connect(&window, &frmMain::detailsShown, this, &ChangeCommands::updateScope);
+    connect(&window, &ControllerHost::detailsShown, this, &ChangeCommands::updateScope);
 
-    connect(&publishedLists, &PublishedListCommands::nodediffApplied, this, [this](const ComparedList &before) {
+    connect(&window.document(), &NodelistDocument::nodediffApplied, this, [this](const ComparedList &before) {
         const NodelistDocument &list = m_window.document();
         showComparison(before, {list.store().sharedLines(), list.displayName()}, 0, TreeSide::New);
     });
@@ -124,8 +114,8 @@ void ChangeCommands::compareWith()
         return;
     }
     if (isNodediff(opened->content.bytes())) {
-        // A NODEDIFF for the open list makes the new list of it: the tree shows that one.
-        m_publishedLists.showAppliedList(opened->content.bytes());
+        // A NODEDIFF for the first list makes the new list of it: the tree shows that one.
+        m_window.document().applyNodediff(opened->content);
         return;
     }
     QString name = modCommonFunctions::FileNameOf(path);

@@ -4,10 +4,8 @@
 #include "ui/WindowController.h"
 
 class ChangesPane;
-class EntryCommands;
-class PublishedListCommands;
+class ControllerHost;
 class QAction;
-class frmMain;
 
 // What changed between two lists, beyond the window's design: File > Compare With... compares the
 // open list with another list (plain or in an archive; a NODEDIFF for the open list is applied to
@@ -26,10 +24,7 @@ class ChangeCommands : public WindowController
     Q_OBJECT
 
 public:
-    ChangeCommands(frmMain &window, PublishedListCommands &publishedLists, EntryCommands &entryCommands,
-                   QObject *parent);
-
-    ChangesPane *pane() const { return m_pane; }
+    ChangeCommands(ControllerHost &window, QObject *parent);
 
     void updateActionState(const CommandState &state) override;
     void restoreState() override;
@@ -52,8 +47,7 @@ private:
     // the item selected is of the list compared.
     void updateScope();
 
-    frmMain &m_window;
-    PublishedListCommands &m_publishedLists;
+    ControllerHost &m_window;
     ChangesPane *m_pane = nullptr;
     QAction *m_compareWith = nullptr;
     qsizetype m_treeList = 0; // of the lists open, the one compared

@@ -17,6 +17,21 @@
 using modCommonFunctions::FileExists;
 using modCommonFunctions::trimBlanks;
 
+namespace {
+
+// What applying the NODEDIFF `diff` to `list` gives; a diff whose file could not be read whole
+// gives why.
+NodediffResult appliedTo(const LineTable &list, const FileContent &diff)
+{
+    if (diff.error() == FileContent::Error::None)
+        return applyNodediff(list, diff.bytes());
+    NodediffResult refused;
+    refused.errorMessage = FileContent::errorText(diff.error()) + u'.';
+    return refused;
+}
+
+} // namespace
+
 NodelistDocument::NodelistDocument(QWidget *dialogParent, QObject *parent)
     : QObject(parent)
     , m_dialogParent(dialogParent)
@@ -367,6 +382,24 @@ void NodelistDocument::showListInMemory(const QByteArray &bytes, const QString &
     OpenList &first = m_lists.front();
     first.origin.setListInMemory(first.path, bytes, name);
     reload();
+}
+
+void NodelistDocument::applyNodediff(const FileContent &diff)
+{
+    if (!hasList())
+        return;
+    const NodediffResult result = appliedTo(m_store.lines(), diff);
+    if (!result.ok) {
+        Platform::showMessageBox(m_dialogParent,
+                                 {QStringLiteral("nodediffRefusedBox"), QStringLiteral("Apply Nodediff"),
+                                  result.errorMessage + QStringLiteral("\n\nThe open list stays as it was."),
+                                  QMessageBox::Warning, QMessageBox::Ok});
+        return;
+    }
+    const ComparedList before{m_store.sharedLines(), displayName()};
+    showListInMemory(result.bytes, result.fileName);
+    if (m_phase == Phase::Loaded)
+        Q_EMIT nodediffApplied(before);
 }
 
 void NodelistDocument::close()

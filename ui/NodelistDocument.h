@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/FileNameBytes.h"
+#include "nodelist/compare/ComparedLists.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/search/SearchSession.h"
 #include "nodelist/tree/NodeStore.h"
@@ -139,8 +140,14 @@ public:
     void reload();
     // The same, reading the list as `encoding` chooses (File > Reopen with Encoding).
     void reopen(TextCodec::Choice encoding);
-    // Shows `bytes`, a list a NODEDIFF made from the list on display, under the name `name`.
+    // Shows `bytes`, a list a NODEDIFF made from the first list, in its place under the name
+    // `name`.
     void showListInMemory(const QByteArray &bytes, const QString &name);
+    // Applies the NODEDIFF `diff` to the first list, and shows the list it makes in its place (in
+    // memory, under its standard name) when the diff fits and the new list's CRC is verified; says
+    // nodediffApplied() then. Otherwise, and when the diff's file could not be read whole, a
+    // message box says why and the lists stay as they were. Nothing without a list.
+    void applyNodediff(const FileContent &diff);
     // Empties the tree, forgets the lists and records that no list is open (File > Close).
     void close();
     // Empties the line table and the tree (the design's ClearNodelistTree). The path, Busy, the
@@ -158,6 +165,8 @@ Q_SIGNALS:
     // The file at `path`, opened as a list, is a NODEDIFF whose bytes are `diff`; the list shown,
     // if any, is the one it may be applied to.
     void nodediffChosen(const QString &path, const QByteArray &diff);
+    // A NODEDIFF made the first list of `before`, the first list until then.
+    void nodediffApplied(const ComparedList &before);
     // The file of the list on display changed after the load opened it (isFileChanged), as the
     // end of the load or the watch on the file found: what is shown of it may be wrong. Said once
     // for each load.
