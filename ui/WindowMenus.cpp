@@ -108,6 +108,7 @@ void WindowMenus::addAction(MenuGroup group, QAction *action)
 
 QAction *WindowMenus::addAction(MenuGroup group, const char *objectName, const QString &text)
 {
+    Q_ASSERT_X(menu(group), "WindowMenus::addAction", "a context menu's group owns no items");
     auto *action = new QAction(text, menu(group));
     action->setObjectName(QLatin1StringView(objectName));
     addAction(group, action);
