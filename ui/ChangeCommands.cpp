@@ -4,15 +4,13 @@
 #include "nodelist/lines/NodelistHeader.h"
 #include "nodelist/published/Nodediff.h"
 #include "ui/ChangesPane.h"
-#include "ui/EntryCommands.h"
-#include "ui/FindResultsPane.h"
+#include "ui/ControllerHost.h"
 #include "ui/ListOrigin.h"
+#include "ui/NodelistDocument.h"
 #include "ui/Platform.h"
-#include "ui/PublishedListCommands.h"
-#include "ui/frmMain.h"
+#include "ui/WindowMenus.h"
 
 #include <QAction>
-#include <QMenu>
 
 #include <new>
 
@@ -57,32 +55,24 @@ void refuse(QWidget *owner, const QString &message)
 
 } // namespace
 
-ChangeCommands::ChangeCommands(frmMain &window, PublishedListCommands &publishedLists, EntryCommands &entryCommands,
-                               QObject *parent)
+ChangeCommands::ChangeCommands(ControllerHost &window, QObject *parent)
     : WindowController(parent)
     , m_window(window)
-    , m_publishedLists(publishedLists)
 {
     setObjectName(QStringLiteral("ChangeCommands"));
-    // Beside Apply Nodediff, which compares too.
-    QMenu *fileMenu = window.fileMenu();
-    const QList<QAction *> fileItems = fileMenu->actions();
-    QAction *afterApply = fileItems.value(fileItems.indexOf(publishedLists.applyNodediffAction()) + 1);
-    m_compareWith = new QAction(QStringLiteral("Compare &With..."), fileMenu);
-    m_compareWith->setObjectName(QStringLiteral("mnuFileCompareWith"));
+    m_compareWith = window.menus().addAction(MenuGroup::FileCompare, "mnuFileCompareWith",
+                                             QStringLiteral("Compare &With..."));
     connect(m_compareWith, &QAction::triggered, this, &ChangeCommands::compareWith);
-    fileMenu->insertAction(afterApply, m_compareWith);
 
     m_pane = new ChangesPane(&window);
-    m_pane->shareAreaWith(entryCommands.findResultsPane());
-    m_pane->addShowItem(entryCommands.viewMenu(), "mnuViewChanges", QStringLiteral("&Changes"));
+    window.menus().addAction(MenuGroup::ViewChanges, m_pane->makeShowItem("mnuViewChanges", QStringLiteral("&Changes")));
     connect(m_pane, &ChangesPane::changeChosen, this, &ChangeCommands::showChange);
     connect(m_pane, &ChangesPane::limitToSelectionToggled, this, &ChangeCommands::updateScope);
-    connect(&window, &frmMain::detailsShown, this, &ChangeCommands::updateScope);
+    connect(&window, &ControllerHost::detailsShown, this, &ChangeCommands::updateScope);
 
-    connect(&publishedLists, &PublishedListCommands::nodediffApplied, this, [this](const ComparedList &before) {
+    connect(&window.document(), &NodelistDocument::nodediffApplied, this, [this](const ComparedList &before) {
         const NodelistDocument &list = m_window.document();
-        showComparison(before, {list.store().sharedLines(), list.displayName()}, TreeSide::New);
+        showComparison(before, {list.store().sharedLines(), list.displayName()}, 0, TreeSide::New);
     });
     connect(&window.document(), &NodelistDocument::phaseChanged, this, [this](NodelistDocument::Phase phase) {
         // The changes name items of the list that goes.
@@ -111,6 +101,8 @@ void ChangeCommands::compareWith()
     const NodelistDocument &list = m_window.document();
     if (!list.hasList())
         return;
+    const qsizetype selected = m_window.selectedItem();
+    const qsizetype treeList = selected == NodeStore::NoItem ? 0 : list.store().listOf(selected);
     const QString path = Platform::getOpenFileName(&m_window, {CompareTitle, list.path()});
     if (path.isEmpty())
         return;
@@ -122,26 +114,26 @@ void ChangeCommands::compareWith()
         return;
     }
     if (isNodediff(opened->content.bytes())) {
-        // A NODEDIFF for the open list makes the new list of it: the tree shows that one.
-        m_publishedLists.showAppliedList(opened->content.bytes());
+        // A NODEDIFF for the first list makes the new list of it: the tree shows that one.
+        m_window.document().applyNodediff(opened->content);
         return;
     }
     const QString name = opened->shownName(modCommonFunctions::FileNameOf(path));
-    compareWithOpenList(
-        {std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened->content), opened->encoding)), name});
+    auto lines = std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened->content), opened->encoding));
+    compareWithOpenList(treeList, {std::move(lines), name});
 }
 
-void ChangeCommands::compareWithOpenList(const ComparedList &other)
+void ChangeCommands::compareWithOpenList(qsizetype treeList, const ComparedList &other)
 {
     const NodelistDocument &list = m_window.document();
-    const ComparedList open{list.store().sharedLines(), list.displayName()};
+    const ComparedList open{list.store().sharedListLines(treeList), list.displayName(treeList)};
     if (isOlder(*other.lines, *open.lines))
-        showComparison(other, open, TreeSide::New);
+        showComparison(other, open, treeList, TreeSide::New);
     else
-        showComparison(open, other, TreeSide::Old);
+        showComparison(open, other, treeList, TreeSide::Old);
 }
 
-void ChangeCommands::showComparison(ComparedList oldList, ComparedList newList, TreeSide treeSide)
+void ChangeCommands::showComparison(ComparedList oldList, ComparedList newList, qsizetype treeList, TreeSide treeSide)
 {
     m_window.setCursor(Qt::WaitCursor);
     std::shared_ptr<const ComparedLists> lists;
@@ -152,10 +144,13 @@ void ChangeCommands::showComparison(ComparedList oldList, ComparedList newList, 
         refuse(&m_window, QStringLiteral("There is not enough memory to compare the two lists."));
         return;
     }
+    m_treeList = treeList;
     m_treeSide = treeSide;
     const QString summary = sideText(QStringLiteral("Old"), lists->oldList) + u'\n'
         + sideText(QStringLiteral("New"), lists->newList) + u'\n' + lists->countsText();
-    m_pane->setComparison(std::move(lists), summary);
+    // With one list open, the tree's list goes without saying.
+    const NodeStore &store = m_window.document().store();
+    m_pane->setComparison(std::move(lists), summary, store.listCount() > 1 ? store.listName(treeList) : QString());
     updateScope();
     m_window.unsetCursor();
     m_pane->setShown(true);
@@ -168,15 +163,18 @@ void ChangeCommands::showChange(const ListChange &change)
     const qsizetype line = m_treeSide == TreeSide::New ? change.newLine : change.oldLine;
     if (line == 0 || list.isBusy())
         return;
-    const qsizetype item = list.store().itemOfLine(line);
+    const qsizetype item = list.store().itemOfLine(m_treeList, line);
     if (item != NodeStore::NoItem)
         m_window.showItem(item);
 }
 
 void ChangeCommands::updateScope()
 {
-    if (m_pane->isLimitedToSelection())
-        m_pane->setScope(ChangeScope::ofItem(m_window.document().store(), m_window.selectedItem()));
+    // An item of another list names no part of the list compared: all its changes show then.
+    const NodeStore &store = m_window.document().store();
+    const qsizetype selected = m_window.selectedItem();
+    if (m_pane->isLimitedToSelection() && selected != NodeStore::NoItem && store.listOf(selected) == m_treeList)
+        m_pane->setScope(ChangeScope::ofItem(store, selected));
     else
         m_pane->setScope({});
 }

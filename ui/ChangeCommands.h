@@ -4,10 +4,8 @@
 #include "ui/WindowController.h"
 
 class ChangesPane;
-class EntryCommands;
-class PublishedListCommands;
+class ControllerHost;
 class QAction;
-class frmMain;
 
 // What changed between two lists, beyond the window's design: File > Compare With... compares the
 // open list with another list (plain or in an archive; a NODEDIFF for the open list is applied to
@@ -15,19 +13,18 @@ class frmMain;
 // by itself after a NODEDIFF was applied, with what the diff changed, and View > Changes shows or
 // hides it.
 //
-// The list in the tree stays there. Of two lists, the one whose header states the earlier date is
-// the old one; where the headers do not tell, the one whose file is older. A double-click on a
-// row selects the row's item when the tree's list holds it; the pane's detail shows the change in
-// full in any case.
+// The list in the tree stays there. With several lists open, the list compared is the one that
+// holds the item selected (the first when none is), and the pane's caption names it; a NODEDIFF
+// applies to the first list. Of two lists, the one whose header states the earlier date is the old
+// one; where the headers do not tell, the one whose file is older. A double-click on a row selects
+// the row's item when the tree's list holds it; the pane's detail shows the change in full in any
+// case.
 class ChangeCommands : public WindowController
 {
     Q_OBJECT
 
 public:
-    ChangeCommands(frmMain &window, PublishedListCommands &publishedLists, EntryCommands &entryCommands,
-                   QObject *parent);
-
-    ChangesPane *pane() const { return m_pane; }
+    ChangeCommands(ControllerHost &window, QObject *parent);
 
     void updateActionState(const CommandState &state) override;
     void restoreState() override;
@@ -37,20 +34,22 @@ private:
     // Which list of the comparison the tree shows.
     enum class TreeSide { Old, New };
 
-    // Asks for a list and compares the open list with it.
+    // Asks for a list and compares the list of the item selected with it.
     void compareWith();
-    // Compares `other` with the open list and shows the changes.
-    void compareWithOpenList(const ComparedList &other);
-    // Compares `oldList` with `newList` and shows the changes in the pane.
-    void showComparison(ComparedList oldList, ComparedList newList, TreeSide treeSide);
+    // Compares `other` with the list `treeList` of those open and shows the changes.
+    void compareWithOpenList(qsizetype treeList, const ComparedList &other);
+    // Compares `oldList` with `newList`, one of them the list `treeList` of the tree on the side
+    // `treeSide`, and shows the changes in the pane.
+    void showComparison(ComparedList oldList, ComparedList newList, qsizetype treeList, TreeSide treeSide);
     // Selects the item of a change in the tree when the tree's list holds it.
     void showChange(const ListChange &change);
-    // Limits the rows to the part of the list selected in the tree, when the pane asks for it.
+    // Limits the rows to the part of the list selected in the tree, when the pane asks for it and
+    // the item selected is of the list compared.
     void updateScope();
 
-    frmMain &m_window;
-    PublishedListCommands &m_publishedLists;
+    ControllerHost &m_window;
     ChangesPane *m_pane = nullptr;
     QAction *m_compareWith = nullptr;
+    qsizetype m_treeList = 0; // of the lists open, the one compared
     TreeSide m_treeSide = TreeSide::Old;
 };

@@ -86,11 +86,16 @@ QWidget *ChangesPane::makeFilterRow()
     return row;
 }
 
-void ChangesPane::setComparison(std::shared_ptr<const ComparedLists> lists, const QString &summary)
+void ChangesPane::setComparison(std::shared_ptr<const ComparedLists> lists, const QString &summary,
+                                const QString &treeList)
 {
-    const qsizetype count = lists ? qsizetype(lists->changes.size()) : 0;
     m_summary->setText(lists ? summary : NothingCompared);
-    setWindowTitle(lists ? QStringLiteral("Changes (%1)").arg(count) : QStringLiteral("Changes"));
+    QString caption = QStringLiteral("Changes");
+    if (lists)
+        caption += QStringLiteral(" (%1)").arg(lists->changes.size());
+    if (lists && !treeList.isEmpty())
+        caption += QStringLiteral(" in ") + treeList;
+    setWindowTitle(caption);
     m_model->setComparison(std::move(lists));
 }
 

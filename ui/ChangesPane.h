@@ -25,8 +25,9 @@ class ChangesPane : public GrowingPane
 public:
     explicit ChangesPane(QMainWindow *window);
 
-    // Shows the changes of `lists`, under `summary` (the two lists); nullptr shows none.
-    void setComparison(std::shared_ptr<const ComparedLists> lists, const QString &summary);
+    // Shows the changes of `lists`, under `summary` (the two lists); nullptr shows none. The
+    // caption counts them and names `treeList`, the list of the tree they are of, unless empty.
+    void setComparison(std::shared_ptr<const ComparedLists> lists, const QString &summary, const QString &treeList = {});
     // Limits the rows to `scope` while the box asks for it.
     void setScope(const ChangeScope &scope);
     // Whether the rows are to be limited to the part of the lists selected in the tree.

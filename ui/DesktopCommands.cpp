@@ -2,45 +2,43 @@
 
 #include "common/FileStamp.h"
 #include "settings/RecentFiles.h"
+#include "ui/ControllerHost.h"
 #include "ui/EncodingMenu.h"
 #include "ui/FileDropHandler.h"
 #include "ui/NewerListNotice.h"
 #include "ui/NodeTreeView.h"
+#include "ui/NodelistDocument.h"
 #include "ui/Platform.h"
 #include "ui/RecentFilesMenu.h"
 #include "ui/SearchEnterKey.h"
 #include "ui/StandardKeys.h"
-#include "ui/frmMain.h"
+#include "ui/WindowMenus.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
-DesktopCommands::DesktopCommands(frmMain &window, QObject *parent)
+DesktopCommands::DesktopCommands(ControllerHost &window, QObject *parent)
     : WindowController(parent)
     , m_window(window)
 {
-    // A menu of its own for the search keys, where desktop programs keep them: after File.
-    m_editMenu = new QMenu(QStringLiteral("&Edit"), &window);
-    m_editMenu->setObjectName(QStringLiteral("mnuEdit"));
-    window.addMenu(m_editMenu);
-    m_find = m_editMenu->addAction(QStringLiteral("&Find"), this, &DesktopCommands::find);
-    m_find->setObjectName(QStringLiteral("mnuEditFind"));
+    // The search keys, where desktop programs keep them.
+    WindowMenus &menus = window.menus();
+    m_find = menus.addAction(MenuGroup::EditFind, "mnuEditFind", QStringLiteral("&Find"));
+    connect(m_find, &QAction::triggered, this, &DesktopCommands::find);
     m_find->setShortcuts(StandardKeys::withKey(QKeySequence::Find, QKeySequence(Qt::CTRL | Qt::Key_F)));
-    m_findNext = m_editMenu->addAction(QStringLiteral("Find &Next"), this, &DesktopCommands::findNext);
-    m_findNext->setObjectName(QStringLiteral("mnuEditFindNext"));
+    m_findNext = menus.addAction(MenuGroup::EditFind, "mnuEditFindNext", QStringLiteral("Find &Next"));
+    connect(m_findNext, &QAction::triggered, this, &DesktopCommands::findNext);
     m_findNext->setShortcuts(StandardKeys::withKey(QKeySequence::FindNext, QKeySequence(Qt::Key_F3)));
 
     new SearchEnterKey(window.searchButton(), window.tree(), this);
 
-    // After the design's Open and Close, before the separator that sets Exit apart.
-    m_recentFiles = new RecentFilesMenu(window.fileMenu());
-    window.fileMenu()->insertMenu(window.fileMenuExitSeparator(), m_recentFiles);
+    m_recentFiles = new RecentFilesMenu(menus.menu(MenuGroup::FileRecent));
+    menus.addMenu(MenuGroup::FileRecent, m_recentFiles);
     connect(m_recentFiles, &RecentFilesMenu::openRequested, this, &DesktopCommands::open);
-    m_encodings = new EncodingMenu(window.fileMenu());
-    window.fileMenu()->insertMenu(window.fileMenuExitSeparator(), m_encodings);
+    m_encodings = new EncodingMenu(menus.menu(MenuGroup::FileRecent));
+    menus.addMenu(MenuGroup::FileRecent, m_encodings);
     connect(m_encodings, &EncodingMenu::reopenRequested, this, &DesktopCommands::reopenWith);
 
     // Made after every control of the design, so that it sees the search box, which takes drops

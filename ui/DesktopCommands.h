@@ -3,12 +3,11 @@
 #include "common/TextCodec.h"
 #include "ui/WindowController.h"
 
+class ControllerHost;
 class EncodingMenu;
 class NewerListNotice;
 class QAction;
-class QMenu;
 class RecentFilesMenu;
-class frmMain;
 
 // What a desktop adds to the main window without changing a menu item, caption, access key or
 // place of its design: the Edit menu with Find (Ctrl+F) and Find Next (F3), Enter for the search
@@ -20,10 +19,7 @@ class DesktopCommands : public WindowController
     Q_OBJECT
 
 public:
-    DesktopCommands(frmMain &window, QObject *parent);
-
-    // The Edit menu, which later commands add to.
-    QMenu *editMenu() const { return m_editMenu; }
+    DesktopCommands(ControllerHost &window, QObject *parent);
 
     void updateActionState(const CommandState &state) override;
 
@@ -41,8 +37,7 @@ private:
     // again, once the load that found it is over.
     void offerReload();
 
-    frmMain &m_window;
-    QMenu *m_editMenu = nullptr;
+    ControllerHost &m_window;
     QAction *m_find = nullptr;
     QAction *m_findNext = nullptr;
     RecentFilesMenu *m_recentFiles = nullptr;

@@ -7,11 +7,13 @@
 #include "nodelist/tree/AddressResolver.h"
 #include "nodelist/tree/NodeDetails.h"
 #include "nodelist/tree/NodeTreeModel.h"
+#include "ui/ControllerHost.h"
 #include "ui/EntryPane.h"
 #include "ui/FindResultsPane.h"
 #include "ui/NodeTreeView.h"
+#include "ui/NodelistDocument.h"
 #include "ui/SaveAs.h"
-#include "ui/frmMain.h"
+#include "ui/WindowMenus.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -21,17 +23,17 @@
 #include <QMenu>
 #include <QTreeView>
 
-EntryCommands::EntryCommands(frmMain &window, QMenu *editMenu, QObject *parent)
+EntryCommands::EntryCommands(ControllerHost &window, QObject *parent)
     : WindowController(parent)
     , m_window(window)
 {
     setObjectName(QStringLiteral("EntryCommands"));
-    editMenu->addSeparator();
-    m_findAll = editMenu->addAction(QStringLiteral("Find &All..."), this, &EntryCommands::findAll);
-    m_findAll->setObjectName(QStringLiteral("mnuEditFindAll"));
+    WindowMenus &menus = window.menus();
+    m_findAll = menus.addAction(MenuGroup::EditFindAll, "mnuEditFindAll", QStringLiteral("Find &All..."));
+    connect(m_findAll, &QAction::triggered, this, &EntryCommands::findAll);
     m_findAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-    m_copyAddress = editMenu->addAction(QStringLiteral("&Copy Address"), this, &EntryCommands::copyAddress);
-    m_copyAddress->setObjectName(QStringLiteral("mnuEditCopyAddress"));
+    m_copyAddress = menus.addAction(MenuGroup::EditFindAll, "mnuEditCopyAddress", QStringLiteral("&Copy Address"));
+    connect(m_copyAddress, &QAction::triggered, this, &EntryCommands::copyAddress);
     // Ctrl+C copies the address while the tree has the focus; elsewhere it copies selected text
     // (the Entry pane's host:port, the search box).
     m_copyAddress->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -48,11 +50,9 @@ EntryCommands::EntryCommands(frmMain &window, QMenu *editMenu, QObject *parent)
 
     addPanes();
 
-    // With the other commands on the open list, before Exit.
-    m_exportResults = new QAction(QStringLiteral("&Export Results..."), window.fileMenu());
-    m_exportResults->setObjectName(QStringLiteral("mnuFileExportResults"));
+    m_exportResults = menus.addAction(MenuGroup::FileExport, "mnuFileExportResults",
+                                      QStringLiteral("&Export Results..."));
     connect(m_exportResults, &QAction::triggered, this, &EntryCommands::exportResults);
-    window.fileMenu()->insertAction(window.fileMenuExitSeparator(), m_exportResults);
     const auto updateExport = [this] { m_exportResults->setEnabled(m_findResults->showsResults()); };
     connect(m_findResults, &FindResultsPane::resultsChanged, this, updateExport);
     connect(m_findResults, &GrowingPane::shownChanged, this, updateExport);
@@ -71,8 +71,8 @@ EntryCommands::EntryCommands(frmMain &window, QMenu *editMenu, QObject *parent)
     results->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(results, &QWidget::customContextMenuRequested, this, &EntryCommands::showResultsContextMenu);
 
-    connect(&window, &frmMain::detailsShown, this, &EntryCommands::showEntryDetails);
-    connect(&window, &frmMain::detailsCleared, m_entryPane, &EntryPane::clear);
+    connect(&window, &ControllerHost::detailsShown, this, &EntryCommands::showEntryDetails);
+    connect(&window, &ControllerHost::detailsCleared, m_entryPane, &EntryPane::clear);
     connect(&window.document(), &NodelistDocument::phaseChanged, this, [this](NodelistDocument::Phase phase) {
         // The results name items of the list that goes.
         if (phase == NodelistDocument::Phase::Clearing)
@@ -84,25 +84,19 @@ void EntryCommands::addPanes()
 {
     m_entryPane = new EntryPane(&m_window);
     m_findResults = new FindResultsPane(&m_window);
-    connect(m_findResults, &FindResultsPane::itemChosen, &m_window, &frmMain::showItem);
+    connect(m_findResults, &FindResultsPane::itemChosen, &m_window, &ControllerHost::showItem);
 
-    m_viewMenu = new QMenu(QStringLiteral("&View"), &m_window);
-    m_viewMenu->setObjectName(QStringLiteral("mnuView"));
-    m_window.addMenu(m_viewMenu);
-    m_entryPane->addShowItem(m_viewMenu, "mnuViewEntryDetails", QStringLiteral("&Entry Details"))
-        ->setShortcut(QKeySequence(Qt::Key_F9));
-    m_findResults->addShowItem(m_viewMenu, "mnuViewFindResults", QStringLiteral("&Find Results"));
+    WindowMenus &menus = m_window.menus();
+    QAction *showEntry = m_entryPane->makeShowItem("mnuViewEntryDetails", QStringLiteral("&Entry Details"));
+    showEntry->setShortcut(QKeySequence(Qt::Key_F9));
+    menus.addAction(MenuGroup::ViewEntry, showEntry);
+    menus.addAction(MenuGroup::ViewEntry,
+                    m_findResults->makeShowItem("mnuViewFindResults", QStringLiteral("&Find Results")));
     // The pane fills in when it is shown.
     connect(m_entryPane, &GrowingPane::shownChanged, this, [this](bool shown) {
         if (shown)
             showEntryDetails(m_window.selectedItem());
     });
-}
-
-void EntryCommands::setListItemCommand(QAction *action, std::function<void(qsizetype)> chooseItem)
-{
-    m_listItemAction = action;
-    m_chooseListItem = std::move(chooseItem);
 }
 
 void EntryCommands::setClock(std::function<LocalClock()> clock)
@@ -233,10 +227,9 @@ void EntryCommands::showContextMenu(qsizetype item, const QPoint &globalPosition
 {
     QMenu menu(&m_window);
     menu.setObjectName(menuName);
-    if (m_listItemAction && m_window.document().store().isListItem(item)) {
-        // A list's own item stands for no entry: it has its list's commands only.
-        m_chooseListItem(item);
-        menu.addAction(m_listItemAction);
+    if (m_window.document().store().isListItem(item)) {
+        // A list's own item stands for no entry: it has the commands for a list only.
+        menu.addActions(m_window.menus().actions(MenuGroup::ListItem));
     } else {
         menu.addAction(m_copyAddress);
         menu.addAction(m_copyLine);

@@ -8,12 +8,11 @@
 #include <functional>
 #include <optional>
 
+class ControllerHost;
 class EntryPane;
 class FindResultsPane;
 class QAction;
-class QMenu;
 class QPoint;
-class frmMain;
 
 // What an entry means and where the list holds more like it, beyond the window's design: the
 // Entry pane beside the tree (View > Entry Details, F9, or a double-click on an entry without
@@ -25,25 +24,17 @@ class frmMain;
 // Copy Address is one action, in the Edit menu (Ctrl+C in the tree) and in the context menus of
 // the tree and of the results; Copy Line and Copy binkp Host are shared by the context menus. A
 // command chosen in a context menu acts on the item the menu was opened on, otherwise on the item
-// selected in the tree.
+// selected in the tree. The tree's context menu on a list's own item holds the window's commands
+// for a list (the menu group ListItem) instead.
 class EntryCommands : public WindowController
 {
     Q_OBJECT
 
 public:
-    // Adds Find All and Copy Address to `editMenu`, and Export Results to the window's File menu.
-    EntryCommands(frmMain &window, QMenu *editMenu, QObject *parent);
+    EntryCommands(ControllerHost &window, QObject *parent);
 
     // The reader's clock, for the local times of the entry: the system's unless a test sets one.
     void setClock(std::function<LocalClock()> clock);
-
-    // The View menu the panes' items are in, and the pane of the results.
-    QMenu *viewMenu() const { return m_viewMenu; }
-    FindResultsPane *findResultsPane() const { return m_findResults; }
-
-    // `action` joins the context menus of the items that stand for a whole list; `chooseItem`
-    // is told the item first.
-    void setListItemCommand(QAction *action, std::function<void(qsizetype item)> chooseItem);
 
     void updateActionState(const CommandState &state) override;
     void restoreState() override;
@@ -68,10 +59,9 @@ private:
     void showResultsContextMenu(const QPoint &position);
     void showContextMenu(qsizetype item, const QPoint &globalPosition, const QString &menuName);
 
-    frmMain &m_window;
+    ControllerHost &m_window;
     std::function<LocalClock()> m_clock = &LocalClock::system;
     std::optional<qsizetype> m_menuItem;
-    QMenu *m_viewMenu = nullptr;
     EntryPane *m_entryPane = nullptr;
     FindResultsPane *m_findResults = nullptr;
     QAction *m_findAll = nullptr;
@@ -79,6 +69,4 @@ private:
     QAction *m_copyAddress = nullptr;
     QAction *m_copyLine = nullptr;
     QAction *m_copyBinkpHost = nullptr;
-    QAction *m_listItemAction = nullptr;
-    std::function<void(qsizetype)> m_chooseListItem;
 };

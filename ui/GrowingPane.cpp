@@ -3,9 +3,9 @@
 #include "ui/FormDesign.h"
 #include "ui/ScreenRoom.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMainWindow>
-#include <QMenu>
 #include <QStyle>
 
 #include <algorithm>
@@ -23,6 +23,14 @@ GrowingPane::GrowingPane(const QString &title, Qt::DockWidgetArea area, QMainWin
     hide();
     m_area->panes = {this};
     m_extent = pixelsOfTwips(keys.defaultSize);
+    // Beside the pane made last on this side, whoever made it.
+    const QList<GrowingPane *> panes = window->findChildren<GrowingPane *>(Qt::FindDirectChildrenOnly);
+    for (auto pane = panes.crbegin(); pane != panes.crend(); ++pane) {
+        if (*pane != this && window->dockWidgetArea(*pane) == area) {
+            shareAreaWith(*pane);
+            break;
+        }
+    }
 }
 
 int GrowingPane::pixelsOfTwips(int twips) const
@@ -45,9 +53,9 @@ void GrowingPane::setExtent(int pixels)
         m_window->resizeDocks({this}, {pixels}, m_orientation);
 }
 
-QAction *GrowingPane::addShowItem(QMenu *menu, const char *objectName, const QString &caption)
+QAction *GrowingPane::makeShowItem(const char *objectName, const QString &caption)
 {
-    QAction *action = menu->addAction(caption);
+    auto *action = new QAction(caption, this);
     action->setObjectName(QLatin1StringView(objectName));
     action->setCheckable(true);
     connect(action, &QAction::triggered, this, &GrowingPane::setShown);

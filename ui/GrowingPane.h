@@ -8,7 +8,6 @@
 
 class QAction;
 class QMainWindow;
-class QMenu;
 
 // A pane beside (right) or below (bottom) the main window's contents. Showing it grows the window
 // by the pane's size, as far as the screen has room (the pane takes the rest from the contents),
@@ -17,8 +16,9 @@ class QMenu;
 // cannot float or move; its close button hides it. Whether it shows and its size are kept in the
 // settings under keys of its own.
 //
-// Panes may share their place as tabs (shareAreaWith): the first of them shown grows the window, the
-// others show beside it as tabs, and the window shrinks back when the last of them hides.
+// The panes on one side of a window share their place as tabs, in the order they were made: the
+// first of them shown grows the window, the others show beside it as tabs, and the window shrinks
+// back when the last of them hides.
 class GrowingPane : public QDockWidget
 {
     Q_OBJECT
@@ -35,17 +35,13 @@ public:
     int extent() const;
     void setExtent(int pixels);
 
-    // Adds to `menu` an item named `objectName` that shows the pane while it is checked.
-    QAction *addShowItem(QMenu *menu, const char *objectName, const QString &caption);
+    // An item named `objectName` that shows the pane while it is checked, for a menu.
+    QAction *makeShowItem(const char *objectName, const QString &caption);
 
     // Takes back the size and the showing the settings keep.
     void restoreState();
     // Keeps the size and the showing in the settings.
     void saveState() const;
-
-    // Shares the place of `partner`, a pane on the same side of the same window, as a tab beside it
-    // and beside the panes that share it already.
-    void shareAreaWith(GrowingPane *partner);
 
 Q_SIGNALS:
     void shownChanged(bool shown);
@@ -61,6 +57,9 @@ private:
         int grownBy = 0;
     };
 
+    // Shares the place of `partner`, a pane on the same side of the same window, as a tab beside it
+    // and beside the panes that share it already.
+    void shareAreaWith(GrowingPane *partner);
     bool isPartnerShown() const;
     int pixelsOfTwips(int twips) const;
     void resizeWindowBy(int pixels);

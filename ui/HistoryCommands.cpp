@@ -5,15 +5,16 @@
 #include "history/HistoryStore.h"
 #include "history/StoreError.h"
 #include "nodelist/compare/ComparedLists.h"
+#include "ui/ControllerHost.h"
 #include "ui/HistoryPane.h"
+#include "ui/NodelistDocument.h"
 #include "ui/Platform.h"
-#include "ui/frmMain.h"
+#include "ui/WindowMenus.h"
 
 #include <QAction>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QThread>
@@ -109,36 +110,31 @@ ImportOutcome runImport(const QStringList &paths, const std::atomic<bool> &cance
 
 } // namespace
 
-HistoryCommands::HistoryCommands(frmMain &window, QMenu *editMenu, QMenu *viewMenu, GrowingPane *partner,
-                                 QObject *parent)
+HistoryCommands::HistoryCommands(ControllerHost &window, QObject *parent)
     : WindowController(parent)
     , m_window(window)
 {
     setObjectName(QStringLiteral("HistoryCommands"));
-    // In a group of their own before Exit: they work on the store, not on the open list.
-    QMenu *fileMenu = window.fileMenu();
-    fileMenu->insertSeparator(window.fileMenuExitSeparator())->setObjectName(QStringLiteral("mnuFileHistorySeparator"));
+    WindowMenus &menus = window.menus();
     const auto addImport = [&](const char *name, const QString &caption, bool folder) {
-        auto *action = new QAction(caption, fileMenu);
-        action->setObjectName(QLatin1StringView(name));
+        QAction *action = menus.addAction(MenuGroup::FileImport, name, caption);
         connect(action, &QAction::triggered, this, [this, folder] { importChosen(folder); });
-        fileMenu->insertAction(window.fileMenuExitSeparator(), action);
         return action;
     };
     m_importLists = addImport("mnuFileImportLists", QStringLiteral("Import &Lists..."), false);
     m_importFolder = addImport("mnuFileImportFolder", QStringLiteral("Import &Folder..."), true);
-    m_findInHistory = editMenu->addAction(QStringLiteral("Find in &History..."), this, &HistoryCommands::findInHistory);
-    m_findInHistory->setObjectName(QStringLiteral("mnuEditFindInHistory"));
+    m_findInHistory = menus.addAction(MenuGroup::EditFindInHistory, "mnuEditFindInHistory",
+                                      QStringLiteral("Find in &History..."));
+    connect(m_findInHistory, &QAction::triggered, this, &HistoryCommands::findInHistory);
 
     m_pane = new HistoryPane(&window);
-    m_pane->shareAreaWith(partner);
-    m_pane->addShowItem(viewMenu, "mnuViewHistory", QStringLiteral("&History"));
+    menus.addAction(MenuGroup::ViewHistory, m_pane->makeShowItem("mnuViewHistory", QStringLiteral("&History")));
     connect(m_pane, &GrowingPane::shownChanged, this, [this](bool shown) {
         if (shown)
             showSelectedHistory();
     });
     connect(m_pane, &HistoryPane::addressChosen, this, &HistoryCommands::showHistoryOfText);
-    connect(&window, &frmMain::detailsShown, this, &HistoryCommands::showSelectedHistory);
+    connect(&window, &ControllerHost::detailsShown, this, &HistoryCommands::showSelectedHistory);
 }
 
 HistoryCommands::~HistoryCommands()

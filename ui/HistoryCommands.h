@@ -8,12 +8,10 @@
 #include <functional>
 #include <memory>
 
-class GrowingPane;
+class ControllerHost;
 class HistoryPane;
 class HistoryStore;
 class QAction;
-class QMenu;
-class frmMain;
 
 // The lists over time, beyond the window's design: File > Import Lists... and File > Import
 // Folder... read weekly lists, archives of them and NODEDIFFs into the history store (in the
@@ -27,8 +25,7 @@ class HistoryCommands : public WindowController
     Q_OBJECT
 
 public:
-    // The pane becomes a tab beside `partner`, below the tree.
-    HistoryCommands(frmMain &window, QMenu *editMenu, QMenu *viewMenu, GrowingPane *partner, QObject *parent);
+    HistoryCommands(ControllerHost &window, QObject *parent);
     // Waits for the questions still running.
     ~HistoryCommands() override;
 
@@ -52,7 +49,7 @@ private:
     template <typename Result>
     void ask(std::function<Result(HistoryStore &)> question, std::function<void(const Result &)> answer);
 
-    frmMain &m_window;
+    ControllerHost &m_window;
     HistoryPane *m_pane = nullptr;
     QAction *m_importLists = nullptr;
     QAction *m_importFolder = nullptr;

@@ -1,9 +1,9 @@
 #include "ui/ListCommands.h"
 
-#include "settings/ListSettings.h"
-#include "settings/modVelmora.h"
+#include "ui/ControllerHost.h"
+#include "ui/NodelistDocument.h"
 #include "ui/Platform.h"
-#include "ui/frmMain.h"
+#include "ui/WindowMenus.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -11,26 +11,25 @@
 
 using namespace Qt::StringLiterals;
 
-ListCommands::ListCommands(frmMain &window, QObject *parent)
+ListCommands::ListCommands(ControllerHost &window, QObject *parent)
     : WindowController(parent)
     , m_window(window)
 {
-    QMenu *fileMenu = window.fileMenu();
-    // Beside the design's Open and Close, which it resembles.
-    m_addList = new QAction(u"Add Lis&t..."_s, fileMenu);
-    m_addList->setObjectName(u"mnuFileAddList"_s);
+    // Beside the design's Open and Close, which they resemble.
+    WindowMenus &menus = window.menus();
+    m_addList = menus.addAction(MenuGroup::FileOpen, "mnuFileAddList", u"Add Lis&t..."_s);
     connect(m_addList, &QAction::triggered, this, &ListCommands::addList);
-    fileMenu->insertAction(window.fileMenuCloseItem(), m_addList);
 
+    QMenu *fileMenu = menus.menu(MenuGroup::FileClose);
     m_lists = new QMenu(u"Li&sts"_s, fileMenu);
     m_lists->setObjectName(u"mnuFileLists"_s);
-    const QList<QAction *> fileItems = fileMenu->actions();
-    fileMenu->insertMenu(fileItems.value(fileItems.indexOf(window.fileMenuCloseItem()) + 1), m_lists);
+    menus.addMenu(MenuGroup::FileClose, m_lists);
     connect(fileMenu, &QMenu::aboutToShow, this, &ListCommands::fillListsMenu);
 
     m_closeList = new QAction(u"Close &List"_s, this);
     m_closeList->setObjectName(u"mnuCloseList"_s);
-    connect(m_closeList, &QAction::triggered, this, &ListCommands::closeMenuItemList);
+    connect(m_closeList, &QAction::triggered, this, &ListCommands::closeSelectedList);
+    menus.addAction(MenuGroup::ListItem, m_closeList);
 
     connect(&window.document(), &NodelistDocument::phaseChanged, this, &ListCommands::fillListsMenu);
 }
@@ -41,22 +40,6 @@ void ListCommands::updateActionState(const CommandState &state)
     m_addList->setEnabled(state.fileCommands && state.listRead);
     m_closeList->setEnabled(state.fileCommands);
     fillListsMenu();
-}
-
-void ListCommands::restoreState()
-{
-    m_window.document().setDefaultZone(ListSettings::defaultZone());
-}
-
-void ListCommands::saveState() const
-{
-    const NodelistDocument &lists = m_window.document();
-    ListSettings::saveOpenLists(lists.hasList() && lists.isPathKept() ? lists.addedPaths() : QStringList());
-}
-
-QStringList ListCommands::keptLists()
-{
-    return ListSettings::openLists();
 }
 
 void ListCommands::addList()
@@ -91,9 +74,10 @@ void ListCommands::fillListsMenu()
     m_lists->menuAction()->setEnabled(m_fileCommands && shown > 0);
 }
 
-void ListCommands::closeMenuItemList()
+void ListCommands::closeSelectedList()
 {
     NodelistDocument &lists = m_window.document();
-    if (m_menuItem >= 0 && m_menuItem < lists.store().count())
-        lists.closeList(lists.store().listOf(m_menuItem));
+    const qsizetype item = m_window.selectedItem();
+    if (item >= 0 && item < lists.store().count())
+        lists.closeList(lists.store().listOf(item));
 }

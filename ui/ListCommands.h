@@ -2,48 +2,35 @@
 
 #include "ui/WindowController.h"
 
-#include <QStringList>
-
 #include <vector>
 
+class ControllerHost;
 class QAction;
 class QMenu;
-class frmMain;
 
 // Several lists open at once: File > Add List... opens lists beside those open, File > Lists
-// closes one of them, and so does Close List on a list's own item in the tree. The lists beside
-// the first are kept for the next start (OpenLists), as LastPath keeps the first, and so is the
-// default zone of pointlists whose bosses lack one.
+// closes one of them, and so does Close List on a list's own item in the tree (in its context
+// menu, which selects the item first).
 class ListCommands : public WindowController
 {
     Q_OBJECT
 
 public:
-    ListCommands(frmMain &window, QObject *parent);
+    ListCommands(ControllerHost &window, QObject *parent);
 
     void updateActionState(const CommandState &state) override;
-    void restoreState() override;
-    void saveState() const override;
-
-    // Close List, for the tree's context menu on a list's own item.
-    QAction *closeListAction() const { return m_closeList; }
-    // Chooses the item whose list Close List closes.
-    void setMenuItem(qsizetype item) { m_menuItem = item; }
-
-    // The lists the last run had open beside the first.
-    static QStringList keptLists();
 
 private:
     void addList();
     // Fills File > Lists with one item for each list open.
     void fillListsMenu();
-    void closeMenuItemList();
+    // Closes the list of the item selected.
+    void closeSelectedList();
 
-    frmMain &m_window;
+    ControllerHost &m_window;
     QAction *m_addList = nullptr;
     QMenu *m_lists = nullptr;
     std::vector<QAction *> m_listItems; // of File > Lists, one for each list shown so far
     QAction *m_closeList = nullptr;
-    qsizetype m_menuItem = -1;
     bool m_fileCommands = true;
 };

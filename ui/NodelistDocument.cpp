@@ -4,8 +4,7 @@
 #include "nodelist/published/Nodediff.h"
 #include "nodelist/published/OpenedList.h"
 #include "nodelist/tree/NodelistLoader.h"
-#include "settings/ListSettings.h"
-#include "settings/modVelmora.h"
+#include "settings/ListSession.h"
 #include "ui/Platform.h"
 
 #include <QCoreApplication>
@@ -18,6 +17,21 @@
 using modCommonFunctions::FileExists;
 using modCommonFunctions::trimBlanks;
 
+namespace {
+
+// What applying the NODEDIFF `diff` to `list` gives; a diff whose file could not be read whole
+// gives why.
+NodediffResult appliedTo(const LineTable &list, const FileContent &diff)
+{
+    if (diff.error() == FileContent::Error::None)
+        return applyNodediff(list, diff.bytes());
+    NodediffResult refused;
+    refused.errorMessage = FileContent::errorText(diff.error()) + u'.';
+    return refused;
+}
+
+} // namespace
+
 NodelistDocument::NodelistDocument(QWidget *dialogParent, QObject *parent)
     : QObject(parent)
     , m_dialogParent(dialogParent)
@@ -25,9 +39,40 @@ NodelistDocument::NodelistDocument(QWidget *dialogParent, QObject *parent)
     connect(&m_fileWatcher, &QFileSystemWatcher::fileChanged, this, &NodelistDocument::lookForChange);
 }
 
+QString NodelistDocument::path() const
+{
+    if (m_nextPath)
+        return *m_nextPath;
+    return m_lists.empty() ? QString() : m_lists.front().path;
+}
+
 void NodelistDocument::setPath(const QString &path)
 {
-    m_path = trimBlanks(path);
+    m_nextPath = trimBlanks(path);
+}
+
+QStringList NodelistDocument::paths() const
+{
+    QStringList paths;
+    for (const OpenList &list : m_lists)
+        paths.append(list.path);
+    return paths;
+}
+
+QString NodelistDocument::displayName() const
+{
+    return m_lists.empty() ? ListOrigin().displayName(path()) : m_lists.front().displayName();
+}
+
+QString NodelistDocument::displayName(qsizetype list) const
+{
+    return list >= 0 && list < qsizetype(m_lists.size()) ? m_lists[size_t(list)].displayName() : QString();
+}
+
+const ListOrigin &NodelistDocument::origin() const
+{
+    static const ListOrigin none;
+    return m_lists.empty() ? none : m_lists.front().origin;
 }
 
 void NodelistDocument::setBusy(bool busy)
@@ -50,23 +95,41 @@ void NodelistDocument::setPhase(Phase phase)
 
 void NodelistDocument::load()
 {
+    openChosen({});
+}
+
+void NodelistDocument::loadWithLists(const QStringList &paths)
+{
+    openChosen(paths);
+}
+
+void NodelistDocument::openChosen(const QStringList &pathsBeside)
+{
     // A list chosen (File > Open..., a recent file, a drop) replaces every list open, even when it
-    // is the first of them; a reload reads them all again.
-    const bool keepAdded = std::exchange(m_keepAddedOnce, false) || m_origin.isReloadNext();
+    // is the first of them, and is read afresh.
+    const QString chosen = path();
+    m_nextPath.reset();
     // Looked for before the design's load empties the tree: the list shown is the one a NODEDIFF
     // may be applied to.
-    if (handOnNodediff())
+    if (handOnNodediff(chosen))
         return;
-    if (!keepAdded)
-        m_added.clear();
+    m_lists.clear();
+    m_lists.push_back({chosen, ListOrigin()});
+    addExistingLists(pathsBeside);
+    readLists();
+}
+
+void NodelistDocument::readLists()
+{
     setLoading(true);
     clear();
+    const QString firstPath = m_lists.front().path;
     // Recorded before the file is looked for: a path that names no file is the last list too.
     if (isPathKept())
-        modVelmora::SaveLastPath(m_path);
-    Q_EMIT pathTaken(m_path);
-    if (!FileExists(m_path)) {
-        endLoadWithoutList(false);
+        ListSession::keepLastPath(firstPath);
+    Q_EMIT pathTaken(firstPath);
+    if (!FileExists(firstPath)) {
+        endLoadWithoutList(EndLoad::KeepLists);
         return;
     }
 
@@ -75,29 +138,30 @@ void NodelistDocument::load()
     QCoreApplication::processEvents();
 
     // A file may be an archive: what it holds is read as the plain list would be.
-    std::optional<FileContent> content = m_origin.open(m_dialogParent, m_path);
+    std::optional<FileContent> content = m_lists.front().origin.open(m_dialogParent, firstPath);
     if (!content) {
-        endLoadWithoutList(true);
+        endLoadWithoutList(EndLoad::ForgetLists);
         return;
     }
     if (isNodediff(content->bytes())) {
-        const QString diffPath = m_path;
         const QByteArrayView diff = content->bytes();
-        endLoadWithoutList(true);
-        Q_EMIT nodediffChosen(diffPath, diff.toByteArray());
+        endLoadWithoutList(EndLoad::ForgetLists);
+        Q_EMIT nodediffChosen(firstPath, diff.toByteArray());
         return;
     }
+    // Every later load reads the same list: the same member, the same encoding.
+    m_lists.front().origin.reloadNextOpen();
     // The name of a list made in memory is known once the list is.
     Q_EMIT phaseChanged(m_phase);
     QCoreApplication::processEvents();
 
     setPhase(Phase::Building);
-    std::optional<NodeStore> tree = loadWithAddedLists(std::move(*content));
+    std::optional<NodeStore> tree = buildTree(std::move(*content));
     if (!tree && !isLoading())
-        return; // ended by loadWithAddedLists
+        return; // ended by buildTree
     m_search.restart();
     if (!tree) {
-        // Memory ran out: nothing of the list stays, and the window goes on without it.
+        // Memory ran out: nothing of the lists stays, and the window goes on without them.
         setBusy(false);
         setLoading(false);
         setPhase(Phase::Failed);
@@ -112,67 +176,66 @@ void NodelistDocument::load()
     watchFile();
 }
 
-std::vector<ListToLoad> NodelistDocument::openAddedLists()
+std::optional<FileContent> NodelistDocument::openBeside(OpenList &list)
 {
-    std::vector<ListToLoad> lists;
-    for (auto added = m_added.begin(); added != m_added.end();) {
-        std::optional<FileContent> content;
-        if (FileExists(added->path))
-            content = added->origin.open(m_dialogParent, added->path);
-        if (content && isNodediff(content->bytes())) {
-            Platform::showMessageBox(m_dialogParent,
-                                     {QStringLiteral("nodediffAddedBox"), QStringLiteral("Add List"),
-                                      added->origin.displayName(added->path)
-                                          + QStringLiteral("\n\nThis is a NODEDIFF, not a list: it "
-                                                           "is not added beside the list open."),
-                                      QMessageBox::Warning});
-            content.reset();
-        }
-        if (!content) {
-            added = m_added.erase(added);
-            continue;
-        }
-        // Every later load reads the same list: the same member, the same encoding.
-        added->origin.reloadNextOpen();
-        lists.push_back(
-            {std::move(*content), added->origin.encoding(), added->origin.displayName(added->path), m_defaultZone});
-        ++added;
+    if (!FileExists(list.path))
+        return std::nullopt;
+    std::optional<FileContent> content = list.origin.open(m_dialogParent, list.path);
+    if (content && isNodediff(content->bytes())) {
+        Platform::showMessageBox(m_dialogParent,
+                                 {QStringLiteral("nodediffAddedBox"), QStringLiteral("Add List"),
+                                  list.displayName()
+                                      + QStringLiteral("\n\nThis is a NODEDIFF, not a list: it "
+                                                       "is not added beside the list open."),
+                                  QMessageBox::Warning});
+        return std::nullopt;
     }
-    return lists;
+    if (content)
+        list.origin.reloadNextOpen();
+    return content;
 }
 
-std::optional<NodeStore> NodelistDocument::loadWithAddedLists(FileContent content)
+std::optional<NodeStore> NodelistDocument::buildTree(FileContent first)
 {
+    const auto toLoad = [this](const OpenList &list, FileContent content) {
+        return ListToLoad{std::move(content), list.origin.encoding(), list.displayName(), m_defaultZone};
+    };
     std::vector<ListToLoad> lists;
-    lists.push_back({std::move(content), m_origin.encoding(), displayName(), m_defaultZone});
-    for (ListToLoad &added : openAddedLists())
-        lists.push_back(std::move(added));
+    lists.push_back(toLoad(m_lists.front(), std::move(first)));
+    for (auto list = std::next(m_lists.begin()); list != m_lists.end();) {
+        std::optional<FileContent> content = openBeside(*list);
+        if (!content) {
+            list = m_lists.erase(list);
+            continue;
+        }
+        lists.push_back(toLoad(*list, std::move(*content)));
+        ++list;
+    }
     LoadedTree loaded = loadLists(std::move(lists), m_stationOptions);
     if (loaded.tree || loaded.error.isEmpty())
         return std::move(loaded.tree);
 
-    const qsizetype failed = loaded.failedList;
-    const QString name = failed == 0 ? displayName()
-                                     : m_added[size_t(failed - 1)].origin.displayName(m_added[size_t(failed - 1)].path);
+    const auto failed = m_lists.begin() + loaded.failedList;
+    const QString why = failed->displayName() + QStringLiteral("\n\n") + loaded.error;
     // A pointlist whose bosses lack a zone that only the user can give: a refused one has none.
     std::optional<qint32> zone;
     if (loaded.kind != PointlistKind::Nodelist)
-        zone = askDefaultZone(name + QStringLiteral("\n\n") + loaded.error);
+        zone = askDefaultZone(why);
     else
         Platform::showMessageBox(m_dialogParent,
-                                 {QStringLiteral("listRefusedBox"), QStringLiteral("Open Nodelist"),
-                                  name + QStringLiteral("\n\n") + loaded.error, QMessageBox::Warning});
+                                 {QStringLiteral("listRefusedBox"), QStringLiteral("Open Nodelist"), why,
+                                  QMessageBox::Warning});
     if (zone) {
         m_defaultZone = zone;
-        ListSettings::saveDefaultZone(*zone);
-    } else if (failed > 0) {
-        m_added.erase(m_added.begin() + failed - 1);
+        ListSession::keepDefaultZone(*zone);
+    } else if (failed != m_lists.begin()) {
+        m_lists.erase(failed);
     } else {
-        endLoadWithoutList(true);
+        endLoadWithoutList(EndLoad::ForgetLists);
         return std::nullopt;
     }
     // The lists that are left, or all of them with the zone now known, read again as they were.
-    endLoadWithoutList(false);
+    endLoadWithoutList(EndLoad::KeepLists);
     reload();
     return std::nullopt;
 }
@@ -197,57 +260,48 @@ bool NodelistDocument::addLists(const QStringList &paths)
 {
     if (m_busy || m_loading || !hasList())
         return false;
-    const size_t before = m_added.size();
+    const size_t before = m_lists.size();
     addExistingLists(paths);
-    if (m_added.size() == before)
+    if (m_lists.size() == before)
         return false;
-    const size_t count = m_added.size();
+    const size_t count = m_lists.size();
     reload();
-    return m_added.size() == count;
-}
-
-void NodelistDocument::loadWithLists(const QStringList &paths)
-{
-    m_added.clear();
-    addExistingLists(paths);
-    m_keepAddedOnce = true;
-    load();
+    return m_lists.size() == count;
 }
 
 void NodelistDocument::addExistingLists(const QStringList &paths)
 {
     for (const QString &path : paths) {
         if (FileExists(trimBlanks(path)))
-            m_added.push_back({trimBlanks(path), ListOrigin()});
+            m_lists.push_back({trimBlanks(path), ListOrigin()});
     }
-}
-
-QStringList NodelistDocument::addedPaths() const
-{
-    QStringList paths;
-    for (const AddedList &added : m_added)
-        paths.append(added.path);
-    return paths;
 }
 
 void NodelistDocument::closeList(qsizetype list)
 {
-    if (m_busy || m_loading || list < 0 || list > qsizetype(m_added.size()))
+    if (m_busy || m_loading || list < 0 || list >= qsizetype(m_lists.size()))
         return;
-    if (m_added.empty()) {
+    if (m_lists.size() == 1) {
         close();
         return;
     }
-    if (list == 0) {
-        // The next list takes the first's place, read as it was.
-        AddedList next = std::move(m_added.front());
-        m_added.erase(m_added.begin());
-        m_path = next.path;
-        m_origin = std::move(next.origin);
-    } else {
-        m_added.erase(m_added.begin() + list - 1);
-    }
+    m_lists.erase(m_lists.begin() + list);
     reload();
+}
+
+void NodelistDocument::openAtStart(const ListSession::Lists &given, bool loadLastOnStartup)
+{
+    m_defaultZone = ListSession::defaultZone();
+    if (const std::optional<ListSession::Lists> lists = ListSession::atStart(given, loadLastOnStartup)) {
+        setPath(lists->first);
+        loadWithLists(lists->beside);
+    }
+}
+
+void NodelistDocument::keepForNextStart() const
+{
+    const bool kept = hasList() && isPathKept();
+    ListSession::keepListsBeside(kept ? paths().sliced(1) : QStringList());
 }
 
 void NodelistDocument::watchFile()
@@ -266,13 +320,12 @@ void NodelistDocument::lookForChange()
     Q_EMIT fileChanged();
 }
 
-void NodelistDocument::endLoadWithoutList(bool forgetPath)
+void NodelistDocument::endLoadWithoutList(EndLoad end)
 {
-    if (forgetPath) {
+    if (end == EndLoad::ForgetLists) {
         // Refused, or no member chosen: the window is as it is without a file.
-        m_path.clear();
-        m_added.clear();
-        Q_EMIT pathTaken(m_path);
+        m_lists.clear();
+        Q_EMIT pathTaken(QString());
         m_search.restart();
     }
     m_searchable = false;
@@ -281,17 +334,16 @@ void NodelistDocument::endLoadWithoutList(bool forgetPath)
     setPhase(Phase::Empty);
 }
 
-bool NodelistDocument::handOnNodediff()
+bool NodelistDocument::handOnNodediff(const QString &chosen)
 {
     // Loading the list shown again (new station options, a list made in memory) is no choice of
     // a file.
-    if (m_store.lines().upperBound() == 0 || m_path == m_origin.path() || !FileExists(m_path))
+    if (m_store.lines().upperBound() == 0 || m_lists.empty() || chosen == m_lists.front().path || !FileExists(chosen))
         return false;
-    const OpenedList opened = OpenedList::open(m_path);
+    const OpenedList opened = OpenedList::open(chosen);
     if (opened.status != OpenedList::Status::Ok || !isNodediff(opened.content.bytes()))
         return false;
-    const QString diffPath = std::exchange(m_path, m_origin.path());
-    Q_EMIT nodediffChosen(diffPath, opened.content.bytes().toByteArray());
+    Q_EMIT nodediffChosen(chosen, opened.content.bytes().toByteArray());
     return true;
 }
 
@@ -307,31 +359,58 @@ bool NodelistDocument::open(const QString &path)
 
 void NodelistDocument::reload()
 {
-    m_origin.reloadNextOpen();
-    load();
+    m_nextPath.reset();
+    if (m_lists.empty()) {
+        load();
+        return;
+    }
+    readLists();
 }
 
 void NodelistDocument::reopen(TextCodec::Choice encoding)
 {
-    m_origin.reopenWith(encoding);
-    load();
+    if (m_lists.empty())
+        return;
+    m_lists.front().origin.reopenWith(encoding);
+    reload();
 }
 
 void NodelistDocument::showListInMemory(const QByteArray &bytes, const QString &name)
 {
-    m_origin.setListInMemory(m_path, bytes, name);
-    load();
+    if (m_lists.empty())
+        return;
+    OpenList &first = m_lists.front();
+    first.origin.setListInMemory(first.path, bytes, name);
+    reload();
+}
+
+void NodelistDocument::applyNodediff(const FileContent &diff)
+{
+    if (!hasList())
+        return;
+    const NodediffResult result = appliedTo(m_store.lines(), diff);
+    if (!result.ok) {
+        Platform::showMessageBox(m_dialogParent,
+                                 {QStringLiteral("nodediffRefusedBox"), QStringLiteral("Apply Nodediff"),
+                                  result.errorMessage + QStringLiteral("\n\nThe open list stays as it was."),
+                                  QMessageBox::Warning, QMessageBox::Ok});
+        return;
+    }
+    const ComparedList before{m_store.sharedLines(), displayName()};
+    showListInMemory(result.bytes, result.fileName);
+    if (m_phase == Phase::Loaded)
+        Q_EMIT nodediffApplied(before);
 }
 
 void NodelistDocument::close()
 {
-    m_added.clear();
+    m_lists.clear();
+    m_nextPath.reset();
     clear();
-    m_path.clear();
-    modVelmora::SaveLastPath(QString());
+    ListSession::keepLastPath(QString());
     m_searchable = false;
     Q_EMIT stateChanged();
-    Q_EMIT pathTaken(m_path);
+    Q_EMIT pathTaken(QString());
 }
 
 void NodelistDocument::clear()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/FileNameBytes.h"
+#include "nodelist/compare/ComparedLists.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/search/SearchSession.h"
 #include "nodelist/tree/NodeStore.h"
 #include "nodelist/tree/NodelistLoader.h"
+#include "settings/ListSession.h"
 #include "ui/ListOrigin.h"
 
 #include <QFileSystemWatcher>
@@ -17,16 +19,19 @@
 
 class QWidget;
 
-// The lists open in the main window, and everything that belongs to them: the path of the first
-// list to load or on display (the design's CurrentPath), where its bytes come from (a file, a
-// member of an archive, a list a NODEDIFF made in memory), the lists added beside it, the tree and
-// line tables of all of them, the Busy flag, the search session with its ContinueSearch, and a
-// count of the lists shown and cleared.
+// The lists open in the main window, and everything that belongs to them: the lists in tree order,
+// each with its path and where its bytes come from (a file, a member of an archive, a list a
+// NODEDIFF made in memory), the path chosen for the next load (the design's CurrentPath), the tree
+// and line tables of all of them, the Busy flag, the search session with its ContinueSearch, and
+// a count of the lists shown and cleared. What the next start finds of them is kept through the
+// settings' ListSession, here alone.
 //
-// One list shows as the design has it. The lists added beside the first (File > Add List...) are
-// loaded with it into one tree (loadLists): each list's item at the top, the points of a pointlist
-// under their bosses. Every load reads them all again, each from the same member and in the same
-// encoding, so that the tree, the search and every pane see one store.
+// One list shows as the design has it. Lists added beside it (File > Add List...) are loaded with
+// it into one tree (loadLists): each list's item at the top, the points of a pointlist under their
+// bosses. Every load reads them all again, each from the same member and in the same encoding, so
+// that the tree, the search and every pane see one store. The first list is the one the window's
+// title names, the one a NODEDIFF applies to, and the one without which nothing shows: a load that
+// cannot read it shows no list, while a list beside it that cannot be read is left out.
 //
 // Open, reload and close are one path each. Each sets the state and says what changed: the phase
 // of the list (what the window's captions, tree and pointer show), the state the commands derive
@@ -53,17 +58,23 @@ public:
     // boxes of a refused file.
     explicit NodelistDocument(QWidget *dialogParent, QObject *parent = nullptr);
 
-    // The path of the list to load or on display, without blanks at either end.
-    QString path() const { return m_path; }
-    // Sets the path the next load() reads; its blanks at either end are dropped.
+    // The path of the first list open, or of the list the next load() opens; without blanks at
+    // either end.
+    QString path() const;
+    // Chooses the list the next load() opens, alone in place of the lists open; its blanks at
+    // either end are dropped.
     void setPath(const QString &path);
     // Whether path() may be kept and watched. A name that is no UTF-8 (see FileNameBytes) opens,
     // but is kept nowhere, neither as the last list nor among the recent files, and not watched.
-    bool isPathKept() const { return !FileNameBytes::holdsRawBytes(m_path); }
+    bool isPathKept() const { return !FileNameBytes::holdsRawBytes(path()); }
+    // The paths of the lists open, in tree order.
+    QStringList paths() const;
 
-    // The name the window shows for the list: its file's name, or the name of a list made in
-    // memory.
-    QString displayName() const { return m_origin.displayName(m_path); }
+    // The name the window shows for the first list: its file's name, or the name of a list made
+    // in memory.
+    QString displayName() const;
+    // The same for the list `list` of those open (0 the first); empty for no such list.
+    QString displayName(qsizetype list) const;
 
     Phase phase() const { return m_phase; }
     // Busy: a start or a load is running. The window refuses to close meanwhile.
@@ -85,7 +96,8 @@ public:
     const NodeStore &store() const { return m_store; }
     SearchSession &search() { return m_search; }
     const SearchSession &search() const { return m_search; }
-    const ListOrigin &origin() const { return m_origin; }
+    // Where the first list's bytes come from.
+    const ListOrigin &origin() const;
 
     // Whether the file of the list on display (the archive of a member) is no longer as it was when
     // the load opened it: its size or modification time differ, or it is gone. Never for a list
@@ -95,10 +107,10 @@ public:
     // The station names the next load shows in the tree.
     void setStationOptions(const StationOptions &options) { m_stationOptions = options; }
 
-    // Loads the file named by path() into the line table and the tree (the design's LoadNodelist).
-    // A NODEDIFF is no list: chosen while a list is shown, it is handed on with nodediffChosen()
-    // and the list stays, its path the document's again; chosen with no list, the load ends
-    // without one and hands it on too.
+    // Opens the list named by path() alone, in place of the lists open, into the line table and
+    // the tree (the design's LoadNodelist). A NODEDIFF is no list: chosen while a list is shown, it
+    // is handed on with nodediffChosen() and the lists stay, path() theirs again; chosen with no
+    // list, the load ends without one and hands it on too.
     void load();
     // Opens the file at `path` as File > Open does with a chosen file: nothing while a load runs,
     // or when the path names no file. Answers whether it was loaded.
@@ -108,28 +120,35 @@ public:
     // names no file is passed over, and a list that cannot be loaded is left out again (with a
     // message, unless the user cancelled). Answers whether every list added stayed.
     bool addLists(const QStringList &paths);
-    // Loads the file named by path() with the lists at `paths` beside it, in one load: the lists
-    // given with it on the command line, or open at the last exit. A path that names no file is
-    // passed over.
+    // Opens the list named by path() as load() does, with the lists at `paths` beside it, in one
+    // load. A path that names no file is passed over.
     void loadWithLists(const QStringList &paths);
-    // The paths of the lists added beside the first, in order.
-    QStringList addedPaths() const;
-    // Closes the list `list` of those open (0 the first), and loads the others; the first list left
-    // takes the first's place. Closing the only list is close().
+    // Closes the list `list` of those open (0 the first), and loads the others; the first list
+    // left is the first then. Closing the only list is close().
     void closeList(qsizetype list);
-    // The default zone of bosses written without one: asked for once when a pointlist needs it,
-    // then kept (the settings' DefaultZone).
-    void setDefaultZone(std::optional<qint32> zone) { m_defaultZone = zone; }
+
+    // The start: takes back the default zone the settings keep, and opens the lists a start opens
+    // (ListSession::atStart): those `given` on the command line, else, when `loadLastOnStartup`
+    // asks for them, the lists open at the last exit.
+    void openAtStart(const ListSession::Lists &given, bool loadLastOnStartup);
+    // The window closes: keeps the lists open beside the first for the next start (none when no
+    // list is read or its path cannot be kept).
+    void keepForNextStart() const;
 
     // Loads the list on display again, as it was read: the same member of an archive, the same
     // list made in memory, the same encoding; the lists beside it too.
     void reload();
     // The same, reading the list as `encoding` chooses (File > Reopen with Encoding).
     void reopen(TextCodec::Choice encoding);
-    // Shows `bytes`, a list a NODEDIFF made from the list on display, under the name `name`.
+    // Shows `bytes`, a list a NODEDIFF made from the first list, in its place under the name
+    // `name`.
     void showListInMemory(const QByteArray &bytes, const QString &name);
-    // Empties the tree, forgets the path and the lists beside it and records that no list is open
-    // (File > Close).
+    // Applies the NODEDIFF `diff` to the first list, and shows the list it makes in its place (in
+    // memory, under its standard name) when the diff fits and the new list's CRC is verified; says
+    // nodediffApplied() then. Otherwise, and when the diff's file could not be read whole, a
+    // message box says why and the lists stay as they were. Nothing without a list.
+    void applyNodediff(const FileContent &diff);
+    // Empties the tree, forgets the lists and records that no list is open (File > Close).
     void close();
     // Empties the line table and the tree (the design's ClearNodelistTree). The path, Busy, the
     // search and the commands' state stay as they are.
@@ -146,47 +165,55 @@ Q_SIGNALS:
     // The file at `path`, opened as a list, is a NODEDIFF whose bytes are `diff`; the list shown,
     // if any, is the one it may be applied to.
     void nodediffChosen(const QString &path, const QByteArray &diff);
+    // A NODEDIFF made the first list of `before`, the first list until then.
+    void nodediffApplied(const ComparedList &before);
     // The file of the list on display changed after the load opened it (isFileChanged), as the
     // end of the load or the watch on the file found: what is shown of it may be wrong. Said once
     // for each load.
     void fileChanged();
 
 private:
+    // A list open: its path and where its bytes come from.
+    struct OpenList
+    {
+        QString path;
+        ListOrigin origin;
+
+        QString displayName() const { return origin.displayName(path); }
+    };
+
     void setPhase(Phase phase);
     void setLoading(bool loading);
-    // Ends a load that shows no list.
-    void endLoadWithoutList(bool forgetPath);
-    // When path() names a NODEDIFF while another list is shown, hands it on and takes the shown
-    // list's path back; true then. Only a file whose member need not be chosen is looked into.
-    bool handOnNodediff();
+    // Opens the list named by path() alone, with the lists at `pathsBeside` beside it.
+    void openChosen(const QStringList &pathsBeside);
+    // Reads every list open into the tree, each as its origin says.
+    void readLists();
+    // Ends a load that shows no list; with ForgetLists the lists are closed too.
+    enum class EndLoad { KeepLists, ForgetLists };
+    void endLoadWithoutList(EndLoad end);
+    // When `chosen` names a NODEDIFF while another list is shown, hands it on; true then. Only a
+    // file whose member need not be chosen is looked into.
+    bool handOnNodediff(const QString &chosen);
     // Watches the file of the list loaded, and says fileChanged() when it changed already.
     void watchFile();
     // Says fileChanged() when the file changed and it has not been said for this load.
     void lookForChange();
-    // Adds the lists at `paths` that name a file to those beside the first, to be read anew.
+    // Adds the lists at `paths` that name a file after those open, to be read anew.
     void addExistingLists(const QStringList &paths);
-    // The content of the lists beside the first, each as it was read before; a list that cannot be
-    // opened any more is left out.
-    std::vector<ListToLoad> openAddedLists();
-    // Loads the first list's `content` with the lists beside it. On a pointlist that needs a default
-    // zone, asks for it once and loads again; a list refused is left out with a message (the first
-    // ends the load without a list). Nothing when the load ends another way.
-    std::optional<NodeStore> loadWithAddedLists(FileContent content);
+    // Opens the list `list`, beside the first; nothing, with a message for a NODEDIFF, when it
+    // cannot be a list any more.
+    std::optional<FileContent> openBeside(OpenList &list);
+    // Builds the tree of the lists open, the first's content given, the others opened here (and
+    // left out when they cannot be). On a pointlist that needs a default zone, asks for it once
+    // and loads again; a list refused is left out with a message (the first ends the load
+    // without a list). Nothing when the load ends another way.
+    std::optional<NodeStore> buildTree(FileContent first);
     // Asks for the default zone, after `why`; nothing when the user declines.
     std::optional<qint32> askDefaultZone(const QString &why);
 
-    // A list added beside the first: its path and where its bytes come from.
-    struct AddedList
-    {
-        QString path;
-        ListOrigin origin;
-    };
-
     QWidget *m_dialogParent;
-    QString m_path;
-    ListOrigin m_origin;
-    std::vector<AddedList> m_added;
-    bool m_keepAddedOnce = false; // the next load is one with the lists beside it
+    std::vector<OpenList> m_lists;     // in tree order
+    std::optional<QString> m_nextPath; // chosen with setPath() for the next load
     std::optional<qint32> m_defaultZone;
     NodeStore m_store;
     SearchSession m_search;

@@ -3,17 +3,17 @@
 #include "common/FileNameBytes.h"
 #include "common/modCommonFunctions.h"
 #include "nodelist/lines/NodelistHeader.h"
-#include "nodelist/published/Nodediff.h"
 #include "nodelist/published/NodelistInfo.h"
+#include "ui/ControllerHost.h"
 #include "ui/ListInformationDialog.h"
+#include "ui/NodelistDocument.h"
 #include "ui/Platform.h"
 #include "ui/SaveAs.h"
 #include "ui/StandardKeys.h"
-#include "ui/frmMain.h"
+#include "ui/WindowMenus.h"
 
 #include <QAction>
 #include <QFileInfo>
-#include <QMenu>
 #include <QTimer>
 
 using modCommonFunctions::FileNameOf;
@@ -22,26 +22,6 @@ namespace {
 
 const QString ApplyTitle = QStringLiteral("Apply Nodediff");
 const QString OpenTitle = QStringLiteral("Open Nodelist");
-
-void refuseNodediff(QWidget *owner, const QString &message)
-{
-    Platform::showMessageBox(owner,
-                             {QStringLiteral("nodediffRefusedBox"), ApplyTitle,
-                              message + QStringLiteral("\n\nThe open list stays as it was."), QMessageBox::Warning,
-                              QMessageBox::Ok});
-}
-
-// Applies the NODEDIFF `diff` to `list`. Answers the new list when the diff fits and the new list's
-// CRC is verified; otherwise a message box says why, and nothing comes back.
-std::optional<NodediffResult> applyOrRefuse(QWidget *owner, const LineTable &list, QByteArrayView diff)
-{
-    NodediffResult result = ::applyNodediff(list, diff);
-    if (!result.ok) {
-        refuseNodediff(owner, result.errorMessage);
-        return std::nullopt;
-    }
-    return result;
-}
 
 // The name a list is saved under by default: the standard name of its day ("NODELIST.365") when
 // its header gives a day, else `fallbackName`.
@@ -54,26 +34,23 @@ QString defaultSaveName(const LineTable &list, const QString &fallbackName)
 
 } // namespace
 
-PublishedListCommands::PublishedListCommands(frmMain &window, QObject *parent)
+PublishedListCommands::PublishedListCommands(ControllerHost &window, QObject *parent)
     : WindowController(parent)
     , m_window(window)
 {
-    // After the design's items and Recent Files, in a group of their own before Exit.
-    QMenu *fileMenu = window.fileMenu();
-    QAction *exitSeparator = window.fileMenuExitSeparator();
-    fileMenu->insertSeparator(exitSeparator)->setObjectName(QStringLiteral("mnuFilePublishedSeparator"));
-    auto addItem = [&](const char *name, const QString &caption, void (PublishedListCommands::*handler)()) {
-        auto *action = new QAction(caption, fileMenu);
-        action->setObjectName(QLatin1StringView(name));
+    auto addItem = [&](MenuGroup group, const char *name, const QString &caption,
+                       void (PublishedListCommands::*handler)()) {
+        QAction *action = window.menus().addAction(group, name, caption);
         connect(action, &QAction::triggered, this, handler);
-        fileMenu->insertAction(exitSeparator, action);
         return action;
     };
-    m_saveAs = addItem("mnuFileSaveAs", QStringLiteral("Save &As..."), &PublishedListCommands::saveListAs);
+    m_saveAs = addItem(MenuGroup::FilePublished, "mnuFileSaveAs", QStringLiteral("Save &As..."),
+                       &PublishedListCommands::saveListAs);
     m_saveAs->setShortcuts(StandardKeys::withKey(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
-    m_applyNodediff = addItem("mnuFileApplyNodediff", QStringLiteral("Apply Node&diff..."),
+    m_applyNodediff = addItem(MenuGroup::FilePublished, "mnuFileApplyNodediff", QStringLiteral("Apply Node&diff..."),
                               &PublishedListCommands::applyNodediff);
-    m_listInformationAction = addItem("mnuFileListInformation", QStringLiteral("List &Information..."),
+    m_listInformationAction = addItem(MenuGroup::FileInformation, "mnuFileListInformation",
+                                      QStringLiteral("List &Information..."),
                                       &PublishedListCommands::showListInformation);
     m_listInformationAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
 
@@ -131,31 +108,13 @@ void PublishedListCommands::applyNodediff()
     const QString diffPath = Platform::getOpenFileName(&m_window, {QStringLiteral("Select Nodediff"), list.path()});
     if (diffPath.isEmpty())
         return;
-    const std::optional<OpenedList> diff = ListOrigin::openFile(&m_window, diffPath, {}, ApplyTitle);
-    if (!diff)
-        return;
-    if (diff->content.error() != FileContent::Error::None) {
-        refuseNodediff(&m_window, FileContent::errorText(diff->content.error()) + u'.');
-        return;
-    }
-    showAppliedList(diff->content.bytes());
-}
-
-void PublishedListCommands::showAppliedList(QByteArrayView diff)
-{
-    NodelistDocument &list = m_window.document();
-    const std::optional<NodediffResult> result = applyOrRefuse(&m_window, list.store().lines(), diff);
-    if (!result)
-        return;
-    const ComparedList before{list.store().sharedLines(), list.displayName()};
-    list.showListInMemory(result->bytes, result->fileName);
-    if (list.phase() == NodelistDocument::Phase::Loaded)
-        Q_EMIT nodediffApplied(before);
+    if (const std::optional<OpenedList> diff = ListOrigin::openFile(&m_window, diffPath, {}, ApplyTitle))
+        list.applyNodediff(diff->content);
 }
 
 void PublishedListCommands::offerNodediff(const QString &path, const QByteArray &diff)
 {
-    const NodelistDocument &list = m_window.document();
+    NodelistDocument &list = m_window.document();
     const QString name = FileNameOf(path);
     if (list.store().lines().upperBound() == 0) {
         Platform::showMessageBox(&m_window,
@@ -175,7 +134,7 @@ void PublishedListCommands::offerNodediff(const QString &path, const QByteArray 
                                         .arg(name, list.displayName()),
                                     QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes});
     if (answer == QMessageBox::Yes)
-        showAppliedList(diff);
+        list.applyNodediff(FileContent::fromBytes(diff));
 }
 
 void PublishedListCommands::saveListAs()

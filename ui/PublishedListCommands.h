@@ -1,36 +1,27 @@
 #pragma once
 
-#include "nodelist/compare/ComparedLists.h"
 #include "ui/WindowController.h"
 
 #include <QPointer>
 
+class ControllerHost;
 class ListInformationDialog;
 class QAction;
-class frmMain;
 
 // Lists as they are published, beyond the window's design: File > Save As writes the open list as
 // a plain file, File > Apply Nodediff brings it up to date with a NODEDIFF in memory, File > List
 // Information shows what the list says about itself, and the frame caption says so when the CRC
 // its header states does not match; a NODEDIFF opened as if it were a list is offered to the open
 // list. (That archives open as the lists they hold is the document's work, through its
-// ListOrigin.)
+// ListOrigin, and so is applying a NODEDIFF to the first list.)
 class PublishedListCommands : public WindowController
 {
     Q_OBJECT
 
 public:
-    PublishedListCommands(frmMain &window, QObject *parent);
+    PublishedListCommands(ControllerHost &window, QObject *parent);
 
     void updateActionState(const CommandState &state) override;
-
-    QAction *applyNodediffAction() const { return m_applyNodediff; }
-    // Shows the list the NODEDIFF `diff` makes of the open list, or says why it makes none.
-    void showAppliedList(QByteArrayView diff);
-
-Q_SIGNALS:
-    // A NODEDIFF made the list now shown of `before`, the list shown until then.
-    void nodediffApplied(const ComparedList &before);
 
 private:
     void showListInformation();
@@ -48,7 +39,7 @@ private:
     // Checks the CRC once the loaded list has been shown; a load or clear in between cancels it.
     void checkListCrcLater();
 
-    frmMain &m_window;
+    ControllerHost &m_window;
     QPointer<ListInformationDialog> m_listInformation;
     QAction *m_saveAs = nullptr;
     QAction *m_applyNodediff = nullptr;

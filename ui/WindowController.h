@@ -4,8 +4,12 @@
 
 #include <QObject>
 
-// A block of commands beyond the main window's design: it owns its actions and panes, listens to
-// the open list and to the window, and is put together with the window in one line.
+class ControllerHost;
+
+// A block of commands beyond the main window's design: it owns its actions and panes, adds its
+// items to the window's menu groups, listens to the open lists and to the window, and is put
+// together with the window in one line. It knows the window as a ControllerHost, and no other
+// controller.
 class WindowController : public QObject
 {
     Q_OBJECT
@@ -20,3 +24,13 @@ public:
     // The window closes: what the next run is to find again is saved.
     virtual void saveState() const {}
 };
+
+// Makes a controller for `window`, a child of `parent`.
+using ControllerMaker = WindowController *(*) (ControllerHost &window, QObject *parent);
+
+// The maker of a controller of type Controller.
+template <typename Controller>
+WindowController *makeController(ControllerHost &window, QObject *parent)
+{
+    return new Controller(window, parent);
+}

@@ -5,6 +5,7 @@
 #include "common/modCommonFunctions.h"
 #include "nodelist/tree/NodeDetails.h"
 #include "nodelist/tree/NodeTreeModel.h"
+#include "settings/ListSession.h"
 #include "ui/ChangeCommands.h"
 #include "ui/ChangesPane.h"
 #include "ui/DesktopCommands.h"
@@ -20,6 +21,7 @@
 #include "ui/PublishedListCommands.h"
 #include "ui/StandardKeys.h"
 #include "ui/WindowGeometry.h"
+#include "ui/WindowMenus.h"
 #include "ui/frmAbout.h"
 #include "ui/frmConfig.h"
 
@@ -30,7 +32,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -77,7 +78,12 @@ QString asTitleText(const QString &text)
 } // namespace
 
 frmMain::frmMain(QWidget *parent)
-    : QMainWindow(parent)
+    : frmMain(standardControllers(), parent)
+{
+}
+
+frmMain::frmMain(const std::vector<ControllerMaker> &controllers, QWidget *parent)
+    : ControllerHost(parent)
     , m_document(new NodelistDocument(this, this))
     , m_model(new NodeTreeModel(this))
     , m_placement(designPlacement())
@@ -93,7 +99,7 @@ frmMain::frmMain(QWidget *parent)
     NodelistDocument &list = document();
     connect(&list, &NodelistDocument::phaseChanged, this, &frmMain::showPhase);
     connect(&list, &NodelistDocument::stateChanged, this, &frmMain::updateActionState);
-    addControllers();
+    addControllers(controllers);
     updateActionState();
 }
 
@@ -103,22 +109,19 @@ frmMain::~frmMain()
     m_model->setTree(nullptr);
 }
 
-void frmMain::addControllers()
+std::vector<ControllerMaker> frmMain::standardControllers()
 {
-    // Each block of commands beyond the design: its menus, panes and keys are its own.
-    auto *desktop = new DesktopCommands(*this, this);
-    auto *publishedLists = new PublishedListCommands(*this, this);
-    auto *entries = new EntryCommands(*this, desktop->editMenu(), this);
-    auto *lists = new ListCommands(*this, this);
-    entries->setListItemCommand(lists->closeListAction(), [lists](qsizetype item) { lists->setMenuItem(item); });
-    auto *changes = new ChangeCommands(*this, *publishedLists, *entries, this);
-    m_controllers = {desktop,
-                     publishedLists,
-                     entries,
-                     lists,
-                     changes,
-                     new HistoryCommands(*this, desktop->editMenu(), entries->viewMenu(), changes->pane(), this),
-                     new WindowGeometry(*this, this)};
+    return {&makeController<DesktopCommands>, &makeController<PublishedListCommands>, &makeController<EntryCommands>,
+            &makeController<ListCommands>,    &makeController<ChangeCommands>,        &makeController<HistoryCommands>};
+}
+
+void frmMain::addControllers(const std::vector<ControllerMaker> &controllers)
+{
+    // Each block of commands beyond the design: its menu items, panes and keys are its own.
+    for (const ControllerMaker make : controllers)
+        m_controllers.push_back(make(*this, this));
+    // Last, so that the size it remembers, panes included, is the last word.
+    m_controllers.push_back(new WindowGeometry(*this, this));
 }
 
 NodelistDocument &frmMain::document() const
@@ -210,39 +213,25 @@ void frmMain::createControls()
 
 void frmMain::createMenus()
 {
-    auto addItem = [this](QMenu *menu, const char *name, const QString &caption, void (frmMain::*handler)()) {
-        QAction *action = menu->addAction(caption);
-        action->setObjectName(QLatin1StringView(name));
+    m_menus = std::make_unique<WindowMenus>(menuBar());
+    auto addItem = [this](MenuGroup group, const char *name, const QString &caption, void (frmMain::*handler)()) {
+        QAction *action = m_menus->addAction(group, name, caption);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
 
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileOpen = addItem(mnuFile, "mnuFileOpen", QStringLiteral("&Open..."), &frmMain::mnuFileOpen_Click);
-    mnuFileClose = addItem(mnuFile, "mnuFileClose", QStringLiteral("&Close"), &frmMain::mnuFileClose_Click);
-    mnuFileSeperator = mnuFile->addSeparator();
-    mnuFileSeperator->setObjectName(QStringLiteral("mnuFileSeperator"));
-    mnuFileExit = addItem(mnuFile, "mnuFileExit", QStringLiteral("E&xit"), &frmMain::mnuFileExit_Click);
+    mnuFileOpen = addItem(MenuGroup::FileOpen, "mnuFileOpen", QStringLiteral("&Open..."), &frmMain::mnuFileOpen_Click);
+    mnuFileClose = addItem(MenuGroup::FileClose, "mnuFileClose", QStringLiteral("&Close"), &frmMain::mnuFileClose_Click);
+    mnuFileExit = addItem(MenuGroup::FileExit, "mnuFileExit", QStringLiteral("E&xit"), &frmMain::mnuFileExit_Click);
     // The keys desktop programs have for these: the platform's own, and the ones the menus name.
     mnuFileOpen->setShortcuts(StandardKeys::withKey(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
     mnuFileClose->setShortcuts(StandardKeys::withKey(QKeySequence::Close, QKeySequence(Qt::CTRL | Qt::Key_W)));
     mnuFileExit->setShortcuts(StandardKeys::withKey(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
 
-    mnuSettings = menuBar()->addMenu(QStringLiteral("&Settings"));
-    mnuSettings->setObjectName(QStringLiteral("mnuSettings"));
-    mnuSettingsConfig = addItem(mnuSettings, "mnuSettingsConfig", QStringLiteral("&Configuration..."),
-                                &frmMain::mnuSettingsConfig_Click);
-
-    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpDonate = addItem(mnuHelp, "mnuHelpDonate", QStringLiteral("&Donate"), &frmMain::mnuHelpDonate_Click);
-    mnuHelpAbout = addItem(mnuHelp, "mnuHelpAbout", QStringLiteral("&About VMR"), &frmMain::mnuHelpAbout_Click);
-}
-
-void frmMain::addMenu(QMenu *menu)
-{
-    menuBar()->insertMenu(mnuSettings->menuAction(), menu);
+    mnuSettingsConfig = addItem(MenuGroup::SettingsConfiguration, "mnuSettingsConfig",
+                                QStringLiteral("&Configuration..."), &frmMain::mnuSettingsConfig_Click);
+    addItem(MenuGroup::Help, "mnuHelpDonate", QStringLiteral("&Donate"), &frmMain::mnuHelpDonate_Click);
+    addItem(MenuGroup::Help, "mnuHelpAbout", QStringLiteral("&About VMR"), &frmMain::mnuHelpAbout_Click);
 }
 
 void frmMain::setOptions(const modVelmora::AppOptions &options)
@@ -282,28 +271,7 @@ bool frmMain::Form_Load()
 
     // Taken against the folder the program starts in: the path is stored and watched whole.
     const QString pathGiven = absolutePath(trimBlanks(commandLine()));
-    // The lists beside the first, given with it or open at the last exit, load with it at once.
-    QStringList listsBeside = m_listsGiven;
-    const auto loadFirst = [&] {
-        if (listsBeside.isEmpty())
-            LoadNodelist();
-        else
-            document().loadWithLists(listsBeside);
-    };
-    if (FileExists(pathGiven)) {
-        document().setPath(pathGiven);
-        loadFirst();
-    } else if (m_options.LoadLastOnStartup) {
-        listsBeside = ListCommands::keptLists();
-        document().setPath(modVelmora::GetLastPath());
-        if (FileExists(document().path())) {
-            loadFirst();
-        } else {
-            document().setPath(modVelmora::FindNewestMatchingFile(document().path()));
-            if (FileExists(document().path()))
-                loadFirst();
-        }
-    }
+    document().openAtStart({pathGiven, m_listsGiven}, m_options.LoadLastOnStartup);
     document().setBusy(false);
     return true;
 }
@@ -315,6 +283,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         return;
     }
     modVelmora::SaveSettings(m_options);
+    document().keepForNextStart();
     for (const WindowController *controller : m_controllers)
         controller->saveState();
     event->accept();
@@ -533,8 +502,7 @@ void frmMain::updateActionState()
 
 bool frmMain::ChooseNodelistFile()
 {
-    const QString chosen = Platform::getOpenFileName(this,
-                                                     {QStringLiteral("Select Nodelist"), modVelmora::GetLastPath()});
+    const QString chosen = Platform::getOpenFileName(this, {QStringLiteral("Select Nodelist"), ListSession::lastPath()});
     if (chosen.isEmpty())
         return false;
     document().setPath(chosen);

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "settings/modVelmora.h"
+#include "ui/ControllerHost.h"
 #include "ui/NodelistDocument.h"
+#include "ui/WindowController.h"
 #include "ui/WindowLayout.h"
 
-#include <QMainWindow>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class NodeTreeModel;
@@ -16,22 +18,29 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
-class WindowController;
+class WindowMenus;
 struct NodeDetails;
 
 // The main window: the nodelist tree, the search box and the details of the entry shown. The list
 // on display, with its path, its tree, Busy and the search, is the document's (NodelistDocument);
-// the window shows it, forwards the design's procedures to it and puts together the controllers
-// that add the commands beyond the design.
-class frmMain : public QMainWindow
+// the window shows it, forwards the design's procedures to it, makes every menu (WindowMenus) and
+// puts together the controllers that add the commands beyond the design, which know it as their
+// ControllerHost.
+class frmMain : public ControllerHost
 {
     Q_OBJECT
 
 public:
+    // The window with the standard controllers.
     explicit frmMain(QWidget *parent = nullptr);
+    // The window with the controllers `controllers` make, put together in that order; any order
+    // gives the same menus. WindowGeometry comes after them all.
+    explicit frmMain(const std::vector<ControllerMaker> &controllers, QWidget *parent = nullptr);
     ~frmMain() override;
+
+    // The makers of the controllers the window has, in the order it puts them together.
+    static std::vector<ControllerMaker> standardControllers();
 
     // Startup: answers the version switch, reads the options, shows the window and opens the
     // nodelist named on the command line or, when asked for, the last one. Returns false when the
@@ -50,38 +59,19 @@ public:
     // Runs the Open dialog; true when a file was chosen, which is then the document's path.
     bool ChooseNodelistFile();
 
-    // The list on display.
-    NodelistDocument &document() const;
     const modVelmora::AppOptions &options() const { return m_options; }
-    // The tree item the view has selected, or NodeStore::NoItem.
-    qsizetype selectedItem() const;
 
-    // What the commands beyond the design attach to.
-    // The File menu; its items beyond the design go before the separator that sets Exit apart.
-    QMenu *fileMenu() const { return mnuFile; }
-    QAction *fileMenuExitSeparator() const { return mnuFileSeperator; }
-    QAction *fileMenuCloseItem() const { return mnuFileClose; }
-    // Adds a menu to the menu bar, after those added before it and before Settings.
-    void addMenu(QMenu *menu);
-    NodeTreeView *tree() const { return Nodetree; }
-    QLineEdit *searchBox() const { return AddressSearch; }
-    QPushButton *searchButton() const { return cmdSearch; }
-    // As a click in the search box: the box takes the focus with its text selected, the next
-    // search starts at the top and Enter presses Search. Nothing while the box is greyed out.
-    void focusSearchBox();
-    // Selects `item` in the tree and shows its entry.
-    void showItem(qsizetype item);
-    // A note the frame caption adds after the list's name ("CRC mismatch"); empty for none. A new
-    // list shows none until it is given one.
-    void showListNote(const QString &note);
-    // The Flags label's tooltip: its flags and, one line each, what they mean.
-    void showFlagMeanings(const QString &meanings);
-
-Q_SIGNALS:
-    // The detail labels show the entry of `item`.
-    void detailsShown(qsizetype item);
-    // The detail labels were emptied.
-    void detailsCleared();
+    // What the controllers get of the window (ControllerHost).
+    NodelistDocument &document() const override;
+    WindowMenus &menus() const override { return *m_menus; }
+    NodeTreeView *tree() const override { return Nodetree; }
+    QLineEdit *searchBox() const override { return AddressSearch; }
+    QPushButton *searchButton() const override { return cmdSearch; }
+    qsizetype selectedItem() const override;
+    void showItem(qsizetype item) override;
+    void focusSearchBox() override;
+    void showListNote(const QString &note) override;
+    void showFlagMeanings(const QString &meanings) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -94,7 +84,7 @@ private:
 
     void createControls();
     void createMenus();
-    void addControllers();
+    void addControllers(const std::vector<ControllerMaker> &controllers);
     void Form_Resize();
     void placeControls();
 
@@ -124,6 +114,7 @@ private:
     QStringList m_listsGiven;
     NodeTreeModel *m_model = nullptr;
     MainWindowPlacement m_placement;
+    std::unique_ptr<WindowMenus> m_menus;
     std::vector<WindowController *> m_controllers;
 
     QWidget *m_inner = nullptr;
@@ -136,14 +127,8 @@ private:
     std::array<QLabel *, DetailRowCount> m_captionLabels{};
     std::array<QLabel *, DetailRowCount> m_valueLabels{};
 
-    QMenu *mnuFile = nullptr;
     QAction *mnuFileOpen = nullptr;
     QAction *mnuFileClose = nullptr;
-    QAction *mnuFileSeperator = nullptr;
     QAction *mnuFileExit = nullptr;
-    QMenu *mnuSettings = nullptr;
     QAction *mnuSettingsConfig = nullptr;
-    QMenu *mnuHelp = nullptr;
-    QAction *mnuHelpDonate = nullptr;
-    QAction *mnuHelpAbout = nullptr;
 };

@@ -1,15 +1,17 @@
 #include "nodelist/search/FindResultsModel.h"
 #include "nodelist/tree/NodeTreeModel.h"
-#include "settings/ListSettings.h"
+#include "settings/ListSession.h"
 #include "tests/support/ContextMenu.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestCase.h"
+#include "ui/ChangesPane.h"
 #include "ui/EntryPane.h"
 #include "ui/FindResultsPane.h"
 #include "ui/Platform.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -24,8 +26,8 @@
 using namespace Qt::StringLiterals;
 
 // Several lists open at once in the window: File > Add List..., File > Lists, Close List on a
-// list's item, File > Close; the searches across the lists; the lists and the default zone kept for
-// the next start.
+// list's item, File > Close; the searches across the lists; Compare With on the list of the item
+// selected; the lists and the default zone kept for the next start.
 class TestListsWindow : public TestCase
 {
     Q_OBJECT
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void listsGivenOnTheCommandLine();
     void defaultZoneAskedOnce();
     void refusedListLeftOut();
+    void compareWithTheSelectedList_data();
+    void compareWithTheSelectedList();
 
 private:
     void initTest() override;
@@ -136,7 +140,7 @@ void TestListsWindow::addAndCloseLists()
 
     addLists({m_fsxnet, m_points});
     QCOMPARE(topLevelTexts(), (QStringList{u"FidoNet (fido.ndl)"_s, u"fsxNet"_s, u"Fidonet (boss-zone.pnt)"_s}));
-    QCOMPARE(m_main->document().addedPaths(), (QStringList{m_fsxnet, m_points}));
+    QCOMPARE(m_main->document().paths(), (QStringList{m_fido, m_fsxnet, m_points}));
     QCOMPARE(m_main->windowTitle(), u"Velmora - fido.ndl"_s);
     QVERIFY(m_main.child<QMenu>("mnuFileLists")->menuAction()->isEnabled());
     QCOMPARE(listsMenuTexts(),
@@ -155,7 +159,7 @@ void TestListsWindow::addAndCloseLists()
     QCOMPARE(opened.name, u"NodetreeContextMenu"_s);
     QCOMPARE(opened.items, QStringList{u"mnuCloseList"_s});
     QCOMPARE(topLevelTexts(), (QStringList{u"Zone 2 - Europe"_s, u"Zone 21 - Far Zone"_s}));
-    QCOMPARE(m_main->document().addedPaths(), QStringList());
+    QCOMPARE(m_main->document().paths(), QStringList{m_fido});
     QCOMPARE(listsMenuTexts(), QStringList());
     QVERIFY(!m_main.child<QMenu>("mnuFileLists")->menuAction()->isEnabled());
 
@@ -163,7 +167,7 @@ void TestListsWindow::addAndCloseLists()
     QCOMPARE(topLevelTexts().size(), 2);
     m_main.trigger("mnuFileClose");
     QCOMPARE(m_main->document().store().count(), 0);
-    QCOMPARE(m_main->document().addedPaths(), QStringList());
+    QCOMPARE(m_main->document().paths(), QStringList());
     // File > Open... afterwards opens one list, as ever.
     QVERIFY(m_main.load(m_fsxnet));
     QCOMPARE(topLevelTexts(), QStringList{u"Zone 21 - fsxNet"_s});
@@ -229,7 +233,7 @@ void TestListsWindow::listsKeptForTheNextStart()
 {
     addLists({m_fsxnet, m_points});
     m_main->close();
-    QCOMPARE(ListSettings::openLists(), (QStringList{m_fsxnet, m_points}));
+    QCOMPARE(ListSession::listsBeside(), (QStringList{m_fsxnet, m_points}));
     QVERIFY(writeFile(modVelmora::settingsFilePath(),
                       readFile(modVelmora::settingsFilePath()) + "LoadLastOnStartup=1\r\n"));
 
@@ -241,7 +245,7 @@ void TestListsWindow::listsKeptForTheNextStart()
     m_main.trigger("mnuFileListsClose3");
     m_main.trigger("mnuFileListsClose2");
     m_main->close();
-    QCOMPARE(ListSettings::openLists(), QStringList());
+    QCOMPARE(ListSession::listsBeside(), QStringList());
 }
 
 // velmora FILE --with LIST...: the lists given open beside the file given.
@@ -273,7 +277,7 @@ void TestListsWindow::defaultZoneAskedOnce()
                                          QVERIFY(dialog->labelText().contains(u"Line 7: the zone of net 9999"_s));
                                          dialog->reject();
                                      }));
-    QCOMPARE(m_main->document().addedPaths(), QStringList());
+    QCOMPARE(m_main->document().paths(), QStringList{m_fido});
     QCOMPARE(topLevelTexts(), (QStringList{u"Zone 2 - Europe"_s, u"Zone 21 - Far Zone"_s}));
 
     QVERIFY(driveModal<QInputDialog>([&] { addLists({zoneless}); },
@@ -281,8 +285,8 @@ void TestListsWindow::defaultZoneAskedOnce()
                                          dialog->setIntValue(3);
                                          dialog->accept();
                                      }));
-    QCOMPARE(m_main->document().addedPaths(), QStringList{zoneless});
-    QCOMPARE(ListSettings::defaultZone(), std::optional<qint32>(3));
+    QCOMPARE(m_main->document().paths(), (QStringList{m_fido, zoneless}));
+    QCOMPARE(ListSession::defaultZone(), std::optional<qint32>(3));
     const NodeStore &store = m_main->document().store();
     // Net 240 stands in zone 2 in the FidoNet list; net 9999 in none, so in the zone given.
     QVERIFY(store.itemOfKey(u"L2:2:240"_s) != NodeStore::NoItem);
@@ -293,10 +297,10 @@ void TestListsWindow::defaultZoneAskedOnce()
     QVERIFY(m_main.restart());
     QVERIFY(!driveModal<QInputDialog>([&] { QVERIFY(m_main->Form_Load()); }, [](QInputDialog *) {},
                                       std::chrono::milliseconds(300)));
-    QCOMPARE(m_main->document().addedPaths(), QStringList{zoneless});
+    QCOMPARE(m_main->document().paths(), (QStringList{m_fido, zoneless}));
     // Opening the first list again opens it alone.
     QVERIFY(m_main.load(m_fido));
-    QCOMPARE(m_main->document().addedPaths(), QStringList());
+    QCOMPARE(m_main->document().paths(), QStringList{m_fido});
 }
 
 // A pointlist that mixes formats is refused with the line named, and a NODEDIFF is not added; the
@@ -310,7 +314,7 @@ void TestListsWindow::refusedListLeftOut()
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown().constFirst().request.objectName, u"listRefusedBox"_s);
     QVERIFY(boxes.shown().constFirst().request.text.startsWith(u"conflict.pnt\n\nLine 4: "_s));
-    QCOMPARE(m_main->document().addedPaths(), QStringList{m_fsxnet});
+    QCOMPARE(m_main->document().paths(), (QStringList{m_fido, m_fsxnet}));
     QCOMPARE(topLevelTexts(), (QStringList{u"FidoNet"_s, u"fsxNet"_s}));
 
     // A NODEDIFF is no list to add.
@@ -318,8 +322,79 @@ void TestListsWindow::refusedListLeftOut()
     addLists({diff});
     QCOMPARE(boxes.shown().size(), 2);
     QCOMPARE(boxes.shown().constLast().request.objectName, u"nodediffAddedBox"_s);
-    QCOMPARE(m_main->document().addedPaths(), QStringList{m_fsxnet});
+    QCOMPARE(m_main->document().paths(), (QStringList{m_fido, m_fsxnet}));
     QCOMPARE(topLevelTexts(), (QStringList{u"FidoNet"_s, u"fsxNet"_s}));
+}
+
+void TestListsWindow::compareWithTheSelectedList_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("selected");      // the key of the item selected before Compare With
+    QTest::addColumn<QString>("fixture");       // the list that holds it, as opened
+    QTest::addColumn<QByteArray>("record");     // a record of that list...
+    QTest::addColumn<QByteArray>("nextRecord"); // ...as the next week's list has it
+    QTest::addColumn<QString>("caption");       // the Changes pane's
+    QTest::addColumn<QString>("changed");       // its one row
+    QTest::addColumn<QString>("changedKey");    // the item a double-click on the row selects
+    QTest::addColumn<QString>("otherKey");      // an item of the other list
+
+    QTest::newRow("an item of the second list")
+        << "K2:4" << "fsxnet.ndl" << QByteArray(",101,Berlin_Mirror,Berlin") << QByteArray(",101,Berlin_Mirror,Hamburg")
+        << "Changes (1) in fsxNet" << "Changed 21:1/101 Berlin Mirror Anna Alpha location" << "K2:5" << "K4";
+    QTest::newRow("an item of the first list")
+        << "K4" << "fido.ndl" << QByteArray(",100,Fido_Far_BBS,Sydney") << QByteArray(",100,Fido_Far_BBS,Perth")
+        << "Changes (1) in FidoNet" << "Changed 21:1/100 Fido Far BBS Fred Fido location" << "K9" << "K2:4";
+    // clang-format on
+}
+
+// With several lists open, Compare With compares the list that holds the item selected, names it
+// in the pane's caption, and a change chosen selects its item in that list; an item of another list
+// limits the rows to no part of it.
+void TestListsWindow::compareWithTheSelectedList()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, record);
+    QFETCH(QByteArray, nextRecord);
+    QFETCH(QString, caption);
+    QFETCH(QString, changed);
+    QFETCH(QString, changedKey);
+    QFETCH(QString, otherKey);
+
+    addLists({m_fsxnet});
+    const QString open = m_main.folder().filePath(fixture);
+    QByteArray nextWeek = readFile(open);
+    nextWeek.replace("January 5, 2024 -- Day number 005", "January 12, 2024 -- Day number 012");
+    nextWeek.replace(record, nextRecord);
+    const QString next = m_main.folder().write(u"next-"_s + fixture, nextWeek);
+
+    const NodeStore &store = m_main->document().store();
+    m_main->showItem(store.itemOfKey(selected));
+    Platform::setOpenFileDialog([next](QWidget *, const Platform::OpenFileRequest &) { return next; });
+    m_main.trigger("mnuFileCompareWith");
+    Platform::setOpenFileDialog({});
+
+    auto *pane = m_main.child<ChangesPane>("ChangesPane");
+    QCOMPARE(pane->windowTitle(), caption);
+    QCOMPARE(m_main.child<QLabel>("ChangesSummary")->text(),
+             u"Old: "_s + fixture + u", Friday, January 5, 2024, day 005\nNew: next-"_s + fixture
+                 + u", Friday, January 12, 2024, day 012\n0 added, 0 removed, 1 changed"_s);
+    const QAbstractItemModel *rows = pane->view()->model();
+    QCOMPARE(rows->rowCount(), 1);
+    QStringList cells;
+    for (int column = 0; column < rows->columnCount(); ++column)
+        cells.append(rows->index(0, column).data().toString());
+    QCOMPARE(cells.join(u' '), changed);
+
+    const QModelIndex row = rows->index(0, 0);
+    pane->view()->setCurrentIndex(row);
+    Q_EMIT pane->view()->activated(row);
+    QCOMPARE(selectedKey(), changedKey);
+
+    m_main.child<QCheckBox>("ChangesInSelection")->setChecked(true);
+    QCOMPARE(rows->rowCount(), 1);
+    m_main->showItem(store.itemOfKey(otherKey));
+    QCOMPARE(rows->rowCount(), 1);
 }
 
 VELMORA_TEST_MAIN(TestListsWindow)

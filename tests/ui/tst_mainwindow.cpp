@@ -5,6 +5,7 @@
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestCase.h"
+#include "ui/WindowMenus.h"
 #include "ui/frmMain.h"
 
 #include <QAccessible>
@@ -18,6 +19,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
+
+Q_DECLARE_METATYPE(std::vector<ControllerMaker>)
 
 using namespace modCommonFunctions;
 using namespace Qt::StringLiterals;
@@ -44,6 +49,24 @@ constexpr DetailRow DetailRows[] = {
     {"lblFlags", "Flags:", "FidoFlags", "Fido Flags"},
 };
 
+// Every menu of the menu bar and every item in it, as a reader of the menus sees them: name,
+// caption and keys, submenus and separators.
+QStringList menusOf(frmMain &window)
+{
+    QStringList items;
+    for (const QAction *bar : window.menuBar()->actions()) {
+        items.append(bar->menu()->objectName() + u' ' + bar->text());
+        for (const QAction *item : bar->menu()->actions()) {
+            const QString name = item->menu() ? u"submenu "_s + item->menu()->objectName() : item->objectName();
+            items.append(u"  "_s + name + (item->isSeparator() ? u" separator"_s : u' ' + item->text()) + u' '
+                         + QKeySequence::listToString(item->shortcuts()));
+        }
+    }
+    for (const QAction *item : window.menus().actions(MenuGroup::ListItem))
+        items.append(u"list item "_s + item->objectName() + u' ' + item->text());
+    return items;
+}
+
 } // namespace
 
 class TestMainWindow : public TestCase
@@ -57,6 +80,8 @@ private Q_SLOTS:
     void cleanup();
     void controlsAsDesigned();
     void menusAsDesigned();
+    void menusWhateverTheOrderOfTheControllers_data();
+    void menusWhateverTheOrderOfTheControllers();
     void accessibility();
     void startupLoadsTheCommandLineFile();
     void startupTakesAQuotedPath();
@@ -161,6 +186,29 @@ void TestMainWindow::menusAsDesigned()
         QCOMPARE(shown, expected);
     }
     QVERIFY(m_main.child<QAction>("mnuFileSeperator")->isSeparator());
+}
+
+void TestMainWindow::menusWhateverTheOrderOfTheControllers_data()
+{
+    QTest::addColumn<std::vector<ControllerMaker>>("controllers");
+    std::vector<ControllerMaker> reversed = frmMain::standardControllers();
+    std::reverse(reversed.begin(), reversed.end());
+    std::vector<ControllerMaker> rotated = frmMain::standardControllers();
+    std::rotate(rotated.begin(), rotated.begin() + qsizetype(rotated.size() / 2), rotated.end());
+    QTest::newRow("reversed") << reversed;
+    QTest::newRow("from the middle") << rotated;
+}
+
+// Each controller adds its items to groups the window declares: the order they are put together
+// in changes nothing in the menus.
+void TestMainWindow::menusWhateverTheOrderOfTheControllers()
+{
+    QFETCH(std::vector<ControllerMaker>, controllers);
+    QVERIFY(controllers != frmMain::standardControllers());
+    frmMain reordered(controllers);
+    const QStringList expected = menusOf(*m_main.window());
+    QVERIFY(expected.size() > 30);
+    QCOMPARE(menusOf(reordered), expected);
 }
 
 void TestMainWindow::accessibility()

@@ -1,11 +1,11 @@
-#include "settings/ListSettings.h"
+#include "settings/ListSession.h"
 
 #include "common/modCommonFunctions.h"
 #include "settings/RecentFiles.h"
 #include "settings/SettingsFile.h"
 #include "settings/modVelmora.h"
 
-namespace ListSettings {
+namespace ListSession {
 
 using namespace modCommonFunctions;
 
@@ -16,12 +16,36 @@ const QString DefaultZoneKey = QStringLiteral("DefaultZone");
 
 } // namespace
 
-QStringList openLists()
+std::optional<Lists> atStart(const Lists &given, bool loadLastOnStartup)
+{
+    if (FileExists(given.first))
+        return given;
+    if (!loadLastOnStartup)
+        return std::nullopt;
+    QString first = lastPath();
+    if (!FileExists(first))
+        first = modVelmora::FindNewestMatchingFile(first);
+    if (!FileExists(first))
+        return std::nullopt;
+    return Lists{first, listsBeside()};
+}
+
+QString lastPath()
+{
+    return modVelmora::GetLastPath();
+}
+
+void keepLastPath(const QString &path)
+{
+    modVelmora::SaveLastPath(path);
+}
+
+QStringList listsBeside()
 {
     return RecentFiles::splitPaths(ReadSetting(OpenListsKey, modVelmora::settingsFilePath()));
 }
 
-void saveOpenLists(const QStringList &paths)
+void keepListsBeside(const QStringList &paths)
 {
     QStringList absolute;
     for (const QString &path : paths)
@@ -40,10 +64,10 @@ std::optional<qint32> defaultZone()
     return ok && isZoneNumber(zone) ? std::optional<qint32>(zone) : std::nullopt;
 }
 
-void saveDefaultZone(qint32 zone)
+void keepDefaultZone(qint32 zone)
 {
     if (isZoneNumber(zone))
         WriteSetting(DefaultZoneKey, QString::number(zone), modVelmora::settingsFilePath());
 }
 
-} // namespace ListSettings
+} // namespace ListSession
