@@ -1,5 +1,6 @@
 #include "history/ListImporter.h"
 
+#include "common/TextCodec.h"
 #include "history/HistoryStore.h"
 #include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
@@ -105,6 +106,17 @@ QByteArrayView storedRecord(const LineTable &lines, qsizetype line, QByteArray &
     return decoded;
 }
 
+// The address as the store files it: a text part read as its list reads it, in UTF-8, as the
+// records are kept. Nearly every part is a number, left as it is.
+ListAddress storedAddress(const LineTable &lines, ListAddress address)
+{
+    for (ListAddress::Part *part : {&address.zone, &address.net, &address.node, &address.point}) {
+        if (part->isText && !TextCodec::isAscii(part->text))
+            part->text = lines.decode(part->text).toUtf8();
+    }
+    return address;
+}
+
 // Every record of the list, keyed and put in order, as versions that begin on `date`.
 VersionRows recordsOf(const LineTable &lines, const ListRecords &keyed, qint64 date)
 {
@@ -117,7 +129,7 @@ VersionRows recordsOf(const LineTable &lines, const ListRecords &keyed, qint64 d
     for (const ListRecords::Net &net : keyed.nets()) {
         for (const ListRecords::Record &keyedRecord : net.records) {
             address.clear();
-            AddressKey::append(address, keyed.addressOf(net.zoneNet, keyedRecord));
+            AddressKey::append(address, storedAddress(lines, keyed.addressOf(net.zoneNet, keyedRecord)));
             occurrence = address == previous ? occurrence + 1 : 0;
             const QByteArrayView key(address.data(), qsizetype(address.size()));
             records.add(key, occurrence, storedRecord(lines, keyedRecord.line, decoded), date, std::nullopt);
@@ -325,7 +337,8 @@ void appendChanges(TimelineWriter &writer, const LineTable &newest, const ListRe
     QByteArray oldDecoded;
     QByteArray newDecoded;
     for (const ListChange &change : compareInOrder(newest, newestRecords, lines, keyed)) {
-        const QByteArray address = AddressKey::of(change.address);
+        const QByteArray address
+            = storedAddress(change.kind == ListChange::Kind::Removed ? newest : lines, change.address).key();
         const QByteArrayView record = change.kind == ListChange::Kind::Removed
             ? QByteArrayView()
             : storedRecord(lines, change.newLine, newDecoded);
