@@ -18,10 +18,9 @@
 #include "nodelist/tree/NodeDetails.h"
 #include "nodelist/tree/NodelistAddresses.h"
 #include "nodelist/tree/NodelistLoader.h"
+#include "tests/support/BossAddressTheLongWay.h"
 
 #include <QByteArray>
-#include <QRegularExpression>
-#include <QString>
 
 #include <algorithm>
 #include <map>
@@ -51,19 +50,6 @@ bool isMember(const QByteArray &keyword)
 bool isContext(const QByteArray &keyword)
 {
     return keyword == "ZONE" || keyword == "REGION" || keyword == "HOST" || keyword == "HUB";
-}
-
-// Whether a Boss record's number field is an address a block of points stands under: plain
-// numbers "zone:net/node" or "net/node", a ".0" (zeros) after it at most.
-bool isReadableBoss(QByteArrayView line)
-{
-    static const QRegularExpression address(u"^(?:[0-9]{1,9}:)?[0-9]{1,9}/[0-9]{1,9}(?:\\.0{1,9})?$"_s);
-    QByteArrayView field = RecordFields(line).field(2);
-    while (!field.isEmpty() && field.front() == ' ')
-        field = field.sliced(1);
-    while (!field.isEmpty() && field.back() == ' ')
-        field.chop(1);
-    return address.match(QString::fromLatin1(field)).hasMatch();
 }
 
 // The kind the counts of the keywords give, and whether the file must be refused: a format's
