@@ -161,6 +161,7 @@ void TestVmrHistory::questions_data()
     QTest::newRow("node") << QStringList{u"history"_s, u"node"_s, u"1:100/1"_s} << ChangingHistory << 0;
     QTest::newRow("node, --json after") << QStringList{u"history"_s, u"node"_s, u"1:100/1"_s, u"--json"_s} << json1 << 0;
     QTest::newRow("node nowhere") << QStringList{u"history"_s, u"node"_s, u"1:100/9"_s} << QString() << 3;
+    QTest::newRow("node of no address") << QStringList{u"history"_s, u"node"_s, u"1:1"_s} << QString() << 2;
     QTest::newRow("find") << QStringList{u"history"_s, u"find"_s, u"twin b"_s}
         << u"1:100/4\t1996-01-05\t1996-01-19\tsysop\tTwin_B\n1:100/4\t1996-01-26\t1996-01-26\tsysop\tTwin_B_Moved\n"_s << 0;
     QTest::newRow("find --json") << QStringList{u"history"_s, u"--json"_s, u"find"_s, u"ELSEWHERE"_s} << QString() << 2;
@@ -193,6 +194,9 @@ void TestVmrHistory::questions()
     QCOMPARE(result.status, status);
     if (status != 2)
         QCOMPARE(result.err, QString());
+    else
+        QVERIFY2(result.err.startsWith(u"vmr: history "_s) && result.err.contains(arguments.at(2)),
+                 qPrintable(result.err));
 }
 
 void TestVmrHistory::storesThatCannotBeRead_data()
