@@ -83,6 +83,7 @@ const OptionSpec Options[] = {
     {VmrOption::With, "--with"_L1, SeparateValue | AttachedValue | Repeatable, "FILE"_L1},
     {VmrOption::VerifiedOnly, "--verified-only"_L1, Switch},
     {VmrOption::Db, "--db"_L1, SeparateValue | AttachedValue, "PATH"_L1},
+    {VmrOption::Network, "--network"_L1, SeparateValue | AttachedValue, "NAME"_L1},
 };
 
 VmrOptions perListOptions()

@@ -31,6 +31,7 @@ enum class VmrOption : unsigned {
     Encoding = 0x1000,    // --encoding CP: how a list's text is read; a per-list option
     Zone = 0x2000,        // --zone N: the zone of a pointlist's bosses written without one; per list
     With = 0x4000,        // --with FILE: one more list beside the first; may be given again
+    Network = 0x8000,     // --network NAME: history import files lists whose header names none there
 };
 Q_DECLARE_FLAGS(VmrOptions, VmrOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VmrOptions)

@@ -155,6 +155,7 @@ int runImport(const VmrCommandLine &line, VmrOutput &, VmrOutput &err)
     ProgressLine progress(err);
     HistoryImport listImport(*store);
     listImport.setVerifiedOnly(line.isGiven(VmrOption::VerifiedOnly));
+    listImport.setNetworkOfUnnamed([&line] { return line.value(VmrOption::Network).value_or(QString()); });
     listImport.setProgress(
         [&progress](const QString &name, qsizetype done, qsizetype total) { progress.show(name, done, total); });
     listImport.setReport([&progress, &err](const QString &name, const QString &message) {

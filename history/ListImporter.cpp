@@ -396,7 +396,7 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     ListImportResult result;
     const QByteArray headerBytes = listLine(*lines, 1).toByteArray();
     const QString headerLine = lines->decode(headerBytes);
-    const NodelistHeader header = NodelistHeader::parse(headerLine);
+    NodelistHeader header = NodelistHeader::parse(headerLine);
     const QDate date = header.calendarDate();
     result.network = header.network;
     result.date = date;
@@ -415,6 +415,12 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     if (isSegmentOrPointlist(headerLine, *lines, keyed)) {
         result.message = u"it is a segment or a pointlist, which the history leaves out"_s;
         return result;
+    }
+    if (header.network.isEmpty()) {
+        const std::optional<QString> network = networkOfUnnamed(day, result.message);
+        if (!network)
+            return result;
+        header.network = result.network = *network;
     }
     const NodelistInfo::CrcCheck crc = checkNodelistCrc(*lines);
     if (verifiedOnly && crc != NodelistInfo::CrcCheck::Verified) {
@@ -481,6 +487,29 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     }
     result.outcome = ListImportResult::Outcome::Imported;
     return result;
+}
+
+std::optional<QString> ListImporter::networkOfUnnamed(qint64 day, QString &message)
+{
+    // The early lists named no network: such a list continues the timeline of the network whose
+    // lists stand nearest its date, when one alone does.
+    SqliteStatement nearest(connectionOf(m_store),
+                            "SELECT n.name, min(abs(l.date - ?1)) AS distance FROM list l "
+                            "JOIN network n ON n.id = l.network WHERE n.name <> '' "
+                            "GROUP BY l.network ORDER BY distance LIMIT 2");
+    nearest.bind(1, day);
+    if (nearest.step()) {
+        const QString name = QString::fromUtf8(nearest.view(0));
+        const qint64 distance = nearest.integer(1);
+        if (!nearest.step() || nearest.integer(1) > distance)
+            return name;
+    }
+    const QString given = m_networkOfUnnamed ? m_networkOfUnnamed() : QString();
+    if (!given.trimmed().isEmpty())
+        return given.trimmed();
+    message = u"its header names no network, and no one network's lists in the store stand nearest its date "
+              u"to tell which it belongs to"_s;
+    return std::nullopt;
 }
 
 bool ListImporter::isTextKept(sqlite3 *db, qint64 network, qint64 list)

@@ -14,6 +14,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestCase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -129,6 +130,8 @@ private Q_SLOTS:
     void listTheStoreRefusesIsSkipped();
     void summaryAfterTheStoreFails();
     void baseOfAStoppedImport();
+    void listsThatNameNoNetwork();
+    void filesKeptAsAbsolutePaths();
     void datesNoListHas_data();
     void datesNoListHas();
     void busyStore();
@@ -559,6 +562,53 @@ void TestHistoryStore::baseOfAStoppedImport()
     QCOMPARE(importFiles(*store, {first}).alreadyPresent, 1);
     QCOMPARE(importFiles(*store, {m_folder.write(u"diff-2"_s, series.weeks[1].diff)}).imported, 1);
     QCOMPARE(recordsAt(*store, series.weeks[1].date), recordsOfList(series.weeks[1].list));
+}
+
+// The earliest lists name no network: one joins the network whose lists stand nearest its date,
+// imported with them or before; else the network given for such lists, asked once; else it is
+// skipped and says why.
+void TestHistoryStore::listsThatNameNoNetwork()
+{
+    const auto unnamed = [](int index) { return QByteArray(week(index)).replace("FidoNet Nodelist for ", ""); };
+    const QString first = m_folder.write(u"first"_s, unnamed(0));
+    {
+        const std::unique_ptr<HistoryStore> store = openStore();
+        HistoryImport listImport(*store);
+        m_messages.attachTo(listImport);
+        listImport.setNetworkOfUnnamed([] { return QString(); });
+        QCOMPARE(listImport.run({first}).skipped, 1);
+        QCOMPARE(m_messages.lines,
+                 QStringList{u"first: skipped: its header names no network, and no one network's "
+                             u"lists in the store stand nearest its date to tell which it belongs "
+                             u"to"_s});
+        QCOMPARE(importFiles(*store, {first, writeWeek(1), writeWeek(2)}).imported, 3);
+        QCOMPARE(recordsAt(*store, Weeks[0]), recordsOfList(week(0)));
+        for (const HistoryQueries::ImportedList &list : HistoryQueries::importedLists(*store))
+            QCOMPARE(list.network, u"FidoNet"_s);
+    }
+    QVERIFY(QFile::remove(m_folder.filePath(u"history.sqlite"_s)));
+    const std::unique_ptr<HistoryStore> store = openStore();
+    HistoryImport listImport(*store);
+    int asked = 0;
+    listImport.setNetworkOfUnnamed([&asked] {
+        ++asked;
+        return u"Fidonet"_s;
+    });
+    QCOMPARE(listImport.run({first, m_folder.write(u"second"_s, unnamed(1))}).imported, 2);
+    QCOMPARE(asked, 1);
+    QCOMPARE(HistoryQueries::importedLists(*store).back().network, u"Fidonet"_s);
+}
+
+// The store keeps each list's file as an absolute path, whatever path named it.
+void TestHistoryStore::filesKeptAsAbsolutePaths()
+{
+    writeWeek(0);
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_folder.path()));
+    const std::unique_ptr<HistoryStore> store = openStore();
+    QCOMPARE(importFiles(*store, {u"NODELIST.005"_s}).imported, 1);
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(HistoryQueries::importedLists(*store).front().file, m_folder.filePath(u"NODELIST.005"_s));
 }
 
 void TestHistoryStore::datesNoListHas_data()
