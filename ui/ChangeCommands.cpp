@@ -153,8 +153,7 @@ void ChangeCommands::showComparison(ComparedList oldList, ComparedList newList, 
     m_pane->setComparison(std::move(lists), summary, store.listCount() > 1 ? store.listName(treeList) : QString());
     updateScope();
     m_window.unsetCursor();
-    m_pane->setShown(true);
-    m_pane->raise();
+    m_pane->showInFront();
 }
 
 void ChangeCommands::showChange(const ListChange &change)

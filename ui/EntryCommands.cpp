@@ -148,7 +148,7 @@ void EntryCommands::findAll()
     FindAllResult found = ::findAll(list.store(), m_window.searchBox()->text());
     m_findResults->setResults(&list.store(), std::move(found.items), found.complete);
     m_window.unsetCursor();
-    m_findResults->setShown(true);
+    m_findResults->showInFront();
     m_findResults->view()->setFocus();
 }
 

@@ -234,8 +234,7 @@ void HistoryCommands::findInHistory()
         m_window.focusSearchBox();
         return;
     }
-    m_pane->setShown(true);
-    m_pane->raise();
+    m_pane->showInFront();
     ask<std::vector<HistoryQueries::FoundText>>([text](HistoryStore
                                                            &store) { return HistoryQueries::findText(store, text); },
                                                 [this, text](const std::vector<HistoryQueries::FoundText> &found) {
