@@ -204,12 +204,23 @@ void HistoryCommands::showSelectedHistory()
     if (!m_pane->isShown())
         return;
     const NodelistDocument &list = m_window.document();
-    const std::optional<ListAddress> address = list.isBusy() ? std::nullopt
-                                                             : addressOfItem(list.store(), m_window.selectedItem());
+    const NodeStore &store = list.store();
+    const qsizetype item = m_window.selectedItem();
+    const std::optional<ListAddress> address = list.isBusy() ? std::nullopt : addressOfItem(store, item);
     if (address)
-        showHistory(*address, list.store().linesOf(m_window.selectedItem()).decode(address->text()));
+        showHistory(*address, store.linesOf(item).decode(address->text()));
+    else if (!list.isBusy() && item >= 0 && item < store.count() && store.isListItem(item))
+        showMessage(QStringLiteral("%1 is a list: select one of its entries to see the entry's history.")
+                        .arg(store.listName(store.listOf(item))));
     else
-        m_pane->showMessage(QStringLiteral("Select an entry in the tree to see its history."));
+        showMessage(QStringLiteral("Select an entry in the tree to see its history."));
+}
+
+void HistoryCommands::showMessage(const QString &text)
+{
+    // An answer still on its way is to a question asked before: it would hide this one.
+    ++m_question;
+    m_pane->showMessage(text);
 }
 
 void HistoryCommands::showHistoryOfText(const QString &address)

@@ -38,6 +38,8 @@ private:
     void importChosen(bool folder);
     // Shows the history of the item selected in the tree, while the pane shows.
     void showSelectedHistory();
+    // Shows `text` in the pane in place of rows, and of any answer still to come.
+    void showMessage(const QString &text);
     // The history of the address typed or chosen among found texts.
     void showHistoryOfText(const QString &address);
     // The history of `address`, titled `title`.

@@ -71,8 +71,13 @@ QString NodelistDocument::displayName(qsizetype list) const
 
 const ListOrigin &NodelistDocument::origin() const
 {
+    return origin(0);
+}
+
+const ListOrigin &NodelistDocument::origin(qsizetype list) const
+{
     static const ListOrigin none;
-    return m_lists.empty() ? none : m_lists.front().origin;
+    return list >= 0 && list < qsizetype(m_lists.size()) ? m_lists[size_t(list)].origin : none;
 }
 
 void NodelistDocument::setBusy(bool busy)

@@ -98,6 +98,9 @@ public:
     const SearchSession &search() const { return m_search; }
     // Where the first list's bytes come from.
     const ListOrigin &origin() const;
+    // Where the bytes of the list `list` of those open (0 the first) come from; an origin of no
+    // list for no such list.
+    const ListOrigin &origin(qsizetype list) const;
 
     // Whether the file of the list on display (the archive of a member) is no longer as it was when
     // the load opened it: its size or modification time differ, or it is gone. Never for a list
