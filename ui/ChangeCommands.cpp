@@ -119,7 +119,8 @@ void ChangeCommands::compareWith()
         return;
     }
     const QString name = opened->shownName(modCommonFunctions::FileNameOf(path));
-    auto lines = std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened->content), opened->encoding));
+    const TextCodec::Choice encoding = ListOrigin::readingOf(opened->encoding, opened->content.bytes());
+    auto lines = std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened->content), encoding));
     compareWithOpenList(treeList, {std::move(lines), name});
 }
 

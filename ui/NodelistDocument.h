@@ -141,8 +141,13 @@ public:
     // Loads the list on display again, as it was read: the same member of an archive, the same
     // list made in memory, the same encoding; the lists beside it too.
     void reload();
-    // The same, reading the list as `encoding` chooses (File > Reopen with Encoding).
-    void reopen(TextCodec::Choice encoding);
+    // The same, reading the list `list` of those open (0 the first) as `encoding` chooses (File >
+    // Reopen with Encoding); the other lists are read as they were. Nothing while a load runs or
+    // for no such list.
+    void reopen(qsizetype list, TextCodec::Choice encoding);
+    // The encoding chosen for the list `list` of those open: Automatic unless one was kept for its
+    // file or chosen since. Automatic reads a list as ListOrigin::readingOf says.
+    TextCodec::Choice encoding(qsizetype list) const;
     // Shows `bytes`, a list a NODEDIFF made from the first list, in its place under the name
     // `name`.
     void showListInMemory(const QByteArray &bytes, const QString &name);

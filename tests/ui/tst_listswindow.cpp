@@ -159,7 +159,7 @@ void TestListsWindow::addAndCloseLists()
     QVERIFY(store.isListItem(qobject_cast<const NodeTreeModel *>(tree->model())->itemOfIndex(pointlistItem)));
     const OpenedMenu opened = contextMenuOn(tree, pointlistItem, u"mnuCloseList"_s);
     QCOMPARE(opened.name, u"NodetreeContextMenu"_s);
-    QCOMPARE(opened.items, QStringList{u"mnuCloseList"_s});
+    QCOMPARE(opened.items, (QStringList{u"mnuFileReopenEncoding"_s, u"mnuCloseList"_s}));
     QCOMPARE(topLevelTexts(), (QStringList{u"Zone 2 - Europe"_s, u"Zone 21 - Far Zone"_s}));
     QCOMPARE(m_main->document().paths(), QStringList{m_fido});
     QCOMPARE(listsMenuTexts(), QStringList());
