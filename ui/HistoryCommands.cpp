@@ -5,6 +5,7 @@
 #include "history/HistoryStore.h"
 #include "history/StoreError.h"
 #include "nodelist/compare/ComparedLists.h"
+#include "nodelist/lines/NetworkName.h"
 #include "ui/ControllerHost.h"
 #include "ui/HistoryPane.h"
 #include "ui/NodelistDocument.h"
@@ -229,10 +230,18 @@ void HistoryCommands::showHistoryOfText(const QString &address)
         showHistory(*read, address);
 }
 
-void HistoryCommands::showHistory(const ListAddress &address, const QString &title)
+void HistoryCommands::showHistory(const ListAddress &address, const QString &title, const QString &domain)
 {
     ask<std::vector<HistoryQueries::NodeVersion>>(
-        [address](HistoryStore &store) { return HistoryQueries::nodeHistory(store, address); },
+        [address, domain](HistoryStore &store) {
+            std::vector<HistoryQueries::NodeVersion> versions = HistoryQueries::nodeHistory(store, address);
+            if (!domain.isEmpty()) {
+                std::erase_if(versions, [&domain](const HistoryQueries::NodeVersion &version) {
+                    return !NetworkName::isDomainOf(domain, version.network);
+                });
+            }
+            return versions;
+        },
         [this, title](const std::vector<HistoryQueries::NodeVersion> &versions) {
             m_pane->showVersions(title, versions);
         });
@@ -246,6 +255,12 @@ void HistoryCommands::findInHistory()
         return;
     }
     m_pane->showInFront();
+    // An address is looked up as such, in the lists of every network or of the one its domain names.
+    const qsizetype at = text.indexOf(u'@');
+    if (const std::optional<NodeAddress> address = NodeAddress::fromText(at < 0 ? text : text.first(at))) {
+        showHistory(ListAddress::of(*address), text, at < 0 ? QString() : text.sliced(at + 1));
+        return;
+    }
     ask<std::vector<HistoryQueries::FoundText>>([text](HistoryStore
                                                            &store) { return HistoryQueries::findText(store, text); },
                                                 [this, text](const std::vector<HistoryQueries::FoundText> &found) {

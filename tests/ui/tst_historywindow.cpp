@@ -33,6 +33,8 @@ private Q_SLOTS:
     void importShowsWhatItDid();
     void historyOfTheSelectedEntry();
     void findInHistoryThenChooseAnAddress();
+    void findInHistoryOfATypedAddress_data();
+    void findInHistoryOfATypedAddress();
     void paneIsATabBelowTheTree();
 
 private:
@@ -172,6 +174,36 @@ void TestHistoryWindow::findInHistoryThenChooseAnAddress()
     m_main.child<QLineEdit>("AddressSearch")->setText(u"nobody at all"_s);
     m_main.trigger("mnuEditFindInHistory");
     QTRY_COMPARE(caption(), u"\"nobody at all\" was found nowhere in the history store."_s);
+}
+
+void TestHistoryWindow::findInHistoryOfATypedAddress_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("versions");
+
+    // clang-format off
+    QTest::newRow("an address no list open holds") << "1:100/3" << "History of 1:100/3: 1 versions" << 1;
+    QTest::newRow("blanks around it") << "  1:100/1 " << "History of 1:100/1: 2 versions" << 2;
+    QTest::newRow("its network's") << "1:100/1@fidonet" << "History of 1:100/1@fidonet: 2 versions" << 2;
+    QTest::newRow("another network's") << "1:100/1@fsxnet" << "No list in the history store holds 1:100/1@fsxnet." << 0;
+    QTest::newRow("an address the store never held") << "1:260/433" << "No list in the history store holds 1:260/433." << 0;
+    QTest::newRow("no address: a text") << "1:100" << "\"1:100\" was found nowhere in the history store." << 0;
+    // clang-format on
+}
+
+// An address in the search box is looked up as an address, whatever the list open holds.
+void TestHistoryWindow::findInHistoryOfATypedAddress()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(int, versions);
+    QVERIFY(!importFiles(m_weeks).isEmpty());
+    QVERIFY(m_main.load(m_weeks[0]));
+    m_main.child<QLineEdit>("AddressSearch")->setText(typed);
+    m_main.trigger("mnuEditFindInHistory");
+    QTRY_COMPARE(caption(), expected);
+    QCOMPARE(rows().size(), versions);
 }
 
 void TestHistoryWindow::paneIsATabBelowTheTree()
