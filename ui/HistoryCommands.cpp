@@ -10,16 +10,19 @@
 #include "ui/HistoryPane.h"
 #include "ui/NodelistDocument.h"
 #include "ui/Platform.h"
+#include "ui/RowsView.h"
 #include "ui/WindowMenus.h"
 
 #include <QAction>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
@@ -109,6 +112,29 @@ ImportOutcome runImport(const QStringList &paths, const std::atomic<bool> &cance
     return outcome;
 }
 
+// `versions` of the record at an address, each told whether the address was gone from the next
+// list of its network: a list after the version's last, with which no version of that network
+// begins.
+std::vector<HistoryPane::ShownVersion> withRemovals(std::vector<HistoryQueries::NodeVersion> versions,
+                                                    const std::vector<HistoryQueries::ImportedList> &lists)
+{
+    QHash<QString, std::vector<QDate>> listDates; // of each network, oldest first
+    for (const HistoryQueries::ImportedList &list : lists)
+        listDates[list.network].push_back(list.date);
+    std::vector<HistoryPane::ShownVersion> shown;
+    shown.reserve(versions.size());
+    for (const HistoryQueries::NodeVersion &version : versions) {
+        const std::vector<QDate> &dates = listDates[version.network];
+        const auto next = std::upper_bound(dates.cbegin(), dates.cend(), version.to);
+        const bool followed = next == dates.cend()
+            || std::any_of(versions.cbegin(), versions.cend(), [&version, next](const auto &other) {
+                                  return other.network == version.network && other.from == *next;
+                              });
+        shown.push_back({version, !followed});
+    }
+    return shown;
+}
+
 } // namespace
 
 HistoryCommands::HistoryCommands(ControllerHost &window, QObject *parent)
@@ -129,6 +155,8 @@ HistoryCommands::HistoryCommands(ControllerHost &window, QObject *parent)
     connect(m_findInHistory, &QAction::triggered, this, &HistoryCommands::findInHistory);
 
     m_pane = new HistoryPane(&window);
+    m_pane->view()->addCsvCommands(QStringLiteral("history.csv"),
+                                   [this] { return QFileInfo(m_window.document().path()).absolutePath(); });
     menus.addAction(MenuGroup::ViewHistory, m_pane->makeShowItem("mnuViewHistory", QStringLiteral("&History")));
     connect(m_pane, &GrowingPane::shownChanged, this, [this](bool shown) {
         if (shown)
@@ -232,7 +260,8 @@ void HistoryCommands::showHistoryOfText(const QString &address)
 
 void HistoryCommands::showHistory(const ListAddress &address, const QString &title, const QString &domain)
 {
-    ask<std::vector<HistoryQueries::NodeVersion>>(
+    using Shown = std::vector<HistoryPane::ShownVersion>;
+    ask<Shown>(
         [address, domain](HistoryStore &store) {
             std::vector<HistoryQueries::NodeVersion> versions = HistoryQueries::nodeHistory(store, address);
             if (!domain.isEmpty()) {
@@ -240,11 +269,9 @@ void HistoryCommands::showHistory(const ListAddress &address, const QString &tit
                     return !NetworkName::isDomainOf(domain, version.network);
                 });
             }
-            return versions;
+            return withRemovals(std::move(versions), HistoryQueries::importedLists(store));
         },
-        [this, title](const std::vector<HistoryQueries::NodeVersion> &versions) {
-            m_pane->showVersions(title, versions);
-        });
+        [this, title](const Shown &versions) { m_pane->showVersions(title, versions); });
 }
 
 void HistoryCommands::findInHistory()
