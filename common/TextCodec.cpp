@@ -6,6 +6,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace TextCodec {
@@ -131,6 +132,34 @@ qsizetype validSequenceLength(const unsigned char *bytes, qsizetype i, qsizetype
     return length;
 }
 
+// How often each letter of the Russian alphabet comes in Russian text, per mille, in the order
+// а б в г д е ё ж з и й к л м н о п р с т у ф х ц ч ш щ ъ ы ь э ю я.
+constexpr std::array<double, 33> RussianLetterFrequencies = {
+    80.1, 15.9, 45.4, 17.0, 29.8, 84.5, 0.4, 9.4,  16.5, 73.5, 12.1, 34.9, 44.0, 32.1, 67.0, 109.7, 28.1,
+    47.3, 54.7, 62.6, 26.2, 2.6,  9.7,  4.8, 14.4, 7.3,  3.6,  0.4,  19.0, 17.4, 3.2,  6.4,  20.1,
+};
+constexpr int YoLetter = 6;
+
+// The Russian letter a byte is in code page 866, whatever its case, as its place in
+// RussianLetterFrequencies; -1 for a byte that is none. 866 writes А to Я from 0x80, а to п from
+// 0xA0 and р to я from 0xE0, without Ё, which it writes at 0xF0 and ё at 0xF1.
+int russianLetterIn866(unsigned char byte)
+{
+    int place;
+    if (byte >= 0x80 && byte <= 0xAF)
+        place = (byte - 0x80) % 32;
+    else if (byte >= 0xE0 && byte <= 0xEF)
+        place = byte - 0xE0 + 16;
+    else
+        return byte == 0xF0 || byte == 0xF1 ? YoLetter : -1;
+    return place < YoLetter ? place : place + 1;
+}
+
+bool isLatinLetter(unsigned char byte)
+{
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
+
 } // namespace
 
 bool isAscii(QByteArrayView bytes)
@@ -216,6 +245,56 @@ Encoding encodingOf(Choice choice, QByteArrayView bytes)
 Encoding detect(QByteArrayView bytes)
 {
     return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+bool readsAsRussianIn866(QByteArrayView view)
+{
+    constexpr qsizetype LeastLetters = 8;
+    constexpr double LeastLikeness = 0.6;
+    if (isValidUtf8(view))
+        return false;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(view.data());
+    const qsizetype size = view.size();
+    std::array<qsizetype, RussianLetterFrequencies.size()> counts{};
+    qsizetype letters = 0;     // every byte that is a Russian letter
+    qsizetype wordLetters = 0; // those in words of their own
+    for (qsizetype at = 0; at < size;) {
+        // Lists are mostly ASCII: eight plain bytes at a time.
+        if (at + 8 <= size) {
+            quint64 block;
+            std::memcpy(&block, bytes + at, sizeof block);
+            if ((block & 0x8080808080808080ULL) == 0) {
+                at += 8;
+                continue;
+            }
+        }
+        if (russianLetterIn866(bytes[at]) < 0) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < size && russianLetterIn866(bytes[end]) >= 0)
+            ++end;
+        letters += end - at;
+        const bool touchesLatin = (at > 0 && isLatinLetter(bytes[at - 1])) || (end < size && isLatinLetter(bytes[end]));
+        if (end - at >= 2 && !touchesLatin) {
+            wordLetters += end - at;
+            for (qsizetype letter = at; letter < end; ++letter)
+                ++counts[size_t(russianLetterIn866(bytes[letter]))];
+        }
+        at = end;
+    }
+    if (wordLetters < LeastLetters || 3 * wordLetters < 2 * letters)
+        return false;
+    double product = 0;
+    double countsSquared = 0;
+    double frequenciesSquared = 0;
+    for (size_t letter = 0; letter < counts.size(); ++letter) {
+        product += double(counts[letter]) * RussianLetterFrequencies[letter];
+        countsSquared += double(counts[letter]) * double(counts[letter]);
+        frequenciesSquared += RussianLetterFrequencies[letter] * RussianLetterFrequencies[letter];
+    }
+    return product >= LeastLikeness * std::sqrt(countsSquared * frequenciesSquared);
 }
 
 qsizetype utf8BomLength(QByteArrayView bytes)

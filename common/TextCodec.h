@@ -43,6 +43,16 @@ bool isValidUtf8(QByteArrayView bytes);
 // The encoding a whole file's bytes are read with.
 Encoding detect(QByteArrayView bytes);
 
+// Whether a whole file's bytes, which are no valid UTF-8, read as Russian in code page 866, as
+// lists of Russia are written. Three things must hold of the bytes that are Russian letters in
+// 866: most of them stand in words of two letters or more that no Latin letter touches (the
+// accented letters of 437 and 1252 stand inside Latin words, their quotes and dashes alone); there
+// are at least eight such letters; and those letters come about as often as they do in Russian
+// (the cosine of their counts and Russian's letter frequencies is 0.6 or more: a list in 1251 or
+// KOI8-R read as 866 gives letters in the wrong proportions). Box drawing and the other signs of
+// 866 count for nothing either way. One pass over the bytes.
+bool readsAsRussianIn866(QByteArrayView bytes);
+
 // 3 when the bytes begin with a UTF-8 byte-order mark, else 0.
 qsizetype utf8BomLength(QByteArrayView bytes);
 

@@ -100,14 +100,12 @@ QList<KeptEncoding> readEncodings(const QString &settingsPath)
     return kept;
 }
 
-// The value that keeps the encodings of those files of `kept` that are in `paths`.
-QString encodingsValue(const QList<KeptEncoding> &kept, const QStringList &paths)
+// The value that keeps the encodings of `kept`.
+QString encodingsValue(const QList<KeptEncoding> &kept)
 {
     QStringList parts;
-    for (const KeptEncoding &each : kept) {
-        if (containsPath(paths, each.path))
-            parts.append(escaped(each.path) + NameMark + TextCodec::nameOf(each.encoding));
-    }
+    for (const KeptEncoding &each : kept)
+        parts.append(escaped(each.path) + NameMark + TextCodec::nameOf(each.encoding));
     return parts.join(Separator);
 }
 
@@ -180,13 +178,12 @@ QStringList read()
 void write(const QStringList &paths)
 {
     const QString settingsPath = modVelmora::settingsFilePath();
-    const QStringList kept = paths.mid(0, MaxCount);
     SettingValues changed;
-    if (const QString value = encoded(kept); ReadSetting(Key, settingsPath) != value)
+    if (const QString value = encoded(paths.mid(0, MaxCount)); ReadSetting(Key, settingsPath) != value)
         changed.append({Key, value});
-    const QString encodings = encodingsValue(readEncodings(settingsPath), kept);
-    if (ReadSetting(EncodingsKey, settingsPath) != encodings)
-        changed.append({EncodingsKey, encodings});
+    // An empty list is the user's wish to forget the files opened, and how they were read.
+    if (paths.isEmpty() && !ReadSetting(EncodingsKey, settingsPath).isEmpty())
+        changed.append({EncodingsKey, QString()});
     WriteSettings(changed, settingsPath);
 }
 
@@ -213,15 +210,15 @@ TextCodec::Choice encodingOf(const QString &path)
 void noteEncoding(const QString &path, TextCodec::Choice encoding)
 {
     const QString listed = normalized(path);
-    const QStringList paths = read();
-    if (!containsPath(paths, listed))
+    if (!isExistingFile(listed) || listed.contains(u'\r') || listed.contains(u'\n'))
         return;
     const QString settingsPath = modVelmora::settingsFilePath();
     QList<KeptEncoding> kept = readEncodings(settingsPath);
-    kept.removeIf([&listed](const KeptEncoding &each) { return samePath(each.path, listed); });
+    kept.removeIf(
+        [&listed](const KeptEncoding &each) { return samePath(each.path, listed) || !isExistingFile(each.path); });
     if (encoding != TextCodec::Choice::Automatic)
-        kept.append({listed, encoding});
-    const QString value = encodingsValue(kept, paths);
+        kept.prepend({listed, encoding});
+    const QString value = encodingsValue(kept.mid(0, MaxEncodings));
     if (ReadSetting(EncodingsKey, settingsPath) != value)
         WriteSetting(EncodingsKey, value, settingsPath);
 }

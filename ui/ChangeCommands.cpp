@@ -119,7 +119,8 @@ void ChangeCommands::compareWith()
         return;
     }
     const QString name = opened->shownName(modCommonFunctions::FileNameOf(path));
-    auto lines = std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened->content), opened->encoding));
+    const TextCodec::Choice encoding = ListOrigin::readingOf(opened->encoding, opened->content.bytes());
+    auto lines = std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened->content), encoding));
     compareWithOpenList(treeList, {std::move(lines), name});
 }
 
@@ -153,8 +154,7 @@ void ChangeCommands::showComparison(ComparedList oldList, ComparedList newList, 
     m_pane->setComparison(std::move(lists), summary, store.listCount() > 1 ? store.listName(treeList) : QString());
     updateScope();
     m_window.unsetCursor();
-    m_pane->setShown(true);
-    m_pane->raise();
+    m_pane->showInFront();
 }
 
 void ChangeCommands::showChange(const ListChange &change)

@@ -40,7 +40,8 @@ public:
     virtual void showFlagMeanings(const QString &meanings) = 0;
 
 Q_SIGNALS:
-    // The detail labels show the entry of `item`.
+    // The detail labels show the entry of `item`, or nothing for a list's own item, which stands
+    // for no entry.
     void detailsShown(qsizetype item);
     // The detail labels were emptied.
     void detailsCleared();

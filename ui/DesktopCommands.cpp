@@ -1,5 +1,6 @@
 #include "ui/DesktopCommands.h"
 
+#include "common/FileNameBytes.h"
 #include "common/FileStamp.h"
 #include "settings/RecentFiles.h"
 #include "ui/ControllerHost.h"
@@ -39,7 +40,10 @@ DesktopCommands::DesktopCommands(ControllerHost &window, QObject *parent)
     connect(m_recentFiles, &RecentFilesMenu::openRequested, this, &DesktopCommands::open);
     m_encodings = new EncodingMenu(menus.menu(MenuGroup::FileRecent));
     menus.addMenu(MenuGroup::FileRecent, m_encodings);
+    // A list's own item offers it too: it acts on the list of the item selected.
+    menus.addAction(MenuGroup::ListItem, m_encodings->menuAction());
     connect(m_encodings, &EncodingMenu::reopenRequested, this, &DesktopCommands::reopenWith);
+    connect(&window, &ControllerHost::detailsShown, this, &DesktopCommands::showSelectedEncoding);
 
     // Made after every control of the design, so that it sees the search box, which takes drops
     // of text.
@@ -60,7 +64,7 @@ void DesktopCommands::updateActionState(const CommandState &state)
 {
     m_recentFiles->setCommandsEnabled(state.fileCommands);
     m_encodings->menuAction()->setEnabled(state.fileCommands && state.listRead);
-    m_encodings->showEncoding(m_window.document().store().lines().chosenEncoding());
+    showSelectedEncoding();
     m_newerList->setCommandsEnabled(state.fileCommands);
     m_find->setEnabled(state.searchable);
     m_findNext->setEnabled(state.searchable);
@@ -71,13 +75,37 @@ void DesktopCommands::open(const QString &path)
     m_window.document().open(path);
 }
 
+qsizetype DesktopCommands::selectedList() const
+{
+    const NodeStore &store = m_window.document().store();
+    const qsizetype item = m_window.selectedItem();
+    return item >= 0 && item < store.count() ? store.listOf(item) : 0;
+}
+
+void DesktopCommands::showSelectedEncoding()
+{
+    m_encodings->showEncoding(m_window.document().encoding(selectedList()));
+}
+
 void DesktopCommands::reopenWith(TextCodec::Choice encoding)
 {
-    NodelistDocument &list = m_window.document();
-    list.reopen(encoding);
-    // The load put the file first in Recent Files, where its encoding is kept.
-    if (list.hasList() && list.isPathKept())
-        RecentFiles::noteEncoding(list.path(), encoding);
+    NodelistDocument &lists = m_window.document();
+    const QString path = lists.paths().value(selectedList());
+    if (path.isEmpty())
+        return;
+    lists.reopen(selectedList(), encoding);
+    // Kept for that file alone, whichever way it is opened next.
+    if (lists.hasList() && !FileNameBytes::holdsRawBytes(path))
+        RecentFiles::noteEncoding(path, encoding);
+    // The list read again stays the one selected, so that the menu shows what it is read with.
+    const qsizetype list = lists.paths().indexOf(path);
+    const NodeStore &store = lists.store();
+    for (qsizetype row = 0; store.listCount() > 1 && row < store.childCount(NodeStore::NoItem); ++row) {
+        const qsizetype item = store.child(NodeStore::NoItem, row);
+        if (store.isListItem(item) && store.listOf(item) == list)
+            m_window.showItem(item);
+    }
+    showSelectedEncoding();
 }
 
 void DesktopCommands::notePathTaken(const QString &path)

@@ -11,7 +11,8 @@ class RecentFilesMenu;
 
 // What a desktop adds to the main window without changing a menu item, caption, access key or
 // place of its design: the Edit menu with Find (Ctrl+F) and Find Next (F3), Enter for the search
-// button, File > Recent Files, File > Reopen with Encoding, files dropped on the window, the line at
+// button, File > Recent Files, File > Reopen with Encoding (for the list of the item selected, also
+// in the context menu of a list's own item), files dropped on the window, the line at
 // the foot of the window that tells of a newer list beside the open one, and the offer to reload a
 // list whose file changed while it was read.
 class DesktopCommands : public WindowController
@@ -26,8 +27,13 @@ public:
 private:
     // Opens the file as File > Open does with a chosen file.
     void open(const QString &path);
-    // Reads the open list again in `encoding`, and keeps that encoding for its file.
+    // Reads the list of the item selected again in `encoding`, and keeps that encoding for its
+    // file alone.
     void reopenWith(TextCodec::Choice encoding);
+    // The list of the item selected, of those open; the first when none is selected.
+    qsizetype selectedList() const;
+    // Checks the encoding chosen for the list of the item selected in File > Reopen with Encoding.
+    void showSelectedEncoding();
     void find();
     void findNext();
     // The window took `path` as its list: it counts as opened, and its folder is watched; a name

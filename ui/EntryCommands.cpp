@@ -10,6 +10,7 @@
 #include "ui/ControllerHost.h"
 #include "ui/EntryPane.h"
 #include "ui/FindResultsPane.h"
+#include "ui/ListDescription.h"
 #include "ui/NodeTreeView.h"
 #include "ui/NodelistDocument.h"
 #include "ui/SaveAs.h"
@@ -72,7 +73,9 @@ EntryCommands::EntryCommands(ControllerHost &window, QObject *parent)
     connect(results, &QWidget::customContextMenuRequested, this, &EntryCommands::showResultsContextMenu);
 
     connect(&window, &ControllerHost::detailsShown, this, &EntryCommands::showEntryDetails);
+    connect(&window, &ControllerHost::detailsShown, this, &EntryCommands::updateCopyCommands);
     connect(&window, &ControllerHost::detailsCleared, m_entryPane, &EntryPane::clear);
+    connect(&window, &ControllerHost::detailsCleared, this, &EntryCommands::updateCopyCommands);
     connect(&window.document(), &NodelistDocument::phaseChanged, this, [this](NodelistDocument::Phase phase) {
         // The results name items of the list that goes.
         if (phase == NodelistDocument::Phase::Clearing)
@@ -106,8 +109,18 @@ void EntryCommands::setClock(std::function<LocalClock()> clock)
 
 void EntryCommands::updateActionState(const CommandState &state)
 {
-    for (QAction *action : {m_findAll, m_copyAddress, m_copyLine, m_copyBinkpHost})
-        action->setEnabled(state.searchable);
+    m_searchable = state.searchable;
+    m_findAll->setEnabled(state.searchable);
+    updateCopyCommands();
+}
+
+void EntryCommands::updateCopyCommands()
+{
+    const NodeStore &store = m_window.document().store();
+    const qsizetype item = m_window.selectedItem();
+    const bool entry = item >= 0 && item < store.count() && !store.isListItem(item);
+    for (QAction *action : {m_copyAddress, m_copyLine, m_copyBinkpHost})
+        action->setEnabled(m_searchable && entry);
 }
 
 void EntryCommands::restoreState()
@@ -131,12 +144,34 @@ void EntryCommands::showEntryDetails(qsizetype item)
 {
     if (item == NodeStore::NoItem)
         return;
+    if (m_window.document().store().isListItem(item)) {
+        showListDetails(item);
+        return;
+    }
     const std::optional<DecodedEntry> entry = decode(item);
     if (!entry)
         return;
     m_window.showFlagMeanings(flagMeaningLines(*entry));
     if (m_entryPane->isShown())
         m_entryPane->showEntry(*entry);
+}
+
+void EntryCommands::showListDetails(qsizetype item)
+{
+    if (!m_entryPane->isShown())
+        return;
+    const NodelistDocument &lists = m_window.document();
+    const NodeStore &store = lists.store();
+    const qsizetype list = store.listOf(item);
+    if (!m_described || m_described->generation != lists.generation() || m_described->list != list) {
+        m_window.setCursor(Qt::WaitCursor);
+        m_described = DescribedList{lists.generation(), list, describeNodelist(store.listLines(list))};
+        m_window.unsetCursor();
+    }
+    const ListOrigin &origin = lists.origin(list);
+    m_entryPane->showSections(ListDescription::sections(store, list,
+                                                        ListDescription::fileText(lists.paths().value(list), origin),
+                                                        origin.shownMemberName(), m_described->info));
 }
 
 void EntryCommands::findAll()
@@ -148,7 +183,7 @@ void EntryCommands::findAll()
     FindAllResult found = ::findAll(list.store(), m_window.searchBox()->text());
     m_findResults->setResults(&list.store(), std::move(found.items), found.complete);
     m_window.unsetCursor();
-    m_findResults->setShown(true);
+    m_findResults->showInFront();
     m_findResults->view()->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nodelist/entry/EntryDecoder.h"
+#include "nodelist/published/NodelistInfo.h"
 #include "ui/WindowController.h"
 
 #include <QString>
@@ -24,8 +25,10 @@ class QPoint;
 // Copy Address is one action, in the Edit menu (Ctrl+C in the tree) and in the context menus of
 // the tree and of the results; Copy Line and Copy binkp Host are shared by the context menus. A
 // command chosen in a context menu acts on the item the menu was opened on, otherwise on the item
-// selected in the tree. The tree's context menu on a list's own item holds the window's commands
-// for a list (the menu group ListItem) instead.
+// selected in the tree. A list's own item stands for no entry: the copy commands are greyed out
+// while it is selected, its context menu holds the window's commands for a list (the menu group
+// ListItem) instead, and the Entry pane shows what the list says about itself, as List
+// Information does.
 class EntryCommands : public WindowController
 {
     Q_OBJECT
@@ -43,6 +46,10 @@ public:
 private:
     void addPanes();
     void showEntryDetails(qsizetype item);
+    // Shows in the Entry pane what the list of its own item `item` says about itself.
+    void showListDetails(qsizetype item);
+    // Lets the copy commands go while the search box takes a query and an entry is selected.
+    void updateCopyCommands();
     void findAll();
     // Asks where to write the results shown (results.csv beside the open list by default), asks
     // before replacing a file, and writes them as CSV; a message box says when it cannot.
@@ -62,6 +69,16 @@ private:
     ControllerHost &m_window;
     std::function<LocalClock()> m_clock = &LocalClock::system;
     std::optional<qsizetype> m_menuItem;
+    bool m_searchable = false;
+    // What the last list described says of itself, kept for the lists shown (the generation) since
+    // describing a list reads it whole.
+    struct DescribedList
+    {
+        quint64 generation = 0;
+        qsizetype list = -1;
+        NodelistInfo info;
+    };
+    std::optional<DescribedList> m_described;
     EntryPane *m_entryPane = nullptr;
     FindResultsPane *m_findResults = nullptr;
     QAction *m_findAll = nullptr;

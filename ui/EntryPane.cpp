@@ -39,6 +39,11 @@ EntryPane::EntryPane(QMainWindow *window)
 
 void EntryPane::showEntry(const DecodedEntry &entry)
 {
+    showSections(entrySections(entry));
+}
+
+void EntryPane::showSections(const std::vector<EntrySection> &sections)
+{
     m_text->clear();
     const QFontMetricsF metrics(m_text->font());
 
@@ -55,7 +60,7 @@ void EntryPane::showEntry(const DecodedEntry &entry)
     const QTextCharFormat lineChars;
 
     QTextCursor cursor(m_text->document());
-    for (const EntrySection &section : entrySections(entry)) {
+    for (const EntrySection &section : sections) {
         addBlock(cursor, section.heading, cursor.atStart() ? firstHeading : heading, headingChars);
         for (const QString &text : section.lines)
             addBlock(cursor, LineIndent + text, line, lineChars);

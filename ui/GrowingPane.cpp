@@ -131,6 +131,12 @@ void GrowingPane::setShown(bool shown)
     Q_EMIT shownChanged(shown);
 }
 
+void GrowingPane::showInFront()
+{
+    setShown(true);
+    raise();
+}
+
 void GrowingPane::closeEvent(QCloseEvent *event)
 {
     event->ignore();

@@ -29,6 +29,9 @@ public:
     // Shows or hides the pane, growing or shrinking the window; nothing when it is so already.
     void setShown(bool shown);
     bool isShown() const { return !isHidden(); }
+    // Shows the pane as setShown does, in front of the panes that share its place: what a command
+    // that fills the pane does, so that the user sees what it found.
+    void showInFront();
 
     // The pane's width (right) or height (bottom) in pixels: its present size while it shows, the
     // size it will take when shown otherwise.

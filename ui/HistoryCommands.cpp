@@ -5,21 +5,25 @@
 #include "history/HistoryStore.h"
 #include "history/StoreError.h"
 #include "nodelist/compare/ComparedLists.h"
+#include "nodelist/lines/NetworkName.h"
 #include "ui/ControllerHost.h"
 #include "ui/HistoryPane.h"
 #include "ui/NodelistDocument.h"
 #include "ui/Platform.h"
+#include "ui/RowsView.h"
 #include "ui/WindowMenus.h"
 
 #include <QAction>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
@@ -124,6 +128,29 @@ ImportOutcome runImport(const QStringList &paths, const std::atomic<bool> &cance
     return outcome;
 }
 
+// `versions` of the record at an address, each told whether the address was gone from the next
+// list of its network: a list after the version's last, with which no version of that network
+// begins.
+std::vector<HistoryPane::ShownVersion> withRemovals(std::vector<HistoryQueries::NodeVersion> versions,
+                                                    const std::vector<HistoryQueries::ImportedList> &lists)
+{
+    QHash<QString, std::vector<QDate>> listDates; // of each network, oldest first
+    for (const HistoryQueries::ImportedList &list : lists)
+        listDates[list.network].push_back(list.date);
+    std::vector<HistoryPane::ShownVersion> shown;
+    shown.reserve(versions.size());
+    for (const HistoryQueries::NodeVersion &version : versions) {
+        const std::vector<QDate> &dates = listDates[version.network];
+        const auto next = std::upper_bound(dates.cbegin(), dates.cend(), version.to);
+        const bool followed = next == dates.cend()
+            || std::any_of(versions.cbegin(), versions.cend(), [&version, next](const auto &other) {
+                                  return other.network == version.network && other.from == *next;
+                              });
+        shown.push_back({version, !followed});
+    }
+    return shown;
+}
+
 } // namespace
 
 HistoryCommands::HistoryCommands(ControllerHost &window, QObject *parent)
@@ -144,6 +171,8 @@ HistoryCommands::HistoryCommands(ControllerHost &window, QObject *parent)
     connect(m_findInHistory, &QAction::triggered, this, &HistoryCommands::findInHistory);
 
     m_pane = new HistoryPane(&window);
+    m_pane->view()->addCsvCommands(QStringLiteral("history.csv"),
+                                   [this] { return QFileInfo(m_window.document().path()).absolutePath(); });
     menus.addAction(MenuGroup::ViewHistory, m_pane->makeShowItem("mnuViewHistory", QStringLiteral("&History")));
     connect(m_pane, &GrowingPane::shownChanged, this, [this](bool shown) {
         if (shown)
@@ -220,12 +249,23 @@ void HistoryCommands::showSelectedHistory()
     if (!m_pane->isShown())
         return;
     const NodelistDocument &list = m_window.document();
-    const std::optional<ListAddress> address = list.isBusy() ? std::nullopt
-                                                             : addressOfItem(list.store(), m_window.selectedItem());
+    const NodeStore &store = list.store();
+    const qsizetype item = m_window.selectedItem();
+    const std::optional<ListAddress> address = list.isBusy() ? std::nullopt : addressOfItem(store, item);
     if (address)
-        showHistory(*address, list.store().linesOf(m_window.selectedItem()).decode(address->text()));
+        showHistory(*address, store.linesOf(item).decode(address->text()));
+    else if (!list.isBusy() && item >= 0 && item < store.count() && store.isListItem(item))
+        showMessage(QStringLiteral("%1 is a list: select one of its entries to see the entry's history.")
+                        .arg(store.listName(store.listOf(item))));
     else
-        m_pane->showMessage(QStringLiteral("Select an entry in the tree to see its history."));
+        showMessage(QStringLiteral("Select an entry in the tree to see its history."));
+}
+
+void HistoryCommands::showMessage(const QString &text)
+{
+    // An answer still on its way is to a question asked before: it would hide this one.
+    ++m_question;
+    m_pane->showMessage(text);
 }
 
 void HistoryCommands::showHistoryOfText(const QString &address)
@@ -234,13 +274,20 @@ void HistoryCommands::showHistoryOfText(const QString &address)
         showHistory(*read, address);
 }
 
-void HistoryCommands::showHistory(const ListAddress &address, const QString &title)
+void HistoryCommands::showHistory(const ListAddress &address, const QString &title, const QString &domain)
 {
-    ask<std::vector<HistoryQueries::NodeVersion>>(
-        [address](HistoryStore &store) { return HistoryQueries::nodeHistory(store, address); },
-        [this, title](const std::vector<HistoryQueries::NodeVersion> &versions) {
-            m_pane->showVersions(title, versions);
-        });
+    using Shown = std::vector<HistoryPane::ShownVersion>;
+    ask<Shown>(
+        [address, domain](HistoryStore &store) {
+            std::vector<HistoryQueries::NodeVersion> versions = HistoryQueries::nodeHistory(store, address);
+            if (!domain.isEmpty()) {
+                std::erase_if(versions, [&domain](const HistoryQueries::NodeVersion &version) {
+                    return !NetworkName::isDomainOf(domain, version.network);
+                });
+            }
+            return withRemovals(std::move(versions), HistoryQueries::importedLists(store));
+        },
+        [this, title](const Shown &versions) { m_pane->showVersions(title, versions); });
 }
 
 void HistoryCommands::findInHistory()
@@ -250,8 +297,13 @@ void HistoryCommands::findInHistory()
         m_window.focusSearchBox();
         return;
     }
-    m_pane->setShown(true);
-    m_pane->raise();
+    m_pane->showInFront();
+    // An address is looked up as such, in the lists of every network or of the one its domain names.
+    const qsizetype at = text.indexOf(u'@');
+    if (const std::optional<NodeAddress> address = NodeAddress::fromText(at < 0 ? text : text.first(at))) {
+        showHistory(ListAddress::of(*address), text, at < 0 ? QString() : text.sliced(at + 1));
+        return;
+    }
     ask<std::vector<HistoryQueries::FoundText>>([text](HistoryStore
                                                            &store) { return HistoryQueries::findText(store, text); },
                                                 [this, text](const std::vector<HistoryQueries::FoundText> &found) {

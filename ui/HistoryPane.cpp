@@ -1,16 +1,53 @@
 #include "ui/HistoryPane.h"
 
+#include "common/modCommonFunctions.h"
+#include "nodelist/lines/NodelistRecord.h"
 #include "ui/RowsView.h"
 #include "ui/TextRowsModel.h"
 
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 QString dateText(QDate date)
 {
     return date.toString(Qt::ISODate);
+}
+
+// A field as the window shows it everywhere: underscores as blanks, no blanks at either end.
+QString shownValue(QByteArrayView value)
+{
+    return shownText(modCommonFunctions::trimBlanks(DisplayText(QString::fromUtf8(value), true)));
+}
+
+QString counted(qsizetype count, const QString &one, const QString &several)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : several);
+}
+
+// The last date the address stood in a list, when it stands in none of its networks' newest lists.
+std::optional<QDate> goneAfter(const std::vector<HistoryPane::ShownVersion> &versions)
+{
+    QDate last;
+    for (const HistoryPane::ShownVersion &shown : versions) {
+        // Only a network's last version tells whether the address is still there.
+        const bool later = std::any_of(versions.cbegin(), versions.cend(), [&shown](const auto &other) {
+            return other.version.network == shown.version.network && other.version.to > shown.version.to;
+        });
+        if (later)
+            continue;
+        if (!shown.goneAfter)
+            return std::nullopt;
+        last = std::max(last, shown.version.to);
+    }
+    return last.isValid() ? std::optional(last) : std::nullopt;
 }
 
 } // namespace
@@ -25,44 +62,81 @@ HistoryPane::HistoryPane(QMainWindow *window)
     m_caption->setTextFormat(Qt::PlainText);
     m_caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_caption->setWordWrap(true);
+
+    m_back = new QAction(QStringLiteral("&Back"), this);
+    m_back->setObjectName(QStringLiteral("HistoryBack"));
+    m_back->setShortcuts(QKeySequence::Back);
+    m_back->setToolTip(QStringLiteral("Back to the places found (%1)")
+                           .arg(QKeySequence(QKeySequence::Back).toString(QKeySequence::NativeText)));
+    m_back->setEnabled(false);
+    connect(m_back, &QAction::triggered, this, &HistoryPane::goBack);
+    addAction(m_back);
+    m_backButton = new QToolButton;
+    m_backButton->setDefaultAction(m_back);
+    m_backButton->setVisible(false);
+
     m_view = new RowsView(m_model, QStringLiteral("History"));
+    m_view->setSortingEnabled(true);
 
     auto *contents = new QWidget(this);
+    auto *captionRow = new QHBoxLayout;
+    captionRow->addWidget(m_caption, 1);
+    captionRow->addWidget(m_backButton, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(contents);
-    layout->addWidget(m_caption);
+    layout->addLayout(captionRow);
     layout->addWidget(m_view, 1);
     setWidget(contents);
 
     connect(m_view, &QTreeView::activated, this, [this](const QModelIndex &index) {
-        if (m_showsFound && index.isValid())
-            Q_EMIT addressChosen(m_model->index(index.row(), 0).data().toString());
+        if (!m_showsFound || !index.isValid())
+            return;
+        m_chosen = m_model->row(index.row());
+        Q_EMIT addressChosen(m_chosen.value(0));
     });
+}
+
+void HistoryPane::showRows(const Shown &shown, bool found)
+{
+    m_caption->setText(shown.caption);
+    m_showsFound = found;
+    // A node's versions by their dates, the places found by their addresses, at first.
+    m_view->header()->setSortIndicator(0, Qt::AscendingOrder);
+    m_model->setRows(shown.titles, shown.rows);
+    const bool backward = m_found && !found;
+    m_back->setEnabled(backward);
+    m_backButton->setVisible(backward);
 }
 
 void HistoryPane::showMessage(const QString &text)
 {
-    m_caption->setText(text);
-    m_showsFound = false;
-    m_model->setRows({}, {});
+    showRows({text, {}, {}}, false);
 }
 
-void HistoryPane::showVersions(const QString &address, const std::vector<HistoryQueries::NodeVersion> &versions)
+void HistoryPane::showVersions(const QString &address, const std::vector<ShownVersion> &versions)
 {
     QList<QStringList> rows;
-    for (const HistoryQueries::NodeVersion &version : versions) {
+    for (const ShownVersion &shown : versions) {
+        const HistoryQueries::NodeVersion &version = shown.version;
         QStringList names;
         for (QByteArrayView name : changedFieldNames(version.fields))
             names.append(QString::fromLatin1(name));
-        rows.append({dateText(version.from), dateText(version.to), version.network, names.join(QStringLiteral(", ")),
+        const QString to = shown.goneAfter ? dateText(version.to) + QStringLiteral(", then gone")
+                                           : dateText(version.to);
+        rows.append({dateText(version.from), to, version.network, names.join(QStringLiteral(", ")),
                      QString::fromUtf8(version.record)});
     }
-    m_caption->setText(versions.empty()
-                           ? QStringLiteral("No list in the history store holds %1.").arg(address)
-                           : QStringLiteral("History of %1: %2 versions").arg(address).arg(versions.size()));
-    m_showsFound = false;
-    m_model->setRows({QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Network"),
-                      QStringLiteral("Changed"), QStringLiteral("Record")},
-                     std::move(rows));
+    QString caption = versions.empty()
+        ? QStringLiteral("No list in the history store holds %1.").arg(address)
+        : QStringLiteral("History of %1: %2")
+              .arg(address, counted(qsizetype(versions.size()), QStringLiteral("version"), QStringLiteral("versions")));
+    if (const std::optional<QDate> gone = goneAfter(versions))
+        caption += QStringLiteral(", gone after ") + dateText(*gone);
+    showRows({caption,
+              {QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Network"), QStringLiteral("Changed"),
+               QStringLiteral("Record")},
+              std::move(rows)},
+             false);
+    m_view->setColumnEms(1, 14);
     m_view->setColumnEms(2, 8);
 }
 
@@ -71,13 +145,32 @@ void HistoryPane::showFound(const QString &text, const std::vector<HistoryQuerie
     QList<QStringList> rows;
     for (const HistoryQueries::FoundText &row : found)
         rows.append({QString::fromUtf8(row.address), dateText(row.from), dateText(row.to),
-                     QString::fromLatin1(row.field), QString::fromUtf8(row.value)});
-    m_caption->setText(found.empty()
-                           ? QStringLiteral("\"%1\" was found nowhere in the history store.").arg(text)
-                           : QStringLiteral("\"%1\" in the history store: %2 places").arg(text).arg(found.size()));
-    m_showsFound = true;
-    m_model->setRows({QStringLiteral("Address"), QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Field"),
-                      QStringLiteral("Value")},
-                     std::move(rows));
+                     QString::fromLatin1(row.field), shownValue(row.value)});
+    const QString caption = found.empty()
+        ? QStringLiteral("\"%1\" was found nowhere in the history store.").arg(text)
+        : QStringLiteral("\"%1\" in the history store: %2")
+              .arg(text, counted(qsizetype(found.size()), QStringLiteral("place"), QStringLiteral("places")));
+    m_found = Shown{caption,
+                    {QStringLiteral("Address"), QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Field"),
+                     QStringLiteral("Value")},
+                    std::move(rows)};
+    m_chosen.clear();
+    showRows(*m_found, true);
     m_view->setColumnEms(3, 8);
+}
+
+void HistoryPane::goBack()
+{
+    if (!m_found || m_showsFound)
+        return;
+    showRows(*m_found, true);
+    m_view->setColumnEms(3, 8);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->row(row) == m_chosen) {
+            m_view->setCurrentIndex(m_model->index(row, 0));
+            m_view->scrollTo(m_view->currentIndex());
+            break;
+        }
+    }
+    m_view->setFocus();
 }

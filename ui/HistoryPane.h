@@ -3,17 +3,25 @@
 #include "history/HistoryQueries.h"
 #include "ui/GrowingPane.h"
 
+#include <QStringList>
+
+#include <optional>
 #include <vector>
 
+class QAction;
 class QLabel;
+class QToolButton;
 class RowsView;
 class TextRowsModel;
 
 // The lists over time, below the window's contents: every version of the record at an address,
-// with its dates and the fields it changed, or the addresses where a text stood in the history
-// store, with the dates it stood there. A caption above the rows says which; when the store has
-// nothing to say, the caption says why (how to import lists into an empty store). A double-click
-// or Enter on a found address asks for its history.
+// with its dates, the fields it changed and whether the address left its network's lists after
+// it, or the addresses where a text stood in the history store, with the dates it stood there.
+// The rows sort by any column, a node's versions by their dates at first and the places found by
+// their addresses; values show as everywhere else, underscores as blanks. A caption above the rows
+// says which; when the store has nothing to say, the caption says why (how to import lists into
+// an empty store). A double-click or Enter on a found address asks for its history, and Back
+// (Alt+Left) then shows the places found again.
 class HistoryPane : public GrowingPane
 {
     Q_OBJECT
@@ -21,10 +29,21 @@ class HistoryPane : public GrowingPane
 public:
     explicit HistoryPane(QMainWindow *window);
 
+    // A version of the record at an address, and whether its network's next list no longer held
+    // the address: it was gone after the version's last list.
+    struct ShownVersion
+    {
+        HistoryQueries::NodeVersion version;
+        bool goneAfter = false;
+    };
+
     // Shows `text` above no rows.
     void showMessage(const QString &text);
-    void showVersions(const QString &address, const std::vector<HistoryQueries::NodeVersion> &versions);
+    void showVersions(const QString &address, const std::vector<ShownVersion> &versions);
     void showFound(const QString &text, const std::vector<HistoryQueries::FoundText> &found);
+    // Shows the places found last again, the one chosen current; nothing when none are kept or
+    // they show already.
+    void goBack();
 
     RowsView *view() const { return m_view; }
 
@@ -32,8 +51,21 @@ Q_SIGNALS:
     void addressChosen(const QString &address);
 
 private:
+    // What the pane shows: a caption above rows under titles.
+    struct Shown
+    {
+        QString caption;
+        QStringList titles;
+        QList<QStringList> rows;
+    };
+    void showRows(const Shown &shown, bool found);
+
     QLabel *m_caption = nullptr;
+    QToolButton *m_backButton = nullptr;
+    QAction *m_back = nullptr;
     TextRowsModel *m_model = nullptr;
     RowsView *m_view = nullptr;
     bool m_showsFound = false;
+    std::optional<Shown> m_found; // the places found last
+    QStringList m_chosen;         // the row of them chosen last
 };

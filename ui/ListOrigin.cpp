@@ -61,6 +61,13 @@ std::optional<FileContent> ListOrigin::open(QWidget *owner, const QString &path)
     return std::move(opened->content);
 }
 
+TextCodec::Choice ListOrigin::readingOf(TextCodec::Choice chosen, QByteArrayView content)
+{
+    if (chosen == TextCodec::Choice::Automatic && TextCodec::readsAsRussianIn866(content))
+        return TextCodec::Choice::Cp866;
+    return chosen;
+}
+
 void ListOrigin::reopenWith(TextCodec::Choice encoding)
 {
     m_encoding = encoding;

@@ -36,8 +36,16 @@ public:
     // The same, the list to be read as `encoding` chooses.
     void reopenWith(TextCodec::Choice encoding);
 
-    // How the lines of the list open() gave are read.
+    // The encoding chosen for the list open() gave: Automatic unless one was kept for its file or
+    // chosen since.
     TextCodec::Choice encoding() const { return m_encoding; }
+    // How the lines of `content`, the list open() gave, are read: as readingOf says for encoding().
+    TextCodec::Choice readingOf(QByteArrayView content) const { return readingOf(m_encoding, content); }
+    // How the lines of a list's `content` are read when `chosen` was chosen for it: as chosen, but
+    // for Automatic, in code page 866 when the content is no UTF-8 and reads as Russian there
+    // (TextCodec::readsAsRussianIn866), as the lists of Russia are written, else as TextCodec reads
+    // a file automatically.
+    static TextCodec::Choice readingOf(TextCodec::Choice chosen, QByteArrayView content);
 
     // Makes `bytes`, the list a NODEDIFF made from the list at `path`, the list the next open()
     // of `path` gives, named `name`.

@@ -40,6 +40,9 @@ public:
 
     // The newer list the line names; empty while it is hidden.
     QString newerList() const { return m_newerList; }
+    // What showing the line grew the window by, 0 while it is hidden: the line comes and goes, and
+    // the size of the window the user left is kept without it.
+    int grownBy() const { return m_grownBy; }
 
 Q_SIGNALS:
     void openRequested(const QString &path);

@@ -71,8 +71,13 @@ QString NodelistDocument::displayName(qsizetype list) const
 
 const ListOrigin &NodelistDocument::origin() const
 {
+    return origin(0);
+}
+
+const ListOrigin &NodelistDocument::origin(qsizetype list) const
+{
     static const ListOrigin none;
-    return m_lists.empty() ? none : m_lists.front().origin;
+    return list >= 0 && list < qsizetype(m_lists.size()) ? m_lists[size_t(list)].origin : none;
 }
 
 void NodelistDocument::setBusy(bool busy)
@@ -198,7 +203,8 @@ std::optional<FileContent> NodelistDocument::openBeside(OpenList &list)
 std::optional<NodeStore> NodelistDocument::buildTree(FileContent first)
 {
     const auto toLoad = [this](const OpenList &list, FileContent content) {
-        return ListToLoad{std::move(content), list.origin.encoding(), list.displayName(), m_defaultZone};
+        const TextCodec::Choice encoding = list.origin.readingOf(content.bytes());
+        return ListToLoad{std::move(content), encoding, list.displayName(), m_defaultZone};
     };
     std::vector<ListToLoad> lists;
     lists.push_back(toLoad(m_lists.front(), std::move(first)));
@@ -367,12 +373,17 @@ void NodelistDocument::reload()
     readLists();
 }
 
-void NodelistDocument::reopen(TextCodec::Choice encoding)
+void NodelistDocument::reopen(qsizetype list, TextCodec::Choice encoding)
 {
-    if (m_lists.empty())
+    if (m_busy || m_loading || list < 0 || list >= qsizetype(m_lists.size()))
         return;
-    m_lists.front().origin.reopenWith(encoding);
+    m_lists[size_t(list)].origin.reopenWith(encoding);
     reload();
+}
+
+TextCodec::Choice NodelistDocument::encoding(qsizetype list) const
+{
+    return origin(list).encoding();
 }
 
 void NodelistDocument::showListInMemory(const QByteArray &bytes, const QString &name)

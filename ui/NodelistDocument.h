@@ -98,6 +98,9 @@ public:
     const SearchSession &search() const { return m_search; }
     // Where the first list's bytes come from.
     const ListOrigin &origin() const;
+    // Where the bytes of the list `list` of those open (0 the first) come from; an origin of no
+    // list for no such list.
+    const ListOrigin &origin(qsizetype list) const;
 
     // Whether the file of the list on display (the archive of a member) is no longer as it was when
     // the load opened it: its size or modification time differ, or it is gone. Never for a list
@@ -138,8 +141,13 @@ public:
     // Loads the list on display again, as it was read: the same member of an archive, the same
     // list made in memory, the same encoding; the lists beside it too.
     void reload();
-    // The same, reading the list as `encoding` chooses (File > Reopen with Encoding).
-    void reopen(TextCodec::Choice encoding);
+    // The same, reading the list `list` of those open (0 the first) as `encoding` chooses (File >
+    // Reopen with Encoding); the other lists are read as they were. Nothing while a load runs or
+    // for no such list.
+    void reopen(qsizetype list, TextCodec::Choice encoding);
+    // The encoding chosen for the list `list` of those open: Automatic unless one was kept for its
+    // file or chosen since. Automatic reads a list as ListOrigin::readingOf says.
+    TextCodec::Choice encoding(qsizetype list) const;
     // Shows `bytes`, a list a NODEDIFF made from the first list, in its place under the name
     // `name`.
     void showListInMemory(const QByteArray &bytes, const QString &name);

@@ -1,10 +1,10 @@
 #include "ui/PublishedListCommands.h"
 
-#include "common/FileNameBytes.h"
 #include "common/modCommonFunctions.h"
 #include "nodelist/lines/NodelistHeader.h"
 #include "nodelist/published/NodelistInfo.h"
 #include "ui/ControllerHost.h"
+#include "ui/ListDescription.h"
 #include "ui/ListInformationDialog.h"
 #include "ui/NodelistDocument.h"
 #include "ui/Platform.h"
@@ -90,9 +90,7 @@ void PublishedListCommands::showListInformation()
         m_listInformation = new ListInformationDialog(&m_window);
         m_listInformation->setAttribute(Qt::WA_DeleteOnClose);
     }
-    const QString file = list.origin().isInMemory()
-        ? QStringLiteral("%1, made by a NODEDIFF from %2 (not saved)").arg(list.displayName(), list.path())
-        : FileNameBytes::shown(list.path());
+    const QString file = ListDescription::fileText(list.path(), list.origin());
     m_window.setCursor(Qt::WaitCursor);
     m_listInformation->showList(file, list.origin().shownMemberName(), describeNodelist(list.store().lines()));
     m_window.unsetCursor();

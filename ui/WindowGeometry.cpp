@@ -1,6 +1,7 @@
 #include "ui/WindowGeometry.h"
 
 #include "settings/WindowGeometrySetting.h"
+#include "ui/NewerListNotice.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -51,5 +52,9 @@ void WindowGeometry::restoreState()
 void WindowGeometry::saveState() const
 {
     const bool maximised = m_window.isMaximized();
-    WindowGeometrySetting::write({maximised ? m_window.normalGeometry() : m_window.geometry(), maximised});
+    QRect normal = maximised ? m_window.normalGeometry() : m_window.geometry();
+    // The next start shows the line again when it has cause to, growing the window by it then.
+    if (const NewerListNotice *line = m_window.findChild<NewerListNotice *>())
+        normal.setHeight(normal.height() - line->grownBy());
+    WindowGeometrySetting::write({normal, maximised});
 }

@@ -325,6 +325,7 @@ void frmMain::showPhase(NodelistDocument::Phase phase)
     case Phase::Empty:
         setWindowTitle(WindowCaption);
         fraNodelist->setTitle(FrameCaption);
+        fraNodelist->setToolTip(QString());
         Nodetree->setVisible(true);
         setBusyPointer(false);
         emptyDetailLabels();
@@ -370,9 +371,16 @@ void frmMain::showLoadedList()
 
 void frmMain::showListNote(const QString &note)
 {
-    const QString name = asCaptionText(document().displayName());
+    // Several lists are named in the tree, each by its own item.
+    const NodeStore &store = document().store();
+    const qsizetype lists = store.listCount();
+    const QString name = lists > 1 ? QStringLiteral("%1 lists").arg(lists) : asCaptionText(document().displayName());
     const QString noted = note.isEmpty() ? name : name + QStringLiteral(", ") + note;
     fraNodelist->setTitle(FrameCaption + QStringLiteral(" (") + noted + u')');
+    QStringList names;
+    for (qsizetype list = 0; lists > 1 && list < lists; ++list)
+        names.append(store.listName(list));
+    fraNodelist->setToolTip(names.isEmpty() ? QString() : plainToolTip(names.join(u'\n')));
 }
 
 void frmMain::setBusyPointer(bool busy)
@@ -403,8 +411,13 @@ void frmMain::showDetails(const NodeDetails &details)
 
 void frmMain::ShowNodeDetails(qsizetype item)
 {
-    if (const std::optional<NodeDetails> details = deriveNodeDetails(document().store(), item)) {
+    const NodeStore &store = document().store();
+    if (const std::optional<NodeDetails> details = deriveNodeDetails(store, item)) {
         showDetails(*details);
+        Q_EMIT detailsShown(item);
+    } else if (item >= 0 && item < store.count() && store.isListItem(item)) {
+        // A list's own item is no entry: the labels show nothing rather than the entry shown before.
+        emptyDetailLabels();
         Q_EMIT detailsShown(item);
     }
 }

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <iconv.h>
+
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -26,7 +28,30 @@ private Q_SLOTS:
     void choices();
     void choiceNames_data();
     void choiceNames();
+    void russianIn866_data();
+    void russianIn866();
 };
+
+namespace {
+
+// `text` in the code page iconv names `codePage`; empty when iconv cannot write it so.
+QByteArray encodedIn(const char *codePage, const QString &text)
+{
+    const iconv_t converter = iconv_open(codePage, "UTF-8");
+    if (converter == iconv_t(-1))
+        return {};
+    QByteArray in = text.toUtf8();
+    QByteArray out(in.size() * 4, Qt::Uninitialized);
+    char *from = in.data();
+    char *to = out.data();
+    size_t fromLeft = size_t(in.size());
+    size_t toLeft = size_t(out.size());
+    const bool converted = iconv(converter, &from, &fromLeft, &to, &toLeft) != size_t(-1);
+    iconv_close(converter);
+    return converted ? out.first(out.size() - qsizetype(toLeft)) : QByteArray();
+}
+
+} // namespace
 
 void TestTextCodec::validUtf8_data()
 {
@@ -209,6 +234,47 @@ void TestTextCodec::choiceNames()
     // Every name reads back as the choice it names.
     if (choice)
         QCOMPARE(TextCodec::choiceNamed(TextCodec::nameOf(*choice)), choice);
+}
+
+
+void TestTextCodec::russianIn866_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::addColumn<bool>("russian");
+
+    const QString names
+        = u"Boss,2:5020/100\r\n,1,\u0421\u0442\u0430\u043D\u0446\u0438\u044F_\u0401\u043B\u043A\u0430,"
+          "\u041C\u043E\u0441\u043A\u0432\u0430,\u041F\u0451\u0442\u0440_\u0401\u0436\u0438\u043A\u043E\u0432,"
+          "-Unpublished-,300\r\n"_s;
+    // clang-format off
+    QTest::newRow("Russian names and towns in 866") << names << QByteArray("CP866") << true;
+    QTest::newRow("one town again and again in 866") << u"Москва,Москва,Москва,Москва,Москва"_s << QByteArray("CP866") << true;
+    QTest::newRow("Russian with a banner of box drawing") << u"╔══════════════════════╗\r\n║ Поинтлист сети ║\r\n╚══════════════════════╝\r\n"_s + names << QByteArray("CP866") << true;
+    QTest::newRow("a word or two of Russian, between lines of text") << u";A the list of points\r\n,1,Иван,Town,Joe,-Unpublished-,300\r\n"_s << QByteArray("CP866") << false;
+    QTest::newRow("Russian in UTF-8") << names << QByteArray("UTF-8") << false;
+    QTest::newRow("Russian in Windows-1251") << names << QByteArray("CP1251") << false;
+    QTest::newRow("Russian in KOI8-R") << names << QByteArray("KOI8-R") << false;
+    QTest::newRow("Cyrillic inside Latin words") << u"ABCМоскваDEF,abcПетровxyz,Ивановq"_s << QByteArray("CP866") << false;
+    QTest::newRow("German and French names in 437") << u"Müller,Zürich,Gödel,Straße,François,Québec,Françoise_Lefèvre,Bäckerei_Köln"_s << QByteArray("CP437") << false;
+    QTest::newRow("Spanish names in 437") << u"José_García_Pérez,Río,Ñuñoa,Acción,Málaga,Córdoba,Cádiz,Núñez,çà"_s << QByteArray("CP437") << false;
+    QTest::newRow("accented names in 1252") << u"Müller,São_Paulo,João,Malmö,Århus,Ørsted,Björn,Señor_Muñoz,Québec,à_la"_s << QByteArray("CP1252") << false;
+    QTest::newRow("quotes, dashes and signs of 1252") << u";A Copyright © 2009 – FidoNet’s list “for all”… ® • 25°C\u00A0x\u00A0y"_s << QByteArray("CP1252") << false;
+    QTest::newRow("box drawing alone") << u"╔═══╗\r\n║ ░▒▓ ║\r\n╚═══╝"_s << QByteArray("CP866") << false;
+    QTest::newRow("ASCII") << u"Zone,2,Europe,Moscow,Ivan_Petrov,-Unpublished-,300"_s << QByteArray("CP866") << false;
+    // clang-format on
+}
+
+// A list of Russia written in 866 reads as such by itself; lists in 437, 1252 and the other
+// Russian code pages do not.
+void TestTextCodec::russianIn866()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, codePage);
+    QFETCH(bool, russian);
+    const QByteArray bytes = encodedIn(codePage.constData(), text);
+    QVERIFY(!bytes.isEmpty());
+    QCOMPARE(TextCodec::readsAsRussianIn866(bytes), russian);
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestTextCodec)

@@ -29,7 +29,8 @@ private Q_SLOTS:
     void readLeavesOutBlanksRepeatsAndTheNinth();
     void reopeningTheFirstWritesNothing();
     void missingFileChangesNothing();
-    void encodingsKeptForFilesOfTheList();
+    void encodingsKeptForEachFile();
+    void encodingsOfTheLatestFilesKept();
     void encodingsReadFromTheFile_data();
     void encodingsReadFromTheFile();
 
@@ -181,7 +182,7 @@ void TestRecentFiles::missingFileChangesNothing()
     QCOMPARE(RecentFiles::read(), paths({u"c"_s, u"b"_s}));
 }
 
-void TestRecentFiles::encodingsKeptForFilesOfTheList()
+void TestRecentFiles::encodingsKeptForEachFile()
 {
     using TextCodec::Choice;
     RecentFiles::write(paths({u"a"_s, u"b"_s}));
@@ -191,31 +192,56 @@ void TestRecentFiles::encodingsKeptForFilesOfTheList()
     QCOMPARE(RecentFiles::encodingOf(m_dir.filePath(u"sub/../a"_s)), Choice::Cp866);
     QCOMPARE(RecentFiles::encodingOf(path(u"b"_s)), Choice::Automatic);
 
-    // Only a file of the list keeps one.
+    // A file outside Recent Files keeps one too (a list opened beside others); a path that names
+    // no file keeps none.
     RecentFiles::noteEncoding(path(u"c"_s), Choice::Cp437);
-    QCOMPARE(RecentFiles::encodingOf(path(u"c"_s)), Choice::Automatic);
+    QCOMPARE(RecentFiles::encodingOf(path(u"c"_s)), Choice::Cp437);
+    RecentFiles::noteEncoding(path(u"gone"_s), Choice::Cp437);
+    QCOMPARE(RecentFiles::encodingOf(path(u"gone"_s)), Choice::Automatic);
 
     RecentFiles::noteEncoding(path(u"b"_s), Choice::Utf8);
     RecentFiles::noteEncoding(path(u"a"_s), Choice::Windows1252);
     QCOMPARE(RecentFiles::encodingOf(path(u"a"_s)), Choice::Windows1252);
     QCOMPARE(RecentFiles::encodingOf(path(u"b"_s)), Choice::Utf8);
 
-    // Opening a file keeps the others' encodings; one that leaves the list takes its own along.
-    RecentFiles::noteOpened(path(u"c"_s));
+    // Opening files, and files leaving Recent Files, leave each file's encoding as it was.
+    RecentFiles::noteOpened(path(u"d"_s));
+    RecentFiles::write(paths({u"d"_s, u"c"_s}));
     QCOMPARE(RecentFiles::encodingOf(path(u"a"_s)), Choice::Windows1252);
-    RecentFiles::write(paths({u"c"_s, u"a"_s}));
-    QCOMPARE(RecentFiles::encodingOf(path(u"b"_s)), Choice::Automatic);
-    RecentFiles::write(paths({u"c"_s, u"a"_s, u"b"_s}));
-    QCOMPARE(RecentFiles::encodingOf(path(u"b"_s)), Choice::Automatic);
-    QCOMPARE(RecentFiles::encodingOf(path(u"a"_s)), Choice::Windows1252);
+    QCOMPARE(RecentFiles::encodingOf(path(u"b"_s)), Choice::Utf8);
+    QCOMPARE(RecentFiles::encodingOf(path(u"c"_s)), Choice::Cp437);
+
+    // A file that is gone takes its own along with the next choice.
+    QVERIFY(QFile::remove(path(u"b"_s)));
+    RecentFiles::noteEncoding(path(u"e"_s), Choice::Cp866);
+    QVERIFY(!m_dir.read(u"VMR.DAT"_s).contains(path(u"b"_s).toUtf8() + '='));
 
     // Automatic keeps nothing; with nothing kept, the key goes.
-    RecentFiles::noteEncoding(path(u"a"_s), Choice::Automatic);
+    for (const QString &name : {u"a"_s, u"c"_s, u"e"_s})
+        RecentFiles::noteEncoding(path(name), Choice::Automatic);
     QCOMPARE(RecentFiles::encodingOf(path(u"a"_s)), Choice::Automatic);
     QVERIFY(!m_dir.read(u"VMR.DAT"_s).contains("RecentEncodings"));
+
+    // Clearing Recent Files forgets how the files were read, too.
     RecentFiles::noteEncoding(path(u"a"_s), Choice::Cp866);
     RecentFiles::write({});
     QVERIFY(!m_dir.read(u"VMR.DAT"_s).contains("RecentEncodings"));
+}
+
+// The latest choices are kept, each file's once.
+void TestRecentFiles::encodingsOfTheLatestFilesKept()
+{
+    using TextCodec::Choice;
+    QStringList names;
+    for (int file = 0; file <= RecentFiles::MaxEncodings; ++file)
+        names.append(m_dir.write(u"list%1"_s.arg(file), "Zone,1\r\n"));
+    for (const QString &name : names)
+        RecentFiles::noteEncoding(name, Choice::Cp866);
+    RecentFiles::noteEncoding(names.last(), Choice::Cp437);
+    QCOMPARE(RecentFiles::encodingOf(names.first()), Choice::Automatic);
+    QCOMPARE(RecentFiles::encodingOf(names.at(1)), Choice::Cp866);
+    QCOMPARE(RecentFiles::encodingOf(names.last()), Choice::Cp437);
+    QCOMPARE(m_dir.read(u"VMR.DAT"_s).count("=866"), RecentFiles::MaxEncodings - 1);
 }
 
 void TestRecentFiles::encodingsReadFromTheFile_data()

@@ -10,7 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
-// A context menu as a test opens it: its object name and the object names of its items.
+// A context menu as a test opens it: its object name and the object names of its items (of a
+// submenu's, the submenu's).
 struct OpenedMenu
 {
     QString name;
@@ -35,7 +36,7 @@ inline OpenedMenu contextMenuOn(QAbstractItemView *view, const QModelIndex &inde
             return;
         opened.name = menu->objectName();
         for (QAction *action : menu->actions()) {
-            opened.items.append(action->objectName());
+            opened.items.append(action->menu() ? action->menu()->objectName() : action->objectName());
             if (action->objectName() == trigger)
                 action->trigger();
         }

@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void doubleClickShowsTheChange();
     void sortsByAColumn();
     void sharesItsPlaceWithFindResults();
+    void fillingAPaneBringsItToTheFront_data();
+    void fillingAPaneBringsItToTheFront();
     void stateIsRemembered();
     void closingTheListEmptiesThePane();
     void refusedFiles();
@@ -57,6 +61,8 @@ private:
     void selectKey(const QString &key);
     ChangesPane *pane() const { return m_main.child<ChangesPane>("ChangesPane"); }
     QTreeView *view() const { return m_main.child<QTreeView>("Changes"); }
+    // The caption of the pane in front of those below the tree, as its tab reads it.
+    QString frontTab() const;
 
     MainWindowFixture m_main;
     QString m_old;
@@ -109,6 +115,15 @@ QStringList TestChangesPane::rows() const
         shown.append(cells.join(u' '));
     }
     return shown;
+}
+
+QString TestChangesPane::frontTab() const
+{
+    for (const QTabBar *tabs : m_main->findChildren<QTabBar *>()) {
+        if (tabs->isVisible() && tabs->count() > 1)
+            return tabs->tabText(tabs->currentIndex());
+    }
+    return {};
 }
 
 void TestChangesPane::selectKey(const QString &key)
@@ -310,6 +325,46 @@ void TestChangesPane::sharesItsPlaceWithFindResults()
     QTRY_COMPARE(m_main->size(), withOne);
     m_main.trigger("mnuViewChanges");
     QTRY_COMPARE(m_main->size(), window);
+}
+
+void TestChangesPane::fillingAPaneBringsItToTheFront_data()
+{
+    QTest::addColumn<QString>("filled");   // the View item of the pane filled, shown first unless hidden
+    QTest::addColumn<bool>("hidden");      // whether the pane filled is hidden at first
+    QTest::addColumn<QString>("covering"); // the View item of the pane shown over it
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("front"); // the front tab's caption after the command, up to "("
+
+    // clang-format off
+    QTest::newRow("Find All") << "mnuViewFindResults" << false << "mnuViewChanges" << "mnuEditFindAll" << "Find Results";
+    QTest::newRow("Find All, the pane hidden") << "mnuViewFindResults" << true << "mnuViewChanges" << "mnuEditFindAll" << "Find Results";
+    QTest::newRow("Compare With") << "mnuViewChanges" << false << "mnuViewFindResults" << "mnuFileCompareWith" << "Changes";
+    QTest::newRow("View > History") << "mnuViewHistory" << true << "mnuViewChanges" << "mnuViewHistory" << "History";
+    QTest::newRow("Find in History") << "mnuViewHistory" << false << "mnuViewFindResults" << "mnuEditFindInHistory" << "History";
+    // clang-format on
+}
+
+// A command that fills a pane behind another tab brings it to the front: the user sees what it
+// found at once.
+void TestChangesPane::fillingAPaneBringsItToTheFront()
+{
+    QFETCH(QString, filled);
+    QFETCH(bool, hidden);
+    QFETCH(QString, covering);
+    QFETCH(QString, command);
+    QFETCH(QString, front);
+    QVERIFY(m_main.load(m_old));
+    m_main.child<QLineEdit>("AddressSearch")->setText(u"London"_s);
+    Platform::setOpenFileDialog([this](QWidget *, const Platform::OpenFileRequest &) { return m_new; });
+    if (!hidden)
+        m_main.trigger(filled.toLatin1().constData());
+    m_main.trigger(covering.toLatin1().constData());
+    QVERIFY(!frontTab().startsWith(front));
+
+    m_main.trigger(command.toLatin1().constData());
+    QTRY_VERIFY2(frontTab().startsWith(front), qPrintable(frontTab()));
+    QVERIFY(m_main.child<QAction>(filled.toLatin1().constData())->isChecked());
+    QVERIFY(m_main.child<QAction>(covering.toLatin1().constData())->isChecked());
 }
 
 void TestChangesPane::stateIsRemembered()

@@ -1,5 +1,8 @@
 #include "common/modCommonFunctions.h"
+#include "nodelist/tree/NodeTreeModel.h"
+#include "settings/RecentFiles.h"
 #include "settings/modVelmora.h"
+#include "tests/support/ContextMenu.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/NodelistSamples.h"
 #include "tests/support/OptionDigits.h"
@@ -15,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +35,9 @@ private Q_SLOTS:
     void placedAfterRecentFiles();
     void waitsForAList();
     void reopensTheListInTheEncoding();
+    void accentedNamesReadAsBefore_data();
+    void accentedNamesReadAsBefore();
+    void eachListHasItsOwn();
     void keptForTheFileAcrossARestart_data();
     void keptForTheFileAcrossARestart();
     void forgottenWithTheRecentFiles();
@@ -51,6 +58,11 @@ private:
 
 namespace {
 
+// A FidoNet list beside Cp866List, whose station of 2:5020/0 is box drawing in 437.
+const QByteArray FidoList = ";A FidoNet Nodelist for Friday, January 5, 2024 -- Day number 005 : 00000\r\n"
+                            "Zone,2,Europe,Paris,Zone_Two,-Unpublished-,300\r\n"
+                            "Host,5020,Box_\xC9\xCD\xBB,Moscow,Host_Moscow,-Unpublished-,300\r\n";
+
 // Item 2 of Cp866List, as each encoding reads it.
 const QString Cyrillic = u"101 - Станция Ёлка"_s;
 const QString AsWindows1252 = u"101 - \u2018\u00E2\u00A0\u00AD\u00E6\u00A8\u00EF \u00F0\u00AB\u00AA\u00A0"_s;
@@ -66,6 +78,7 @@ void TestEncodingMenu::initTest()
 void TestEncodingMenu::cleanup()
 {
     Platform::setOpenFileDialog({});
+    Platform::setOpenFilesDialog({});
     modCommonFunctions::setCommandLine({});
     m_main.stop();
 }
@@ -114,16 +127,23 @@ void TestEncodingMenu::waitsForAList()
 
 void TestEncodingMenu::reopensTheListInTheEncoding()
 {
+    // A list of Russia in 866 reads so by itself.
     QVERIFY(m_main.load(m_cp866));
+    QCOMPARE(itemText(2), Cyrillic);
+    QCOMPARE(items().constFirst(), u"mnuFileEncodingAutomatic*"_s);
+
+    m_main.trigger("mnuFileEncoding1252");
+    QCOMPARE(m_main->document().path(), m_cp866);
     QCOMPARE(itemText(2), AsWindows1252);
+    QCOMPARE(items(),
+             (QStringList{u"mnuFileEncodingAutomatic"_s, u"mnuFileEncoding437"_s, u"mnuFileEncoding866"_s,
+                          u"mnuFileEncoding1252*"_s}));
+    QVERIFY(settingsFile().contains(keptEncoding(u"1252"_s)));
 
     m_main.trigger("mnuFileEncoding866");
-    QCOMPARE(m_main->document().path(), m_cp866);
     QCOMPARE(itemText(1), u"Host 5020 - Москва"_s);
     QCOMPARE(itemText(2), Cyrillic);
-    QCOMPARE(items(),
-             (QStringList{u"mnuFileEncodingAutomatic"_s, u"mnuFileEncoding437"_s, u"mnuFileEncoding866*"_s,
-                          u"mnuFileEncoding1252"_s}));
+    QCOMPARE(items().at(2), u"mnuFileEncoding866*"_s);
     QVERIFY(settingsFile().contains(keptEncoding(u"866"_s)));
 
     // The search and the entry read the list as the tree does.
@@ -139,8 +159,73 @@ void TestEncodingMenu::reopensTheListInTheEncoding()
 
     // Automatic keeps nothing: the list reads as it did at first.
     m_main.trigger("mnuFileEncodingAutomatic");
-    QCOMPARE(itemText(2), AsWindows1252);
+    QCOMPARE(itemText(2), Cyrillic);
     QVERIFY(!settingsFile().contains("RecentEncodings"));
+}
+
+void TestEncodingMenu::accentedNamesReadAsBefore_data()
+{
+    QTest::addColumn<QByteArray>("names"); // a station and a sysop, as the file writes them
+
+    // clang-format off
+    QTest::newRow("437") << QByteArray("M\x81nchen_Caf\x82,Fran\x87ois_M\x81ller,Jos\x82_N\xA3\xA4\x82z,Ni\xA4o_Pe\xA4" "a");
+    QTest::newRow("1252") << QByteArray("M\xFCnchen_Caf\xE9,Fran\xE7ois_M\xFCller,Jos\xE9_N\xFA\xF1\xE9z,Ni\xF1o_Pe\xF1" "a");
+    // clang-format on
+}
+
+// Lists of other code pages than 866 read as they always did: as Windows-1252, byte for byte.
+void TestEncodingMenu::accentedNamesReadAsBefore()
+{
+    QFETCH(QByteArray, names);
+    const QByteArray list = "Zone,2,Europe,Paris,Zed,-Unpublished-,300\r\n,1," + names.first(names.indexOf(','))
+        + ",Town," + names.sliced(names.indexOf(',') + 1) + ",-Unpublished-,300\r\n";
+    QVERIFY(m_main.load(m_main.folder().write(u"NODELIST.001"_s, list)));
+    const QString station = TextCodec::decode(names.first(names.indexOf(',')), TextCodec::Encoding::Windows1252);
+    QCOMPARE(itemText(1), u"1 - "_s + QString(station).replace(u'_', u' '));
+    QCOMPARE(items().constFirst(), u"mnuFileEncodingAutomatic*"_s);
+}
+
+// With several lists open, the encoding is the list's of the item selected: chosen from the File
+// menu or from the list's own item, it reads that list again, and is kept for its file alone.
+void TestEncodingMenu::eachListHasItsOwn()
+{
+    const QString fido = m_main.folder().write(u"NODELIST.005"_s, FidoList);
+    QVERIFY(m_main.load(fido));
+    Platform::setOpenFilesDialog([this](QWidget *, const Platform::OpenFilesRequest &) { return QStringList{m_cp866}; });
+    m_main.trigger("mnuFileAddList");
+    const NodeStore &store = m_main->document().store();
+    QCOMPARE(store.listCount(), 2);
+    const auto textOf = [&store](const char *key) { return store.text(store.itemOfKey(QLatin1StringView(key))); };
+    QCOMPARE(textOf("K2:4"), Cyrillic);
+
+    // The nodelist's entry selected: 437 reads the nodelist again, and the pointlist as it was.
+    m_main->showItem(store.itemOfKey(u"K3"_s));
+    m_main.trigger("mnuFileEncoding437");
+    QCOMPARE(m_main->document().encoding(0), TextCodec::Choice::Cp437);
+    QCOMPARE(m_main->document().encoding(1), TextCodec::Choice::Automatic);
+    QCOMPARE(textOf("K3"), u"Host 5020 - Box \u2554\u2550\u2557"_s);
+    QCOMPARE(textOf("K2:4"), Cyrillic);
+    QCOMPARE(items().at(1), u"mnuFileEncoding437*"_s);
+
+    // From the context menu of the other list's item.
+    m_main->showItem(store.itemOfKey(u"K2:4"_s));
+    QCOMPARE(items().constFirst(), u"mnuFileEncodingAutomatic*"_s);
+    auto *tree = m_main.child<QTreeView>("Nodetree");
+    const auto *model = qobject_cast<const NodeTreeModel *>(tree->model());
+    const OpenedMenu opened = contextMenuOn(tree, model->indexOfItem(store.itemOfKey(u"L2"_s)), QString());
+    QVERIFY(opened.items.contains(u"mnuFileReopenEncoding"_s));
+    QCOMPARE(m_main->selectedItem(), store.itemOfKey(u"L2"_s));
+    m_main.trigger("mnuFileEncoding1252");
+    QCOMPARE(textOf("K2:4"), AsWindows1252);
+    QCOMPARE(textOf("K3"), u"Host 5020 - Box \u2554\u2550\u2557"_s);
+    QCOMPARE(m_main->selectedItem(), store.itemOfKey(u"L2"_s));
+    QCOMPARE(items().at(3), u"mnuFileEncoding1252*"_s);
+
+    // Each file keeps its own, whichever way it opens next: the pointlist alone too.
+    QCOMPARE(RecentFiles::encodingOf(fido), TextCodec::Choice::Cp437);
+    QCOMPARE(RecentFiles::encodingOf(m_cp866), TextCodec::Choice::Windows1252);
+    QVERIFY(m_main.load(m_cp866));
+    QCOMPARE(itemText(2), AsWindows1252);
 }
 
 void TestEncodingMenu::keptForTheFileAcrossARestart_data()
@@ -160,7 +245,7 @@ void TestEncodingMenu::keptForTheFileAcrossARestart()
     QFETCH(QString, way);
     const QString other = m_main.folder().write(u"NODELIST.001"_s, SmallNodelist);
     QVERIFY(m_main.load(m_cp866));
-    m_main.trigger("mnuFileEncoding866");
+    m_main.trigger("mnuFileEncoding1252");
     // Another file reads automatically, whatever was chosen for the one before.
     QVERIFY(m_main.load(other));
     QCOMPARE(items().constFirst(), u"mnuFileEncodingAutomatic*"_s);
@@ -180,22 +265,22 @@ void TestEncodingMenu::keptForTheFileAcrossARestart()
         m_main.trigger("mnuFileOpen");
     }
     QCOMPARE(m_main->document().path(), m_cp866);
-    QCOMPARE(itemText(2), Cyrillic);
-    QCOMPARE(items().at(2), u"mnuFileEncoding866*"_s);
+    QCOMPARE(itemText(2), AsWindows1252);
+    QCOMPARE(items().at(3), u"mnuFileEncoding1252*"_s);
 }
 
 void TestEncodingMenu::forgottenWithTheRecentFiles()
 {
     QVERIFY(m_main.load(m_cp866));
-    m_main.trigger("mnuFileEncoding866");
-    QVERIFY(settingsFile().contains(keptEncoding(u"866"_s)));
+    m_main.trigger("mnuFileEncoding1252");
+    QVERIFY(settingsFile().contains(keptEncoding(u"1252"_s)));
     Q_EMIT m_main.child<QMenu>("mnuFile")->aboutToShow();
     m_main.trigger("mnuFileRecentClear");
     QVERIFY(!settingsFile().contains("RecentEncodings"));
     // The list on display stays as it reads; opened again, it reads automatically.
-    QCOMPARE(itemText(2), Cyrillic);
-    QVERIFY(m_main.load(m_cp866));
     QCOMPARE(itemText(2), AsWindows1252);
+    QVERIFY(m_main.load(m_cp866));
+    QCOMPARE(itemText(2), Cyrillic);
 }
 
 VELMORA_TEST_MAIN(TestEncodingMenu)

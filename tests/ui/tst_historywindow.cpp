@@ -4,6 +4,7 @@
 #include "settings/PaneSettings.h"
 #include "testdata/NodelistGenerator.h"
 #include "testdata/SeriesFiles.h"
+#include "tests/support/ContextMenu.h"
 #include "tests/support/HistoryWeeks.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -14,8 +15,11 @@
 #include "ui/RowsView.h"
 #include "ui/frmMain.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -44,7 +48,13 @@ private Q_SLOTS:
     void importShowsWhatItDid();
     void historyOfTheSelectedEntry();
     void listsAndStoresThatFail();
+    void goneAfterItsLastList();
     void findInHistoryThenChooseAnAddress();
+    void findInHistoryOfATypedAddress_data();
+    void findInHistoryOfATypedAddress();
+    void tablesSortByEveryColumn_data();
+    void tablesSortByEveryColumn();
+    void rowsCopiedAndSavedAsCsv();
     void paneIsATabBelowTheTree();
 
 private:
@@ -191,8 +201,22 @@ void TestHistoryWindow::historyOfTheSelectedEntry()
     // K5 is 1:100/2, gone in the third week and back in the fourth.
     selectKey(u"K5"_s);
     QTRY_COMPARE(caption(), u"History of 1:100/2: 2 versions"_s);
-    QCOMPARE(rows().first().left(23), u"1996-01-05 | 1996-01-12"_s);
-    QCOMPARE(rows().last().left(23), u"1996-01-26 | 1996-01-26"_s);
+    QCOMPARE(rows().first().left(35), u"1996-01-05 | 1996-01-12, then gone "_s);
+    QCOMPARE(rows().last().left(26), u"1996-01-26 | 1996-01-26 | "_s);
+}
+
+// An address no longer in its network's newest list is gone after the last list that held it.
+void TestHistoryWindow::goneAfterItsLastList()
+{
+    QVERIFY(!importFiles(m_weeks.mid(0, 3)).isEmpty());
+    QVERIFY(m_main.load(m_weeks[0]));
+    m_main.trigger("mnuViewHistory");
+    selectKey(u"K5"_s);
+    QTRY_COMPARE(caption(), u"History of 1:100/2: 1 version, gone after 1996-01-12"_s);
+    QCOMPARE(rows(),
+             QStringList{u"1996-01-05 | 1996-01-12, then gone | FidoNet |  | "_s + QString::fromLatin1(Returning)});
+    selectKey(u"K4"_s);
+    QTRY_COMPARE(caption(), u"History of 1:100/1: 2 versions"_s);
 }
 
 void TestHistoryWindow::findInHistoryThenChooseAnAddress()
@@ -203,20 +227,136 @@ void TestHistoryWindow::findInHistoryThenChooseAnAddress()
     m_main.trigger("mnuEditFindInHistory");
     auto *pane = m_main.child<HistoryPane>("HistoryPane");
     QVERIFY(pane->isShown());
-    QTRY_COMPARE(caption(), u"\"cy young\" in the history store: 1 places"_s);
-    QCOMPARE(rows(), QStringList{u"1:100/3 | 1996-01-12 | 1996-01-26 | sysop | Cy_Young"_s});
+    QTRY_COMPARE(caption(), u"\"cy young\" in the history store: 1 place"_s);
+    QCOMPARE(rows(), QStringList{u"1:100/3 | 1996-01-12 | 1996-01-26 | sysop | Cy Young"_s});
+    QAction *back = m_main.child<QAction>("HistoryBack");
+    QVERIFY(!back->isEnabled());
 
     // Chosen, the address shows its history; 1:100/3 is in no list the tree shows.
     RowsView *view = m_main.child<RowsView>("History");
     const QModelIndex found = view->model()->index(0, 0);
     view->setCurrentIndex(found);
     Q_EMIT view->activated(found);
-    QTRY_COMPARE(caption(), u"History of 1:100/3: 1 versions"_s);
+    QTRY_COMPARE(caption(), u"History of 1:100/3: 1 version"_s);
     QCOMPARE(rows(), QStringList{u"1996-01-12 | 1996-01-26 | FidoNet |  | "_s + QString::fromLatin1(Added)});
+
+    // Back, or Alt+Left, shows the places found again, the one chosen current.
+    QVERIFY(back->isEnabled());
+    QCOMPARE(back->shortcuts().value(0), QKeySequence(Qt::ALT | Qt::Key_Left));
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.window()));
+    QTest::keyClick(m_main.window(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(caption(), u"\"cy young\" in the history store: 1 place"_s);
+    QCOMPARE(view->currentIndex().row(), 0);
+    QVERIFY(!back->isEnabled());
 
     m_main.child<QLineEdit>("AddressSearch")->setText(u"nobody at all"_s);
     m_main.trigger("mnuEditFindInHistory");
     QTRY_COMPARE(caption(), u"\"nobody at all\" was found nowhere in the history store."_s);
+}
+
+void TestHistoryWindow::findInHistoryOfATypedAddress_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("versions");
+
+    // clang-format off
+    QTest::newRow("an address no list open holds") << "1:100/3" << "History of 1:100/3: 1 version" << 1;
+    QTest::newRow("blanks around it") << "  1:100/1 " << "History of 1:100/1: 2 versions" << 2;
+    QTest::newRow("its network's") << "1:100/1@fidonet" << "History of 1:100/1@fidonet: 2 versions" << 2;
+    QTest::newRow("another network's") << "1:100/1@fsxnet" << "No list in the history store holds 1:100/1@fsxnet." << 0;
+    QTest::newRow("an address the store never held") << "1:260/433" << "No list in the history store holds 1:260/433." << 0;
+    QTest::newRow("no address: a text") << "1:100" << "\"1:100\" was found nowhere in the history store." << 0;
+    // clang-format on
+}
+
+// An address in the search box is looked up as an address, whatever the list open holds.
+void TestHistoryWindow::findInHistoryOfATypedAddress()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(int, versions);
+    QVERIFY(!importFiles(m_weeks).isEmpty());
+    QVERIFY(m_main.load(m_weeks[0]));
+    m_main.child<QLineEdit>("AddressSearch")->setText(typed);
+    m_main.trigger("mnuEditFindInHistory");
+    QTRY_COMPARE(caption(), expected);
+    QCOMPARE(rows().size(), versions);
+}
+
+void TestHistoryWindow::tablesSortByEveryColumn_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<QString>("cells"); // of the first row, then the last, in the column
+
+    // clang-format off
+    QTest::newRow("places found, at first") << "twin" << -1 << Qt::AscendingOrder << "1:100/4 1:100/4";
+    QTest::newRow("places found, by value") << "twin" << 4 << Qt::DescendingOrder << "Twin B Moved Twin";
+    QTest::newRow("places found, by the first date") << "twin" << 1 << Qt::DescendingOrder << "1996-01-26 1996-01-05";
+    QTest::newRow("places found, by field") << "twin" << 3 << Qt::AscendingOrder << "station sysop";
+    QTest::newRow("places found, addresses by their numbers") << "town" << 0 << Qt::DescendingOrder << "1:100/4 1:100/0";
+    QTest::newRow("versions, at first by their dates") << "1:100/1" << -1 << Qt::AscendingOrder << "1996-01-05 1996-01-19";
+    QTest::newRow("versions, newest first") << "1:100/1" << 0 << Qt::DescendingOrder << "1996-01-19 1996-01-05";
+    QTest::newRow("versions, by what changed") << "1:100/1" << 3 << Qt::DescendingOrder << "phone ";
+    QTest::newRow("versions, by record") << "1:100/1" << 4 << Qt::DescendingOrder
+        << QString::fromLatin1(Changed) + u' ' + QString::fromLatin1(Changing);
+    // clang-format on
+}
+
+void TestHistoryWindow::tablesSortByEveryColumn()
+{
+    QFETCH(QString, query);
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(QString, cells);
+    QVERIFY(!importFiles(m_weeks).isEmpty());
+    QVERIFY(m_main.load(m_weeks[0]));
+    m_main.child<QLineEdit>("AddressSearch")->setText(query);
+    m_main.trigger("mnuEditFindInHistory");
+    QTRY_VERIFY(rows().size() > 1);
+    auto *view = m_main.child<RowsView>("History");
+    QVERIFY(view->isSortingEnabled());
+    const int sorted = column < 0 ? 0 : column;
+    if (column >= 0)
+        view->sortByColumn(column, order);
+    const QAbstractItemModel *model = view->model();
+    QCOMPARE(model->index(0, sorted).data().toString() + u' '
+                 + model->index(model->rowCount() - 1, sorted).data().toString(),
+             cells);
+}
+
+// Copy copies the row chosen as a CSV record; Save as CSV writes the rows as they show, under
+// their titles.
+void TestHistoryWindow::rowsCopiedAndSavedAsCsv()
+{
+    QVERIFY(!importFiles(m_weeks).isEmpty());
+    QVERIFY(m_main.load(m_weeks[0]));
+    m_main.child<QLineEdit>("AddressSearch")->setText(u"twin"_s);
+    m_main.trigger("mnuEditFindInHistory");
+    QTRY_COMPARE(rows().size(), 4);
+    auto *view = m_main.child<RowsView>("History");
+    view->sortByColumn(4, Qt::DescendingOrder);
+
+    const OpenedMenu opened = contextMenuOn(view, view->model()->index(1, 2), u"HistoryCopy"_s);
+    QCOMPARE(opened.name, u"HistoryContextMenu"_s);
+    QCOMPARE(opened.items, (QStringList{u"HistoryCopy"_s, u"HistorySaveCsv"_s}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"1:100/4,1996-01-05,1996-01-19,sysop,Twin B"_s);
+
+    const QString saved = m_main.folder().filePath(u"twins.csv"_s);
+    Platform::setSaveFileDialog([saved](QWidget *, const Platform::SaveFileRequest &) { return saved; });
+    contextMenuOn(view, view->model()->index(0, 0), u"HistorySaveCsv"_s);
+    Platform::setSaveFileDialog({});
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray("Address,From,To,Field,Value\r\n"
+                        "1:100/4,1996-01-26,1996-01-26,sysop,Twin B Moved\r\n"
+                        "1:100/4,1996-01-05,1996-01-19,sysop,Twin B\r\n"
+                        "1:100/4,1996-01-05,1996-01-26,sysop,Twin A\r\n"
+                        "1:100/4,1996-01-05,1996-01-26,station,Twin\r\n"));
 }
 
 void TestHistoryWindow::paneIsATabBelowTheTree()

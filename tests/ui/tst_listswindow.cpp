@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void addAndCloseLists();
     void closingTheFirstList();
     void searchAcrossLists();
+    void aListsOwnItemShowsTheList();
     void listsKeptForTheNextStart();
     void listsGivenOnTheCommandLine();
     void defaultZoneAskedOnce();
@@ -157,7 +159,7 @@ void TestListsWindow::addAndCloseLists()
     QVERIFY(store.isListItem(qobject_cast<const NodeTreeModel *>(tree->model())->itemOfIndex(pointlistItem)));
     const OpenedMenu opened = contextMenuOn(tree, pointlistItem, u"mnuCloseList"_s);
     QCOMPARE(opened.name, u"NodetreeContextMenu"_s);
-    QCOMPARE(opened.items, QStringList{u"mnuCloseList"_s});
+    QCOMPARE(opened.items, (QStringList{u"mnuFileReopenEncoding"_s, u"mnuCloseList"_s}));
     QCOMPARE(topLevelTexts(), (QStringList{u"Zone 2 - Europe"_s, u"Zone 21 - Far Zone"_s}));
     QCOMPARE(m_main->document().paths(), QStringList{m_fido});
     QCOMPARE(listsMenuTexts(), QStringList());
@@ -226,6 +228,49 @@ void TestListsWindow::searchAcrossLists()
     const qsizetype routing = lines.indexOf(u"Routing"_s);
     QVERIFY(routing >= 0);
     QCOMPARE(lines.value(routing + 1), u"  network fsxNet"_s);
+}
+
+// A list's own item is no entry: it shows nothing of the entry shown before it, the Entry pane
+// tells what the list says about itself, there is nothing to copy and no history; the frame names
+// the lists.
+void TestListsWindow::aListsOwnItemShowsTheList()
+{
+    addLists({m_fsxnet, m_points});
+    QCOMPARE(m_main.child<QGroupBox>("fraNodelist")->title(), u"Nodelist Tree (3 lists)"_s);
+    m_main.trigger("mnuViewEntryDetails");
+    m_main.trigger("mnuViewHistory");
+    const NodeStore &store = m_main->document().store();
+    m_main->showItem(store.itemOfKey(u"K2:5"_s));
+    QCOMPARE(m_main.child<QLabel>("FidoAddress")->text(), u"21:1/101"_s);
+    QVERIFY(m_main.child<QAction>("mnuEditCopyAddress")->isEnabled());
+
+    m_main->showItem(store.itemOfKey(u"L1"_s));
+    for (const char *label : {"FidoAddress", "FidoStation", "FidoSysop", "FidoLocation", "FidoFlags"})
+        QVERIFY2(m_main.child<QLabel>(label)->text().isEmpty(), label);
+    const QString entryText = m_main.child<EntryPane>("EntryPane")->text();
+    QVERIFY2(entryText.startsWith(u"FidoNet (fido.ndl)\n  File: "_s + m_fido
+                                  + u"\n  Network: FidoNet\n  Date: Friday, January 5, 2024\n  Day number: 005\n"
+                                    "  Kind: Nodelist\n  Records: 8\nKeywords\n  Zone: 2\n  Host: 3\n"_s),
+             qPrintable(entryText));
+    QTRY_COMPARE(m_main.child<QLabel>("HistoryCaption")->text(),
+                 u"FidoNet (fido.ndl) is a list: select one of its entries to see the entry's history."_s);
+    for (const char *copy : {"mnuEditCopyAddress", "mnuCopyLine"})
+        QVERIFY2(!m_main.child<QAction>(copy)->isEnabled(), copy);
+    // Ctrl+C in the tree copies what the item reads, never an address.
+    m_main.child<QTreeView>("Nodetree")->setFocus();
+    QTest::keyClick(m_main.child<QTreeView>("Nodetree"), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"FidoNet (fido.ndl)"_s);
+
+    // The pointlist's points stand under their bosses in the nodelist where it has them.
+    m_main->showItem(store.itemOfKey(u"L3"_s));
+    QVERIFY2(m_main.child<EntryPane>("EntryPane")
+                 ->text()
+                 .contains(u"  Kind: Boss pointlist: 5 points under 2 bosses\n"
+                           "  Records: 7\nPoints\n  2 points stand under their bosses in FidoNet (fido.ndl).\n"_s),
+             qPrintable(m_main.child<EntryPane>("EntryPane")->text()));
+    m_main->showItem(store.itemOfKey(u"K3:5"_s));
+    QCOMPARE(m_main.child<QLabel>("FidoAddress")->text(), u"2:240/2188.2  (Pvt)"_s);
+    QVERIFY(m_main.child<QAction>("mnuEditCopyAddress")->isEnabled());
 }
 
 // The lists beside the first are kept at exit and open again with it at the next start.

@@ -1,3 +1,4 @@
+#include "settings/WindowGeometrySetting.h"
 #include "settings/modVelmora.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/NodelistSamples.h"
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void filesThatAreNoNewerListSayNothing_data();
     void filesThatAreNoNewerListSayNothing();
     void newerListAlreadyThereAtStart();
+    void theWindowKeepsItsSizeStartAfterStart();
     void dismissedUntilAnotherIsNewest();
     void closeStopsWatching();
 
@@ -149,6 +151,30 @@ void TestNewerListNotice::newerListAlreadyThereAtStart()
     QTest::mouseClick(m_main.child<QPushButton>("NewerListOpen"), Qt::LeftButton);
     QCOMPARE(m_main->document().path(), newer);
     QVERIFY(notice()->isHidden());
+}
+
+// The line grows the window while it shows, and the size kept for the next start leaves it out:
+// start after start, the window comes back as it was.
+void TestNewerListNotice::theWindowKeepsItsSizeStartAfterStart()
+{
+    writeList(u"NODELIST.130"_s, 60);
+    modVelmora::SaveSettings(optionsOf(u"11111"));
+    modVelmora::SaveLastPath(m_open);
+    QVERIFY(m_main->Form_Load());
+    QVERIFY(notice()->isVisible());
+    const QSize shown = m_main->size();
+    QVERIFY(m_main->close());
+    const std::optional<WindowGeometrySetting::Geometry> kept = WindowGeometrySetting::read();
+    QVERIFY(kept);
+    QCOMPARE(kept->normal.height(), shown.height() - notice()->height());
+    for (int start = 0; start < 3; ++start) {
+        QVERIFY(m_main.restart());
+        QVERIFY(m_main->Form_Load());
+        QVERIFY(notice()->isVisible());
+        QTRY_COMPARE(m_main->size(), shown);
+        QVERIFY(m_main->close());
+        QCOMPARE(WindowGeometrySetting::read()->normal, kept->normal);
+    }
 }
 
 void TestNewerListNotice::dismissedUntilAnotherIsNewest()
