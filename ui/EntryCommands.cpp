@@ -264,6 +264,7 @@ void EntryCommands::showContextMenu(qsizetype item, const QPoint &globalPosition
     menu.setObjectName(menuName);
     if (m_window.document().store().isListItem(item)) {
         // A list's own item stands for no entry: it has the commands for a list only.
+        menu.addActions(m_window.menus().actions(MenuGroup::ListItemEncoding));
         menu.addActions(m_window.menus().actions(MenuGroup::ListItem));
     } else {
         menu.addAction(m_copyAddress);

@@ -35,7 +35,8 @@ enum class MenuGroup {
     SettingsConfiguration,
     // Help
     Help,
-    // Not in the menu bar: the context menu of a list's own item in the tree
+    // Not in the menu bar: the context menu of a list's own item in the tree, its encoding first
+    ListItemEncoding,
     ListItem,
 };
 
