@@ -9,7 +9,7 @@
 #include "nodelist/lines/LineTable.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/RecordFields.h"
-#include "tests/support/BossAddressTheLongWay.h"
+#include "tests/support/PointlistsTheLongWay.h"
 
 #include <algorithm>
 #include <tuple>
@@ -20,15 +20,6 @@ namespace {
 bool isPointLine(QByteArrayView line)
 {
     return RecordFields::trimBlanks(RecordFields(line).field(1)).compare("point", Qt::CaseInsensitive) == 0;
-}
-
-// The upper-case keyword of a record, ASCII letters only.
-QByteArray upperKeyword(QByteArrayView line)
-{
-    QByteArray keyword = RecordFields::trimBlanks(RecordFields(line).field(1)).toByteArray();
-    std::transform(keyword.begin(), keyword.end(), keyword.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
-    return keyword;
 }
 
 // The records of a list as compared, sorted: the lines that make items, and Point lines; in a list
@@ -48,7 +39,7 @@ std::vector<QByteArray> recordsOf(const LineTable &lines)
         if (!RecordFields(line).isRecord())
             continue;
         ++records;
-        if (upperKeyword(line) == "BOSS") {
+        if (keywordOfRecord(line) == "BOSS") {
             anyBoss = true;
             ++bossFamily;
             inBlock = isReadableBoss(line);
@@ -58,7 +49,7 @@ std::vector<QByteArray> recordsOf(const LineTable &lines)
         const bool point = isPointLine(line);
         if (recordClass || point)
             items.push_back(comparedRecord(line).toByteArray());
-        if (recordClass && (*recordClass != RecordClass::Node || upperKeyword(line) == "HUB")) {
+        if (recordClass && (*recordClass != RecordClass::Node || keywordOfRecord(line) == "HUB")) {
             context = true;
         } else if (inBlock && (recordClass || point)) {
             ++bossFamily;

@@ -18,7 +18,7 @@
 #include "nodelist/tree/NodeDetails.h"
 #include "nodelist/tree/NodelistAddresses.h"
 #include "nodelist/tree/NodelistLoader.h"
-#include "tests/support/BossAddressTheLongWay.h"
+#include "tests/support/PointlistsTheLongWay.h"
 
 #include <QByteArray>
 
@@ -29,18 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The keyword of a record in upper case, ASCII letters only; nothing for a line that is no record.
-std::optional<QByteArray> keywordOfRecord(QByteArrayView line)
-{
-    const RecordFields fields(line);
-    if (!fields.isRecord())
-        return std::nullopt;
-    QByteArray keyword = RecordFields::trimBlanks(fields.field(1)).toByteArray();
-    std::transform(keyword.begin(), keyword.end(), keyword.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
-    return keyword;
-}
 
 bool isMember(const QByteArray &keyword)
 {

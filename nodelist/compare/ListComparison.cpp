@@ -18,7 +18,10 @@ struct NetChanges
     const ListRecords &records; // either list's: both read their key parts alike
     quint64 zoneNet;
     std::vector<ListChange> &changes;
-    bool readApart; // the lists read bytes that are no ASCII in different encodings
+
+    // Whether the lists read bytes that are no ASCII in different encodings. Asked only of a pair
+    // of such lines that differ: telling a list's encoding may read all of it.
+    bool readApart() const { return oldList.encoding() != newList.encoding(); }
 
     void add(ListChange::Kind kind, const ListRecords::Record &at, qsizetype occurrence, qsizetype oldLine,
              qsizetype newLine, ChangedFields fields = {}) const
@@ -53,7 +56,7 @@ void compareNets(const NetChanges &out, std::span<const ListRecords::Record> bef
             const QByteArrayView newRecord = out.newList.bytes(now[pair].line);
             if (comparedRecord(oldRecord) == comparedRecord(newRecord))
                 continue;
-            if (out.readApart && !(TextCodec::isAscii(oldRecord) && TextCodec::isAscii(newRecord))) {
+            if (!(TextCodec::isAscii(oldRecord) && TextCodec::isAscii(newRecord)) && out.readApart()) {
                 // Lines that differ in bytes may read alike: the texts are what is compared.
                 const QByteArray oldText = out.oldList.decode(oldRecord).toUtf8();
                 const QByteArray newText = out.newList.decode(newRecord).toUtf8();
@@ -164,7 +167,6 @@ std::vector<ListChange> compareInOrder(const LineTable &oldList, const ListRecor
     const std::vector<ListRecords::Net> &before = oldRecords.nets();
     const std::vector<ListRecords::Net> &after = newRecords.nets();
     std::vector<ListChange> changes;
-    const bool readApart = oldList.encoding() != newList.encoding();
     // Both in address order: walk them side by side, one net at a time.
     auto oldNet = before.cbegin();
     auto newNet = after.cbegin();
@@ -176,8 +178,7 @@ std::vector<ListChange> compareInOrder(const LineTable &oldList, const ListRecor
                                                                               : oldNet++->records;
         const std::span<const ListRecords::Record> newRecordsOfNet = oldFirst ? std::span<const ListRecords::Record>()
                                                                               : newNet++->records;
-        compareNets(NetChanges{oldList, newList, oldRecords, zoneNet, changes, readApart}, oldRecordsOfNet,
-                    newRecordsOfNet);
+        compareNets(NetChanges{oldList, newList, oldRecords, zoneNet, changes}, oldRecordsOfNet, newRecordsOfNet);
     }
     return changes;
 }

@@ -1,12 +1,28 @@
 #pragma once
 
-// A pointlist's Boss address read the long way, for the fuzzers to check the readers by.
+// Pointlists' records read the long way, for the fuzzers to check the readers by.
 
 #include "nodelist/lines/RecordFields.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QRegularExpression>
 #include <QString>
+
+#include <algorithm>
+#include <optional>
+
+// The keyword of a record in upper case, ASCII letters only; nothing for a line that is no record.
+inline std::optional<QByteArray> keywordOfRecord(QByteArrayView line)
+{
+    const RecordFields fields(line);
+    if (!fields.isRecord())
+        return std::nullopt;
+    QByteArray keyword = RecordFields::trimBlanks(fields.field(1)).toByteArray();
+    std::transform(keyword.begin(), keyword.end(), keyword.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
+    return keyword;
+}
 
 // Whether a Boss record's number field is an address a block of points stands under: plain
 // numbers "zone:net/node" or "net/node", a ".0" (zeros) after it at most, blanks around it aside.
