@@ -41,7 +41,7 @@ DesktopCommands::DesktopCommands(ControllerHost &window, QObject *parent)
     m_encodings = new EncodingMenu(menus.menu(MenuGroup::FileRecent));
     menus.addMenu(MenuGroup::FileRecent, m_encodings);
     // A list's own item offers it too: it acts on the list of the item selected.
-    menus.addAction(MenuGroup::ListItem, m_encodings->menuAction());
+    menus.addAction(MenuGroup::ListItemEncoding, m_encodings->menuAction());
     connect(m_encodings, &EncodingMenu::reopenRequested, this, &DesktopCommands::reopenWith);
     connect(&window, &ControllerHost::detailsShown, this, &DesktopCommands::showSelectedEncoding);
 

@@ -51,6 +51,7 @@ constexpr GroupLayout Groups[] = {
     {MenuGroup::ViewHistory,           Menu::View,     NoSeparator},
     {MenuGroup::SettingsConfiguration, Menu::Settings, NoSeparator},
     {MenuGroup::Help,                  Menu::Help,     NoSeparator},
+    {MenuGroup::ListItemEncoding,      Menu::Context,  NoSeparator},
     {MenuGroup::ListItem,              Menu::Context,  NoSeparator},
     // clang-format on
 };

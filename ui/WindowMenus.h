@@ -36,7 +36,8 @@ enum class MenuGroup {
     // Help
     Help,
     // Not in the menu bar: the context menu of a list's own item in the tree
-    ListItem,
+    ListItemEncoding, // reading the list again
+    ListItem,         // closing it
 };
 
 // The main window's menus, made once by the window, with the separators between their groups.

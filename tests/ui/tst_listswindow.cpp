@@ -385,10 +385,10 @@ void TestListsWindow::compareWithTheSelectedList_data()
 
     QTest::newRow("an item of the second list")
         << "K2:4" << "fsxnet.ndl" << QByteArray(",101,Berlin_Mirror,Berlin") << QByteArray(",101,Berlin_Mirror,Hamburg")
-        << "Changes (1) in fsxNet" << "Changed 21:1/101 Berlin Mirror Anna Alpha location" << "K2:5" << "K4";
+        << "Changes (1) in fsxNet" << "Changed 21:1/101 Berlin Mirror Anna Alpha location Berlin → Hamburg" << "K2:5" << "K4";
     QTest::newRow("an item of the first list")
         << "K4" << "fido.ndl" << QByteArray(",100,Fido_Far_BBS,Sydney") << QByteArray(",100,Fido_Far_BBS,Perth")
-        << "Changes (1) in FidoNet" << "Changed 21:1/100 Fido Far BBS Fred Fido location" << "K9" << "K2:4";
+        << "Changes (1) in FidoNet" << "Changed 21:1/100 Fido Far BBS Fred Fido location Sydney → Perth" << "K9" << "K2:4";
     // clang-format on
 }
 

@@ -62,8 +62,10 @@ QStringList menusOf(frmMain &window)
                          + QKeySequence::listToString(item->shortcuts()));
         }
     }
-    for (const QAction *item : window.menus().actions(MenuGroup::ListItem))
-        items.append(u"list item "_s + item->objectName() + u' ' + item->text());
+    for (const MenuGroup group : {MenuGroup::ListItemEncoding, MenuGroup::ListItem}) {
+        for (const QAction *item : window.menus().actions(group))
+            items.append(u"list item "_s + item->objectName() + u' ' + item->text());
+    }
     return items;
 }
 
