@@ -64,6 +64,8 @@ ChangeCommands::ChangeCommands(ControllerHost &window, QObject *parent)
     m_compareWith = window.menus().addAction(MenuGroup::FileCompare, "mnuFileCompareWith",
                                              QStringLiteral("Compare &With..."));
     connect(m_compareWith, &QAction::triggered, this, &ChangeCommands::compareWith);
+    // D for a diff: no key of the platform's or of the window's.
+    m_compareWith->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
 
     m_pane = new ChangesPane(&window);
     m_pane->view()->addCsvCommands(QStringLiteral("changes.csv"),
