@@ -236,7 +236,6 @@ void TestTextCodec::choiceNames()
         QCOMPARE(TextCodec::choiceNamed(TextCodec::nameOf(*choice)), choice);
 }
 
-
 void TestTextCodec::russianIn866_data()
 {
     QTest::addColumn<QString>("text");
