@@ -28,7 +28,8 @@ class QPoint;
 // selected in the tree. A list's own item stands for no entry: the copy commands are greyed out
 // while it is selected, its context menu holds the window's commands for a list instead (the menu
 // groups ListItemEncoding and ListItem), and the Entry pane shows what the list says about itself,
-// as List Information does.
+// as List Information does. A pointlist's own item whose points stand under another list's bosses
+// says so in its tooltip.
 class EntryCommands : public WindowController
 {
     Q_OBJECT
@@ -42,6 +43,9 @@ public:
     void updateActionState(const CommandState &state) override;
     void restoreState() override;
     void saveState() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void addPanes();
