@@ -83,6 +83,7 @@ const OptionSpec Options[] = {
     {VmrOption::With, "--with"_L1, SeparateValue | AttachedValue | Repeatable, "FILE"_L1},
     {VmrOption::VerifiedOnly, "--verified-only"_L1, Switch},
     {VmrOption::Db, "--db"_L1, SeparateValue | AttachedValue, "PATH"_L1},
+    {VmrOption::Network, "--network"_L1, SeparateValue | AttachedValue, "NAME"_L1},
 };
 
 VmrOptions perListOptions()
@@ -248,6 +249,7 @@ std::optional<VmrCommandLine> VmrCommandLine::read(const QStringList &arguments,
         if (given.list != NoList)
             given.list = named.empty() ? 0 : named[size_t(qMin(given.list, qsizetype(named.size()) - 1))];
     }
+    line.indexGiven();
     for (qsizetype k = 0; k < line.m_given.size(); ++k) {
         const Given &given = line.m_given.at(k);
         const bool repeatable = std::any_of(std::begin(Options), std::end(Options), [&](const OptionSpec &spec) {
@@ -323,19 +325,22 @@ std::optional<QString> VmrCommandLine::value(VmrOption option) const
     return given ? std::optional<QString>(given->value) : std::nullopt;
 }
 
-QStringList VmrCommandLine::withFiles() const
+void VmrCommandLine::indexGiven()
 {
-    QStringList files;
-    for (const Given &given : m_given) {
+    // Found at once, whatever the number of lists: a script may name thousands with --with.
+    m_lastGiven.clear();
+    m_withFiles.clear();
+    for (qsizetype k = 0; k < m_given.size(); ++k) {
+        const Given &given = m_given.at(k);
+        m_lastGiven.insert({unsigned(given.option), given.list}, k);
         if (given.option == VmrOption::With)
-            files.append(given.value);
+            m_withFiles.append(given.value);
     }
-    return files;
 }
 
 QString VmrCommandLine::listFile(qsizetype list) const
 {
-    return list < m_listOperands ? m_operands.at(list) : withFiles().value(list - m_listOperands);
+    return list < m_listOperands ? m_operands.at(list) : m_withFiles.value(list - m_listOperands);
 }
 
 std::optional<QString> VmrCommandLine::listValue(qsizetype list, VmrOption option) const
@@ -365,7 +370,6 @@ std::optional<qint32> VmrCommandLine::zone(qsizetype list) const
 const VmrCommandLine::Given *VmrCommandLine::find(VmrOption option, qsizetype list) const
 {
     // The last one given counts.
-    const auto found = std::find_if(m_given.crbegin(), m_given.crend(),
-                                    [&](const Given &given) { return given.option == option && given.list == list; });
-    return found == m_given.crend() ? nullptr : &*found;
+    const auto found = m_lastGiven.constFind({unsigned(option), list});
+    return found == m_lastGiven.cend() ? nullptr : &m_given.at(*found);
 }

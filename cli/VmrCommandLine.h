@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QFlags>
+#include <QHash>
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
@@ -30,6 +31,7 @@ enum class VmrOption : unsigned {
     Encoding = 0x1000,    // --encoding CP: how a list's text is read; a per-list option
     Zone = 0x2000,        // --zone N: the zone of a pointlist's bosses written without one; per list
     With = 0x4000,        // --with FILE: one more list beside the first; may be given again
+    Network = 0x8000,     // --network NAME: history import files lists whose header names none there
 };
 Q_DECLARE_FLAGS(VmrOptions, VmrOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VmrOptions)
@@ -111,9 +113,9 @@ public:
     // The value of an option given for the command, the last one when it was given twice.
     std::optional<QString> value(VmrOption option) const;
     // The files --with named, in the order given.
-    QStringList withFiles() const;
+    const QStringList &withFiles() const { return m_withFiles; }
     // The number of lists: the operands that are lists and the files --with named.
-    qsizetype listCount() const { return m_listOperands + withFiles().size(); }
+    qsizetype listCount() const { return m_listOperands + m_withFiles.size(); }
     // The file of the list `list`: its operand, or the file --with named.
     QString listFile(qsizetype list) const;
     // The value of a per-list option given for the list `list`.
@@ -137,8 +139,12 @@ private:
     static constexpr qsizetype NoList = -1;
 
     const Given *find(VmrOption option, qsizetype list) const;
+    // Notes the last of each option given for each list, and the files of --with, once parsed.
+    void indexGiven();
 
     QStringList m_operands;
     QList<Given> m_given;
+    QHash<std::pair<unsigned, qsizetype>, qsizetype> m_lastGiven; // the last given, by option and list
+    QStringList m_withFiles;
     qsizetype m_listOperands = 0; // the operands that are lists
 };

@@ -9,6 +9,7 @@
 #include "nodelist/compare/ListComparison.h"
 #include "nodelist/compare/ListRecords.h"
 #include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/NodelistHeader.h"
 #include "nodelist/published/Nodediff.h"
 
 #include <memory>
@@ -207,6 +208,20 @@ void writeSummary(const ComparedLists &lists, bool asJson, VmrOutput &out)
     out << QByteArrayView(text);
 }
 
+// OLD dated after NEW gives the changes backwards, added for removed: a script that swapped the two
+// is told so, the output left as asked.
+void warnOfOrder(const VmrCommandLine &line, const ComparedLists &lists, VmrOutput &err)
+{
+    const QDate oldDate = NodelistHeader::parse(lists.oldList.lines->text(1)).calendarDate();
+    const QDate newDate = NodelistHeader::parse(lists.newList.lines->text(1)).calendarDate();
+    if (oldDate.isValid() && newDate.isValid() && oldDate > newDate) {
+        writeMessage(err,
+                     u"%1 is dated %2, after %3 dated %4: the changes run from the newer list to the older"_s
+                         .arg(line.operands().at(0), oldDate.toString(Qt::ISODate), line.operands().at(1),
+                              newDate.toString(Qt::ISODate)));
+    }
+}
+
 } // namespace
 
 namespace VmrDiff {
@@ -219,6 +234,7 @@ int runDiff(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
     const auto shared = [](LineTable &lines) { return std::make_shared<const LineTable>(std::move(lines)); };
     const ComparedLists lists = ComparedLists::compare({shared(opened->before), {}}, std::move(opened->oldRecords),
                                                        {shared(opened->after), {}}, std::move(opened->newRecords));
+    warnOfOrder(commandLine, lists, err);
     const bool asJson = commandLine.isGiven(VmrOption::Json);
     if (commandLine.isGiven(VmrOption::Summary)) {
         writeSummary(lists, asJson, out);

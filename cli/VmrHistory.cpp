@@ -8,6 +8,7 @@
 #include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
 #include "history/StoreError.h"
+#include "nodelist/lines/Address.h"
 
 #include <memory>
 #include <string>
@@ -154,6 +155,7 @@ int runImport(const VmrCommandLine &line, VmrOutput &, VmrOutput &err)
     ProgressLine progress(err);
     HistoryImport listImport(*store);
     listImport.setVerifiedOnly(line.isGiven(VmrOption::VerifiedOnly));
+    listImport.setNetworkOfUnnamed([&line] { return line.value(VmrOption::Network).value_or(QString()); });
     listImport.setProgress(
         [&progress](const QString &name, qsizetype done, qsizetype total) { progress.show(name, done, total); });
     listImport.setReport([&progress, &err](const QString &name, const QString &message) {
@@ -178,10 +180,16 @@ int runImport(const VmrCommandLine &line, VmrOutput &, VmrOutput &err)
 
 int runNode(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
 {
+    const QString &written = line.operands().constFirst();
+    const std::optional<ListAddress> address = ListAddress::parse(written.trimmed().toUtf8());
+    if (!address) {
+        writeMessage(err,
+                     u"history node takes an address as ZONE:NET/NODE or ZONE:NET/NODE.POINT, not %1"_s.arg(written));
+        return VmrStatus::UsageError;
+    }
     return askStore(line, err, [&](HistoryStore &store) {
-        const QString &address = line.operands().constFirst();
-        const std::vector<HistoryQueries::NodeVersion> versions = HistoryQueries::nodeHistory(store, address);
-        const QByteArray addressText = address.trimmed().toUtf8();
+        const std::vector<HistoryQueries::NodeVersion> versions = HistoryQueries::nodeHistory(store, *address);
+        const QByteArray addressText = written.trimmed().toUtf8();
         for (const HistoryQueries::NodeVersion &version : versions)
             writeNodeVersion(addressText, version, line.isGiven(VmrOption::Json), out);
         return versions.empty() ? VmrStatus::No : VmrStatus::Done;

@@ -9,6 +9,7 @@
 #include "nodelist/lines/LineTable.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/RecordFields.h"
+#include "tests/support/BossAddressTheLongWay.h"
 
 #include <algorithm>
 #include <tuple>
@@ -21,17 +22,52 @@ bool isPointLine(QByteArrayView line)
     return RecordFields::trimBlanks(RecordFields(line).field(1)).compare("point", Qt::CaseInsensitive) == 0;
 }
 
-// The records of a list as compared, sorted: the lines that make items, and Point lines.
+// The upper-case keyword of a record, ASCII letters only.
+QByteArray upperKeyword(QByteArrayView line)
+{
+    QByteArray keyword = RecordFields::trimBlanks(RecordFields(line).field(1)).toByteArray();
+    std::transform(keyword.begin(), keyword.end(), keyword.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
+    return keyword;
+}
+
+// The records of a list as compared, sorted: the lines that make items, and Point lines; in a list
+// of the Boss family (its Boss records and the records of their blocks at least half of its
+// records, and no Zone, Region, Host or Hub record among them) the records of its Boss blocks.
 std::vector<QByteArray> recordsOf(const LineTable &lines)
 {
-    std::vector<QByteArray> records;
+    std::vector<QByteArray> items;
+    std::vector<QByteArray> inBlocks;
+    qsizetype records = 0;
+    qsizetype bossFamily = 0;
+    bool anyBoss = false;
+    bool context = false;
+    bool inBlock = false;
     for (qsizetype index = 1; index <= lines.upperBound(); ++index) {
         const QByteArrayView line = lines.bytes(index);
-        if (classifyRecord(line, lines) || (RecordFields(line).isRecord() && isPointLine(line)))
-            records.push_back(comparedRecord(line).toByteArray());
+        if (!RecordFields(line).isRecord())
+            continue;
+        ++records;
+        if (upperKeyword(line) == "BOSS") {
+            anyBoss = true;
+            ++bossFamily;
+            inBlock = isReadableBoss(line);
+            continue;
+        }
+        const std::optional<RecordClass> recordClass = classifyRecord(line, lines);
+        const bool point = isPointLine(line);
+        if (recordClass || point)
+            items.push_back(comparedRecord(line).toByteArray());
+        if (recordClass && (*recordClass != RecordClass::Node || upperKeyword(line) == "HUB")) {
+            context = true;
+        } else if (inBlock && (recordClass || point)) {
+            ++bossFamily;
+            inBlocks.push_back(comparedRecord(line).toByteArray());
+        }
     }
-    std::sort(records.begin(), records.end());
-    return records;
+    std::vector<QByteArray> compared = anyBoss && !context && 2 * bossFamily >= records ? inBlocks : items;
+    std::sort(compared.begin(), compared.end());
+    return compared;
 }
 
 // An address part in sort order: numbers, then texts by their bytes.

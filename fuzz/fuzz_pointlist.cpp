@@ -18,12 +18,15 @@
 #include "nodelist/tree/NodeDetails.h"
 #include "nodelist/tree/NodelistAddresses.h"
 #include "nodelist/tree/NodelistLoader.h"
+#include "tests/support/BossAddressTheLongWay.h"
 
 #include <QByteArray>
 
 #include <algorithm>
 #include <map>
 #include <tuple>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -49,23 +52,34 @@ bool isContext(const QByteArray &keyword)
     return keyword == "ZONE" || keyword == "REGION" || keyword == "HOST" || keyword == "HUB";
 }
 
-// The kind the counts of the keywords give, and whether the file must be refused.
+// The kind the counts of the keywords give, and whether the file must be refused: a format's
+// records (the Boss family's: Boss records and the records of their blocks) at least half of all.
 void checkKind(const LineTable &lines, const Pointlist &list)
 {
     qsizetype records = 0;
     qsizetype bossLines = 0;
+    qsizetype bossFamilyRecords = 0;
     qsizetype pointLines = 0;
     qsizetype contextLines = 0;
+    bool inBlock = false;
     for (qsizetype index = 1; index <= lines.upperBound(); ++index) {
         const std::optional<QByteArray> keyword = keywordOfRecord(lines.bytes(index));
         if (!keyword)
             continue;
         ++records;
-        bossLines += *keyword == "BOSS" ? 1 : 0;
+        if (*keyword == "BOSS") {
+            ++bossLines;
+            ++bossFamilyRecords;
+            inBlock = isReadableBoss(lines.bytes(index));
+        } else if (inBlock && (isMember(*keyword) || *keyword == "POINT")) {
+            ++bossFamilyRecords;
+        }
         pointLines += *keyword == "POINT" ? 1 : 0;
         contextLines += isContext(*keyword) ? 1 : 0;
     }
-    const bool refused = bossLines > 0 && contextLines > 0;
+    const bool bossFamily = bossLines > 0 && 2 * bossFamilyRecords >= records;
+    const bool pointFormat = !bossFamily && pointLines > 0 && 2 * pointLines >= records;
+    const bool refused = (bossFamily && contextLines > 0) || (pointFormat && bossLines > 0);
     FUZZ_CHECK(list.isRefused() == refused);
     if (refused) {
         FUZZ_CHECK(list.kind == PointlistKind::Nodelist && list.bosses.empty() && list.points.empty());
@@ -74,9 +88,9 @@ void checkKind(const LineTable &lines, const Pointlist &list)
         FUZZ_CHECK(line >= 1 && line <= lines.upperBound());
         return;
     }
-    if (bossLines > 0)
+    if (bossFamily)
         FUZZ_CHECK(list.kind == PointlistKind::Boss || list.kind == PointlistKind::Poss);
-    else if (pointLines > 0 && 2 * pointLines >= records)
+    else if (pointFormat)
         FUZZ_CHECK(list.kind == PointlistKind::Point);
     else
         FUZZ_CHECK(list.kind == PointlistKind::Nodelist && list.bosses.empty() && list.points.empty());

@@ -25,8 +25,10 @@ struct HistoryImport::Source
     QString path;
     QString member; // empty for a plain file
     QString name;   // as messages name it
+    QString file;   // as the store keeps it: the file's absolute path, an archive's member after it
     QByteArray firstLine;
-    QDate date; // of a list
+    QDate date;        // of a list
+    bool named = true; // a list whose header names its network
 };
 
 namespace {
@@ -63,14 +65,22 @@ public:
         , m_summary(owner.m_summary)
     {
         m_summary = {};
+        // Asked once an import: the answer holds for every list without a network's name.
+        m_lists.setNetworkOfUnnamed([this]() {
+            if (!m_unnamedAsked && m_import.m_networkOfUnnamed)
+                m_networkOfUnnamed = m_import.m_networkOfUnnamed();
+            m_unnamedAsked = true;
+            return m_networkOfUnnamed;
+        });
     }
 
     Summary run(const QStringList &paths)
     {
         for (const QString &file : filesAt(paths))
             findSources(file);
-        std::stable_sort(m_listSources.begin(), m_listSources.end(),
-                         [](const Source &a, const Source &b) { return a.date < b.date; });
+        std::stable_sort(m_listSources.begin(), m_listSources.end(), [](const Source &a, const Source &b) {
+            return a.named != b.named ? a.named : a.date < b.date;
+        });
         m_total = qsizetype(m_listSources.size()) + m_diffs.size();
         for (const Source &source : std::as_const(m_listSources)) {
             if (cancelled())
@@ -79,7 +89,7 @@ public:
             if (!list)
                 continue;
             std::shared_ptr<const LineTable> lines = list->lines;
-            importList(std::move(*list), source.name);
+            importList(std::move(*list), source.name, source.file);
             followDiffs(std::move(lines));
         }
         m_lists.keepNewestText();
@@ -141,7 +151,13 @@ private:
             return;
         }
         const QByteArrayView bytes = opened.content.bytes();
-        Source source{path, member, name, LineTable::firstLineOf(bytes).toByteArray(), {}};
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        Source source{path,
+                      member,
+                      name,
+                      member.isEmpty() ? absolute : OpenedList::shownName(absolute, member, opened.innerMemberName),
+                      LineTable::firstLineOf(bytes).toByteArray(),
+                      {}};
         if (isNodediff(bytes)) {
             m_diffs.insert(source.firstLine, source);
             return;
@@ -150,8 +166,10 @@ private:
             skip(name, u"it is neither a nodelist nor a NODEDIFF"_s);
             return;
         }
-        const QString header = TextCodec::decodeFile(source.firstLine);
-        source.date = NodelistHeader::parse(header).calendarDate();
+        const NodelistHeader header = NodelistHeader::parse(TextCodec::decodeFile(source.firstLine));
+        source.date = header.calendarDate();
+        // Only a dated list looks for the network whose lists stand nearest it.
+        source.named = !header.network.isEmpty() || !source.date.isValid();
         m_listSources.push_back(std::move(source));
     }
 
@@ -170,11 +188,11 @@ private:
         return ListImporter::read(std::move(opened.content));
     }
 
-    void importList(ListImporter::KeyedList list, const QString &name)
+    void importList(ListImporter::KeyedList list, const QString &name, const QString &file)
     {
         ListImportResult result;
         try {
-            result = m_lists.importList(std::move(list), name, m_import.m_verifiedOnly);
+            result = m_lists.importList(std::move(list), file, m_import.m_verifiedOnly);
         } catch (const StoreError &error) {
             // What fails with the store fails every list after it: the import stops there.
             if (error.isBusy() || error.isOfTheSystem())
@@ -217,7 +235,7 @@ private:
                 }
                 ListImporter::KeyedList list = ListImporter::read(FileContent::fromBytes(std::move(applied.bytes)));
                 std::shared_ptr<const LineTable> lines = list.lines;
-                importList(std::move(list), diff.name);
+                importList(std::move(list), diff.name, diff.file);
                 if (!made)
                     made = std::move(lines);
             }
@@ -253,6 +271,8 @@ private:
     std::vector<Source> m_listSources;
     QMultiHash<QByteArray, Source> m_diffs; // by the first line, that of the list each starts from
     Summary &m_summary;
+    bool m_unnamedAsked = false;
+    QString m_networkOfUnnamed;
     qsizetype m_done = 0;
     qsizetype m_total = 0;
 };

@@ -12,7 +12,9 @@ class HistoryStore;
 // a NODEDIFF), folders searched recursively, and NODEDIFFs.
 //
 // The lists go in by date, each followed by the NODEDIFFs that start from it and from the lists
-// they make in turn. A NODEDIFF starts from the list whose first line (its header) is the diff's
+// they make in turn; lists whose header names no network go in after the others, so that each
+// joins the network whose lists stand nearest its date. The store keeps each list's file as an
+// absolute path. A NODEDIFF starts from the list whose first line (its header) is the diff's
 // first line: a list among the files of the import, one an earlier diff made, or the newest list
 // of a network in the store, whose text the store keeps. Any other NODEDIFF is skipped with a
 // message that names it.
@@ -40,6 +42,9 @@ public:
     // Looked at before each list: once it is set, the import stops there, every list before it
     // in the store.
     void setCancel(const std::atomic<bool> *cancel) { m_cancel = cancel; }
+    // The network of lists whose header names none (the earliest lists), when no one network's
+    // lists stand nearest their date: asked once, when first needed; empty to skip them.
+    void setNetworkOfUnnamed(std::function<QString()> ask) { m_networkOfUnnamed = std::move(ask); }
 
     // Imports the files at `paths`, reporting every file skipped and every list already present.
     // A list the store refuses for what it holds is skipped with the store's reason, and the
@@ -60,5 +65,6 @@ private:
     Report m_report;
     Progress m_progress;
     const std::atomic<bool> *m_cancel = nullptr;
+    std::function<QString()> m_networkOfUnnamed;
     Summary m_summary;
 };

@@ -140,12 +140,6 @@ qint64 pragmaValue(sqlite3 *db, QByteArrayView pragma)
     return statement.step() ? statement.integer(0) : 0;
 }
 
-bool hasTables(sqlite3 *db)
-{
-    SqliteStatement statement(db, "SELECT count(*) FROM sqlite_schema");
-    return statement.step() && statement.integer(0) > 0;
-}
-
 // The compatible version a store records; its own version when it records none.
 qint64 compatibleVersion(sqlite3 *db, qint64 version)
 {
@@ -256,15 +250,27 @@ int HistoryStore::connect(const StoreFile &file, Purpose purpose)
 bool HistoryStore::prepare(Purpose purpose)
 {
     try {
-        const qint64 application = pragmaValue(m_db, "PRAGMA application_id");
-        const qint64 version = pragmaValue(m_db, "PRAGMA user_version");
-        if (application == 0 && version == 0 && !hasTables(m_db)) {
+        // Read together, in one statement: another import may be making the store meanwhile, and
+        // values read one by one could come from before and after its commit.
+        SqliteStatement header(m_db,
+                               "SELECT (SELECT application_id FROM pragma_application_id), "
+                               "(SELECT user_version FROM pragma_user_version), "
+                               "(SELECT count(*) FROM sqlite_schema)");
+        header.step();
+        const qint64 application = header.integer(0);
+        const qint64 version = header.integer(1);
+        const bool hasTables = header.integer(2) > 0;
+        header.reset();
+        if (application == 0 && version == 0 && !hasTables) {
             if (purpose == Purpose::Questions) {
                 fail(u"The history store %1 is empty; vmr history import fills it."_s.arg(m_path));
                 return false;
             }
-            execute("PRAGMA journal_mode=WAL");
+            // Made in the writing transaction, which waits for another import making it too (and
+            // then finds it made), and only then put in write-ahead mode, once, by the one that
+            // made it: a change of mode does not wait for another connection.
             upgrade();
+            useWriteAheadLog();
         } else if (application != ApplicationId) {
             fail(u"%1 is no history store of Velmora."_s.arg(m_path));
             return false;
@@ -327,6 +333,19 @@ bool HistoryStore::upgradeForImport()
         fail(u"The history store %1 could not be upgraded for this Velmora, and is left as it was: %2."_s
                  .arg(m_path, QString::fromUtf8(error.what())));
         return false;
+    }
+}
+
+void HistoryStore::useWriteAheadLog()
+{
+    if (pragmaValue(m_db, "SELECT journal_mode = 'wal' FROM pragma_journal_mode") != 0)
+        return;
+    try {
+        execute("PRAGMA journal_mode=WAL");
+    } catch (const StoreError &error) {
+        // Another import that found the store new too is changing it now.
+        if (!error.isBusy())
+            throw;
     }
 }
 

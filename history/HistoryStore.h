@@ -104,6 +104,8 @@ private:
     bool upgradeForImport();
     // Sets how the connection reads and writes.
     void tune(Purpose purpose);
+    // Puts the store in write-ahead mode, so that questions read on while an import writes.
+    void useWriteAheadLog();
     void fail(const QString &message);
 
     QString m_path;

@@ -1,5 +1,6 @@
 #include "history/ListImporter.h"
 
+#include "common/TextCodec.h"
 #include "history/HistoryStore.h"
 #include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
@@ -105,6 +106,17 @@ QByteArrayView storedRecord(const LineTable &lines, qsizetype line, QByteArray &
     return decoded;
 }
 
+// The address as the store files it: a text part read as its list reads it, in UTF-8, as the
+// records are kept. Nearly every part is a number, left as it is.
+ListAddress storedAddress(const LineTable &lines, ListAddress address)
+{
+    for (ListAddress::Part *part : {&address.zone, &address.net, &address.node, &address.point}) {
+        if (part->isText && !TextCodec::isAscii(part->text))
+            part->text = lines.decode(part->text).toUtf8();
+    }
+    return address;
+}
+
 // Every record of the list, keyed and put in order, as versions that begin on `date`.
 VersionRows recordsOf(const LineTable &lines, const ListRecords &keyed, qint64 date)
 {
@@ -117,7 +129,7 @@ VersionRows recordsOf(const LineTable &lines, const ListRecords &keyed, qint64 d
     for (const ListRecords::Net &net : keyed.nets()) {
         for (const ListRecords::Record &keyedRecord : net.records) {
             address.clear();
-            AddressKey::append(address, keyed.addressOf(net.zoneNet, keyedRecord));
+            AddressKey::append(address, storedAddress(lines, keyed.addressOf(net.zoneNet, keyedRecord)));
             occurrence = address == previous ? occurrence + 1 : 0;
             const QByteArrayView key(address.data(), qsizetype(address.size()));
             records.add(key, occurrence, storedRecord(lines, keyedRecord.line, decoded), date, std::nullopt);
@@ -325,7 +337,8 @@ void appendChanges(TimelineWriter &writer, const LineTable &newest, const ListRe
     QByteArray oldDecoded;
     QByteArray newDecoded;
     for (const ListChange &change : compareInOrder(newest, newestRecords, lines, keyed)) {
-        const QByteArray address = AddressKey::of(change.address);
+        const QByteArray address
+            = storedAddress(change.kind == ListChange::Kind::Removed ? newest : lines, change.address).key();
         const QByteArrayView record = change.kind == ListChange::Kind::Removed
             ? QByteArrayView()
             : storedRecord(lines, change.newLine, newDecoded);
@@ -383,7 +396,7 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     ListImportResult result;
     const QByteArray headerBytes = listLine(*lines, 1).toByteArray();
     const QString headerLine = lines->decode(headerBytes);
-    const NodelistHeader header = NodelistHeader::parse(headerLine);
+    NodelistHeader header = NodelistHeader::parse(headerLine);
     const QDate date = header.calendarDate();
     result.network = header.network;
     result.date = date;
@@ -402,6 +415,12 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     if (isSegmentOrPointlist(headerLine, *lines, keyed)) {
         result.message = u"it is a segment or a pointlist, which the history leaves out"_s;
         return result;
+    }
+    if (header.network.isEmpty()) {
+        const std::optional<QString> network = networkOfUnnamed(day, result.message);
+        if (!network)
+            return result;
+        header.network = result.network = *network;
     }
     const NodelistInfo::CrcCheck crc = checkNodelistCrc(*lines);
     if (verifiedOnly && crc != NodelistInfo::CrcCheck::Verified) {
@@ -468,6 +487,29 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     }
     result.outcome = ListImportResult::Outcome::Imported;
     return result;
+}
+
+std::optional<QString> ListImporter::networkOfUnnamed(qint64 day, QString &message)
+{
+    // The early lists named no network: such a list continues the timeline of the network whose
+    // lists stand nearest its date, when one alone does.
+    SqliteStatement nearest(connectionOf(m_store),
+                            "SELECT n.name, min(abs(l.date - ?1)) AS distance FROM list l "
+                            "JOIN network n ON n.id = l.network WHERE n.name <> '' "
+                            "GROUP BY l.network ORDER BY distance LIMIT 2");
+    nearest.bind(1, day);
+    if (nearest.step()) {
+        const QString name = QString::fromUtf8(nearest.view(0));
+        const qint64 distance = nearest.integer(1);
+        if (!nearest.step() || nearest.integer(1) > distance)
+            return name;
+    }
+    const QString given = m_networkOfUnnamed ? m_networkOfUnnamed() : QString();
+    if (!given.trimmed().isEmpty())
+        return given.trimmed();
+    message = u"its header names no network, and no one network's lists in the store stand nearest its date "
+              u"to tell which it belongs to"_s;
+    return std::nullopt;
 }
 
 bool ListImporter::isTextKept(sqlite3 *db, qint64 network, qint64 list)

@@ -6,7 +6,9 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class HistoryStore;
 struct sqlite3;
@@ -66,6 +68,10 @@ public:
     // file); the store is then as it was before. Throws std::bad_alloc when memory runs out.
     ListImportResult importList(KeyedList list, const QString &file, bool verifiedOnly);
 
+    // The network a list whose header names none joins when no one network's lists stand nearest
+    // its date in the store: asked when first needed, empty to skip such lists.
+    void setNetworkOfUnnamed(std::function<QString()> ask) { m_networkOfUnnamed = std::move(ask); }
+
     // Keeps the whole text of the newest list imported, when it is still the newest of its
     // network, for a NODEDIFF that starts from it (one transaction of its own). The text of a
     // network's newest list is kept when a list of another network is imported after it; call
@@ -78,6 +84,10 @@ private:
     // Whether the store keeps the text of list `list` of `network`.
     static bool isTextKept(sqlite3 *db, qint64 network, qint64 list);
 
+    // The network of a list whose header names none, or nothing with a message for the user.
+    std::optional<QString> networkOfUnnamed(qint64 day, QString &message);
+
     HistoryStore &m_store;
     std::unique_ptr<Newest> m_newest;
+    std::function<QString()> m_networkOfUnnamed;
 };

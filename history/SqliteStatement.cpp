@@ -2,24 +2,34 @@
 
 #include <QString>
 
+#include <cerrno>
+
 #include <sqlite3.h>
 
 namespace {
 
 StoreError errorOf(sqlite3 *db, int result)
 {
-    const int primary = result & 0xFF;
+    // Taken first, before any other call: SQLite does not always record the system's error of a
+    // failed write (a file-size limit's EFBIG), and errno then still holds it.
+    const int lastErrno = errno;
+    // A step may answer SQLITE_ERROR for what the connection records more closely.
+    const int primary = db && (result & 0xFF) == SQLITE_ERROR ? sqlite3_errcode(db) & 0xFF : result & 0xFF;
     QByteArray message = db ? QByteArray(sqlite3_errmsg(db)) : QByteArray(sqlite3_errstr(result));
     // SQLite's words for a failed read or write ("disk I/O error") leave out why; the system says
     // it ("File too large", "No space left on device").
-    const int systemError = db ? sqlite3_system_errno(db) : 0;
+    const int recorded = db ? sqlite3_system_errno(db) : 0;
+    const int systemError = recorded != 0 ? recorded : lastErrno;
     const bool fromTheSystem = primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN;
     if (fromTheSystem && systemError != 0)
         message += ": " + qt_error_string(systemError).toUtf8();
-    const StoreError::Kind kind = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? StoreError::Kind::Busy
-        : primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB                      ? StoreError::Kind::Damage
-                                                                                     : StoreError::Kind::Other;
-    return StoreError(message, kind);
+    const bool ofTheSystem = fromTheSystem || primary == SQLITE_READONLY || primary == SQLITE_NOMEM
+        || primary == SQLITE_PERM || primary == SQLITE_AUTH || primary == SQLITE_NOLFS;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return StoreError(message, StoreError::Kind::Busy);
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        return StoreError(message, StoreError::Kind::Damage);
+    return StoreError(message, ofTheSystem ? StoreError::Kind::System : StoreError::Kind::Other);
 }
 
 } // namespace

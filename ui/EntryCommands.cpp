@@ -292,8 +292,8 @@ void EntryCommands::showContextMenu(qsizetype item, const QPoint &globalPosition
     menu.setObjectName(menuName);
     if (m_window.document().store().isListItem(item)) {
         // A list's own item stands for no entry: it has the commands for a list only.
-        for (const MenuGroup group : {MenuGroup::ListItemEncoding, MenuGroup::ListItem})
-            menu.addActions(m_window.menus().actions(group));
+        menu.addActions(m_window.menus().actions(MenuGroup::ListItemEncoding));
+        menu.addActions(m_window.menus().actions(MenuGroup::ListItem));
     } else {
         menu.addAction(m_copyAddress);
         menu.addAction(m_copyLine);

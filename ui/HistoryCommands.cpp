@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
@@ -93,6 +94,21 @@ ImportOutcome runImport(const QStringList &paths, const std::atomic<bool> &cance
     listImport.setCancel(&cancel);
     listImport.setReport([&outcome](const QString &name, const QString &message) {
         outcome.reports.append(name + QStringLiteral(": ") + message);
+    });
+    listImport.setNetworkOfUnnamed([dialog] {
+        // The window answers while the import waits: asked once, on the window's thread.
+        QString network;
+        QMetaObject::invokeMethod(
+            dialog,
+            [&network, dialog] {
+                network = QInputDialog::getText(dialog, QStringLiteral("Import Lists"),
+                                                QStringLiteral(
+                                                    "Some lists name no network, and no one network's lists "
+                                                    "stand nearest their dates.\nWhich network are they of?"),
+                                                QLineEdit::Normal, QStringLiteral("FidoNet"));
+            },
+            Qt::BlockingQueuedConnection);
+        return network;
     });
     listImport.setProgress([dialog](const QString &name, qsizetype done, qsizetype total) {
         QMetaObject::invokeMethod(

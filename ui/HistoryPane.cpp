@@ -144,7 +144,7 @@ void HistoryPane::showFound(const QString &text, const std::vector<HistoryQuerie
 {
     QList<QStringList> rows;
     for (const HistoryQueries::FoundText &row : found)
-        rows.append({QString::fromLatin1(row.address), dateText(row.from), dateText(row.to),
+        rows.append({QString::fromUtf8(row.address), dateText(row.from), dateText(row.to),
                      QString::fromLatin1(row.field), shownValue(row.value)});
     const QString caption = found.empty()
         ? QStringLiteral("\"%1\" was found nowhere in the history store.").arg(text)

@@ -36,9 +36,9 @@ enum class MenuGroup {
     // Help
     HelpManual, // how to use the program
     Help,
-    // Not in the menu bar: the context menu of a list's own item in the tree
-    ListItemEncoding, // reading the list again
-    ListItem,         // closing it
+    // Not in the menu bar: the context menu of a list's own item in the tree, its encoding first
+    ListItemEncoding,
+    ListItem,
 };
 
 // The main window's menus, made once by the window, with the separators between their groups.

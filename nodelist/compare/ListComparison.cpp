@@ -1,5 +1,6 @@
 #include "nodelist/compare/ListComparison.h"
 
+#include "common/TextCodec.h"
 #include "nodelist/compare/ListRecords.h"
 #include "nodelist/lines/RecordFields.h"
 
@@ -17,6 +18,7 @@ struct NetChanges
     const ListRecords &records; // either list's: both read their key parts alike
     quint64 zoneNet;
     std::vector<ListChange> &changes;
+    bool readApart; // the lists read bytes that are no ASCII in different encodings
 
     void add(ListChange::Kind kind, const ListRecords::Record &at, qsizetype occurrence, qsizetype oldLine,
              qsizetype newLine, ChangedFields fields = {}) const
@@ -49,9 +51,19 @@ void compareNets(const NetChanges &out, std::span<const ListRecords::Record> bef
         for (qsizetype pair = 0; pair < paired; ++pair) {
             const QByteArrayView oldRecord = out.oldList.bytes(old[pair].line);
             const QByteArrayView newRecord = out.newList.bytes(now[pair].line);
-            if (comparedRecord(oldRecord) != comparedRecord(newRecord))
-                out.add(ListChange::Kind::Changed, key, pair, old[pair].line, now[pair].line,
-                        changedFields(oldRecord, newRecord));
+            if (comparedRecord(oldRecord) == comparedRecord(newRecord))
+                continue;
+            if (out.readApart && !(TextCodec::isAscii(oldRecord) && TextCodec::isAscii(newRecord))) {
+                // Lines that differ in bytes may read alike: the texts are what is compared.
+                const QByteArray oldText = out.oldList.decode(oldRecord).toUtf8();
+                const QByteArray newText = out.newList.decode(newRecord).toUtf8();
+                if (comparedRecord(oldText) != comparedRecord(newText))
+                    out.add(ListChange::Kind::Changed, key, pair, old[pair].line, now[pair].line,
+                            changedFields(oldText, newText));
+                continue;
+            }
+            out.add(ListChange::Kind::Changed, key, pair, old[pair].line, now[pair].line,
+                    changedFields(oldRecord, newRecord));
         }
         for (auto unpaired = now + paired; unpaired != newEnd; ++unpaired)
             out.add(ListChange::Kind::Added, key, unpaired - now, 0, unpaired->line);
@@ -152,6 +164,7 @@ std::vector<ListChange> compareInOrder(const LineTable &oldList, const ListRecor
     const std::vector<ListRecords::Net> &before = oldRecords.nets();
     const std::vector<ListRecords::Net> &after = newRecords.nets();
     std::vector<ListChange> changes;
+    const bool readApart = oldList.encoding() != newList.encoding();
     // Both in address order: walk them side by side, one net at a time.
     auto oldNet = before.cbegin();
     auto newNet = after.cbegin();
@@ -163,7 +176,8 @@ std::vector<ListChange> compareInOrder(const LineTable &oldList, const ListRecor
                                                                               : oldNet++->records;
         const std::span<const ListRecords::Record> newRecordsOfNet = oldFirst ? std::span<const ListRecords::Record>()
                                                                               : newNet++->records;
-        compareNets(NetChanges{oldList, newList, oldRecords, zoneNet, changes}, oldRecordsOfNet, newRecordsOfNet);
+        compareNets(NetChanges{oldList, newList, oldRecords, zoneNet, changes, readApart}, oldRecordsOfNet,
+                    newRecordsOfNet);
     }
     return changes;
 }

@@ -23,7 +23,8 @@
 //
 // Records pair by address; when a list gives one address to several records, they pair in list
 // order (the first with the first). A record only in the new list is added, one only in the old
-// removed, and a pair whose lines differ (trailing blanks aside) is changed.
+// removed, and a pair whose lines differ (trailing blanks aside) is changed; when the two lists are
+// read in different encodings, a pair whose texts read alike is no change.
 
 // The fields a changed record changed, in the order of a record.
 enum class ChangedField : unsigned {

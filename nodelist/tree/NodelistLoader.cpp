@@ -9,6 +9,8 @@
 #include "nodelist/points/PointlistReader.h"
 #include "nodelist/tree/OpenListsBuilder.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <new>
 
@@ -141,12 +143,14 @@ ReadList readList(ListToLoad &list, const StationOptions &options)
 // network, both.
 std::vector<QString> namesOfLists(const std::vector<ReadList> &read, const std::vector<ListToLoad> &lists)
 {
+    // Counted once by network: a script may open thousands of lists together.
+    QHash<QString, qsizetype> listsOfNetwork;
+    for (const ReadList &list : read)
+        ++listsOfNetwork[NetworkName::key(list.network)];
     std::vector<QString> names;
     for (size_t k = 0; k < read.size(); ++k) {
         const QString &network = read[k].network;
-        const bool shared = !network.isEmpty() && std::any_of(read.begin(), read.end(), [&](const ReadList &other) {
-            return &other != &read[k] && NetworkName::same(other.network, network);
-        });
+        const bool shared = !network.isEmpty() && listsOfNetwork.value(NetworkName::key(network)) > 1;
         if (network.isEmpty())
             names.push_back(lists[k].fileName);
         else if (shared)

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void initTestCase();
     void rows_data();
     void rows();
+    void newerListFirst();
     void json();
     void summary();
     void sameRecords_data();
@@ -91,6 +92,18 @@ void TestVmrDiff::rows()
     const VmrResult result = vmrInProcess(QStringList{u"diff"_s} + arguments);
     QCOMPARE(result.err, QString());
     QCOMPARE(result.out, RowsOfTheWeek);
+    QCOMPARE(result.status, 3);
+}
+
+// The lists given the other way round: the rows as asked, added and removed swapped, and a line
+// on stderr that says which list is the newer.
+void TestVmrDiff::newerListFirst()
+{
+    const VmrResult result = vmrInProcess({u"diff"_s, path(u"NODELIST.009"_s), path(u"NODELIST.002"_s)});
+    QCOMPARE(result.err,
+             u"vmr: %1 is dated 2026-01-09, after %2 dated 2026-01-02: the changes run from the newer "
+             u"list to the older\n"_s.arg(path(u"NODELIST.009"_s), path(u"NODELIST.002"_s)));
+    QVERIFY(result.out.contains(u"+\t2:250/8\t"_s));
     QCOMPARE(result.status, 3);
 }
 

@@ -92,6 +92,8 @@ private Q_SLOTS:
     void storesThatAreNoFiles_data();
     void storesThatAreNoFiles();
     void storeOfAReaderWhoCannotWrite();
+    void storesMadeByTwoAtOnce();
+    void fileSizeLimit();
     void countsThatContradictTheRecords_data();
     void countsThatContradictTheRecords();
     void defaultStore();
@@ -159,6 +161,7 @@ void TestVmrHistory::questions_data()
     QTest::newRow("node") << QStringList{u"history"_s, u"node"_s, u"1:100/1"_s} << ChangingHistory << 0;
     QTest::newRow("node, --json after") << QStringList{u"history"_s, u"node"_s, u"1:100/1"_s, u"--json"_s} << json1 << 0;
     QTest::newRow("node nowhere") << QStringList{u"history"_s, u"node"_s, u"1:100/9"_s} << QString() << 3;
+    QTest::newRow("node of no address") << QStringList{u"history"_s, u"node"_s, u"1:1"_s} << QString() << 2;
     QTest::newRow("find") << QStringList{u"history"_s, u"find"_s, u"twin b"_s}
         << u"1:100/4\t1996-01-05\t1996-01-19\tsysop\tTwin_B\n1:100/4\t1996-01-26\t1996-01-26\tsysop\tTwin_B_Moved\n"_s << 0;
     QTest::newRow("find --json") << QStringList{u"history"_s, u"--json"_s, u"find"_s, u"ELSEWHERE"_s} << QString() << 2;
@@ -191,6 +194,9 @@ void TestVmrHistory::questions()
     QCOMPARE(result.status, status);
     if (status != 2)
         QCOMPARE(result.err, QString());
+    else
+        QVERIFY2(result.err.startsWith(u"vmr: history "_s) && result.err.contains(arguments.at(2)),
+                 qPrintable(result.err));
 }
 
 void TestVmrHistory::storesThatCannotBeRead_data()
@@ -316,6 +322,55 @@ void TestVmrHistory::storeOfAReaderWhoCannotWrite()
     QCOMPARE(vmr.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(vmr.readAllStandardOutput()).count(u'\n'), 4);
     QCOMPARE(entriesOf(folder), QStringList{u"history.sqlite"_s});
+}
+
+// Two imports that make a new store at the same moment both succeed, one after the other.
+void TestVmrHistory::storesMadeByTwoAtOnce()
+{
+    const QString list = m_folder.write(u"list"_s, week(0));
+    for (int round = 0; round < 6; ++round) {
+        const QString store = m_folder.filePath(u"store-%1/history.sqlite"_s.arg(round));
+        QProcess first;
+        QProcess second;
+        for (QProcess *vmr : {&first, &second})
+            vmr->start(QString::fromUtf8(VMR_BINARY), {u"history"_s, u"import"_s, u"--db"_s, store, list});
+        for (QProcess *vmr : {&first, &second}) {
+            QVERIFY(vmr->waitForFinished());
+            const QString err = QString::fromUtf8(vmr->readAllStandardError());
+            QVERIFY2(vmr->exitCode() == 0 && !err.contains(u"history store"_s), qPrintable(err));
+        }
+        QCOMPARE(vmrInProcess({u"history"_s, u"lists"_s, u"--db"_s, store}).out.count(u'\n'), 1);
+    }
+}
+
+// Under a file-size limit the import stops at the list that passes it, says why in plain words,
+// and counts the lists it committed; a question that cannot make its shared memory says so, and
+// never calls the store damaged.
+void TestVmrHistory::fileSizeLimit()
+{
+    const GeneratedSeries series = generateSeries({.records = 400, .weeks = 12, .changes = {40, 20, 20}, .forms = {}});
+    const QStringList files = writeSeries(series, m_folder.filePath(u"series"_s));
+    const QString vmr = QString::fromUtf8(VMR_BINARY);
+    QProcess limited;
+    limited.start(u"bash"_s,
+                  QStringList{u"-c"_s, u"ulimit -f 160; exec \"$0\" \"$@\""_s, vmr, u"history"_s, u"import"_s,
+                              u"--db"_s, db()}
+                      + files);
+    QVERIFY(limited.waitForFinished());
+    const QString err = QString::fromUtf8(limited.readAllStandardError());
+    QVERIFY2(err.contains(u"File too large"_s), qPrintable(err));
+    QCOMPARE(limited.exitCode(), 1);
+    const qsizetype imported = err.section(u"imported "_s, 1).section(u'\n', 0, 0).toLongLong();
+    QVERIFY(imported > 0);
+    QCOMPARE(vmrInProcess({u"history"_s, u"lists"_s, u"--db"_s, db()}).out.count(u'\n'), imported);
+
+    QProcess asked;
+    asked.start(u"bash"_s,
+                {u"-c"_s, u"ulimit -f 8; exec \"$0\" \"$@\""_s, vmr, u"history"_s, u"lists"_s, u"--db"_s, db()});
+    QVERIFY(asked.waitForFinished());
+    const QString answer = QString::fromUtf8(asked.readAllStandardError());
+    QVERIFY2(!answer.contains(u"damaged"_s), qPrintable(answer));
+    QVERIFY2(asked.exitCode() == 0 || answer.contains(u"File too large"_s), qPrintable(answer));
 }
 
 void TestVmrHistory::countsThatContradictTheRecords_data()

@@ -10,9 +10,11 @@
 #include "testdata/NodelistGenerator.h"
 #include "testdata/SeriesFiles.h"
 #include "tests/support/HistoryWeeks.h"
+#include "tests/support/StoreSql.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestCase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -93,6 +95,13 @@ struct Messages
     }
 };
 
+// How many pages the store's file holds now.
+qint64 pageCountOf(HistoryStore &store)
+{
+    SqliteStatement pages(connectionOf(store), "PRAGMA page_count");
+    return pages.step() ? pages.integer(0) : 0;
+}
+
 } // namespace
 
 // The history store: lists imported in any order, the versions they make, and the questions.
@@ -117,6 +126,14 @@ private Q_SLOTS:
     void filesThatAreNoLists();
     void questionsMakeNoStore();
     void damagedStore();
+    void addressesOfAnyBytes();
+    void listTheStoreRefusesIsSkipped();
+    void summaryAfterTheStoreFails();
+    void baseOfAStoppedImport();
+    void listsThatNameNoNetwork();
+    void filesKeptAsAbsolutePaths();
+    void datesNoListHas_data();
+    void datesNoListHas();
     void busyStore();
     void cancelledImport();
     void connectionOfAWorkerThread();
@@ -466,6 +483,158 @@ void TestHistoryStore::damagedStore()
                      u"The history store %1 is damaged or no history store: "_s.arg(file.fileName())),
                  qPrintable(store->errorMessage()));
     }
+}
+
+// Number fields holding any bytes, NULs too, give addresses of their own: a node "y" with its point
+// "z<NUL>" and a node "y<NUL><1><1>z" were once one key. The list goes in whole, and each address's
+// history is its own.
+void TestHistoryStore::addressesOfAnyBytes()
+{
+    QByteArrayList records = WeekRecords[0];
+    records += {",y,Node_Y,Town,Sysop,-Unpublished-,300"_ba, "Point,z\0,Point_Z,Town,Sysop,-Unpublished-,300"_ba,
+                ",y\0\x01\x01z,Node_Odd,Town,Sysop,-Unpublished-,300"_ba};
+    const std::unique_ptr<HistoryStore> store = openStore();
+    QCOMPARE(importFiles(*store, {m_folder.write(u"NODELIST.005"_s, listOf(Weeks[0], records)), writeWeek(1)}).imported,
+             2);
+    QCOMPARE(m_messages.lines, QStringList());
+    const auto versionsAt = [&store](const QByteArray &node, const QByteArray &point) {
+        ListAddress address = *ListAddress::parse("1:100/0");
+        address.node = ListAddress::Part::ofField(node);
+        address.hasPoint = !point.isEmpty();
+        address.point = ListAddress::Part::ofField(point);
+        return HistoryQueries::nodeHistory(*store, address);
+    };
+    QCOMPARE(versionsAt("y", {}).size(), size_t(1));
+    QCOMPARE(versionsAt("y", "z\0"_ba).front().record, "Point,z\0,Point_Z,Town,Sysop,-Unpublished-,300"_ba);
+    QCOMPARE(versionsAt("y\0\x01\x01z"_ba, {}).front().record, ",y\0\x01\x01z,Node_Odd,Town,Sysop,-Unpublished-,300"_ba);
+}
+
+// A list the store refuses for what it holds is skipped, named, and the lists after it go in.
+void TestHistoryStore::listTheStoreRefusesIsSkipped()
+{
+    {
+        const std::unique_ptr<HistoryStore> store = openStore();
+        QCOMPARE(importFiles(*store, {writeWeek(0)}).imported, 1);
+    }
+    QVERIFY(executeOnStoreFile(m_folder.filePath(u"history.sqlite"_s),
+                               "CREATE TRIGGER refuse BEFORE INSERT ON list WHEN NEW.day = 12 "
+                               "BEGIN SELECT RAISE(ABORT, 'no room for it'); END"));
+    const std::unique_ptr<HistoryStore> store = openStore();
+    const HistoryImport::Summary summary = importFiles(*store, {writeWeek(1), writeWeek(2), writeWeek(3)});
+    QCOMPARE(summary.imported, 2);
+    QCOMPARE(summary.skipped, 1);
+    QCOMPARE(m_messages.lines, QStringList{u"NODELIST.012: skipped: the history store refused it: no room for it"_s});
+    QCOMPARE(recordsAt(*store, Weeks[3]), recordsOfList(week(3)));
+}
+
+// When the store itself fails (here a full disk, as SQLite's page limit plays it), the import
+// stops and says so, and its summary counts every list committed before.
+void TestHistoryStore::summaryAfterTheStoreFails()
+{
+    const GeneratedSeries series = generateSeries({.records = 400, .weeks = 12, .changes = {40, 20, 20}, .forms = {}});
+    const QStringList files = writeSeries(series, m_folder.filePath(u"series"_s));
+    const std::unique_ptr<HistoryStore> store = openStore();
+    QCOMPARE(importFiles(*store, {files.first()}).imported, 1);
+    store->execute("PRAGMA max_page_count = " + QByteArray::number(pageCountOf(*store) + 12));
+    HistoryImport listImport(*store);
+    try {
+        listImport.run(files.mid(1));
+        QFAIL("the store did not fill up");
+    } catch (const StoreError &error) {
+        QVERIFY2(QByteArray(error.what()).contains("full"), error.what());
+    }
+    QVERIFY(listImport.summary().imported > 0);
+    QCOMPARE(qsizetype(listImport.summary().imported) + 1, qsizetype(HistoryQueries::importedLists(*store).size()));
+}
+
+// An import stopped after the newest list went in, before its text was kept for the NODEDIFF
+// after it: the same list found again keeps it, and the NODEDIFF applies.
+void TestHistoryStore::baseOfAStoppedImport()
+{
+    const GeneratedSeries series = threeWeeks();
+    const QString first = m_folder.write(u"first"_s, series.weeks[0].list);
+    {
+        const std::unique_ptr<HistoryStore> store = openStore();
+        QCOMPARE(importFiles(*store, {first}).imported, 1);
+    }
+    QVERIFY(executeOnStoreFile(m_folder.filePath(u"history.sqlite"_s), "DELETE FROM kept_text"));
+    const std::unique_ptr<HistoryStore> store = openStore();
+    QCOMPARE(importFiles(*store, {first}).alreadyPresent, 1);
+    QCOMPARE(importFiles(*store, {m_folder.write(u"diff-2"_s, series.weeks[1].diff)}).imported, 1);
+    QCOMPARE(recordsAt(*store, series.weeks[1].date), recordsOfList(series.weeks[1].list));
+}
+
+// The earliest lists name no network: one joins the network whose lists stand nearest its date,
+// imported with them or before; else the network given for such lists, asked once; else it is
+// skipped and says why.
+void TestHistoryStore::listsThatNameNoNetwork()
+{
+    const auto unnamed = [](int index) { return QByteArray(week(index)).replace("FidoNet Nodelist for ", ""); };
+    const QString first = m_folder.write(u"first"_s, unnamed(0));
+    {
+        const std::unique_ptr<HistoryStore> store = openStore();
+        HistoryImport listImport(*store);
+        m_messages.attachTo(listImport);
+        listImport.setNetworkOfUnnamed([] { return QString(); });
+        QCOMPARE(listImport.run({first}).skipped, 1);
+        QCOMPARE(m_messages.lines,
+                 QStringList{u"first: skipped: its header names no network, and no one network's "
+                             u"lists in the store stand nearest its date to tell which it belongs "
+                             u"to"_s});
+        QCOMPARE(importFiles(*store, {first, writeWeek(1), writeWeek(2)}).imported, 3);
+        QCOMPARE(recordsAt(*store, Weeks[0]), recordsOfList(week(0)));
+        for (const HistoryQueries::ImportedList &list : HistoryQueries::importedLists(*store))
+            QCOMPARE(list.network, u"FidoNet"_s);
+    }
+    QVERIFY(QFile::remove(m_folder.filePath(u"history.sqlite"_s)));
+    const std::unique_ptr<HistoryStore> store = openStore();
+    HistoryImport listImport(*store);
+    int asked = 0;
+    listImport.setNetworkOfUnnamed([&asked] {
+        ++asked;
+        return u"Fidonet"_s;
+    });
+    QCOMPARE(listImport.run({first, m_folder.write(u"second"_s, unnamed(1))}).imported, 2);
+    QCOMPARE(asked, 1);
+    QCOMPARE(HistoryQueries::importedLists(*store).back().network, u"Fidonet"_s);
+}
+
+// The store keeps each list's file as an absolute path, whatever path named it.
+void TestHistoryStore::filesKeptAsAbsolutePaths()
+{
+    writeWeek(0);
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_folder.path()));
+    const std::unique_ptr<HistoryStore> store = openStore();
+    QCOMPARE(importFiles(*store, {u"NODELIST.005"_s}).imported, 1);
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(HistoryQueries::importedLists(*store).front().file, m_folder.filePath(u"NODELIST.005"_s));
+}
+
+void TestHistoryStore::datesNoListHas_data()
+{
+    QTest::addColumn<QByteArray>("date");
+    QTest::newRow("far ahead") << "Friday, January 3, 9999"_ba;
+    QTest::newRow("a negative year") << "Friday, January 3, -1997"_ba;
+    QTest::newRow("before FidoNet") << "Friday, January 7, 1983"_ba;
+}
+
+// A header dated where no list can be is no date: the list is skipped, and the lists of the series
+// go on, the newest NODEDIFF after them too.
+void TestHistoryStore::datesNoListHas()
+{
+    QFETCH(QByteArray, date);
+    QByteArray list = week(0);
+    list.replace("Friday, January 5, 1996", date);
+    const GeneratedSeries series = threeWeeks();
+    const std::unique_ptr<HistoryStore> store = openStore();
+    const HistoryImport::Summary summary = importFiles(*store,
+                                                       {m_folder.write(u"odd"_s, list),
+                                                        m_folder.write(u"first"_s, series.weeks[0].list),
+                                                        m_folder.write(u"diff-2"_s, series.weeks[1].diff)});
+    QCOMPARE(summary.imported, 2);
+    QCOMPARE(summary.skipped, 1);
+    QCOMPARE(m_messages.lines.filter(u"odd: "_s), QStringList{u"odd: skipped: its header gives no date"_s});
 }
 
 // A second writer waits for the first up to its busy timeout, then fails as busy, leaving the

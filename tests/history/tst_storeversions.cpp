@@ -121,6 +121,7 @@ private Q_SLOTS:
     void oneTimelinePerNetwork();
     void failedUpgradeLeavesTheStore_data();
     void failedUpgradeLeavesTheStore();
+    void keysOfVersion2();
 
 private:
     void initTest() override { QVERIFY(m_folder.renew()); }
@@ -307,6 +308,66 @@ void TestStoreVersions::failedUpgradeLeavesTheStore()
     }
     QVERIFY(executeOnStoreFile(path, "DROP TRIGGER fault"));
     QVERIFY(openStore(u"history.sqlite"_s)->isOpen());
+    QCOMPARE(recordedVersion(path), HistoryStore::SchemaVersion);
+}
+
+// A node's number field as version 2 keyed it: its text's bytes as they stand up to a 0x00, in the
+// list's own code page.
+QByteArray version2KeyOfNode(const QByteArray &text)
+{
+    QByteArray key;
+    for (const qint32 number : {1, 100}) {
+        char bytes[4];
+        qToBigEndian(quint32(number) ^ 0x8000'0000U, bytes);
+        key += '\0' + QByteArray(bytes, 4);
+    }
+    return key + '\x01' + text + '\0' + '\0';
+}
+
+// Version 3 keys a text part of any bytes, in UTF-8: the upgrade keys the addresses of version 2
+// again, and their histories are found by the address a user types.
+void TestStoreVersions::keysOfVersion2()
+{
+    const QString path = m_folder.filePath(u"history.sqlite"_s);
+    QByteArrayList records = WeekRecords[0];
+    records += {",\xC4x,Umlaut,Town,Sysop,-Unpublished-,300"_ba,
+                ",a\x01"
+                "b,Escape,Town,Sysop,-Unpublished-,300"_ba};
+    {
+        const std::unique_ptr<HistoryStore> store = openStore(u"history.sqlite"_s);
+        importLists(*store, {m_folder.write(u"NODELIST.005"_s, listOf(Weeks[0], records))}, false);
+    }
+    const auto versionsOf = [](HistoryStore &store, const QByteArray &node) {
+        ListAddress address = *ListAddress::parse("1:100/0");
+        address.node = ListAddress::Part::ofField(node);
+        return HistoryQueries::nodeHistory(store, address).size();
+    };
+    // Back to version 2, its keys as it wrote them.
+    for (const auto &[now, before] : {std::pair("\xC3\x84x"_ba, "\xC4x"_ba),
+                                      std::pair("a\x01"
+                                                "b"_ba,
+                                                "a\x01"
+                                                "b"_ba)}) {
+        ListAddress address = *ListAddress::parse("1:100/0");
+        address.node = ListAddress::Part::ofField(now);
+        const QByteArray sql = "UPDATE version SET address = x'" + version2KeyOfNode(before).toHex()
+            + "' WHERE address = x'" + address.key().toHex() + "'";
+        QVERIFY(executeOnStoreFile(path, sql.constData()));
+    }
+    QVERIFY(executeOnStoreFile(path, "PRAGMA user_version = 2"));
+    {
+        const std::unique_ptr<HistoryStore> store = openStore(u"history.sqlite"_s, HistoryStore::Purpose::Questions);
+        QCOMPARE(versionsOf(*store, "\xC3\x84x"_ba), size_t(0));
+    }
+    {
+        const std::unique_ptr<HistoryStore> store = openStore(u"history.sqlite"_s);
+        QCOMPARE(versionsOf(*store, "\xC3\x84x"_ba), size_t(1));
+        QCOMPARE(versionsOf(*store,
+                            QByteArray("a\x01"
+                                       "b")),
+                 size_t(1));
+        QCOMPARE(HistoryQueries::nodeHistory(*store, u"1:100/\u00C4x"_s).size(), size_t(1));
+    }
     QCOMPARE(recordedVersion(path), HistoryStore::SchemaVersion);
 }
 

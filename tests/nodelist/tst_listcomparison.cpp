@@ -53,6 +53,7 @@ private Q_SLOTS:
     void addresses();
     void addressTextsReadAsTheirList_data();
     void addressTextsReadAsTheirList();
+    void listsReadInTwoEncodings();
     void nothingChanged_data();
     void nothingChanged();
     void changedFields_data();
@@ -189,6 +190,25 @@ void TestListComparison::addressTextsReadAsTheirList()
     const ComparedLists lists = ComparedLists::compare({std::make_shared<const LineTable>(), {}}, {lines, {}});
     QCOMPARE(lists.changes.size(), size_t(2));
     QCOMPARE(lists.addressText(lists.changes.back()), address);
+}
+
+// One text, once in code page 866 and once in UTF-8: nothing changed but the bytes; a field that
+// reads otherwise is the one change.
+void TestListComparison::listsReadInTwoEncodings()
+{
+    const QByteArray cyrillic866 = "\x8C\xAE\xE1\xAA\xA2\xA0"; // "Москва"
+    const QByteArray cyrillicUtf8 = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
+    const auto list = [](const QByteArray &town, const QByteArray &sysop) {
+        return lines({"Zone,2,Z,L,S,-", ",1,Station," + town + ",Ivan_" + sysop + ",-Unpublished-,300"});
+    };
+    const LineTable old = LineTable::fromContent(FileContent::fromBytes(list(cyrillic866, "A")),
+                                                 TextCodec::Choice::Cp866);
+    const LineTable same = LineTable::fromContent(FileContent::fromBytes(list(cyrillicUtf8, "A")));
+    const LineTable other = LineTable::fromContent(FileContent::fromBytes(list(cyrillicUtf8, "B")));
+    QVERIFY(compareLists(old, same).empty());
+    const std::vector<ListChange> changes = compareLists(old, other);
+    QCOMPARE(changes.size(), size_t(1));
+    QCOMPARE(changedFieldNames(changes.front().fields), QList<QByteArrayView>{"sysop"});
 }
 
 void TestListComparison::nothingChanged_data()

@@ -44,6 +44,7 @@ protected:
 private Q_SLOTS:
     void cleanup();
     void compareWithTheNextWeek();
+    void pointlistsWithTheirBossesInAnotherOrder();
     void theOlderListIsTheOldSide_data();
     void theOlderListIsTheOldSide();
     void aNodediffIsAppliedAndCompared_data();
@@ -169,6 +170,24 @@ void TestChangesPane::compareWithTheNextWeek()
 
     // A list against itself: nothing changed.
     compareWith(m_old);
+    QCOMPARE(pane()->windowTitle(), u"Changes (0)"_s);
+    QVERIFY(m_main.child<QLabel>("ChangesSummary")->text().endsWith(u"0 added, 0 removed, 0 changed"_s));
+}
+
+// Two Boss pointlists of the same points, their bosses in another order: each point is at its
+// boss's address, and nothing changed.
+void TestChangesPane::pointlistsWithTheirBossesInAnotherOrder()
+{
+    const QString first
+        = m_main.folder().write(u"R50PNT.002"_s,
+                                ";A Fidonet R50 pointlist\r\nBoss,2:5020/1\r\n,1,A,Town,Sysop,-Unpublished-,300\r\n"
+                                "Boss,2:5020/2\r\n,1,B,Town,Sysop,-Unpublished-,300\r\n"_ba);
+    const QString second
+        = m_main.folder().write(u"R50PNT.009"_s,
+                                ";A Fidonet R50 pointlist\r\nBoss,2:5020/2\r\n,1,B,Town,Sysop,-Unpublished-,300\r\n"
+                                "Boss,2:5020/1\r\n,1,A,Town,Sysop,-Unpublished-,300\r\n"_ba);
+    QVERIFY(m_main.load(first));
+    compareWith(second);
     QCOMPARE(pane()->windowTitle(), u"Changes (0)"_s);
     QVERIFY(m_main.child<QLabel>("ChangesSummary")->text().endsWith(u"0 added, 0 removed, 0 changed"_s));
 }

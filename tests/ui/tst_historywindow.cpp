@@ -1,9 +1,14 @@
+#include "history/HistoryQueries.h"
+#include "history/HistoryStore.h"
 #include "nodelist/tree/NodeTreeModel.h"
 #include "settings/PaneSettings.h"
+#include "testdata/NodelistGenerator.h"
+#include "testdata/SeriesFiles.h"
 #include "tests/support/ContextMenu.h"
 #include "tests/support/HistoryWeeks.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/StoreSql.h"
 #include "tests/support/TestCase.h"
 #include "ui/HistoryPane.h"
 #include "ui/Platform.h"
@@ -13,10 +18,16 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using namespace HistoryWeeks;
@@ -36,6 +47,7 @@ private Q_SLOTS:
     void importShowsWhatItDid_data();
     void importShowsWhatItDid();
     void historyOfTheSelectedEntry();
+    void listsAndStoresThatFail();
     void goneAfterItsLastList();
     void findInHistoryThenChooseAnAddress();
     void findInHistoryOfATypedAddress_data();
@@ -140,6 +152,39 @@ void TestHistoryWindow::importShowsWhatItDid()
     QVERIFY2(summary.startsWith(u"Imported 4, already present 0, skipped 1."_s), qPrintable(summary));
     QVERIFY2(summary.contains(u"README.TXT"_s), qPrintable(summary));
     QVERIFY(importFiles({m_weeks[2]}).startsWith(u"Imported 0, already present 1, skipped 0."_s));
+}
+
+// A list the store refuses is skipped and named while the others go in; a store that fails for the
+// system (a file-size limit) stops the import, says why, and counts the lists committed before.
+void TestHistoryWindow::listsAndStoresThatFail()
+{
+    QVERIFY(importFiles({m_weeks[0]}).startsWith(u"Imported 1,"_s));
+    const QString store = m_main.folder().path() + u"/data/Velmora/history.sqlite"_s;
+    QVERIFY(executeOnStoreFile(store,
+                               "CREATE TRIGGER refuse BEFORE INSERT ON list WHEN NEW.day = 12 "
+                               "BEGIN SELECT RAISE(ABORT, 'no room for it'); END"));
+    const QString refused = importFiles(m_weeks.mid(1));
+    QVERIFY2(refused.startsWith(u"Imported 2, already present 0, skipped 1."_s), qPrintable(refused));
+    QVERIFY2(refused.contains(u"NODELIST.012: skipped: the history store refused it: no room for it"_s),
+             qPrintable(refused));
+
+    const GeneratedSeries series = generateSeries({.records = 400, .weeks = 12, .changes = {40, 20, 20}, .forms = {}});
+    const QStringList files = writeSeries(series, m_main.folder().path() + u"/series"_s);
+    // Past the limit the write fails with "File too large" instead of a signal that ends the test.
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit limited = old;
+    limited.rlim_cur = rlim_t(QFileInfo(store).size() + 96 * 1024);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QString stopped = importFiles(files);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, oldSignal);
+    QVERIFY2(stopped.contains(u"File too large"_s), qPrintable(stopped));
+    const qsizetype imported = stopped.section(u"Imported "_s, 1).section(u',', 0, 0).toLongLong();
+    QVERIFY2(imported > 0 && imported < 12, qPrintable(stopped));
+    const std::unique_ptr<HistoryStore> opened = HistoryStore::open(store, HistoryStore::Purpose::Questions);
+    QCOMPARE(qsizetype(HistoryQueries::importedLists(*opened).size()), 3 + imported);
 }
 
 void TestHistoryWindow::historyOfTheSelectedEntry()
