@@ -125,7 +125,7 @@ void SaveLastPath(const QString &path)
     WriteSetting(LastPathKey, absolutePath(trimBlanks(path)), settingsFilePath());
 }
 
-QString FindNewestMatchingFile(const QString &path)
+QStringList FindMatchingFiles(const QString &path)
 {
     const QString trimmed = trimBlanks(path);
     const QString directory = DirectoryOf(trimmed);
@@ -137,11 +137,17 @@ QString FindNewestMatchingFile(const QString &path)
 
     TextTable names;
     ListDirectory(directory, literalPattern(FileNameOf(trimmed, true)) + QStringLiteral(".*"), names, false, false);
+    QStringList files;
+    for (qsizetype i = 1; i < names.size(); ++i)
+        files.append(directoryPart + names.at(i));
+    return files;
+}
 
+QString FindNewestMatchingFile(const QString &path)
+{
     QString newest;
     QDateTime newestTime(QDate(1899, 12, 30), QTime(0, 0));
-    for (qsizetype i = 1; i < names.size(); ++i) {
-        const QString candidate = directoryPart + names.at(i);
+    for (const QString &candidate : FindMatchingFiles(path)) {
         // A file that vanished since the listing has no time and is passed over.
         const QDateTime modified = QFileInfo(candidate).lastModified();
         if (modified.isValid() && modified > newestTime) {

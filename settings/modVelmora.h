@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The program's options and its memory of the last nodelist, kept in the settings file VMR.DAT.
 namespace modVelmora {
@@ -47,5 +48,8 @@ void SaveLastPath(const QString &path);
 // The newest file with the same base name and any extension in the path's directory, or an empty
 // text when there is none. Of files with equal times the first by name wins.
 QString FindNewestMatchingFile(const QString &path);
+// Every file with the same base name and any extension in the path's directory, the path's own
+// among them when it is there, by name, each spelled with the directory as the path spells it.
+QStringList FindMatchingFiles(const QString &path);
 
 } // namespace modVelmora

@@ -11,6 +11,7 @@
 #include "ui/WindowMenus.h"
 
 #include <QAction>
+#include <QFileInfo>
 
 #include <new>
 
@@ -63,8 +64,12 @@ ChangeCommands::ChangeCommands(ControllerHost &window, QObject *parent)
     m_compareWith = window.menus().addAction(MenuGroup::FileCompare, "mnuFileCompareWith",
                                              QStringLiteral("Compare &With..."));
     connect(m_compareWith, &QAction::triggered, this, &ChangeCommands::compareWith);
+    // D for a diff: no key of the platform's or of the window's.
+    m_compareWith->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
 
     m_pane = new ChangesPane(&window);
+    m_pane->view()->addCsvCommands(QStringLiteral("changes.csv"),
+                                   [this] { return QFileInfo(m_window.document().path()).absolutePath(); });
     window.menus().addAction(MenuGroup::ViewChanges, m_pane->makeShowItem("mnuViewChanges", QStringLiteral("&Changes")));
     connect(m_pane, &ChangesPane::changeChosen, this, &ChangeCommands::showChange);
     connect(m_pane, &ChangesPane::limitToSelectionToggled, this, &ChangeCommands::updateScope);
@@ -72,6 +77,7 @@ ChangeCommands::ChangeCommands(ControllerHost &window, QObject *parent)
 
     connect(&window.document(), &NodelistDocument::nodediffApplied, this, [this](const ComparedList &before) {
         const NodelistDocument &list = m_window.document();
+        m_otherPath.clear();
         showComparison(before, {list.store().sharedLines(), list.displayName()}, 0, TreeSide::New);
     });
     connect(&window.document(), &NodelistDocument::phaseChanged, this, [this](NodelistDocument::Phase phase) {
@@ -119,6 +125,7 @@ void ChangeCommands::compareWith()
         return;
     }
     const QString name = opened->shownName(modCommonFunctions::FileNameOf(path));
+    m_otherPath = path;
     const TextCodec::Choice encoding = ListOrigin::readingOf(opened->encoding, opened->content.bytes());
     auto lines = std::make_shared<const LineTable>(LineTable::fromContent(std::move(opened->content), encoding));
     compareWithOpenList(treeList, {std::move(lines), name});
@@ -147,11 +154,11 @@ void ChangeCommands::showComparison(ComparedList oldList, ComparedList newList, 
     }
     m_treeList = treeList;
     m_treeSide = treeSide;
-    const QString summary = sideText(QStringLiteral("Old"), lists->oldList) + u'\n'
-        + sideText(QStringLiteral("New"), lists->newList) + u'\n' + lists->countsText();
+    const QString sides = sideText(QStringLiteral("Old"), lists->oldList) + u'\n'
+        + sideText(QStringLiteral("New"), lists->newList);
     // With one list open, the tree's list goes without saying.
     const NodeStore &store = m_window.document().store();
-    m_pane->setComparison(std::move(lists), summary, store.listCount() > 1 ? store.listName(treeList) : QString());
+    m_pane->setComparison(std::move(lists), sides, store.listCount() > 1 ? store.listName(treeList) : QString());
     updateScope();
     m_window.unsetCursor();
     m_pane->showInFront();
@@ -159,11 +166,18 @@ void ChangeCommands::showComparison(ComparedList oldList, ComparedList newList, 
 
 void ChangeCommands::showChange(const ListChange &change)
 {
-    const NodelistDocument &list = m_window.document();
-    const qsizetype line = m_treeSide == TreeSide::New ? change.newLine : change.oldLine;
-    if (line == 0 || list.isBusy())
+    const NodelistDocument &lists = m_window.document();
+    if (lists.isBusy())
         return;
-    const qsizetype item = list.store().itemOfLine(m_treeList, line);
+    const NodeStore &store = lists.store();
+    const qsizetype treeLine = m_treeSide == TreeSide::New ? change.newLine : change.oldLine;
+    const qsizetype otherLine = m_treeSide == TreeSide::New ? change.oldLine : change.newLine;
+    qsizetype item = treeLine == 0 ? NodeStore::NoItem : store.itemOfLine(m_treeList, treeLine);
+    // An entry the tree's list lacks (a record removed, or added) is shown in the other list of
+    // the comparison when that one is open too.
+    const qsizetype otherList = m_otherPath.isEmpty() ? -1 : lists.paths().indexOf(m_otherPath);
+    if (item == NodeStore::NoItem && otherLine != 0 && otherList >= 0 && otherList != m_treeList)
+        item = store.itemOfLine(otherList, otherLine);
     if (item != NodeStore::NoItem)
         m_window.showItem(item);
 }

@@ -17,8 +17,8 @@ class QAction;
 // holds the item selected (the first when none is), and the pane's caption names it; a NODEDIFF
 // applies to the first list. Of two lists, the one whose header states the earlier date is the old
 // one; where the headers do not tell, the one whose file is older. A double-click on a row selects
-// the row's item when the tree's list holds it; the pane's detail shows the change in full in any
-// case.
+// the row's item when the tree's list holds it, else when the other list is open too, there; the
+// pane's detail shows the change in full in any case.
 class ChangeCommands : public WindowController
 {
     Q_OBJECT
@@ -52,4 +52,5 @@ private:
     QAction *m_compareWith = nullptr;
     qsizetype m_treeList = 0; // of the lists open, the one compared
     TreeSide m_treeSide = TreeSide::Old;
+    QString m_otherPath; // of the file compared with it; empty for the list a NODEDIFF made it of
 };

@@ -3,6 +3,7 @@
 #include "common/FileNameBytes.h"
 #include "common/FileStamp.h"
 #include "settings/RecentFiles.h"
+#include "settings/modVelmora.h"
 #include "ui/ControllerHost.h"
 #include "ui/EncodingMenu.h"
 #include "ui/FileDropHandler.h"
@@ -16,7 +17,9 @@
 #include "ui/WindowMenus.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +37,10 @@ DesktopCommands::DesktopCommands(ControllerHost &window, QObject *parent)
     m_findNext->setShortcuts(StandardKeys::withKey(QKeySequence::FindNext, QKeySequence(Qt::Key_F3)));
 
     new SearchEnterKey(window.searchButton(), window.tree(), this);
+
+    m_manual = menus.addAction(MenuGroup::HelpManual, "mnuHelpManual", QStringLiteral("&Manual"));
+    m_manual->setShortcuts(QKeySequence::HelpContents);
+    connect(m_manual, &QAction::triggered, this, &DesktopCommands::showManual);
 
     m_recentFiles = new RecentFilesMenu(menus.menu(MenuGroup::FileRecent));
     menus.addMenu(MenuGroup::FileRecent, m_recentFiles);
@@ -135,6 +142,22 @@ void DesktopCommands::offerReload()
                                     QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes});
     if (answer == QMessageBox::Yes)
         list.reload();
+}
+
+void DesktopCommands::showManual()
+{
+    // The manual pages read best in the desktop's help viewer, where it has one.
+    if (Platform::hasUrlHandler(u"man"_s) && Platform::openUrl(QUrl(u"man:velmora(1)"_s)))
+        return;
+    const QString readme = modVelmora::programDirectory() + u"/../share/doc/velmora/README.md"_s;
+    if (QFileInfo(readme).isFile() && Platform::openUrl(QUrl::fromLocalFile(QFileInfo(readme).absoluteFilePath())))
+        return;
+    Platform::showMessageBox(&m_window,
+                             {u"manualBox"_s, u"Manual"_s,
+                              u"The manual is the manual page velmora(1), and vmr(1) for the command-line tool: type "
+                              "\"man velmora\" in a terminal. README.md, beside the program's source, tells the "
+                              "same."_s,
+                              QMessageBox::Information, QMessageBox::Ok});
 }
 
 void DesktopCommands::find()

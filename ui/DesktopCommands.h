@@ -13,8 +13,10 @@ class RecentFilesMenu;
 // place of its design: the Edit menu with Find (Ctrl+F) and Find Next (F3), Enter for the search
 // button, File > Recent Files, File > Reopen with Encoding (for the list of the item selected, also
 // in the context menu of a list's own item), files dropped on the window, the line at
-// the foot of the window that tells of a newer list beside the open one, and the offer to reload a
-// list whose file changed while it was read.
+// the foot of the window that tells of a newer list beside the open one, the offer to reload a
+// list whose file changed while it was read, and Help > Manual (F1), which opens the manual pages
+// in the desktop's viewer of man: addresses, else the README installed beside the program, else
+// says where the manual is.
 class DesktopCommands : public WindowController
 {
     Q_OBJECT
@@ -36,6 +38,7 @@ private:
     void showSelectedEncoding();
     void find();
     void findNext();
+    void showManual();
     // The window took `path` as its list: it counts as opened, and its folder is watched; a name
     // that is no UTF-8 is neither, and the line at the foot of the window says so.
     void notePathTaken(const QString &path);
@@ -46,6 +49,7 @@ private:
     ControllerHost &m_window;
     QAction *m_find = nullptr;
     QAction *m_findNext = nullptr;
+    QAction *m_manual = nullptr;
     RecentFilesMenu *m_recentFiles = nullptr;
     EncodingMenu *m_encodings = nullptr;
     NewerListNotice *m_newerList = nullptr;

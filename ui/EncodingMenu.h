@@ -7,8 +7,9 @@
 class QActionGroup;
 
 // File > Reopen with Encoding: the encodings a list may be read with (Automatic, 437, 866 and 1252),
-// one item each, the one the open list was read with checked. Choosing one asks for the list to be
-// read again with it; the menu is greyed out while no list is open or a load runs.
+// one item each, the one chosen for the list at hand checked (the caller says which). Choosing one
+// asks for that list to be read again with it; the menu is greyed out while no list is open or a
+// load runs.
 class EncodingMenu : public QMenu
 {
     Q_OBJECT

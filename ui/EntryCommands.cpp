@@ -13,6 +13,7 @@
 #include "ui/ListDescription.h"
 #include "ui/NodeTreeView.h"
 #include "ui/NodelistDocument.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SaveAs.h"
 #include "ui/WindowMenus.h"
 
@@ -20,8 +21,10 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolTip>
 #include <QTreeView>
 
 EntryCommands::EntryCommands(ControllerHost &window, QObject *parent)
@@ -66,6 +69,9 @@ EntryCommands::EntryCommands(ControllerHost &window, QObject *parent)
         if (item != NodeStore::NoItem && m_window.document().store().childCount(item) == 0)
             m_entryPane->setShown(true);
     });
+    // A list's own item tells where its points stand when they stand under another list's bosses:
+    // the item may have nothing under it.
+    tree->viewport()->installEventFilter(this);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QWidget::customContextMenuRequested, this, &EntryCommands::showTreeContextMenu);
     QTreeView *results = m_findResults->view();
@@ -233,6 +239,28 @@ void EntryCommands::copyBinkpHost()
 {
     if (const std::optional<QString> host = binkpHostOf(commandItem()))
         QGuiApplication::clipboard()->setText(*host);
+}
+
+bool EntryCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    // Asked first: the window goes on sending events to its tree while it is being destroyed.
+    if (event->type() != QEvent::ToolTip)
+        return WindowController::eventFilter(watched, event);
+    NodeTreeView *tree = m_window.tree();
+    if (watched != tree->viewport() || m_window.document().isBusy())
+        return WindowController::eventFilter(watched, event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const NodeStore &store = m_window.document().store();
+    const qsizetype item = tree->itemAt(help->pos());
+    if (item == NodeStore::NoItem || !store.isListItem(item))
+        return WindowController::eventFilter(watched, event);
+    const QString where = ListDescription::pointsElsewhereText(
+        ListDescription::pointsElsewhere(store, store.listOf(item)));
+    if (where.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), plainToolTip(where), tree->viewport());
+    return true;
 }
 
 void EntryCommands::showTreeContextMenu(const QPoint &position)

@@ -26,9 +26,10 @@ class QPoint;
 // the tree and of the results; Copy Line and Copy binkp Host are shared by the context menus. A
 // command chosen in a context menu acts on the item the menu was opened on, otherwise on the item
 // selected in the tree. A list's own item stands for no entry: the copy commands are greyed out
-// while it is selected, its context menu holds the window's commands for a list (the menu group
-// ListItem) instead, and the Entry pane shows what the list says about itself, as List
-// Information does.
+// while it is selected, its context menu holds the window's commands for a list instead (the menu
+// groups ListItemEncoding and ListItem), and the Entry pane shows what the list says about itself,
+// as List Information does. A pointlist's own item whose points stand under another list's bosses
+// says so in its tooltip.
 class EntryCommands : public WindowController
 {
     Q_OBJECT
@@ -42,6 +43,9 @@ public:
     void updateActionState(const CommandState &state) override;
     void restoreState() override;
     void saveState() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void addPanes();

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@ GrowingPane::GrowingPane(const QString &title, Qt::DockWidgetArea area, QMainWin
     setFeatures(QDockWidget::DockWidgetClosable);
     setAllowedAreas(area);
     window->addDockWidget(area, this);
+    window->installEventFilter(this);
     hide();
     m_area->panes = {this};
     m_extent = pixelsOfTwips(keys.defaultSize);
@@ -73,7 +75,7 @@ void GrowingPane::restoreState()
 void GrowingPane::saveState() const
 {
     const int dpi = m_orientation == Qt::Horizontal ? m_window->logicalDpiX() : m_window->logicalDpiY();
-    const int twips = std::clamp(qRound(float(extent()) * 1440.0f / float(dpi)), PaneSettings::LeastSize,
+    const int twips = std::clamp(qRound(float(m_extent) * 1440.0f / float(dpi)), PaneSettings::LeastSize,
                                  PaneSettings::MostSize);
     PaneSettings::write(m_keys, {isShown(), twips});
 }
@@ -85,10 +87,11 @@ void GrowingPane::shareAreaWith(GrowingPane *partner)
     m_window->tabifyDockWidget(partner, this);
 }
 
-bool GrowingPane::isPartnerShown() const
+const GrowingPane *GrowingPane::shownPartner() const
 {
-    return std::any_of(m_area->panes.cbegin(), m_area->panes.cend(),
-                       [this](const GrowingPane *pane) { return pane != this && pane->isShown(); });
+    const auto partner = std::find_if(m_area->panes.cbegin(), m_area->panes.cend(),
+                                      [this](const GrowingPane *pane) { return pane != this && pane->isShown(); });
+    return partner == m_area->panes.cend() ? nullptr : *partner;
 }
 
 void GrowingPane::resizeWindowBy(int pixels)
@@ -105,8 +108,9 @@ void GrowingPane::setShown(bool shown)
         return;
     const bool grows = !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
     if (shown) {
-        if (isPartnerShown()) {
-            // A tab beside the pane that shows already: the place is there.
+        if (const GrowingPane *partner = shownPartner()) {
+            // A tab beside the pane that shows already: the place is there, with its size.
+            m_extent = partner->m_extent;
             show();
             raise();
         } else {
@@ -121,9 +125,8 @@ void GrowingPane::setShown(bool shown)
             m_window->resizeDocks({this}, {m_extent}, m_orientation);
         }
     } else {
-        m_extent = extent();
         hide();
-        if (!isPartnerShown()) {
+        if (!shownPartner()) {
             resizeWindowBy(-m_area->grownBy);
             m_area->grownBy = 0;
         }
@@ -141,4 +144,35 @@ void GrowingPane::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     setShown(false);
+}
+
+bool GrowingPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window || isHidden())
+        return QDockWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        // The window's own presses fall on the separators between its contents and its panes.
+        m_extentAtPress = extent();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_extentAtPress >= 0 && extent() != m_extentAtPress)
+            m_extent = extent();
+        m_extentAtPress = -1;
+        break;
+    case QEvent::Resize:
+        // Once the window has laid out its panes at the new size.
+        QTimer::singleShot(0, this, &GrowingPane::takeBackExtent);
+        break;
+    default:
+        break;
+    }
+    return QDockWidget::eventFilter(watched, event);
+}
+
+void GrowingPane::takeBackExtent()
+{
+    // A tab behind another has the size of the one in front, which takes care of it.
+    if (!isHidden() && m_extentAtPress < 0 && extent() != m_extent && !visibleRegion().isEmpty())
+        m_window->resizeDocks({this}, {m_extent}, m_orientation);
 }

@@ -16,6 +16,10 @@ class QMainWindow;
 // cannot float or move; its close button hides it. Whether it shows and its size are kept in the
 // settings under keys of its own.
 //
+// The pane keeps the size the user gave it, by dragging the separator beside it or through
+// setExtent(): a window too small for it squeezes it for a while, and once the window grows again
+// (maximised, say, or restored at a start) the pane takes that size back.
+//
 // The panes on one side of a window share their place as tabs, in the order they were made: the
 // first of them shown grows the window, the others show beside it as tabs, and the window shrinks
 // back when the last of them hides.
@@ -36,6 +40,7 @@ public:
     // The pane's width (right) or height (bottom) in pixels: its present size while it shows, the
     // size it will take when shown otherwise.
     int extent() const;
+    // Gives the pane `pixels` as the size the user gave it.
     void setExtent(int pixels);
 
     // An item named `objectName` that shows the pane while it is checked, for a menu.
@@ -51,6 +56,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The panes that share one place, and what showing the first of them grew the window by.
@@ -63,13 +69,17 @@ private:
     // Shares the place of `partner`, a pane on the same side of the same window, as a tab beside it
     // and beside the panes that share it already.
     void shareAreaWith(GrowingPane *partner);
-    bool isPartnerShown() const;
+    // A pane that shares the place and shows; nullptr when none does.
+    const GrowingPane *shownPartner() const;
     int pixelsOfTwips(int twips) const;
     void resizeWindowBy(int pixels);
+    // Gives the pane the size the user gave it again, when it shows in front with another.
+    void takeBackExtent();
 
     QMainWindow *m_window;
     Qt::Orientation m_orientation;
     PaneSettings::Keys m_keys;
-    int m_extent = 0;
+    int m_extent = 0;         // the size the user gave the pane
+    int m_extentAtPress = -1; // its size when a press on the window began dragging a separator
     std::shared_ptr<Area> m_area = std::make_shared<Area>();
 };

@@ -173,7 +173,10 @@ HistoryCommands::HistoryCommands(ControllerHost &window, QObject *parent)
     m_pane = new HistoryPane(&window);
     m_pane->view()->addCsvCommands(QStringLiteral("history.csv"),
                                    [this] { return QFileInfo(m_window.document().path()).absolutePath(); });
-    menus.addAction(MenuGroup::ViewHistory, m_pane->makeShowItem("mnuViewHistory", QStringLiteral("&History")));
+    QAction *showHistory = m_pane->makeShowItem("mnuViewHistory", QStringLiteral("&History"));
+    // Ctrl+H is a platform's Replace key: with Shift it is no key of the platform's or of the window's.
+    showHistory->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+    menus.addAction(MenuGroup::ViewHistory, showHistory);
     connect(m_pane, &GrowingPane::shownChanged, this, [this](bool shown) {
         if (shown)
             showSelectedHistory();

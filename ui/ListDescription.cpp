@@ -94,6 +94,15 @@ PointsElsewhere pointsElsewhere(const NodeStore &store, qsizetype list)
     return elsewhere;
 }
 
+QString pointsElsewhereText(const PointsElsewhere &elsewhere)
+{
+    if (elsewhere.points == 0)
+        return {};
+    if (elsewhere.points == 1)
+        return QStringLiteral("1 point stands under its boss in %1.").arg(elsewhere.list);
+    return QStringLiteral("%1 points stand under their bosses in %2.").arg(elsewhere.points).arg(elsewhere.list);
+}
+
 std::vector<EntrySection> sections(const NodeStore &store, qsizetype list, const QString &file,
                                    const QString &memberName, const NodelistInfo &info)
 {
@@ -109,12 +118,8 @@ std::vector<EntrySection> sections(const NodeStore &store, qsizetype list, const
 
     // A pointlist beside the nodelist of its network has its points there, and its own item may
     // hold nothing at all: it says where they are.
-    if (const PointsElsewhere elsewhere = pointsElsewhere(store, list); elsewhere.points > 0) {
-        const QString where = elsewhere.points == 1
-            ? QStringLiteral("1 point stands under its boss in %1.").arg(elsewhere.list)
-            : QStringLiteral("%1 points stand under their bosses in %2.").arg(elsewhere.points).arg(elsewhere.list);
+    if (const QString where = pointsElsewhereText(pointsElsewhere(store, list)); !where.isEmpty())
         sections.push_back({QStringLiteral("Points"), {where}});
-    }
     const QStringList keywords = countTexts(info.keywords);
     sections.push_back(
         {QStringLiteral("Keywords"), keywords.isEmpty() ? QStringList{QStringLiteral("none")} : keywords});

@@ -45,6 +45,8 @@ struct PointsElsewhere
     QString list;
 };
 PointsElsewhere pointsElsewhere(const NodeStore &store, qsizetype list);
+// "5 points stand under their bosses in FidoNet (fido.ndl)."; empty for no points elsewhere.
+QString pointsElsewhereText(const PointsElsewhere &elsewhere);
 
 // The sections the Entry pane shows for the item of list `list` of `store`, `file` its file as
 // fileText tells it: the list with its name, file, member, network, date, day, kind and records,

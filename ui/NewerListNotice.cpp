@@ -1,18 +1,48 @@
 #include "ui/NewerListNotice.h"
 
+#include "common/TextCodec.h"
 #include "common/modCommonFunctions.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/NodelistHeader.h"
+#include "nodelist/published/ArchiveReader.h"
+#include "nodelist/published/OpenedList.h"
 #include "settings/modVelmora.h"
 #include "ui/PlainToolTip.h"
 #include "ui/ScreenRoom.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 
 #include <algorithm>
+#include <memory>
+#include <tuple>
 
 using namespace modCommonFunctions;
+
+namespace {
+
+// Enough of a file for its first line, a list's header, and for the first bytes of an archive.
+constexpr qint64 HeadSize = 4096;
+
+QDate dateOfHeader(QByteArrayView content)
+{
+    const QByteArrayView line = LineTable::firstLineOf(content);
+    return NodelistHeader::parse(TextCodec::decode(line, TextCodec::detect(line))).calendarDate();
+}
+
+// The date of the list a file packed in an archive holds, as the window would open it; none when
+// it holds no list plainly.
+QDate dateOfArchive(const QString &path)
+{
+    const OpenedList opened = OpenedList::open(path);
+    return opened.status == OpenedList::Status::Ok ? dateOfHeader(opened.content.bytes()) : QDate();
+}
+
+} // namespace
 
 NewerListNotice::NewerListNotice(QWidget *parent)
     : QStatusBar(parent)
@@ -42,6 +72,12 @@ NewerListNotice::NewerListNotice(QWidget *parent)
             Q_EMIT openRequested(m_newerList);
     });
     connect(m_dismiss, &QPushButton::clicked, this, &NewerListNotice::dismiss);
+}
+
+NewerListNotice::~NewerListNotice()
+{
+    for (QThread *reader : findChildren<QThread *>(Qt::FindDirectChildrenOnly))
+        reader->wait();
 }
 
 void NewerListNotice::watch(const QString &openList)
@@ -74,19 +110,96 @@ void NewerListNotice::lookAgain()
 {
     if (m_openList.isEmpty()) {
         hideNotice();
+        Q_EMIT looked();
         return;
     }
-    const QString newest = modVelmora::FindNewestMatchingFile(m_openList);
-    const QFileInfo newestInfo(newest);
-    const QFileInfo openInfo(m_openList);
-    // The open list may have gone since: then any list of its name is newer.
-    const bool newer = !newest.isEmpty() && newestInfo != openInfo
-        && (!openInfo.exists() || newestInfo.lastModified() > openInfo.lastModified());
-    const bool dismissed = newest == m_dismissedList && newestInfo.lastModified() == m_dismissedTime;
-    if (newer && !dismissed)
+    const QStringList files = modVelmora::FindMatchingFiles(m_openList);
+    // Plain files are dated at once from their first line; archives are unpacked off the window's
+    // thread.
+    QStringList archives;
+    for (const QString &file : files + QStringList{m_openList}) {
+        if (isDated(file) || !QFileInfo(file).isFile())
+            continue;
+        const QFileInfo info(file);
+        QFile opened(file);
+        const QByteArray head = opened.open(QIODevice::ReadOnly) ? opened.read(HeadSize) : QByteArray();
+        if (ArchiveReader::formatOf(head).isEmpty())
+            m_dates.insert(file, {info.size(), info.lastModified(), dateOfHeader(head)});
+        else if (!m_reading.contains(file) && !archives.contains(file))
+            archives.append(file);
+    }
+    if (!archives.isEmpty() || !m_reading.isEmpty()) {
+        readDatesLater(archives);
+        return;
+    }
+    const QString newest = newestOf(files);
+    const bool dismissed = newest == m_dismissedList && QFileInfo(newest).lastModified() == m_dismissedTime;
+    if (!newest.isEmpty() && !dismissed)
         showNotice(newest);
     else
         hideNotice();
+    Q_EMIT looked();
+}
+
+bool NewerListNotice::isDated(const QString &path) const
+{
+    const auto dated = m_dates.constFind(path);
+    if (dated == m_dates.cend())
+        return false;
+    const QFileInfo info(path);
+    return dated->size == info.size() && dated->modified == info.lastModified();
+}
+
+void NewerListNotice::readDatesLater(const QStringList &archives)
+{
+    if (archives.isEmpty())
+        return; // the dates being read look again when they are in
+    m_reading += archives;
+    auto dates = std::make_shared<QList<std::pair<QString, DatedFile>>>();
+    QThread *reader = QThread::create([archives, dates] {
+        // The size and time before the read: a file that changes meanwhile is read again.
+        for (const QString &path : archives) {
+            const QFileInfo info(path);
+            dates->append({path, {info.size(), info.lastModified(), dateOfArchive(path)}});
+        }
+    });
+    reader->setParent(this);
+    connect(reader, &QThread::finished, this, [this, reader, archives, dates] {
+        reader->deleteLater();
+        for (const QString &path : archives)
+            m_reading.removeOne(path);
+        for (const auto &[path, dated] : *dates)
+            m_dates.insert(path, dated);
+        lookAgain();
+    });
+    reader->start();
+}
+
+QString NewerListNotice::newestOf(const QStringList &files) const
+{
+    const QFileInfo openInfo(m_openList);
+    const DatedFile open = m_dates.value(m_openList);
+    const auto isNewer = [&](const DatedFile &dated) {
+        // The open list may have gone since: then any list of its name is newer.
+        if (!openInfo.exists())
+            return true;
+        if (open.date.isValid() && dated.date.isValid())
+            return dated.date > open.date;
+        return !open.date.isValid() && !dated.date.isValid() && dated.modified > open.modified;
+    };
+    // Of two newer lists, the later by date, else by time.
+    const auto rank = [this](const QString &file) {
+        const DatedFile dated = m_dates.value(file);
+        return std::tuple(dated.date.isValid(), dated.date, dated.modified);
+    };
+    QString newest;
+    for (const QString &file : files) {
+        if (QFileInfo(file) == openInfo || !m_dates.contains(file) || !isNewer(m_dates.value(file)))
+            continue;
+        if (newest.isEmpty() || rank(file) > rank(newest))
+            newest = file;
+    }
+    return newest;
 }
 
 void NewerListNotice::showNotice(const QString &path)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QStatusBar>
+#include <QStringList>
 
 class QLabel;
 class QPushButton;
@@ -11,6 +14,13 @@ class QPushButton;
 // lies beside it (the next week's list: the newest file of the same base name with any extension,
 // newer than the open list), with an Open button and a Dismiss button. Nothing opens by itself.
 // It also shows a note about the open list, without the buttons (showNote()).
+//
+// A list is newer by the date its header gives (NodelistHeader::calendarDate: the date written,
+// else the day number in the year written), as the history files lists, whatever the file's time
+// says: a copy gives last week's list a new time. Only where neither list gives a date do the
+// files' modification times tell; a list that gives one is never newer or older than one that
+// does not. A file packed in an archive is dated by the list it holds, read off the window's thread
+// (the line then looks again); a file's date is read once while the file stays as it was.
 //
 // The line is the window's status bar, outside the area the window's design lays out: hidden, it
 // takes no room and the design's layout is untouched; while it shows, the window grows by its
@@ -27,6 +37,8 @@ class NewerListNotice : public QStatusBar
 
 public:
     explicit NewerListNotice(QWidget *parent = nullptr);
+    // Waits for the archives still being read.
+    ~NewerListNotice() override;
 
     // Watches the folder of the open list, or nothing for an empty path or one that names no file,
     // and says at once whether a newer list lies beside it.
@@ -46,9 +58,25 @@ public:
 
 Q_SIGNALS:
     void openRequested(const QString &path);
+    // The line looked at the open list's folder and shows what it found there.
+    void looked();
 
 private:
+    // A file's list date, as read while the file had this size and time.
+    struct DatedFile
+    {
+        qint64 size = -1;
+        QDateTime modified;
+        QDate date; // invalid when the file gives none
+    };
+
     void lookAgain();
+    // Whether the date kept for `path` is the one of the file as it is now.
+    bool isDated(const QString &path) const;
+    // Reads the dates of `archives` off the window's thread, then looks again.
+    void readDatesLater(const QStringList &archives);
+    // Of `files`, the newest that is newer than the open list; empty when none is.
+    QString newestOf(const QStringList &files) const;
     void showNotice(const QString &path);
     // Shows the line with `text`, with or without the Open and Dismiss buttons.
     void showLine(const QString &text, bool withButtons);
@@ -56,6 +84,8 @@ private:
     void dismiss();
 
     QFileSystemWatcher m_watcher;
+    QHash<QString, DatedFile> m_dates;
+    QStringList m_reading; // the archives being read
     QString m_openList;
     QString m_newerList;
     QString m_dismissedList;

@@ -1,6 +1,7 @@
 #include "ui/Platform.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -8,6 +9,7 @@
 #include <QGridLayout>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QStandardPaths>
 #include <QStyle>
 
 #include <algorithm>
@@ -191,6 +193,30 @@ QMessageBox::StandardButton showMessageBox(QWidget *owner, const MessageBoxReque
 void setMessageBox(MessageBox box)
 {
     messageBox() = std::move(box);
+}
+
+bool hasUrlHandler(const QString &scheme)
+{
+    const QByteArray association = "x-scheme-handler/" + scheme.toLatin1() + '=';
+    QStringList files;
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        files.append(folder + QStringLiteral("/mimeapps.list"));
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        files.append(folder + QStringLiteral("/applications/mimeapps.list"));
+        files.append(folder + QStringLiteral("/applications/mimeinfo.cache"));
+    }
+    for (const QString &path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        // Small files of "type=app.desktop;..." lines under a few group headings.
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine(64 * 1024).trimmed();
+            if (line.startsWith(association) && line.size() > association.size())
+                return true;
+        }
+    }
+    return false;
 }
 
 bool openUrl(const QUrl &url)

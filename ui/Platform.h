@@ -66,6 +66,12 @@ using MessageBox = std::function<QMessageBox::StandardButton(QWidget *owner, con
 QMessageBox::StandardButton showMessageBox(QWidget *owner, const MessageBoxRequest &request);
 void setMessageBox(MessageBox box); // an empty function restores the real message box
 
+// Whether the desktop names a program for addresses of `scheme` ("man", read by Yelp or
+// KHelpCenter): an association of "x-scheme-handler/SCHEME" in the freedesktop.org lists of
+// default and added applications (mimeapps.list in the user's and the system's configuration and
+// data folders) or in the desktop's cache of the applications installed (mimeinfo.cache).
+bool hasUrlHandler(const QString &scheme);
+
 // Hands an address to the user's browser; false when it could not be handed over.
 using UrlOpener = std::function<bool(const QUrl &url)>;
 bool openUrl(const QUrl &url);

@@ -50,7 +50,8 @@ constexpr GroupLayout Groups[] = {
     {MenuGroup::ViewChanges,           Menu::View,     NoSeparator},
     {MenuGroup::ViewHistory,           Menu::View,     NoSeparator},
     {MenuGroup::SettingsConfiguration, Menu::Settings, NoSeparator},
-    {MenuGroup::Help,                  Menu::Help,     NoSeparator},
+    {MenuGroup::HelpManual,            Menu::Help,     NoSeparator},
+    {MenuGroup::Help,                  Menu::Help,     UnnamedSeparator},
     {MenuGroup::ListItemEncoding,      Menu::Context,  NoSeparator},
     {MenuGroup::ListItem,              Menu::Context,  NoSeparator},
     // clang-format on

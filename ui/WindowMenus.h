@@ -34,6 +34,7 @@ enum class MenuGroup {
     // Settings
     SettingsConfiguration,
     // Help
+    HelpManual, // how to use the program
     Help,
     // Not in the menu bar: the context menu of a list's own item in the tree, its encoding first
     ListItemEncoding,

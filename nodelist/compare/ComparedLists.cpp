@@ -1,9 +1,13 @@
 #include "nodelist/compare/ComparedLists.h"
 
+#include "common/modCommonFunctions.h"
+
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/RecordFields.h"
 #include "nodelist/tree/AddressResolver.h"
 #include "nodelist/tree/NodeStore.h"
+
+#include <utility>
 
 ComparedLists ComparedLists::compare(ComparedList oldList, ComparedList newList)
 {
@@ -29,26 +33,56 @@ QByteArrayView ComparedLists::recordOf(const ListChange &change) const
     return linesOf(change).bytes(change.kind == ListChange::Kind::Removed ? change.oldLine : change.newLine);
 }
 
+namespace {
+
+// A field as the window's labels show it: underscores as blanks, no blanks at either end.
+QString shownField(const LineTable &lines, QByteArrayView field)
+{
+    const QString shown = shownText(modCommonFunctions::trimBlanks(DisplayText(lines.decode(field), true)));
+    return shown.isEmpty() ? QStringLiteral("(empty)") : shown;
+}
+
+// The fields a changed record may change one for another, by their number in a record.
+constexpr std::pair<ChangedField, int> ValueFields[] = {
+    {ChangedField::Number, 2}, {ChangedField::Station, 3}, {ChangedField::Location, 4},
+    {ChangedField::Sysop, 5},  {ChangedField::Phone, 6},   {ChangedField::Speed, 7},
+};
+
+} // namespace
+
 QString ComparedLists::whatChanged(const ListChange &change) const
 {
     if (change.kind != ListChange::Kind::Changed)
         return {};
-    QStringList names;
-    for (QByteArrayView name : changedFieldNames(change.fields))
-        names.append(QString::fromLatin1(name));
-    QString text = names.join(QStringLiteral(", "));
-    if (change.fields & ChangedField::Flags) {
-        const FlagChanges flags = flagChanges(oldList.lines->bytes(change.oldLine),
-                                              newList.lines->bytes(change.newLine));
-        QStringList came;
-        for (QByteArrayView flag : flags.added)
-            came.append(u'+' + newList.lines->decode(flag));
-        for (QByteArrayView flag : flags.removed)
-            came.append(u'-' + oldList.lines->decode(flag));
-        if (!came.isEmpty())
-            text += QStringLiteral(" (%1)").arg(came.join(QStringLiteral(", ")));
+    const LineTable &before = *oldList.lines;
+    const LineTable &after = *newList.lines;
+    const RecordFields oldFields(before.bytes(change.oldLine));
+    const RecordFields newFields(after.bytes(change.newLine));
+    QStringList parts;
+    if (change.fields & ChangedField::Keyword) {
+        const QString keyword = modCommonFunctions::trimBlanks(after.decode(newFields.field(1)));
+        parts.append(keyword.isEmpty() ? QStringLiteral("no longer ") + shownField(before, oldFields.field(1))
+                                       : QStringLiteral("became ") + shownField(after, newFields.field(1)));
     }
-    return text;
+    for (const auto &[field, number] : ValueFields) {
+        if (change.fields & field) {
+            parts.append(QString::fromLatin1(changedFieldNames(field).constFirst()) + u' '
+                         + shownField(before, oldFields.field(number)) + QStringLiteral(" \u2192 ")
+                         + shownField(after, newFields.field(number)));
+        }
+    }
+    if (change.fields & ChangedField::Flags) {
+        const FlagChanges flags = flagChanges(before.bytes(change.oldLine), after.bytes(change.newLine));
+        QString text = QStringLiteral("flags");
+        for (QByteArrayView flag : flags.added)
+            text += QStringLiteral(" +") + after.decode(flag);
+        for (QByteArrayView flag : flags.removed)
+            text += QStringLiteral(" \u2212") + before.decode(flag);
+        parts.append(text);
+    }
+    if (change.fields & ChangedField::Blanks)
+        parts.append(QStringLiteral("blanks"));
+    return parts.join(QStringLiteral("; "));
 }
 
 QString ComparedLists::addressText(const ListChange &change) const
@@ -64,9 +98,11 @@ QString ComparedLists::describe(const ListChange &change) const
     };
     switch (change.kind) {
     case ListChange::Kind::Added:
-        return QStringLiteral("Added %1 in %2:\n%3").arg(address, newList.name, record(newList, change.newLine));
+        return QStringLiteral("Added %1 in %2: the entry is not in %3.\n%4")
+            .arg(address, newList.name, oldList.name, record(newList, change.newLine));
     case ListChange::Kind::Removed:
-        return QStringLiteral("Removed %1 from %2:\n%3").arg(address, oldList.name, record(oldList, change.oldLine));
+        return QStringLiteral("Removed %1 from %2: the entry is not in %3.\n%4")
+            .arg(address, oldList.name, newList.name, record(oldList, change.oldLine));
     case ListChange::Kind::Changed:
         break;
     }
@@ -75,11 +111,13 @@ QString ComparedLists::describe(const ListChange &change) const
              record(newList, change.newLine));
 }
 
-QString ComparedLists::countsText() const
+QString ComparedLists::countsText(const ChangeScope &scope) const
 {
     qsizetype counts[3] = {};
-    for (const ListChange &change : changes)
-        ++counts[int(change.kind)];
+    for (const ListChange &change : changes) {
+        if (scope.holds(change.address))
+            ++counts[int(change.kind)];
+    }
     return QStringLiteral("%1 added, %2 removed, %3 changed")
         .arg(counts[int(ListChange::Kind::Added)])
         .arg(counts[int(ListChange::Kind::Removed)])
@@ -145,6 +183,14 @@ ChangeScope ChangeScope::ofItem(const NodeStore &tree, qsizetype item)
 bool ChangeScope::holds(const ListAddress &address) const
 {
     return (!zone || *zone == address.zone) && (!net || *net == address.net);
+}
+
+QString ChangeScope::text() const
+{
+    if (!zone)
+        return {};
+    const QString zoneText = QString::fromUtf8(zone->written());
+    return net ? zoneText + u':' + QString::fromUtf8(net->written()) : QStringLiteral("zone ") + zoneText;
 }
 
 QString changeKindName(ListChange::Kind kind)

@@ -18,6 +18,23 @@ struct ComparedList
     QString name;
 };
 
+// The part of the lists a view of changes is limited to: a zone, or a net of a zone (a region, a
+// host, or the nodes right under a zone). Nothing limits an empty scope.
+struct ChangeScope
+{
+    std::optional<ListAddress::Part> zone;
+    std::optional<ListAddress::Part> net;
+
+    // The zone of a zone item, the net of a region or host item, and the net a node stands in.
+    static ChangeScope ofItem(const NodeStore &tree, qsizetype item);
+
+    bool holds(const ListAddress &address) const;
+    // The scope as the user names it: "2:5020" for a net, "zone 2" for a zone; empty for none.
+    QString text() const;
+
+    bool operator==(const ChangeScope &) const = default;
+};
+
 // Two lists and what changed from the old one to the new one, in address order. The lists' lines
 // are shared, so the changes stay readable after the lists are gone from the window.
 struct ComparedLists
@@ -39,30 +56,18 @@ struct ComparedLists
     // any byte the list does).
     QString addressText(const ListChange &change) const;
 
-    // "phone, flags (+CM, -XA)": the fields a changed record changed, with the flags that came and
-    // went; empty for an added or removed record.
+    // What a changed record changed, from what to what, field by field in the order of a record,
+    // separated by "; ": "became Hold" (or "no longer Hold") for the keyword, "phone 1-713-799-1518
+    // → 1-574-825-9480" for a field of one value (as the window shows it, underscores as blanks;
+    // "(empty)" for none), "flags +CM −V32b" for the flags that came and went, "blanks" when only
+    // blanks differ. Empty for an added or removed record.
     QString whatChanged(const ListChange &change) const;
     // A change told in full for the reader: what and where, then the old record, the new record or
-    // both, as plain text.
+    // both, as plain text. An added or removed record says which list does not hold it.
     QString describe(const ListChange &change) const;
 
-    // "12 added, 3 removed, 40 changed".
-    QString countsText() const;
-};
-
-// The part of the lists a view of changes is limited to: a zone, or a net of a zone (a region, a
-// host, or the nodes right under a zone). Nothing limits an empty scope.
-struct ChangeScope
-{
-    std::optional<ListAddress::Part> zone;
-    std::optional<ListAddress::Part> net;
-
-    // The zone of a zone item, the net of a region or host item, and the net a node stands in.
-    static ChangeScope ofItem(const NodeStore &tree, qsizetype item);
-
-    bool holds(const ListAddress &address) const;
-
-    bool operator==(const ChangeScope &) const = default;
+    // "12 added, 3 removed, 40 changed": the changes `scope` holds, all of them for no scope.
+    QString countsText(const ChangeScope &scope = {}) const;
 };
 
 // The address compareLists gives the record of a tree item: a zone at Z:Z/0, a region or a host at

@@ -2,6 +2,7 @@
 #include "nodelist/tree/NodeTreeModel.h"
 #include "settings/PaneSettings.h"
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/ContextMenu.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestCase.h"
@@ -11,16 +12,21 @@
 #include "ui/Platform.h"
 #include "ui/frmMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTreeView>
 
@@ -49,7 +55,15 @@ private Q_SLOTS:
     void sharesItsPlaceWithFindResults();
     void fillingAPaneBringsItToTheFront_data();
     void fillingAPaneBringsItToTheFront();
+    void whatChangedSaysFromWhatToWhat_data();
+    void whatChangedSaysFromWhatToWhat();
+    void detailMarksTheFieldsThatDiffer();
+    void countsFollowTheScope();
+    void anEntryTheTreeListLacksShowsInTheOtherListOpen();
+    void rowsCopiedAndSavedAsCsv();
     void stateIsRemembered();
+    void heightKeptWhenMaximised_data();
+    void heightKeptWhenMaximised();
     void closingTheListEmptiesThePane();
     void refusedFiles();
 
@@ -73,9 +87,9 @@ private:
 namespace {
 
 const QStringList RowsOfTheWeek = {
-    u"Changed 2:250/1 First One phone"_s,
+    u"Changed 2:250/1 First One phone 44-20-555-0101 → 44-20-555-0199"_s,
     u"Added 2:250/2 Second Two "_s,
-    u"Changed 2:250/4 Fourth Four flags (+IBN, -XA)"_s,
+    u"Changed 2:250/4 Fourth Four flags +IBN −XA"_s,
     u"Removed 2:250/8 Gone Gone Sysop "_s,
     u"Changed 2:250/9 Tab\tIn Nine blanks"_s,
 };
@@ -95,6 +109,8 @@ void TestChangesPane::initTest()
 void TestChangesPane::cleanup()
 {
     Platform::setOpenFileDialog({});
+    Platform::setOpenFilesDialog({});
+    Platform::setSaveFileDialog({});
     m_main.stop();
 }
 
@@ -278,17 +294,21 @@ void TestChangesPane::doubleClickShowsTheChange()
     activate(0);
     QCOMPARE(m_main->selectedItem(), m_main->document().store().itemOfKey(u"K5"_s));
     QCOMPARE(detail->toPlainText(),
-             u"Changed 2:250/1: phone\nIn NODELIST.002:\n,1,First,London,One,44-20-555-0101,9600,CM,XA\n"
+             u"Changed 2:250/1: phone 44-20-555-0101 → 44-20-555-0199\nIn NODELIST.002:\n"
+             ",1,First,London,One,44-20-555-0101,9600,CM,XA\n"
              "In NODELIST.009:\n,1,First,London,One,44-20-555-0199,9600,CM,XA"_s);
     // Added: only the other list holds it; the selection stays and the detail tells it.
     activate(1);
     QCOMPARE(m_main->selectedItem(), m_main->document().store().itemOfKey(u"K5"_s));
-    QCOMPARE(detail->toPlainText(), u"Added 2:250/2 in NODELIST.009:\n,2,Second,London,Two,44-20-555-0102,9600,CM"_s);
+    QCOMPARE(detail->toPlainText(),
+             u"Added 2:250/2 in NODELIST.009: the entry is not in NODELIST.002.\n"
+             ",2,Second,London,Two,44-20-555-0102,9600,CM"_s);
     // Removed: the old record.
     activate(3);
     QCOMPARE(m_main->selectedItem(), m_main->document().store().itemOfKey(u"K8"_s));
     QCOMPARE(detail->toPlainText(),
-             u"Removed 2:250/8 from NODELIST.002:\n,8,Gone,London,Gone_Sysop,-Unpublished-,300"_s);
+             u"Removed 2:250/8 from NODELIST.002: the entry is not in NODELIST.009.\n"
+             ",8,Gone,London,Gone_Sysop,-Unpublished-,300"_s);
 }
 
 void TestChangesPane::sortsByAColumn()
@@ -367,6 +387,175 @@ void TestChangesPane::fillingAPaneBringsItToTheFront()
     QVERIFY(m_main.child<QAction>(covering.toLatin1().constData())->isChecked());
 }
 
+void TestChangesPane::whatChangedSaysFromWhatToWhat_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("whatChanged");
+
+    // clang-format off
+    QTest::newRow("a field, from what to what") << QByteArray(",1,A,Town,Ann,1-713-799-1518,9600,CM") << QByteArray(",1,A,Town,Ann,1-574-825-9480,9600,CM") << "phone 1-713-799-1518 → 1-574-825-9480";
+    QTest::newRow("a keyword given") << QByteArray(",1,A,Town,Ann,1-555,9600,CM") << QByteArray("Hold,1,A,Town,Ann,1-555,9600,CM") << "became Hold";
+    QTest::newRow("a keyword taken away") << QByteArray("Down,1,A,Town,Ann,1-555,9600") << QByteArray(",1,A,Town,Ann,1-555,9600") << "no longer Down";
+    QTest::newRow("flags that came and went") << QByteArray(",1,A,Town,Ann,1-555,9600,V32b") << QByteArray(",1,A,Town,Ann,1-555,9600,CM") << "flags +CM −V32b";
+    QTest::newRow("blanks as everywhere") << QByteArray(",1,Old_Name,Town,Ann,1-555,300") << QByteArray(",1,New_Name,Town,Ann,1-555,300") << "station Old Name → New Name";
+    QTest::newRow("a field emptied") << QByteArray(",1,A,Town,Ann,1-555,300") << QByteArray(",1,A,,Ann,1-555,300") << "location Town → (empty)";
+    QTest::newRow("fields in a record's order") << QByteArray(",1,A,Town,Ann,1-555,300,CM") << QByteArray("Hub,1,A,Town,Bob_Smith,1-555,300,CM,IBN") << "became Hub; sysop Ann → Bob Smith; flags +IBN";
+    // clang-format on
+}
+
+void TestChangesPane::whatChangedSaysFromWhatToWhat()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, whatChanged);
+    const QByteArray net = lines({"Zone,2,Europe,Europe,Zed,-Unpublished-,300", "Host,250,Net,Town,Hal,1-555,300"});
+    QVERIFY(m_main.load(m_main.folder().write(u"old.txt"_s, net + before + "\r\n")));
+    compareWith(m_main.folder().write(u"new.txt"_s, net + after + "\r\n"));
+    QCOMPARE(view()->model()->rowCount(), 1);
+    QCOMPARE(view()->model()->index(0, ListChangesModel::WhatChanged).data().toString(), whatChanged);
+    view()->setCurrentIndex(view()->model()->index(0, 0));
+    QVERIFY(m_main.child<QTextEdit>("ChangeDetail")->toPlainText().startsWith(u"Changed 2:250/1: "_s + whatChanged));
+}
+
+// Below the rows, the fields of the two records that differ are marked, and no others.
+void TestChangesPane::detailMarksTheFieldsThatDiffer()
+{
+    QVERIFY(m_main.load(m_old));
+    compareWith(m_new);
+    // 2:250/4 lost XA and gained IBN: ",4,Fourth,London,Four,44-20-555-0104,9600,CM,XA,V34".
+    view()->setCurrentIndex(view()->model()->index(2, 0));
+    const QTextDocument *detail = m_main.child<QTextEdit>("ChangeDetail")->document();
+    const auto markedIn = [](const QTextBlock &block) {
+        QStringList marked;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (format.fontWeight() == QFont::Bold && format.fontUnderline())
+                marked.append(fragment.fragment().text());
+        }
+        return marked;
+    };
+    const QTextBlock newRecord = detail->lastBlock();
+    const QTextBlock oldRecord = newRecord.previous().previous();
+    QCOMPARE(oldRecord.text(), u",4,Fourth,London,Four,44-20-555-0104,9600,CM,XA,V34"_s);
+    QCOMPARE(markedIn(oldRecord), QStringList{u"XA"_s});
+    QCOMPARE(markedIn(newRecord), QStringList{u"IBN"_s});
+
+    // 2:250/1 changed its phone.
+    view()->setCurrentIndex(view()->model()->index(0, 0));
+    QCOMPARE(markedIn(detail->lastBlock()), QStringList{u"44-20-555-0199"_s});
+    QCOMPARE(markedIn(detail->lastBlock().previous().previous()), QStringList{u"44-20-555-0101"_s});
+    QVERIFY(markedIn(detail->firstBlock()).isEmpty());
+}
+
+// With the scope box ticked the counts are the part's, and a part without changes says so.
+void TestChangesPane::countsFollowTheScope()
+{
+    const QByteArray zone = lines({"Zone,2,Europe,Europe,Zed,-Unpublished-,300", "Host,250,Net_250,Town,Hal,1-555,300",
+                                   ",1,One,Town,Ann,1-555-0101,300"});
+    const QByteArray quiet = lines({"Host,6000,Net_6000,Town,Quinn,1-555,300", ",1,Quiet,Town,Quentin,1-555,300"});
+    QVERIFY(m_main.load(
+        m_main.folder().write(u"old.txt"_s,
+                              zone
+                                  + lines({"Host,5020,Net_5020,Moscow,Ivan,7-495,300",
+                                           ",1,Stays,Moscow,Ivan,7-495-1,300", ",2,Goes,Moscow,Petr,7-495-2,300"})
+                                  + quiet)));
+    compareWith(m_main.folder().write(u"new.txt"_s,
+                                      QByteArray(zone).replace("1-555-0101", "1-555-0199")
+                                          + lines({"Host,5020,Net_5020,Moscow,Ivan,7-495,300",
+                                                   ",1,Stays,Moscow,Ivan,7-495-1,300"})
+                                          + quiet));
+    auto *summary = m_main.child<QLabel>("ChangesSummary");
+    QVERIFY(summary->text().endsWith(u"\n0 added, 1 removed, 1 changed"_s));
+    QCOMPARE(pane()->windowTitle(), u"Changes (2)"_s);
+
+    m_main.child<QCheckBox>("ChangesInSelection")->setChecked(true);
+    // K4 is Host 5020, K7 Host 6000.
+    selectKey(u"K4"_s);
+    QVERIFY2(summary->text().endsWith(u"\n0 added, 1 removed, 0 changed in 2:5020"_s), qPrintable(summary->text()));
+    QCOMPARE(pane()->windowTitle(), u"Changes (1 in 2:5020)"_s);
+    QCOMPARE(rows(), QStringList{u"Removed 2:5020/2 Goes Petr "_s});
+    QVERIFY(view()->isVisible());
+
+    selectKey(u"K7"_s);
+    QVERIFY(summary->text().endsWith(u"\n0 added, 0 removed, 0 changed in 2:6000"_s));
+    QCOMPARE(pane()->windowTitle(), u"Changes (0 in 2:6000)"_s);
+    QVERIFY(!view()->isVisible());
+    QCOMPARE(m_main.child<QLabel>("ChangesNone")->text(), u"No change in 2:6000"_s);
+    QVERIFY(m_main.child<QLabel>("ChangesNone")->isVisible());
+
+    auto *kind = m_main.child<QComboBox>("ChangesKind");
+    selectKey(u"K4"_s);
+    kind->setCurrentIndex(kind->findText(u"Added"_s));
+    QCOMPARE(m_main.child<QLabel>("ChangesNone")->text(), u"No change of this kind in 2:5020"_s);
+    kind->setCurrentIndex(0);
+    QVERIFY(view()->isVisible());
+
+    m_main.child<QCheckBox>("ChangesInSelection")->setChecked(false);
+    QVERIFY(summary->text().endsWith(u"\n0 added, 1 removed, 1 changed"_s));
+}
+
+// A record the tree's list lacks shows, chosen, in the other list of the comparison when that one
+// is open too; the detail says which list lacks it.
+void TestChangesPane::anEntryTheTreeListLacksShowsInTheOtherListOpen()
+{
+    QVERIFY(m_main.load(m_new));
+    Platform::setOpenFilesDialog([this](QWidget *, const Platform::OpenFilesRequest &) { return QStringList{m_old}; });
+    m_main.trigger("mnuFileAddList");
+    Platform::setOpenFilesDialog({});
+    const NodeStore &store = m_main->document().store();
+    QCOMPARE(store.listCount(), 2);
+    selectKey(u"K4"_s);
+    compareWith(m_old);
+    QCOMPARE(rows(), RowsOfTheWeek);
+
+    // Removed: the old list, open beside, holds it at its line 8.
+    const QModelIndex removed = view()->model()->index(3, 0);
+    view()->setCurrentIndex(removed);
+    Q_EMIT view()->activated(removed);
+    QCOMPARE(m_main->selectedItem(), store.itemOfKey(u"K2:8"_s));
+    QVERIFY(m_main.child<QTextEdit>("ChangeDetail")
+                ->toPlainText()
+                .startsWith(u"Removed 2:250/8 from NODELIST.002: the entry is not in NODELIST.009.\n"_s));
+
+    // Added: the new list, the tree's, holds it.
+    const QModelIndex added = view()->model()->index(1, 0);
+    view()->setCurrentIndex(added);
+    Q_EMIT view()->activated(added);
+    QCOMPARE(m_main->selectedItem(), store.itemOfKey(u"K7"_s));
+}
+
+void TestChangesPane::rowsCopiedAndSavedAsCsv()
+{
+    QVERIFY(m_main.load(m_old));
+    compareWith(m_new);
+    const OpenedMenu opened = contextMenuOn(view(), view()->model()->index(2, 1), u"ChangesCopy"_s);
+    QCOMPARE(opened.name, u"ChangesContextMenu"_s);
+    QCOMPARE(opened.items, (QStringList{u"ChangesCopy"_s, u"ChangesSaveCsv"_s}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"Changed,2:250/4,Fourth,Four,flags +IBN −XA"_s);
+
+    const QString saved = m_main.folder().filePath(u"week.csv"_s);
+    std::optional<Platform::SaveFileRequest> asked;
+    Platform::setSaveFileDialog([&](QWidget *, const Platform::SaveFileRequest &request) {
+        asked = request;
+        return saved;
+    });
+    view()->sortByColumn(ListChangesModel::Change, Qt::AscendingOrder);
+    contextMenuOn(view(), view()->model()->index(0, 0), u"ChangesSaveCsv"_s);
+    Platform::setSaveFileDialog({});
+    QVERIFY(asked);
+    QCOMPARE(asked->initialPath, m_main.folder().filePath(u"changes.csv"_s));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray("Change,Address,Station,Sysop,What Changed\r\n"
+                        "Added,2:250/2,Second,Two,\r\n"
+                        "Changed,2:250/1,First,One,phone 44-20-555-0101 \xE2\x86\x92 44-20-555-0199\r\n"
+                        "Changed,2:250/4,Fourth,Four,flags +IBN \xE2\x88\x92XA\r\n"
+                        "Changed,2:250/9,Tab\tIn,Nine,blanks\r\n"
+                        "Removed,2:250/8,Gone,Gone Sysop,\r\n"));
+}
+
 void TestChangesPane::stateIsRemembered()
 {
     m_main.trigger("mnuViewChanges");
@@ -382,6 +571,52 @@ void TestChangesPane::stateIsRemembered()
     auto *again = requireChild<ChangesPane>(&next, "ChangesPane");
     QVERIFY(again->isShown());
     QTRY_COMPARE(again->height(), 320);
+}
+
+void TestChangesPane::heightKeptWhenMaximised_data()
+{
+    QTest::addColumn<bool>("dragged"); // the separator, rather than the size set
+    QTest::newRow("the size given") << false;
+    QTest::newRow("the separator dragged") << true;
+}
+
+// A pane taller than the window's normal size, given while maximised, comes back as tall at the
+// next start, when the window is restored at its normal size and maximised again.
+void TestChangesPane::heightKeptWhenMaximised()
+{
+    QFETCH(bool, dragged);
+    const int normalHeight = m_main->height();
+    m_main->showMaximized();
+    QTRY_VERIFY(m_main->isMaximized() && m_main->height() > normalHeight + 100);
+    m_main.trigger("mnuViewChanges");
+    const int tall = normalHeight + 40;
+    QVERIFY2(tall < m_main->height() - 60, qPrintable(u"%1 %2"_s.arg(tall).arg(m_main->height())));
+    if (dragged) {
+        pane()->setExtent(tall - 50);
+        QTRY_COMPARE(pane()->height(), tall - 50);
+        const int x = m_main->width() / 2;
+        const int separator = (m_main->centralWidget()->geometry().bottom() + pane()->geometry().top()) / 2;
+        // As the window's separator hears a drag.
+        const auto send = [this](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, m_main->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(m_main.window(), &event);
+        };
+        send(QEvent::MouseButtonPress, QPoint(x, separator), Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(x, separator - 50), Qt::LeftButton);
+        // The window moves the separator when its timer next runs.
+        QTRY_COMPARE(pane()->height(), tall);
+        send(QEvent::MouseButtonRelease, QPoint(x, separator - 50), Qt::NoButton);
+    } else {
+        pane()->setExtent(tall);
+    }
+    QTRY_COMPARE(pane()->height(), tall);
+    m_main->close();
+
+    frmMain next;
+    QVERIFY(next.Form_Load());
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QTRY_VERIFY(next.isMaximized());
+    QTRY_COMPARE(requireChild<ChangesPane>(&next, "ChangesPane")->height(), tall);
 }
 
 void TestChangesPane::closingTheListEmptiesThePane()

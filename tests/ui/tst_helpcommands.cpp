@@ -1,7 +1,9 @@
 #include "common/AppInfo.h"
 #include "common/ErrorLog.h"
+#include "settings/modVelmora.h"
 #include "tests/support/DialogFrame.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestCase.h"
 #include "ui/Platform.h"
@@ -10,8 +12,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -147,6 +151,70 @@ private Q_SLOTS:
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(log.readAll(), line + line);
         QVERIFY(!QApplication::activeModalWidget()); // the user is told nothing
+    }
+
+    void manualOpensWhereTheDesktopReadsIt_data()
+    {
+        QTest::addColumn<QString>("association"); // a file of the desktop's, "" for none
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<bool>("readmeInstalled");
+        QTest::addColumn<QString>("opened"); // "" for none: a message box says where the manual is
+
+        const QByteArray cache = "[MIME Cache]\ntext/plain=gedit.desktop;\nx-scheme-handler/man=yelp.desktop;\n";
+        // clang-format off
+        QTest::newRow("the desktop's help viewer") << "data/applications/mimeinfo.cache" << cache << true << "man:velmora(1)";
+        QTest::newRow("the user's own choice") << "config/mimeapps.list" << QByteArray("[Default Applications]\nx-scheme-handler/man=khelpcenter.desktop\n") << false << "man:velmora(1)";
+        QTest::newRow("no viewer: the README installed") << "data/applications/mimeinfo.cache" << QByteArray("[MIME Cache]\nx-scheme-handler/help=yelp.desktop;\n") << true << "README";
+        QTest::newRow("an association to nothing") << "config/mimeapps.list" << QByteArray("[Added Associations]\nx-scheme-handler/man=\n") << true << "README";
+        QTest::newRow("neither") << "" << QByteArray() << false << "";
+        // clang-format on
+    }
+    // Help > Manual (F1) opens the manual pages where the desktop reads man: addresses, else the
+    // README installed beside the program, else says where the manual is.
+    void manualOpensWhereTheDesktopReadsIt()
+    {
+        QFETCH(QString, association);
+        QFETCH(QByteArray, lines);
+        QFETCH(bool, readmeInstalled);
+        QFETCH(QString, opened);
+        const QString root = m_main.folder().path();
+        const QList<std::pair<const char *, QString>> desktop = {{"XDG_DATA_HOME", root + u"/data"_s},
+                                                                 {"XDG_DATA_DIRS", root + u"/system"_s},
+                                                                 {"XDG_CONFIG_HOME", root + u"/config"_s},
+                                                                 {"XDG_CONFIG_DIRS", root + u"/etc"_s}};
+        QList<std::pair<const char *, QByteArray>> before;
+        for (const auto &[name, value] : desktop) {
+            before.append({name, qgetenv(name)});
+            qputenv(name, QFile::encodeName(value));
+        }
+        const auto restore = qScopeGuard([&before] {
+            for (const auto &[name, value] : before)
+                qputenv(name, value);
+        });
+        if (!association.isEmpty()) {
+            QVERIFY(QDir(root).mkpath(QFileInfo(association).path()));
+            m_main.folder().write(association, lines);
+        }
+        QVERIFY(QDir(root).mkpath(u"bin"_s));
+        modVelmora::setProgramDirectory(root + u"/bin"_s);
+        const QString readme = root + u"/share/doc/velmora/README.md"_s;
+        if (readmeInstalled) {
+            QVERIFY(QDir(root).mkpath(u"share/doc/velmora"_s));
+            m_main.folder().write(u"share/doc/velmora/README.md"_s, "# Velmora\n");
+        }
+
+        MessageBoxRecorder boxes;
+        QCOMPARE(m_main.child<QAction>("mnuHelpManual")->shortcut(), QKeySequence(QKeySequence::HelpContents));
+        m_main.trigger("mnuHelpManual");
+        if (opened.isEmpty()) {
+            QVERIFY(m_opened.isEmpty());
+            QCOMPARE(boxes.shown().size(), 1);
+            QCOMPARE(boxes.shown().first().request.objectName, u"manualBox"_s);
+            QVERIFY(boxes.shown().first().request.text.contains(u"man velmora"_s));
+        } else {
+            QCOMPARE(m_opened, QList<QUrl>{opened == u"README"_s ? QUrl::fromLocalFile(readme) : QUrl(opened)});
+            QVERIFY(boxes.shown().isEmpty());
+        }
     }
 
 private:

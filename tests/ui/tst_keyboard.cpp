@@ -36,6 +36,8 @@ private Q_SLOTS:
     void enterInTheTreeFollowsTheDefaultButton();
     void enterOnTheFocusedButtonPressesIt();
     void searchKeysWaitForAList();
+    void keysOfTheirOwn_data();
+    void keysOfTheirOwn();
 
 private:
     // Presses the key where the input focus is, as the keyboard does.
@@ -68,6 +70,7 @@ void TestKeyboard::cleanup()
 {
     m_main.stop();
     Platform::setOpenFileDialog({});
+    Platform::setUrlOpener({});
 }
 
 void TestKeyboard::press(QKeyCombination key)
@@ -254,6 +257,60 @@ void TestKeyboard::searchKeysWaitForAList()
     QVERIFY(!m_button->isDefault());
     QCOMPARE(boxesAfter(Qt::Key_F3), 0);
     QVERIFY(!m_main->document().search().ContinueSearch());
+}
+
+void TestKeyboard::keysOfTheirOwn_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("ownStandardKey"); // the platform's key for the command, -1 for none
+
+    // clang-format off
+    QTest::newRow("Compare With") << "mnuFileCompareWith" << "Ctrl+Shift+D" << -1;
+    QTest::newRow("View > History") << "mnuViewHistory" << "Ctrl+Shift+H" << -1;
+    QTest::newRow("Help > Manual") << "mnuHelpManual" << "F1" << int(QKeySequence::HelpContents);
+    // clang-format on
+}
+
+// The keys of these commands do what the menus say and nothing else: no other item of the window
+// has them, and no platform binds them to another command (the search box's editing keys among
+// them).
+void TestKeyboard::keysOfTheirOwn()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, key);
+    QFETCH(int, ownStandardKey);
+    const QKeySequence sequence(key);
+    QCOMPARE(m_main.child<QAction>(qPrintable(item))->shortcut(), sequence);
+    QStringList holders;
+    for (const QAction *action : m_main->findChildren<QAction *>()) {
+        if (action->shortcuts().contains(sequence))
+            holders.append(action->objectName());
+    }
+    QCOMPARE(holders, QStringList{item});
+    for (int standard = QKeySequence::HelpContents; standard <= QKeySequence::Cancel; ++standard) {
+        if (standard != ownStandardKey)
+            QVERIFY2(!QKeySequence::keyBindings(QKeySequence::StandardKey(standard)).contains(sequence),
+                     qPrintable(QString::number(standard)));
+    }
+
+    // The key runs the command from the tree, and from the search box.
+    Platform::setUrlOpener([](const QUrl &) { return true; });
+    int dialogs = 0;
+    Platform::setOpenFileDialog([&](QWidget *, const Platform::OpenFileRequest &) {
+        ++dialogs;
+        return QString();
+    });
+    for (QWidget *focus : {static_cast<QWidget *>(m_tree), static_cast<QWidget *>(m_box)}) {
+        focus->setFocus();
+        const bool checked = m_main.child<QAction>("mnuViewHistory")->isChecked();
+        const MessageBoxRecorder boxes;
+        press(sequence[0]);
+        if (item == u"mnuFileCompareWith"_s)
+            QCOMPARE(dialogs, focus == m_tree ? 1 : 2);
+        else if (item == u"mnuViewHistory"_s)
+            QCOMPARE(m_main.child<QAction>("mnuViewHistory")->isChecked(), !checked);
+    }
 }
 
 VELMORA_TEST_MAIN(TestKeyboard)

@@ -5,16 +5,19 @@
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/ShownToolTip.h"
 #include "tests/support/TestCase.h"
 #include "ui/ChangesPane.h"
 #include "ui/EntryPane.h"
 #include "ui/FindResultsPane.h"
 #include "ui/Platform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -268,6 +272,19 @@ void TestListsWindow::aListsOwnItemShowsTheList()
                  .contains(u"  Kind: Boss pointlist: 5 points under 2 bosses\n"
                            "  Records: 7\nPoints\n  2 points stand under their bosses in FidoNet (fido.ndl).\n"_s),
              qPrintable(m_main.child<EntryPane>("EntryPane")->text()));
+    // Its item's tooltip says so too.
+    auto *tree = m_main.child<QTreeView>("Nodetree");
+    const auto *model = qobject_cast<const NodeTreeModel *>(tree->model());
+    const QPoint at = tree->visualRect(model->indexOfItem(store.itemOfKey(u"L3"_s))).center();
+    QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+    // The offscreen platform cannot raise the tooltip, and says so.
+    if (QGuiApplication::platformName() == u"offscreen")
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+    QApplication::sendEvent(tree->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(shownToolTip(QToolTip::text()), u"2 points stand under their bosses in FidoNet (fido.ndl)."_s);
+    QToolTip::hideText();
+
     m_main->showItem(store.itemOfKey(u"K3:5"_s));
     QCOMPARE(m_main.child<QLabel>("FidoAddress")->text(), u"2:240/2188.2  (Pvt)"_s);
     QVERIFY(m_main.child<QAction>("mnuEditCopyAddress")->isEnabled());
@@ -385,10 +402,10 @@ void TestListsWindow::compareWithTheSelectedList_data()
 
     QTest::newRow("an item of the second list")
         << "K2:4" << "fsxnet.ndl" << QByteArray(",101,Berlin_Mirror,Berlin") << QByteArray(",101,Berlin_Mirror,Hamburg")
-        << "Changes (1) in fsxNet" << "Changed 21:1/101 Berlin Mirror Anna Alpha location" << "K2:5" << "K4";
+        << "Changes (1) in fsxNet" << "Changed 21:1/101 Berlin Mirror Anna Alpha location Berlin → Hamburg" << "K2:5" << "K4";
     QTest::newRow("an item of the first list")
         << "K4" << "fido.ndl" << QByteArray(",100,Fido_Far_BBS,Sydney") << QByteArray(",100,Fido_Far_BBS,Perth")
-        << "Changes (1) in FidoNet" << "Changed 21:1/100 Fido Far BBS Fred Fido location" << "K9" << "K2:4";
+        << "Changes (1) in FidoNet" << "Changed 21:1/100 Fido Far BBS Fred Fido location Sydney → Perth" << "K9" << "K2:4";
     // clang-format on
 }
 

@@ -172,7 +172,7 @@ void TestMainWindow::menusAsDesigned()
              u"mnuFileImportLists Import &Lists..."_s, u"mnuFileImportFolder Import &Folder..."_s,
              u"mnuFileSeperator "_s, u"mnuFileExit E&xit"_s}},
            {"mnuSettings", {u"mnuSettingsConfig &Configuration..."_s}},
-           {"mnuHelp", {u"mnuHelpDonate &Donate"_s, u"mnuHelpAbout &About VMR"_s}}};
+           {"mnuHelp", {u"mnuHelpManual &Manual"_s, u" "_s, u"mnuHelpDonate &Donate"_s, u"mnuHelpAbout &About VMR"_s}}};
     for (const auto &[menu, expected] : items) {
         QStringList shown;
         for (QAction *action : m_main.child<QMenu>(menu)->actions()) {

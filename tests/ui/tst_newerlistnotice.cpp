@@ -1,14 +1,17 @@
 #include "settings/WindowGeometrySetting.h"
 #include "settings/modVelmora.h"
+#include "tests/support/ArchiveBuilder.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/NodelistSamples.h"
 #include "tests/support/OptionDigits.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestCase.h"
+#include "ui/NewerListNotice.h"
 #include "ui/frmMain.h"
 
 #include <QFileSystemWatcher>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -34,6 +37,8 @@ private Q_SLOTS:
     void filesThatAreNoNewerListSayNothing_data();
     void filesThatAreNoNewerListSayNothing();
     void newerListAlreadyThereAtStart();
+    void judgedByTheListsDates_data();
+    void judgedByTheListsDates();
     void theWindowKeepsItsSizeStartAfterStart();
     void dismissedUntilAnotherIsNewest();
     void closeStopsWatching();
@@ -76,9 +81,11 @@ void TestNewerListNotice::changeFolder(const std::function<void()> &change)
     auto *watcher = notice()->findChild<QFileSystemWatcher *>();
     QVERIFY(watcher);
     QSignalSpy heard(watcher, &QFileSystemWatcher::directoryChanged);
+    QSignalSpy looked(m_main.child<NewerListNotice>("NewerListNotice"), &NewerListNotice::looked);
     change();
-    // The line looks again on the same signal, before the spy hears it.
     QTRY_VERIFY(heard.count() > 0);
+    // An archive is read before the line looks again.
+    QTRY_VERIFY(looked.count() > 0);
 }
 
 void TestNewerListNotice::newerListAppearingIsShownAndOpensOnRequest()
@@ -151,6 +158,77 @@ void TestNewerListNotice::newerListAlreadyThereAtStart()
     QTest::mouseClick(m_main.child<QPushButton>("NewerListOpen"), Qt::LeftButton);
     QCOMPARE(m_main->document().path(), newer);
     QVERIFY(notice()->isHidden());
+}
+
+namespace {
+
+// A list of the FidoNet's week of `date`, its header writing the date in full, or the year and the
+// day number alone when `dayNumberOnly`.
+QByteArray weekOf(QDate date, bool dayNumberOnly = false)
+{
+    const QByteArray day = QByteArray::number(date.dayOfYear()).rightJustified(3, '0');
+    const QByteArray written = dayNumberOnly ? QByteArray::number(date.year())
+                                             : QLocale::c().toString(date, u"dddd, MMMM d, yyyy"_s).toLatin1();
+    return ";A FidoNet Nodelist for " + written + " -- Day number " + day + " : 00000\r\n" + SmallNodelist;
+}
+
+const QDate ThisWeek(2025, 6, 27);
+const QDate LastWeek(2025, 6, 20);
+const QDate NextWeek(2025, 7, 4);
+
+} // namespace
+
+void TestNewerListNotice::judgedByTheListsDates_data()
+{
+    QTest::addColumn<QString>("openName");
+    QTest::addColumn<QByteArray>("openList");
+    QTest::addColumn<int>("openMinutesOld");
+    QTest::addColumn<QString>("name"); // of the file beside it
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("minutesOld");
+    QTest::addColumn<bool>("announced");
+
+    const int week = 7 * 24 * 60;
+    // clang-format off
+    QTest::newRow("last week's archive copied after this week's list") << "NODELIST.178" << weekOf(ThisWeek) << week
+        << "NODELIST.Z71" << zipOf({{u"NODELIST.171"_s, weekOf(LastWeek)}}) << 0 << false;
+    QTest::newRow("next week's archive, older on disk") << "NODELIST.178" << weekOf(ThisWeek) << 0
+        << "NODELIST.Z85" << zipOf({{u"NODELIST.185"_s, weekOf(NextWeek)}}) << week << true;
+    QTest::newRow("last week's list copied after this week's") << "NODELIST.178" << weekOf(ThisWeek) << week
+        << "NODELIST.171" << weekOf(LastWeek) << 0 << false;
+    QTest::newRow("next week's list, older on disk") << "NODELIST.178" << weekOf(ThisWeek) << 0
+        << "NODELIST.185" << weekOf(NextWeek) << week << true;
+    QTest::newRow("a day number and a year") << "NODELIST.178" << weekOf(ThisWeek) << 0
+        << "NODELIST.185" << weekOf(NextWeek, true) << week << true;
+    QTest::newRow("a list without a date beside a dated one") << "NODELIST.178" << weekOf(ThisWeek) << week
+        << "NODELIST.185" << SmallNodelist << 0 << false;
+    QTest::newRow("an archive that holds no list") << "NODELIST.178" << weekOf(ThisWeek) << week
+        << "NODELIST.Z85" << zipOf({{u"README.TXT"_s, "Read me."}, {u"ORDER.TXT"_s, "Order."}}) << 0 << false;
+    // clang-format on
+}
+
+// A list beside the open one is newer when the date its header gives is later, whatever its file's
+// time; a list in an archive is dated by the list it holds.
+void TestNewerListNotice::judgedByTheListsDates()
+{
+    QFETCH(QString, openName);
+    QFETCH(QByteArray, openList);
+    QFETCH(int, openMinutesOld);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, minutesOld);
+    QFETCH(bool, announced);
+    const QString open = m_main.folder().write(openName, openList);
+    QVERIFY(setMinutesOld(open, openMinutesOld));
+    QVERIFY(m_main.load(open));
+    QVERIFY(notice()->isHidden());
+    changeFolder([&] {
+        const QString beside = m_main.folder().write(name, bytes);
+        QVERIFY(setMinutesOld(beside, minutesOld));
+    });
+    QCOMPARE(notice()->isVisible(), announced);
+    if (announced)
+        QCOMPARE(noticeText(), u"A newer list lies beside this one: "_s + name);
 }
 
 // The line grows the window while it shows, and the size kept for the next start leaves it out:
