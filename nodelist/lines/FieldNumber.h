@@ -32,6 +32,33 @@ inline std::optional<qint32> ofDigits(QByteArrayView digits)
     return number;
 }
 
+// What digitsValue answers for a text that is no digits, and for one of more than nine digits.
+inline constexpr qint32 NotDigits = -1;
+inline constexpr qint32 BeyondNineDigits = 1'000'000'000;
+
+// The value of a text of one or more digits and nothing else, as ofDigits reads it but of any length,
+// leading zeros and all: BeyondNineDigits for a value past nine digits, NotDigits for any other
+// text. A plain integer rather than an optional, for the paths that read numbers of every line
+// (the compiler passes an optional through memory).
+inline qint32 digitsValue(QByteArrayView digits)
+{
+    if (digits.isEmpty())
+        return NotDigits;
+    qsizetype at = 0;
+    while (at + 1 < digits.size() && digits[at] == '0')
+        ++at;
+    qint32 number = 0;
+    for (const char c : digits.sliced(at, std::min<qsizetype>(digits.size() - at, 9))) {
+        if (!Ascii::isDigit(c))
+            return NotDigits;
+        number = number * 10 + (c - '0');
+    }
+    if (digits.size() - at <= 9)
+        return number;
+    const bool allDigits = std::all_of(digits.begin() + at + 9, digits.end(), [](char c) { return Ascii::isDigit(c); });
+    return allDigits ? BeyondNineDigits : NotDigits;
+}
+
 } // namespace FieldNumber
 
 // The plain number `field` stands for.
