@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TextCodec.h"
+#include "nodelist/check/CheckFinding.h"
 #include "nodelist/lines/NodelistRecord.h"
 
 #include <QByteArray>
@@ -30,6 +31,9 @@ enum class VmrOption : unsigned {
     Encoding = 0x1000,    // --encoding CP: how a list's text is read; a per-list option
     Zone = 0x2000,        // --zone N: the zone of a pointlist's bosses written without one; per list
     With = 0x4000,        // --with FILE: one more list beside the first; may be given again
+    Ignore = 0x8000,      // --ignore RULE[,RULE...]: check leaves these rules' findings out
+    Strict = 0x10000,     // --strict: check counts warnings as errors for its status
+    Against = 0x20000,    // --against LIST: check tells what a segment would change in LIST
 };
 Q_DECLARE_FLAGS(VmrOptions, VmrOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VmrOptions)
@@ -125,6 +129,8 @@ public:
     TextCodec::Choice encoding(qsizetype list) const;
     // The zone --zone gave the list `list` for its bosses without one; nothing when not given.
     std::optional<qint32> zone(qsizetype list) const;
+    // The rules --ignore names, each once; none when it was not given.
+    QList<CheckRule> ignoredRules() const;
 
 private:
     // An option given: `list` for a per-list option, NoList for any other.

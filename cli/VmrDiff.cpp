@@ -165,6 +165,10 @@ struct ChangeCounts
     }
 };
 
+} // namespace
+
+namespace VmrDiff {
+
 void writeSummary(const ComparedLists &lists, bool asJson, VmrOutput &out)
 {
     ChangeCounts total;
@@ -207,9 +211,18 @@ void writeSummary(const ComparedLists &lists, bool asJson, VmrOutput &out)
     out << QByteArrayView(text);
 }
 
-} // namespace
-
-namespace VmrDiff {
+void writeChanges(const ComparedLists &lists, bool asJson, VmrOutput &out)
+{
+    std::string text;
+    for (const ListChange &change : lists.changes) {
+        if (out.failed())
+            break;
+        if (asJson)
+            writeJsonRow(lists, change, text, out);
+        else
+            writeRow(lists, change, out);
+    }
+}
 
 int runDiff(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
 {
@@ -220,19 +233,10 @@ int runDiff(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
     const ComparedLists lists = ComparedLists::compare({shared(opened->before), {}}, std::move(opened->oldRecords),
                                                        {shared(opened->after), {}}, std::move(opened->newRecords));
     const bool asJson = commandLine.isGiven(VmrOption::Json);
-    if (commandLine.isGiven(VmrOption::Summary)) {
+    if (commandLine.isGiven(VmrOption::Summary))
         writeSummary(lists, asJson, out);
-    } else {
-        std::string text;
-        for (const ListChange &change : lists.changes) {
-            if (out.failed())
-                break;
-            if (asJson)
-                writeJsonRow(lists, change, text, out);
-            else
-                writeRow(lists, change, out);
-        }
-    }
+    else
+        writeChanges(lists, asJson, out);
     // What was written stands; a list that changed while it was read makes it an error.
     const bool oldChanged = VmrPublished::refuseChanged(commandLine.operands().at(0), opened->oldStamp, out, err);
     const bool newChanged = VmrPublished::refuseChanged(commandLine.operands().at(1), opened->newStamp, out, err);
