@@ -34,6 +34,8 @@ constexpr int SpeedField = 7;
 constexpr int FirstFlagField = 8;
 constexpr QByteArrayView Unpublished = "-Unpublished-";
 constexpr qsizetype LongestUserFlag = 32;
+// The commas a line's split finds at once: those before its first flag.
+constexpr qsizetype EagerCommas = FirstFlagField - 1;
 // The lines checked between two calls of the progress.
 constexpr qsizetype ProgressStep = 1 << 16;
 
@@ -41,10 +43,15 @@ bool isPhoneNumber(QByteArrayView phone)
 {
     // Digits and single hyphens, a digit at either end. A node reached over the internet alone may
     // write "000-" and its IPv4 address with hyphens ("000-192-0-2-7"), which is of that form too.
-    if (phone.size() < 3 || phone.size() > 29 || !Ascii::isDigit(phone.front()) || !Ascii::isDigit(phone.back()))
+    if (phone.size() < 3 || phone.size() > 29 || !Ascii::isDigit(phone.back()))
         return false;
-    for (qsizetype at = 1; at < phone.size(); ++at) {
-        if (!Ascii::isDigit(phone[at]) && (phone[at] != '-' || phone[at - 1] == '-'))
+    bool afterDigit = false;
+    for (const char c : phone) {
+        if (Ascii::isDigit(c))
+            afterDigit = true;
+        else if (c == '-' && afterDigit)
+            afterDigit = false;
+        else
             return false;
     }
     return true;
@@ -181,8 +188,11 @@ public:
             splitFields(line);
             m_ended = true;
         }
-        if (index == 1)
+        if (index == 1) {
             m_hasHeader = NodelistHeader::parse(lines.decode(line)).statedCrc.has_value();
+            // Room at once for a node a record of some 90 bytes.
+            m_firstBlockNodes.reserve(size_t(lines.content().size() / 90));
+        }
         m_result.lastLine = index;
         m_result.lastLineSize = line.size();
         m_crc.addLine(index, line);
@@ -268,7 +278,14 @@ private:
         const qsizetype end = number - 1 < m_commaCount ? qsizetype(m_commas[size_t(number - 1)]) : m_line.size();
         return m_line.sliced(start, end - start);
     }
-    int fieldCount() const { return int(std::min<qsizetype>(m_commaCount, std::numeric_limits<int>::max() - 1)) + 1; }
+    // Whether the line has field `number`, of the first FirstFlagField fields.
+    bool hasField(int number) const { return m_commaCount >= number - 1; }
+    // The fields of the line, every comma found.
+    int fieldCount()
+    {
+        findEveryComma();
+        return int(std::min<qsizetype>(m_commaCount, std::numeric_limits<int>::max() - 1)) + 1;
+    }
 
     void checkDataLine()
     {
@@ -281,8 +298,8 @@ private:
             checkBlanks();
             return;
         }
-        m_number = fieldCount() > 1 ? usableNumber(field(2)) : 0;
-        if (fieldCount() < FieldsOfARecord) {
+        m_number = hasField(2) ? usableNumber(field(2)) : 0;
+        if (!hasField(FieldsOfARecord)) {
             add(CheckRule::Fields, Severity::Error, 0);
             added().other = quint32(fieldCount());
             placeInList(keyword, Report::Quietly);
@@ -362,6 +379,7 @@ private:
         };
         const auto done = [&](bool blank, qsizetype mark) {
             m_commaCount = count;
+            m_everyCommaFound = count < EagerCommas;
             m_lineHasBlank = blank;
             return mark;
         };
@@ -383,8 +401,8 @@ private:
                 return done(blanks != 0, at + qCountTrailingZeroBits(marks));
             blanks |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blankBytes))) & inLine;
             makeRoom();
-            for (unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commaBytes))) & inLine; found != 0;
-                 found &= found - 1)
+            for (unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commaBytes))) & inLine;
+                 found != 0 && count < EagerCommas; found &= found - 1)
                 commas[count++] = quint32(at + qCountTrailingZeroBits(found));
         }
         blank = blanks != 0;
@@ -392,7 +410,8 @@ private:
         for (; at < line.size(); ++at) {
             if (data[at] == ',') {
                 makeRoom();
-                commas[count++] = quint32(at);
+                if (count < EagerCommas)
+                    commas[count++] = quint32(at);
             } else if (data[at] == ' ') {
                 blank = true;
             } else if (data[at] == 0x1A) {
@@ -400,6 +419,25 @@ private:
             }
         }
         return done(blank, -1);
+    }
+
+    // The commas after those of the fields before the flags, found when asked for: most lines'
+    // flags are known faultless without them.
+    void findEveryComma()
+    {
+        if (m_everyCommaFound)
+            return;
+        m_everyCommaFound = true;
+        const char *const end = m_line.data() + m_line.size();
+        for (const char *at = m_line.data() + m_commas[size_t(m_commaCount - 1)] + 1;;) {
+            const void *comma = std::memchr(at, ',', size_t(end - at));
+            if (!comma)
+                return;
+            if (size_t(m_commaCount) == m_commas.size())
+                m_commas.resize(2 * m_commas.size());
+            m_commas[size_t(m_commaCount++)] = quint32(static_cast<const char *>(comma) - m_line.data());
+            at = static_cast<const char *>(comma) + 1;
+        }
     }
 
     void checkBlanks()
@@ -563,8 +601,8 @@ private:
     {
         // What the flag rules find depends on the flags alone, and lists give the same few sets of
         // flags on line after line: a set found faultless once is so again.
-        const QByteArrayView flags = fieldCount() >= FirstFlagField ? m_line.sliced(fieldStart(FirstFlagField))
-                                                                    : QByteArrayView();
+        const QByteArrayView flags = hasField(FirstFlagField) ? m_line.sliced(fieldStart(FirstFlagField))
+                                                              : QByteArrayView();
         if (m_faultlessFlags.holds(flags))
             return;
         const size_t findingsBefore = m_result.findings.size();
@@ -846,6 +884,7 @@ private:
     const char *m_contentEnd = nullptr;
     std::vector<quint32> m_commas; // room for the commas of the line, the first m_commaCount of it found
     qsizetype m_commaCount = 0;
+    bool m_everyCommaFound = true; // the commas after the fields before the flags too
     bool m_lineHasBlank = false;
     qint32 m_number = 0; // of field 2 when usable, else 0
     std::vector<LineFlag> m_normalFlags;

@@ -44,19 +44,16 @@ inline qint32 digitsValue(QByteArrayView digits)
 {
     if (digits.isEmpty())
         return NotDigits;
-    qsizetype at = 0;
-    while (at + 1 < digits.size() && digits[at] == '0')
-        ++at;
-    qint32 number = 0;
-    for (const char c : digits.sliced(at, std::min<qsizetype>(digits.size() - at, 9))) {
+    qint64 number = 0;
+    for (const char c : digits) {
         if (!Ascii::isDigit(c))
             return NotDigits;
+        // Past BeyondNineDigits the value stays there, however many digits follow.
         number = number * 10 + (c - '0');
+        if (number >= BeyondNineDigits)
+            number = BeyondNineDigits;
     }
-    if (digits.size() - at <= 9)
-        return number;
-    const bool allDigits = std::all_of(digits.begin() + at + 9, digits.end(), [](char c) { return Ascii::isDigit(c); });
-    return allDigits ? BeyondNineDigits : NotDigits;
+    return qint32(number);
 }
 
 } // namespace FieldNumber
