@@ -132,7 +132,7 @@ public:
 
 private:
     static constexpr qsizetype LongestKept = 256;
-    static constexpr size_t Slots = 4096;
+    static constexpr size_t Slots = 1024;
 
     struct Slot
     {
