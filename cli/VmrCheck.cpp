@@ -6,6 +6,7 @@
 #include "cli/VmrOutput.h"
 #include "cli/VmrPublished.h"
 #include "cli/VmrStatus.h"
+#include "common/TextCodec.h"
 #include "nodelist/check/FindingMessage.h"
 #include "nodelist/check/ListCheck.h"
 #include "nodelist/check/SegmentMerge.h"
@@ -49,7 +50,8 @@ void writeFinding(const QByteArray &path, const Finding &finding, const LineTabl
     out << ':';
     writeNumber(out, finding.column);
     out << ": " << QByteArrayView(severityName(finding.severity)) << ": ";
-    out.value(findingMessage(finding, lines));
+    // A message quotes the list, never a file's name: its text is UTF-8 as it stands.
+    out.value(QByteArrayView(TextCodec::encodeText(findingMessage(finding, lines))));
     out << " [" << QByteArrayView(ruleName(finding.rule)) << "]\n";
 }
 

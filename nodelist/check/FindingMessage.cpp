@@ -5,6 +5,8 @@
 #include "nodelist/lines/NodelistHeader.h"
 #include "nodelist/lines/RecordFields.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -21,7 +23,7 @@ QByteArrayView textAt(QByteArrayView line, quint32 column, quint32 length)
 
 QString quoted(const QString &text)
 {
-    return u'"' + text + u'"';
+    return u'"' % text % u'"';
 }
 
 QString countOf(quint32 count, const QString &one, const QString &many)
@@ -39,13 +41,13 @@ QString duplicateAddress(const Finding &finding, QByteArrayView number)
     if (finding.zone == Finding::UnknownZone)
         address = u"?:"_s;
     else if (finding.zone != Finding::NoZone)
-        address = QString::number(finding.zone) + u':';
+        address = QString::number(finding.zone) % u':';
     address += QString::number(finding.net);
     if (finding.detail == Finding::Detail::NodeTwice) {
         QByteArrayView digits = number;
         while (digits.size() > 1 && digits.front() == '0')
             digits = digits.sliced(1);
-        address += u'/' + QString::fromLatin1(digits);
+        address += u'/' % QString::fromLatin1(digits);
     }
     return address;
 }
@@ -70,7 +72,7 @@ QString speedMessage(const Finding &finding, const QString &speed)
     switch (finding.detail) {
     case Finding::Detail::NotANumber:
         return speed.isEmpty() ? u"the speed is missing: expected a whole number"_s
-                               : quoted(speed) + u" is no speed: expected a whole number"_s;
+                               : QString(quoted(speed) % u" is no speed: expected a whole number"_s);
     case Finding::Detail::UnusualSpeed:
         return u"%1 is no usual speed: expected 300, 1200, 2400, 4800, 9600, 14400, 16800, 19200, 28800 or 33600"_s.arg(
             speed);
@@ -101,13 +103,13 @@ QString findingMessage(const Finding &finding, const LineTable &lines)
     case CheckRule::Fields:
         return u"the line has %1: a data line has 7 at least"_s.arg(countOf(finding.other, u"field"_s, u"fields"_s));
     case CheckRule::Keyword:
-        return quoted(text) + u" is no keyword: expected none, Zone, Region, Host, Hub, Pvt, Hold or Down"_s
-            + (finding.detail == Finding::Detail::InPointlist ? u", or in a pointlist Point or Boss"_s : QString());
+        return quoted(text) % u" is no keyword: expected none, Zone, Region, Host, Hub, Pvt, Hold or Down"_s
+            % (finding.detail == Finding::Detail::InPointlist ? u", or in a pointlist Point or Boss"_s : QString());
     case CheckRule::Number:
         if (finding.detail == Finding::Detail::LeadingZeros)
-            return quoted(text) + u" has leading zeros"_s;
+            return quoted(text) % u" has leading zeros"_s;
         return text.isEmpty() ? u"the number is missing: expected 1 to 32767"_s
-                              : quoted(text) + u" is no number from 1 to 32767"_s;
+                              : QString(quoted(text) % u" is no number from 1 to 32767"_s);
     case CheckRule::Hierarchy: {
         if (finding.detail != Finding::Detail::CoordinatorBeforeZone)
             return u"a node before any Zone, Region or Host"_s;
@@ -117,10 +119,10 @@ QString findingMessage(const Finding &finding, const LineTable &lines)
     case CheckRule::Duplicate:
         return duplicateMessage(finding, bytes);
     case CheckRule::Phone:
-        return (text.isEmpty() ? u"the phone is missing"_s : quoted(text) + u" is no phone number"_s)
-            + u": expected -Unpublished-, or 3 to 29 digits and single hyphens that begin and end with a digit"_s;
+        return (text.isEmpty() ? u"the phone is missing"_s : QString(quoted(text) % u" is no phone number"_s))
+            % u": expected -Unpublished-, or 3 to 29 digits and single hyphens that begin and end with a digit"_s;
     case CheckRule::PhoneCase:
-        return quoted(text) + u" is written -Unpublished-"_s;
+        return quoted(text) % u" is written -Unpublished-"_s;
     case CheckRule::Speed:
         return speedMessage(finding, text);
     case CheckRule::Blank:
@@ -129,21 +131,21 @@ QString findingMessage(const Finding &finding, const LineTable &lines)
     case CheckRule::LongLine:
         return u"the line is %1 characters long: 157 at most"_s.arg(finding.other);
     case CheckRule::RepeatedFlag:
-        return quoted(text) + u" is listed twice; first at column %1"_s.arg(finding.other);
+        return quoted(text) % u" is listed twice; first at column %1"_s.arg(finding.other);
     case CheckRule::RedundantFlag:
-        return quoted(text) + u" goes without saying: "_s + other() + u" implies it"_s;
+        return quoted(text) % u" goes without saying: "_s % other() % u" implies it"_s;
     case CheckRule::ConflictingFlags:
-        return quoted(text) + u" contradicts "_s + other() + u" at column %1"_s.arg(finding.other);
+        return quoted(text) % u" contradicts "_s % other() % u" at column %1"_s.arg(finding.other);
     case CheckRule::IcmWithoutIp:
-        return quoted(text) + u" without an internet flag: ICM tells of mail over TCP/IP"_s;
+        return quoted(text) % u" without an internet flag: ICM tells of mail over TCP/IP"_s;
     case CheckRule::UnknownFlag:
-        return u"unknown flag "_s + quoted(text) + u": user flags go after U"_s;
+        return u"unknown flag "_s % quoted(text) % u": user flags go after U"_s;
     case CheckRule::UserFlag:
         if (finding.detail == Finding::Detail::SecondLoneU)
             return u"a second U: the user flags begin once"_s;
-        return u"user flag "_s + quoted(text) + u" is not 1 to 32 letters and digits"_s;
+        return u"user flag "_s % quoted(text) % u" is not 1 to 32 letters and digits"_s;
     case CheckRule::PvtPhone:
-        return u"a Pvt node with the phone "_s + quoted(text) + u": expected -Unpublished-"_s;
+        return u"a Pvt node with the phone "_s % quoted(text) % u": expected -Unpublished-"_s;
     case CheckRule::Crc:
         return crcMessage(finding, lines);
     }

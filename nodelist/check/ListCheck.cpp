@@ -12,6 +12,7 @@
 #include "nodelist/published/NodelistInfo.h"
 
 #include <QHash>
+#include <QtEndian>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -55,6 +56,31 @@ bool isPhoneNumber(QByteArrayView phone)
             return false;
     }
     return true;
+}
+
+// The bytes of a text of at most eight bytes as one number, to compare short texts at once.
+constexpr quint64 packed(QByteArrayView text)
+{
+    quint64 bytes = 0;
+    for (qsizetype at = text.size(); at-- > 0;)
+        bytes = (bytes << 8) | quint8(text[at]);
+    return bytes;
+}
+
+// Whether `speed` is a usual speed written as lists write it, without leading zeros: how most
+// lines write theirs, known without reading the number.
+bool isUsualSpeedText(QByteArrayView speed)
+{
+    static constexpr quint64 Usual[] = {
+        packed("300"),   packed("1200"),  packed("2400"),  packed("4800"),  packed("9600"),
+        packed("14400"), packed("16800"), packed("19200"), packed("28800"), packed("33600"),
+    };
+    if (speed.size() < 3 || speed.size() > 5)
+        return false;
+    quint64 bytes = 0;
+    std::memcpy(&bytes, speed.data(), size_t(speed.size()));
+    bytes = qFromLittleEndian(bytes);
+    return std::find(std::begin(Usual), std::end(Usual), bytes) != std::end(Usual);
 }
 
 bool isUsualSpeed(qint32 speed)
@@ -351,6 +377,11 @@ private:
         const QByteArrayView speed = RecordFields::trimBlanks(text);
         const qsizetype start = fieldStart(SpeedField);
         const qsizetype length = text.size();
+        if (isUsualSpeedText(speed)) {
+            if (unpublished && speed != "300")
+                add(CheckRule::Speed, Severity::Warning, start, length, Finding::Detail::SpeedWithoutPhone);
+            return;
+        }
         const qint32 value = FieldNumber::digitsValue(speed);
         if (value == FieldNumber::NotDigits) {
             add(CheckRule::Speed, Severity::Error, start, length, Finding::Detail::NotANumber);
