@@ -85,6 +85,9 @@ CheckCommands::~CheckCommands()
     stopCheck();
     for (QThread *worker : findChildren<QThread *>(Qt::FindDirectChildrenOnly))
         worker->wait();
+    // The pane may outlive this by a moment: its rows no longer ask here for addresses.
+    if (m_pane)
+        m_pane->setCheck(nullptr, {});
 }
 
 void CheckCommands::updateActionState(const CommandState &state)
@@ -149,6 +152,8 @@ void CheckCommands::startCheck(CheckRequest request, std::function<void(const Ch
     m_stop = stop;
     // The lines' encoding is found here, once, before another thread reads them.
     request.lines->encoding();
+    m_shown = {};
+    m_pane->setCheck(nullptr, {});
     m_pane->setShown(true);
     m_pane->raise();
     m_pane->showProgress(request.name, 0, request.lines->upperBound());

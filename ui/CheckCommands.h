@@ -3,6 +3,8 @@
 #include "nodelist/check/ProblemsModel.h"
 #include "ui/WindowController.h"
 
+#include <QPointer>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -65,7 +67,7 @@ private:
     qsizetype itemOfLine(qsizetype line) const;
 
     ControllerHost &m_window;
-    ProblemsPane *m_pane = nullptr;
+    QPointer<ProblemsPane> m_pane;
     QAction *m_checkList = nullptr;
     QAction *m_checkSegment = nullptr;
     quint64 m_run = 0; // counts the checks started
