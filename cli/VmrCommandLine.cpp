@@ -66,6 +66,29 @@ QString faultOfZone(const QString &value)
     return zoneNumber(value) ? QString() : u"--zone takes a zone number from 1 to 32767"_s;
 }
 
+// The rules of a value of --ignore, "RULE[,RULE...]", each once; nothing when one names none.
+std::optional<QList<CheckRule>> rulesNamed(const QString &value)
+{
+    QList<CheckRule> rules;
+    for (const QStringView name : QStringView(value).split(u',')) {
+        const std::optional<CheckRule> rule = ruleNamed(name);
+        if (!rule)
+            return std::nullopt;
+        if (!rules.contains(*rule))
+            rules.append(*rule);
+    }
+    return rules;
+}
+
+QString faultOfRules(const QString &value)
+{
+    for (const QStringView name : QStringView(value).split(u',')) {
+        if (!ruleNamed(name))
+            return u"--ignore: no rule is named %1; the rules are %2"_s.arg(name, ruleNames());
+    }
+    return {};
+}
+
 // In the order usage lines show them.
 const OptionSpec Options[] = {
     {VmrOption::Json, "--json"_L1, Switch},
@@ -84,6 +107,9 @@ const OptionSpec Options[] = {
     {VmrOption::VerifiedOnly, "--verified-only"_L1, Switch},
     {VmrOption::Db, "--db"_L1, SeparateValue | AttachedValue, "PATH"_L1},
     {VmrOption::Network, "--network"_L1, SeparateValue | AttachedValue, "NAME"_L1},
+    {VmrOption::Ignore, "--ignore"_L1, SeparateValue | AttachedValue, "RULE[,RULE...]"_L1, faultOfRules},
+    {VmrOption::Strict, "--strict"_L1, Switch},
+    {VmrOption::Against, "--against"_L1, SeparateValue | AttachedValue, "LIST"_L1},
 };
 
 VmrOptions perListOptions()
@@ -365,6 +391,12 @@ std::optional<qint32> VmrCommandLine::zone(qsizetype list) const
 {
     const std::optional<QString> value = listValue(list, VmrOption::Zone);
     return value ? zoneNumber(*value) : std::nullopt;
+}
+
+QList<CheckRule> VmrCommandLine::ignoredRules() const
+{
+    const std::optional<QString> names = value(VmrOption::Ignore);
+    return names ? rulesNamed(*names).value_or(QList<CheckRule>()) : QList<CheckRule>();
 }
 
 const VmrCommandLine::Given *VmrCommandLine::find(VmrOption option, qsizetype list) const

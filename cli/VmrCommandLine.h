@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TextCodec.h"
+#include "nodelist/check/CheckFinding.h"
 #include "nodelist/lines/NodelistRecord.h"
 
 #include <QByteArray>
@@ -32,6 +33,9 @@ enum class VmrOption : unsigned {
     Zone = 0x2000,        // --zone N: the zone of a pointlist's bosses written without one; per list
     With = 0x4000,        // --with FILE: one more list beside the first; may be given again
     Network = 0x8000,     // --network NAME: history import files lists whose header names none there
+    Ignore = 0x10000,     // --ignore RULE[,RULE...]: check leaves these rules' findings out
+    Strict = 0x20000,     // --strict: check counts warnings as errors for its status
+    Against = 0x40000,    // --against LIST: check tells what a segment would change in LIST
 };
 Q_DECLARE_FLAGS(VmrOptions, VmrOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VmrOptions)
@@ -127,6 +131,8 @@ public:
     TextCodec::Choice encoding(qsizetype list) const;
     // The zone --zone gave the list `list` for its bosses without one; nothing when not given.
     std::optional<qint32> zone(qsizetype list) const;
+    // The rules --ignore names, each once; none when it was not given.
+    QList<CheckRule> ignoredRules() const;
 
 private:
     // An option given: `list` for a per-list option, NoList for any other.

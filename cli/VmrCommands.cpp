@@ -1,5 +1,6 @@
 #include "cli/VmrCommands.h"
 
+#include "cli/VmrCheck.h"
 #include "cli/VmrCommandLine.h"
 #include "cli/VmrDiff.h"
 #include "cli/VmrEntryCommands.h"
@@ -192,6 +193,8 @@ const Command Commands[] = {
     {{"find"_L1, VmrOption::All, VmrOption::Stations | VmrOption::With, "FILE QUERY"_L1, 1}, runFindAll},
     {{"diff"_L1, {}, VmrOption::Json | VmrOption::Summary | VmrOption::OldMember | VmrOption::NewMember, "OLD NEW"_L1, 2},
      VmrDiff::runDiff},
+    {{"check"_L1, {}, VmrOption::Json | VmrOption::Ignore | VmrOption::Strict | VmrOption::Against, "FILE"_L1, 1},
+     VmrCheck::runCheck},
     {{"history import"_L1, {}, VmrOption::VerifiedOnly | VmrOption::Db | VmrOption::Network, "PATH..."_L1, 0},
      VmrHistory::runImport},
     {{"history node"_L1, {}, VmrOption::Json | VmrOption::Db, "ADDRESS"_L1, 0}, VmrHistory::runNode},
@@ -220,11 +223,13 @@ void writeUsage(VmrOutput &to)
           "--with FILE (tree, show and find) adds a list beside the first, again for each list; tree\n"
           "then shows each list's item above its zones, and show and find go across all lists.\n"
           "diff compares OLD with NEW, or with OLD brought up to date when NEW is a NODEDIFF for it.\n"
+          "check tells every fault of a list, a segment or a pointlist, FILE:LINE:COLUMN: and the rule;\n"
+          "--against LIST adds what the segment FILE would change in LIST, as diff writes it.\n"
           "history keeps every list imported in one store (--db PATH, by default\n"
           "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD.\n"
           "--help or -h, alone or after a command, writes this text.\n"
           "Exit status: 0 done or yes, 1 an error, 2 a usage error, 3 the answer is no (for diff: the\n"
-          "lists differ).\n";
+          "lists differ; for check: it found errors, or warnings with --strict).\n";
 }
 
 // What was wrong, on one line, and the usage text.

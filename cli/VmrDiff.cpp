@@ -166,6 +166,24 @@ struct ChangeCounts
     }
 };
 
+// OLD dated after NEW gives the changes backwards, added for removed: a script that swapped the two
+// is told so, the output left as asked.
+void warnOfOrder(const VmrCommandLine &line, const ComparedLists &lists, VmrOutput &err)
+{
+    const QDate oldDate = NodelistHeader::parse(lists.oldList.lines->text(1)).calendarDate();
+    const QDate newDate = NodelistHeader::parse(lists.newList.lines->text(1)).calendarDate();
+    if (oldDate.isValid() && newDate.isValid() && oldDate > newDate) {
+        writeMessage(err,
+                     u"%1 is dated %2, after %3 dated %4: the changes run from the newer list to the older"_s
+                         .arg(line.operands().at(0), oldDate.toString(Qt::ISODate), line.operands().at(1),
+                              newDate.toString(Qt::ISODate)));
+    }
+}
+
+} // namespace
+
+namespace VmrDiff {
+
 void writeSummary(const ComparedLists &lists, bool asJson, VmrOutput &out)
 {
     ChangeCounts total;
@@ -208,23 +226,18 @@ void writeSummary(const ComparedLists &lists, bool asJson, VmrOutput &out)
     out << QByteArrayView(text);
 }
 
-// OLD dated after NEW gives the changes backwards, added for removed: a script that swapped the two
-// is told so, the output left as asked.
-void warnOfOrder(const VmrCommandLine &line, const ComparedLists &lists, VmrOutput &err)
+void writeChanges(const ComparedLists &lists, bool asJson, VmrOutput &out)
 {
-    const QDate oldDate = NodelistHeader::parse(lists.oldList.lines->text(1)).calendarDate();
-    const QDate newDate = NodelistHeader::parse(lists.newList.lines->text(1)).calendarDate();
-    if (oldDate.isValid() && newDate.isValid() && oldDate > newDate) {
-        writeMessage(err,
-                     u"%1 is dated %2, after %3 dated %4: the changes run from the newer list to the older"_s
-                         .arg(line.operands().at(0), oldDate.toString(Qt::ISODate), line.operands().at(1),
-                              newDate.toString(Qt::ISODate)));
+    std::string text;
+    for (const ListChange &change : lists.changes) {
+        if (out.failed())
+            break;
+        if (asJson)
+            writeJsonRow(lists, change, text, out);
+        else
+            writeRow(lists, change, out);
     }
 }
-
-} // namespace
-
-namespace VmrDiff {
 
 int runDiff(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
 {
@@ -236,19 +249,10 @@ int runDiff(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
                                                        {shared(opened->after), {}}, std::move(opened->newRecords));
     warnOfOrder(commandLine, lists, err);
     const bool asJson = commandLine.isGiven(VmrOption::Json);
-    if (commandLine.isGiven(VmrOption::Summary)) {
+    if (commandLine.isGiven(VmrOption::Summary))
         writeSummary(lists, asJson, out);
-    } else {
-        std::string text;
-        for (const ListChange &change : lists.changes) {
-            if (out.failed())
-                break;
-            if (asJson)
-                writeJsonRow(lists, change, text, out);
-            else
-                writeRow(lists, change, out);
-        }
-    }
+    else
+        writeChanges(lists, asJson, out);
     // What was written stands; a list that changed while it was read makes it an error.
     const bool oldChanged = VmrPublished::refuseChanged(commandLine.operands().at(0), opened->oldStamp, out, err);
     const bool newChanged = VmrPublished::refuseChanged(commandLine.operands().at(1), opened->newStamp, out, err);

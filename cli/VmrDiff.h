@@ -2,6 +2,7 @@
 
 class VmrCommandLine;
 class VmrOutput;
+struct ComparedLists;
 
 namespace VmrDiff {
 
@@ -23,5 +24,10 @@ namespace VmrDiff {
 // when a list cannot be opened, OLD is a NODEDIFF, or NEW is a NODEDIFF that does not fit OLD or
 // whose result fails its CRC.
 int runDiff(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
+
+// What diff writes of `lists`: with --summary the counts (writeSummary), else a line per change
+// (writeChanges); as JSON when asked.
+void writeSummary(const ComparedLists &lists, bool asJson, VmrOutput &out);
+void writeChanges(const ComparedLists &lists, bool asJson, VmrOutput &out);
 
 } // namespace VmrDiff

@@ -80,6 +80,10 @@ ChangeCommands::ChangeCommands(ControllerHost &window, QObject *parent)
         m_otherPath.clear();
         showComparison(before, {list.store().sharedLines(), list.displayName()}, 0, TreeSide::New);
     });
+    connect(&window.document(), &NodelistDocument::changesAsked, this, [this](const ComparedList &other) {
+        const NodelistDocument &list = m_window.document();
+        showComparison({list.store().sharedLines(), list.displayName()}, other, 0, TreeSide::Old);
+    });
     connect(&window.document(), &NodelistDocument::phaseChanged, this, [this](NodelistDocument::Phase phase) {
         // The changes name items of the list that goes.
         if (phase == NodelistDocument::Phase::Clearing)

@@ -11,7 +11,8 @@ class QAction;
 // open list with another list (plain or in an archive; a NODEDIFF for the open list is applied to
 // it), and the Changes pane below the tree, a tab beside Find Results, shows the changes; it opens
 // by itself after a NODEDIFF was applied, with what the diff changed, and View > Changes shows or
-// hides it.
+// hides it. It shows too what another command asks of the document (NodelistDocument::changesAsked):
+// the open list against a list made of it, the tree's list the old one.
 //
 // The list in the tree stays there. With several lists open, the list compared is the one that
 // holds the item selected (the first when none is), and the pane's caption names it; a NODEDIFF

@@ -395,6 +395,12 @@ void NodelistDocument::showListInMemory(const QByteArray &bytes, const QString &
     reload();
 }
 
+void NodelistDocument::showChangesTo(const ComparedList &other)
+{
+    if (hasList())
+        Q_EMIT changesAsked(other);
+}
+
 void NodelistDocument::applyNodediff(const FileContent &diff)
 {
     if (!hasList())

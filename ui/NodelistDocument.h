@@ -156,6 +156,9 @@ public:
     // nodediffApplied() then. Otherwise, and when the diff's file could not be read whole, a
     // message box says why and the lists stay as they were. Nothing without a list.
     void applyNodediff(const FileContent &diff);
+    // Asks for what changes from the first list to `other`, a list made of it, to be shown (a
+    // segment put in its place): says changesAsked(). Nothing without a list.
+    void showChangesTo(const ComparedList &other);
     // Empties the tree, forgets the lists and records that no list is open (File > Close).
     void close();
     // Empties the line table and the tree (the design's ClearNodelistTree). The path, Busy, the
@@ -175,6 +178,8 @@ Q_SIGNALS:
     void nodediffChosen(const QString &path, const QByteArray &diff);
     // A NODEDIFF made the first list of `before`, the first list until then.
     void nodediffApplied(const ComparedList &before);
+    // What changes from the first list to `other` is to be shown.
+    void changesAsked(const ComparedList &other);
     // The file of the list on display changed after the load opened it (isFileChanged), as the
     // end of the load or the watch on the file found: what is shown of it may be wrong. Said once
     // for each load.

@@ -7,7 +7,7 @@
 namespace {
 
 // The menus of the menu bar in their order, then the context menus the window builds when asked.
-enum class Menu { File, Edit, View, Settings, Help, Context };
+enum class Menu { File, Edit, View, Tools, Settings, Help, Context };
 
 struct MenuLayout
 {
@@ -16,8 +16,8 @@ struct MenuLayout
 };
 
 constexpr MenuLayout BarMenus[] = {
-    {"mnuFile", "&File"},         {"mnuEdit", "&Edit"}, {"mnuView", "&View"},
-    {"mnuSettings", "&Settings"}, {"mnuHelp", "&Help"},
+    {"mnuFile", "&File"},   {"mnuEdit", "&Edit"},         {"mnuView", "&View"},
+    {"mnuTools", "&Tools"}, {"mnuSettings", "&Settings"}, {"mnuHelp", "&Help"},
 };
 
 // No separator before a group, or one without a name.
@@ -49,6 +49,8 @@ constexpr GroupLayout Groups[] = {
     {MenuGroup::ViewEntry,             Menu::View,     NoSeparator},
     {MenuGroup::ViewChanges,           Menu::View,     NoSeparator},
     {MenuGroup::ViewHistory,           Menu::View,     NoSeparator},
+    {MenuGroup::ViewProblems,          Menu::View,     NoSeparator},
+    {MenuGroup::ToolsCheck,            Menu::Tools,    NoSeparator},
     {MenuGroup::SettingsConfiguration, Menu::Settings, NoSeparator},
     {MenuGroup::HelpManual,            Menu::Help,     NoSeparator},
     {MenuGroup::Help,                  Menu::Help,     UnnamedSeparator},

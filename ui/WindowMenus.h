@@ -28,9 +28,12 @@ enum class MenuGroup {
     EditFindAll,       // every entry found, and copying one
     EditFindInHistory, // the history store
     // View: the panes
-    ViewEntry,   // the entry selected, and the entries Find All found
-    ViewChanges, // what changed between two lists
-    ViewHistory, // the entry over the years
+    ViewEntry,    // the entry selected, and the entries Find All found
+    ViewChanges,  // what changed between two lists
+    ViewHistory,  // the entry over the years
+    ViewProblems, // the faults a check found
+    // Tools
+    ToolsCheck, // checking a list or a segment before it goes out
     // Settings
     SettingsConfiguration,
     // Help

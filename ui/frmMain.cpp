@@ -8,6 +8,7 @@
 #include "settings/ListSession.h"
 #include "ui/ChangeCommands.h"
 #include "ui/ChangesPane.h"
+#include "ui/CheckCommands.h"
 #include "ui/DesktopCommands.h"
 #include "ui/DesktopIdentity.h"
 #include "ui/ElidingLabel.h"
@@ -112,7 +113,8 @@ frmMain::~frmMain()
 std::vector<ControllerMaker> frmMain::standardControllers()
 {
     return {&makeController<DesktopCommands>, &makeController<PublishedListCommands>, &makeController<EntryCommands>,
-            &makeController<ListCommands>,    &makeController<ChangeCommands>,        &makeController<HistoryCommands>};
+            &makeController<ListCommands>,    &makeController<ChangeCommands>,        &makeController<HistoryCommands>,
+            &makeController<CheckCommands>};
 }
 
 void frmMain::addControllers(const std::vector<ControllerMaker> &controllers)

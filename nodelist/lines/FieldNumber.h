@@ -32,6 +32,30 @@ inline std::optional<qint32> ofDigits(QByteArrayView digits)
     return number;
 }
 
+// What digitsValue answers for a text that is no digits, and for one of more than nine digits.
+inline constexpr qint32 NotDigits = -1;
+inline constexpr qint32 BeyondNineDigits = 1'000'000'000;
+
+// The value of a text of one or more digits and nothing else, as ofDigits reads it but of any length,
+// leading zeros and all: BeyondNineDigits for a value past nine digits, NotDigits for any other
+// text. A plain integer rather than an optional, for the paths that read numbers of every line
+// (the compiler passes an optional through memory).
+inline qint32 digitsValue(QByteArrayView digits)
+{
+    if (digits.isEmpty())
+        return NotDigits;
+    qint64 number = 0;
+    for (const char c : digits) {
+        if (!Ascii::isDigit(c))
+            return NotDigits;
+        // Past BeyondNineDigits the value stays there, however many digits follow.
+        number = number * 10 + (c - '0');
+        if (number >= BeyondNineDigits)
+            number = BeyondNineDigits;
+    }
+    return qint32(number);
+}
+
 } // namespace FieldNumber
 
 // The plain number `field` stands for.

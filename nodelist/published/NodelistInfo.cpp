@@ -87,34 +87,55 @@ QString NodelistInfo::crcText() const
 
 quint16 computeNodelistCrc(const LineTable &lines)
 {
-    static constexpr char CrLf[] = "\r\n";
-    quint16 crc = 0;
-    // A line that follows the one before at two bytes' distance in the table's buffer was ended by
-    // a CR LF there: such lines go through the CRC together with their line ends, so a list written
-    // with CR LF goes through in one piece. Any other line end is counted as a CR LF.
-    bool inRun = false;
-    const char *runStart = nullptr;
-    const char *runEnd = nullptr;
-    for (qsizetype index = 2; index <= lines.upperBound(); ++index) {
+    return computeNodelistCrc(lines, lines.upperBound(), listLine(lines, lines.upperBound()).size());
+}
+
+quint16 computeNodelistCrc(const LineTable &lines, qsizetype lastLine, qsizetype lastLineSize)
+{
+    NodelistCrc crc;
+    for (qsizetype index = 2; index <= lastLine; ++index) {
         const QByteArrayView line = listLine(lines, index);
-        if (inRun && line.data() - runEnd == 2) {
-            runEnd = line.data() + line.size();
-            continue;
-        }
-        if (inRun) {
-            crc = Crc16::xmodem(QByteArrayView(runStart, runEnd), crc);
-            crc = Crc16::xmodem(CrLf, crc);
-        }
-        inRun = true;
-        runStart = line.data();
-        runEnd = line.data() + line.size();
+        crc.addLine(index, index == lastLine ? line.first(std::min(line.size(), lastLineSize)) : line);
     }
-    if (inRun) {
-        crc = Crc16::xmodem(QByteArrayView(runStart, runEnd), crc);
-        // A last line that is not empty had no line end in the file: it counts as ended by one.
-        if (!listLine(lines, lines.upperBound()).isEmpty())
-            crc = Crc16::xmodem(CrLf, crc);
+    return crc.value();
+}
+
+namespace {
+
+constexpr char CrLf[] = "\r\n";
+
+} // namespace
+
+void NodelistCrc::addLine(qsizetype index, QByteArrayView line)
+{
+    // Line 1, the header, is not covered.
+    if (index < 2)
+        return;
+    m_lastLineEmpty = line.isEmpty();
+    // A line that follows the one before at two bytes' distance in the file was ended by a CR LF
+    // there: such lines go through the CRC together with their line ends, so a list written with
+    // CR LF goes through in one piece. Any other line end is counted as a CR LF.
+    if (m_inRun && line.data() - m_runEnd == 2) {
+        m_runEnd = line.data() + line.size();
+        return;
     }
+    if (m_inRun) {
+        m_crc = Crc16::xmodem(QByteArrayView(m_runStart, m_runEnd), m_crc);
+        m_crc = Crc16::xmodem(CrLf, m_crc);
+    }
+    m_inRun = true;
+    m_runStart = line.data();
+    m_runEnd = line.data() + line.size();
+}
+
+quint16 NodelistCrc::value() const
+{
+    if (!m_inRun)
+        return 0;
+    quint16 crc = Crc16::xmodem(QByteArrayView(m_runStart, m_runEnd), m_crc);
+    // A last line that is not empty had no line end in the file: it counts as ended by one.
+    if (!m_lastLineEmpty)
+        crc = Crc16::xmodem(CrLf, crc);
     return crc;
 }
 

@@ -74,3 +74,24 @@ NodelistInfo::CrcCheck checkNodelistCrc(const LineTable &lines);
 // to the end, every line counted with a CR LF line end whatever it ends with in the file, the last
 // line (which has none) counted as it is, and the final 0x1A left out. 0 for a list of one line.
 quint16 computeNodelistCrc(const LineTable &lines);
+// The same for the list as far as its text goes when an end-of-file mark stands before the file's
+// end: up to line `lastLine`, of which the first `lastLineSize` bytes.
+quint16 computeNodelistCrc(const LineTable &lines, qsizetype lastLine, qsizetype lastLineSize);
+
+// computeNodelistCrc taken line by line, in a pass over the lines that does more: each line as the
+// list means it (listLine), in order from line 1, the last one last.
+class NodelistCrc
+{
+public:
+    void addLine(qsizetype index, QByteArrayView line);
+    // The CRC of the lines added.
+    quint16 value() const;
+
+private:
+    quint16 m_crc = 0;
+    // Lines that follow each other at a CR LF's distance go through the CRC in one piece.
+    bool m_inRun = false;
+    const char *m_runStart = nullptr;
+    const char *m_runEnd = nullptr;
+    bool m_lastLineEmpty = true;
+};

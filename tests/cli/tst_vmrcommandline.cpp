@@ -48,6 +48,7 @@ const QString Usage = u"usage: vmr --version\n"
                       "       vmr show --json [--stations=LETTERS] [--with FILE] FILE [KEY...]\n"
                       "       vmr find --all [--stations=LETTERS] [--with FILE] FILE QUERY\n"
                       "       vmr diff [--json] [--summary] [--old-member NAME] [--new-member NAME] OLD NEW\n"
+                      "       vmr check [--json] [--ignore RULE[,RULE...]] [--strict] [--against LIST] FILE\n"
                       "       vmr history import [--verified-only] [--db PATH] [--network NAME] PATH...\n"
                       "       vmr history node [--json] [--db PATH] ADDRESS\n"
                       "       vmr history find [--json] [--db PATH] TEXT\n"
@@ -66,11 +67,13 @@ const QString Usage = u"usage: vmr --version\n"
                       "--with FILE (tree, show and find) adds a list beside the first, again for each list; tree\n"
                       "then shows each list's item above its zones, and show and find go across all lists.\n"
                       "diff compares OLD with NEW, or with OLD brought up to date when NEW is a NODEDIFF for it.\n"
+                      "check tells every fault of a list, a segment or a pointlist, FILE:LINE:COLUMN: and the rule;\n"
+                      "--against LIST adds what the segment FILE would change in LIST, as diff writes it.\n"
                       "history keeps every list imported in one store (--db PATH, by default\n"
                       "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD.\n"
                       "--help or -h, alone or after a command, writes this text.\n"
                       "Exit status: 0 done or yes, 1 an error, 2 a usage error, 3 the answer is no (for diff: the\n"
-                      "lists differ).\n"_s;
+                      "lists differ; for check: it found errors, or warnings with --strict).\n"_s;
 
 // What vmr writes on a usage error: what was wrong, then the usage text.
 QString usageError(const QString &why)

@@ -8,7 +8,7 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root"
 
-lower="nodelist/lines nodelist/points nodelist/tree nodelist/entry nodelist/search nodelist/compare nodelist/published"
+lower="nodelist/lines nodelist/points nodelist/tree nodelist/entry nodelist/search nodelist/compare nodelist/published nodelist/check"
 declare -A allowed=(
     [common]="common"
     [settings]="common settings"
@@ -19,6 +19,7 @@ declare -A allowed=(
     [nodelist/search]="common nodelist/lines nodelist/tree nodelist/entry nodelist/search"
     [nodelist/compare]="common nodelist/lines nodelist/tree nodelist/compare"
     [nodelist/published]="common nodelist/lines nodelist/points nodelist/tree nodelist/published"
+    [nodelist/check]="common nodelist/lines nodelist/points nodelist/tree nodelist/entry nodelist/published nodelist/check"
     [history]="common $lower history"
     [cli]="common $lower history cli"
     [ui]="common settings $lower history ui"

@@ -156,8 +156,9 @@ void TestMainWindow::menusAsDesigned()
     for (QAction *action : m_main->menuBar()->actions())
         titles.append(action->text());
     // The design's menus in their order; the Edit menu, which holds the search keys, and the View
-    // menu, which shows the panes beside and below the design's controls, are added after File.
-    QCOMPARE(titles, (QStringList{u"&File"_s, u"&Edit"_s, u"&View"_s, u"&Settings"_s, u"&Help"_s}));
+    // menu, which shows the panes beside and below the design's controls, are added after File, and
+    // the Tools menu, which checks lists, after View.
+    QCOMPARE(titles, (QStringList{u"&File"_s, u"&Edit"_s, u"&View"_s, u"&Tools"_s, u"&Settings"_s, u"&Help"_s}));
     for (const auto &[name, title] : menus)
         QCOMPARE(m_main.child<QMenu>(name)->title(), title);
 
@@ -171,6 +172,7 @@ void TestMainWindow::menusAsDesigned()
              u"mnuFileExportResults &Export Results..."_s, u"mnuFileHistorySeparator "_s,
              u"mnuFileImportLists Import &Lists..."_s, u"mnuFileImportFolder Import &Folder..."_s,
              u"mnuFileSeperator "_s, u"mnuFileExit E&xit"_s}},
+           {"mnuTools", {u"mnuToolsCheckList Check &List"_s, u"mnuToolsCheckSegment Check &Segment..."_s}},
            {"mnuSettings", {u"mnuSettingsConfig &Configuration..."_s}},
            {"mnuHelp", {u"mnuHelpManual &Manual"_s, u" "_s, u"mnuHelpDonate &Donate"_s, u"mnuHelpAbout &About VMR"_s}}};
     for (const auto &[menu, expected] : items) {
@@ -182,7 +184,8 @@ void TestMainWindow::menusAsDesigned()
             // results).
             static const QStringList waiting = {u"mnuFileAddList"_s,         u"mnuFileSaveAs"_s,
                                                 u"mnuFileApplyNodediff"_s,   u"mnuFileCompareWith"_s,
-                                                u"mnuFileListInformation"_s, u"mnuFileExportResults"_s};
+                                                u"mnuFileListInformation"_s, u"mnuFileExportResults"_s,
+                                                u"mnuToolsCheckList"_s};
             QCOMPARE(action->isEnabled(), !action->menu() && !waiting.contains(action->objectName()));
         }
         QCOMPARE(shown, expected);
