@@ -10,6 +10,7 @@
 //   FindResultsVisible=0|1 FindResultsHeight=TWIPS
 //   ChangesVisible=0|1     ChangesHeight=TWIPS
 //   HistoryVisible=0|1     HistoryHeight=TWIPS
+//   TestsVisible=0|1       TestsHeight=TWIPS
 // Every pane is hidden until shown once; a size that is missing or out of range reads as the
 // pane's default.
 namespace PaneSettings {
@@ -29,6 +30,7 @@ inline constexpr Keys EntryPane{QLatin1StringView("EntryPaneVisible"), QLatin1St
 inline constexpr Keys FindResults{QLatin1StringView("FindResultsVisible"), QLatin1StringView("FindResultsHeight"), 2400};
 inline constexpr Keys Changes{QLatin1StringView("ChangesVisible"), QLatin1StringView("ChangesHeight"), 4200};
 inline constexpr Keys History{QLatin1StringView("HistoryVisible"), QLatin1StringView("HistoryHeight"), 3600};
+inline constexpr Keys Tests{QLatin1StringView("TestsVisible"), QLatin1StringView("TestsHeight"), 3000};
 
 struct Pane
 {

@@ -24,8 +24,9 @@ class QPoint;
 // Copy Address is one action, in the Edit menu (Ctrl+C in the tree) and in the context menus of
 // the tree and of the results; Copy Line and Copy binkp Host are shared by the context menus. A
 // command chosen in a context menu acts on the item the menu was opened on, otherwise on the item
-// selected in the tree. The tree's context menu on a list's own item holds the window's commands
-// for a list (the menu group ListItem) instead.
+// selected in the tree. The other controllers' commands for an entry (the menu group EntryItem)
+// follow them, those hidden for the entry left out. The tree's context menu on a list's own item
+// holds the window's commands for a list (the menu group ListItem) instead.
 class EntryCommands : public WindowController
 {
     Q_OBJECT

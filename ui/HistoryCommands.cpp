@@ -3,6 +3,7 @@
 #include "history/HistoryImport.h"
 #include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
+#include "history/NodeTests.h"
 #include "history/StoreError.h"
 #include "nodelist/compare/ComparedLists.h"
 #include "ui/ControllerHost.h"
@@ -220,11 +221,13 @@ void HistoryCommands::showHistoryOfText(const QString &address)
 
 void HistoryCommands::showHistory(const ListAddress &address, const QString &title)
 {
-    ask<std::vector<HistoryQueries::NodeVersion>>(
-        [address](HistoryStore &store) { return HistoryQueries::nodeHistory(store, address); },
-        [this, title](const std::vector<HistoryQueries::NodeVersion> &versions) {
-            m_pane->showVersions(title, versions);
-        });
+    // The record's versions and, beside them, the tests of the node over the network.
+    using Story = std::pair<std::vector<HistoryQueries::NodeVersion>, std::vector<NodeTests::KeptTest>>;
+    ask<Story>(
+        [address](HistoryStore &store) {
+            return Story(HistoryQueries::nodeHistory(store, address), NodeTests::testsOf(store, address));
+        },
+        [this, title](const Story &story) { m_pane->showVersions(title, story.first, story.second); });
 }
 
 void HistoryCommands::findInHistory()

@@ -49,9 +49,11 @@ constexpr GroupLayout Groups[] = {
     {MenuGroup::ViewEntry,             Menu::View,     NoSeparator},
     {MenuGroup::ViewChanges,           Menu::View,     NoSeparator},
     {MenuGroup::ViewHistory,           Menu::View,     NoSeparator},
+    {MenuGroup::ViewTests,             Menu::View,     NoSeparator},
     {MenuGroup::SettingsConfiguration, Menu::Settings, NoSeparator},
     {MenuGroup::Help,                  Menu::Help,     NoSeparator},
     {MenuGroup::ListItem,              Menu::Context,  NoSeparator},
+    {MenuGroup::EntryItem,             Menu::Context,  NoSeparator},
     // clang-format on
 };
 

@@ -31,12 +31,16 @@ enum class MenuGroup {
     ViewEntry,   // the entry selected, and the entries Find All found
     ViewChanges, // what changed between two lists
     ViewHistory, // the entry over the years
+    ViewTests,   // the tests of nodes over the network
     // Settings
     SettingsConfiguration,
     // Help
     Help,
     // Not in the menu bar: the context menu of a list's own item in the tree
     ListItem,
+    // Not in the menu bar: the context menu of an entry, in the tree and in Find Results, after
+    // its copy commands; an item hidden for the entry the menu is opened on is left out
+    EntryItem,
 };
 
 // The main window's menus, made once by the window, with the separators between their groups.
@@ -63,7 +67,7 @@ public:
     QList<QAction *> actions(MenuGroup group) const;
 
 private:
-    static constexpr size_t GroupCount = size_t(MenuGroup::ListItem) + 1;
+    static constexpr size_t GroupCount = size_t(MenuGroup::EntryItem) + 1;
 
     struct Group
     {

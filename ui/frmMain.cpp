@@ -18,6 +18,7 @@
 #include "ui/NodeTreeView.h"
 #include "ui/PlainToolTip.h"
 #include "ui/Platform.h"
+#include "ui/ProbeCommands.h"
 #include "ui/PublishedListCommands.h"
 #include "ui/StandardKeys.h"
 #include "ui/WindowGeometry.h"
@@ -112,7 +113,8 @@ frmMain::~frmMain()
 std::vector<ControllerMaker> frmMain::standardControllers()
 {
     return {&makeController<DesktopCommands>, &makeController<PublishedListCommands>, &makeController<EntryCommands>,
-            &makeController<ListCommands>,    &makeController<ChangeCommands>,        &makeController<HistoryCommands>};
+            &makeController<ListCommands>,    &makeController<ChangeCommands>,        &makeController<HistoryCommands>,
+            &makeController<ProbeCommands>};
 }
 
 void frmMain::addControllers(const std::vector<ControllerMaker> &controllers)
