@@ -20,8 +20,8 @@ NetworkTestsDialog::NetworkTestsDialog(QWidget *owner, const QString &ownAddress
     auto *question
         = new QLabel(QStringLiteral(
                          "Test Node and Test Net connect over the internet to the nodes of the list and open a binkp "
-                         "session with each, as a mailer calling it would: they send your address, no password, mail "
-                         "or file, and keep what the node answers with its history.\n\n"
+                         "session with each, as a mailer calling it would: they send your address and no password, "
+                         "mail or file, and keep what each node answers beside its history.\n\n"
                          "May Velmora make such tests when you ask for them?"),
                      this);
     question->setObjectName(QStringLiteral("NetworkTestsQuestion"));

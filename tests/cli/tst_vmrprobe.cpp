@@ -66,6 +66,8 @@ private:
     {
         QVERIFY(m_folder.renew());
         modVelmora::setProgramDirectory(m_folder.path());
+        // The user's own settings are never read: the configuration folder is the test's too.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.filePath(u"config"_s)));
         m_peer = std::make_unique<FakeBinkpPeer>(FakeBinkpPeer::Behaviour::Answer);
         QVERIFY(m_peer->isListening());
         m_list = m_folder.write(u"NODELIST.345"_s, NetList.arg(m_peer->port()).arg(m_closedPort).toUtf8());
@@ -200,16 +202,26 @@ void TestVmrProbe::usage()
 
 void TestVmrProbe::ownAddressKeptByTheViewer()
 {
-    // The viewer's settings beside the program, as a copy run from its folder keeps them.
+    // An installed viewer keeps it in the user's configuration folder, which vmr reads too.
+    QVERIFY(QDir().mkpath(m_folder.filePath(u"config/Velmora"_s)));
+    QVERIFY(modCommonFunctions::WriteSetting(u"OwnAddress"_s, u"2:5020/1111"_s,
+                                             m_folder.filePath(u"config/Velmora/VMR.DAT"_s)));
+    QCOMPARE(probe({m_list, u"2:5020/1"_s}).status, 0);
+    QCOMPARE(m_peer->argumentOf(Binkp::Command::Adr), "2:5020/1111"_ba);
+
+    // The viewer's settings beside the program, as a copy run from its folder keeps them, come first.
     QVERIFY(
         modCommonFunctions::WriteSetting(u"OwnAddress"_s, u" 2:5020/4242@fidonet "_s, m_folder.filePath(u"VMR.DAT"_s)));
     const QStringList before = m_folder.entries();
-    const VmrResult result = probe({m_list, u"2:5020/1"_s});
+    FakeBinkpPeer peer(FakeBinkpPeer::Behaviour::Answer);
+    const QString list = m_folder.filePath(u"NODELIST.345"_s);
+    QVERIFY(writeFile(list, NetList.arg(peer.port()).arg(m_closedPort).toUtf8()));
+    const VmrResult result = probe({list, u"2:5020/1"_s});
     QCOMPARE(result.status, 0);
-    QCOMPARE(m_peer->argumentOf(Binkp::Command::Adr), "2:5020/4242@fidonet"_ba);
+    QCOMPARE(peer.argumentOf(Binkp::Command::Adr), "2:5020/4242@fidonet"_ba);
     // vmr writes no settings, and makes no history store.
     QCOMPARE(m_folder.entries(), before);
-    // --as wins over the kept address.
+    // A kept address that is none is refused as such; --as goes before it.
     QVERIFY(modCommonFunctions::WriteSetting(u"OwnAddress"_s, u"nonsense"_s, m_folder.filePath(u"VMR.DAT"_s)));
     QCOMPARE(probe({m_list, u"2:5020/1"_s}).err.section(u'\n', 0, 0),
              u"vmr: the own address the settings keep, nonsense, is no address; give --as ADDRESS"_s);
