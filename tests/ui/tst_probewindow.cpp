@@ -315,7 +315,10 @@ void TestProbeWindow::testsPaneSortsCopiesAndSaves()
 
     // The rows selected, as shown, one a line.
     view->selectAll();
+    // The window active again once the progress dialog is gone, lest its activation close the
+    // context menu below.
     m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.window()));
     view->setFocus();
     QTRY_VERIFY(view->hasFocus());
     QGuiApplication::clipboard()->clear();
