@@ -89,6 +89,57 @@ QString faultOfRules(const QString &value)
     return {};
 }
 
+// probe's time limit: seconds, a fraction of one too, from 0.1 to 600.
+std::optional<std::chrono::milliseconds> secondsOf(const QString &value)
+{
+    bool ok = false;
+    const double seconds = value.toDouble(&ok);
+    if (!ok || !(seconds >= 0.1 && seconds <= 600) || !value.front().isDigit())
+        return std::nullopt;
+    return std::chrono::milliseconds(qRound64(seconds * 1000));
+}
+
+QString faultOfSeconds(const QString &value)
+{
+    return secondsOf(value) ? QString() : u"--timeout takes seconds from 0.1 to 600"_s;
+}
+
+// probe's connections at once: 1 to 16, as the viewer's Test Net opens at most.
+constexpr int MostConnections = 16;
+
+std::optional<int> connectionsOf(const QString &value)
+{
+    bool ok = false;
+    const int count = value.toInt(&ok);
+    return ok && count >= 1 && count <= MostConnections && value.front().isDigit() ? std::optional<int>(count)
+                                                                                   : std::nullopt;
+}
+
+QString faultOfConnections(const QString &value)
+{
+    return connectionsOf(value) ? QString() : u"--parallel takes a number from 1 to %1"_s.arg(MostConnections);
+}
+
+// A net: "ZONE:NET", the zone from 1 to 32767 and the net from 0 to 32767.
+std::optional<std::pair<qint32, qint32>> netOf(const QString &value)
+{
+    const qsizetype colon = value.indexOf(u':');
+    if (colon < 0)
+        return std::nullopt;
+    const std::optional<qint32> zone = zoneNumber(value.first(colon));
+    bool ok = false;
+    const QString netText = value.sliced(colon + 1);
+    const int net = netText.toInt(&ok);
+    if (!zone || !ok || net < 0 || net > 32767 || netText.isEmpty() || !netText.front().isDigit())
+        return std::nullopt;
+    return std::pair<qint32, qint32>(*zone, net);
+}
+
+QString faultOfNet(const QString &value)
+{
+    return netOf(value) ? QString() : u"--net takes a net as ZONE:NET, such as 2:5020"_s;
+}
+
 // In the order usage lines show them.
 const OptionSpec Options[] = {
     {VmrOption::Json, "--json"_L1, Switch},
@@ -110,6 +161,10 @@ const OptionSpec Options[] = {
     {VmrOption::Ignore, "--ignore"_L1, SeparateValue | AttachedValue, "RULE[,RULE...]"_L1, faultOfRules},
     {VmrOption::Strict, "--strict"_L1, Switch},
     {VmrOption::Against, "--against"_L1, SeparateValue | AttachedValue, "LIST"_L1},
+    {VmrOption::Net, "--net"_L1, SeparateValue | AttachedValue, "ZONE:NET"_L1, faultOfNet},
+    {VmrOption::As, "--as"_L1, SeparateValue | AttachedValue, "ADDRESS"_L1},
+    {VmrOption::Timeout, "--timeout"_L1, SeparateValue | AttachedValue, "S"_L1, faultOfSeconds},
+    {VmrOption::Parallel, "--parallel"_L1, SeparateValue | AttachedValue, "N"_L1, faultOfConnections},
 };
 
 VmrOptions perListOptions()
@@ -323,7 +378,12 @@ bool VmrCommandLine::asksForHelp(const QStringList &arguments)
 
 QByteArray VmrCommandLine::usageLine(const VmrSyntax &syntax)
 {
-    QString line = u"vmr "_s + titleOf(syntax);
+    // The selecting switches with their values: "probe --net ZONE:NET".
+    QString line = u"vmr "_s + QString(syntax.name);
+    for (const OptionSpec &spec : Options) {
+        if (syntax.selecting.testFlag(spec.option))
+            line += u' ' + formOf(spec);
+    }
     for (const OptionSpec &spec : Options) {
         if (syntax.options.testFlag(spec.option))
             line += u" ["_s + formOf(spec) + u']';
@@ -397,6 +457,24 @@ QList<CheckRule> VmrCommandLine::ignoredRules() const
 {
     const std::optional<QString> names = value(VmrOption::Ignore);
     return names ? rulesNamed(*names).value_or(QList<CheckRule>()) : QList<CheckRule>();
+}
+
+std::optional<std::chrono::milliseconds> VmrCommandLine::timeLimit() const
+{
+    const std::optional<QString> given = value(VmrOption::Timeout);
+    return given ? secondsOf(*given) : std::nullopt;
+}
+
+std::optional<int> VmrCommandLine::parallel() const
+{
+    const std::optional<QString> given = value(VmrOption::Parallel);
+    return given ? connectionsOf(*given) : std::nullopt;
+}
+
+std::optional<std::pair<qint32, qint32>> VmrCommandLine::net() const
+{
+    const std::optional<QString> given = value(VmrOption::Net);
+    return given ? netOf(*given) : std::nullopt;
 }
 
 const VmrCommandLine::Given *VmrCommandLine::find(VmrOption option, qsizetype list) const

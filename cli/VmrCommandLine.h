@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
+#include <utility>
 
 // The options vmr knows. Each command takes some of them (see VmrSyntax); what each one is, its
 // name, its value and whether it may be given twice, VmrCommandLine knows.
@@ -36,6 +38,10 @@ enum class VmrOption : unsigned {
     Ignore = 0x10000,     // --ignore RULE[,RULE...]: check leaves these rules' findings out
     Strict = 0x20000,     // --strict: check counts warnings as errors for its status
     Against = 0x40000,    // --against LIST: check tells what a segment would change in LIST
+    As = 0x80000,         // --as ADDRESS: the caller's own address, for probe
+    Timeout = 0x100000,   // --timeout S: probe's time limit, in seconds
+    Parallel = 0x200000,  // --parallel N: probe's connections at once
+    Net = 0x400000,       // --net ZONE:NET: probe tests the binkp nodes of a net
 };
 Q_DECLARE_FLAGS(VmrOptions, VmrOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VmrOptions)
@@ -67,7 +73,8 @@ struct VmrSyntax
 // is an operand. An argument is an option when it starts with `--` or is a short option's name
 // (`-o`); any other, such as `-` or `-5`, is an operand. A value follows its option as the next
 // argument, whatever that is (`-o OUT`, `--member NAME`), or after `=` in the same one
-// (`--member=NAME`, `--stations=LETTERS`), in the forms each option takes.
+// (`--member=NAME`, `--stations=LETTERS`), in the forms each option takes. A selecting switch may
+// take a value too (`probe --net ZONE:NET`).
 //
 // A per-list option (`--member`, `--encoding`, `--zone`) applies to the list named next after it,
 // as an operand or by `--with FILE`; one that stands after the last list named applies to that
@@ -105,8 +112,8 @@ public:
     static bool asksForHelp(const QStringList &arguments);
 
     // The usage line of a command, such as `vmr apply [-o OUT] [--diff-member NAME] LIST DIFF`:
-    // its selecting switches, its other options in brackets (not the per-list ones) and its
-    // operands.
+    // its selecting switches (with their values), its other options in brackets (not the
+    // per-list ones) and its operands.
     static QByteArray usageLine(const VmrSyntax &syntax);
     // The name an option is given by, such as `--member`.
     static QLatin1StringView nameOf(VmrOption option);
@@ -133,6 +140,12 @@ public:
     std::optional<qint32> zone(qsizetype list) const;
     // The rules --ignore names, each once; none when it was not given.
     QList<CheckRule> ignoredRules() const;
+    // probe's time limit, as --timeout gave it; nothing when not given.
+    std::optional<std::chrono::milliseconds> timeLimit() const;
+    // probe's connections at once, as --parallel gave them; nothing when not given.
+    std::optional<int> parallel() const;
+    // The zone and net --net named; nothing when not given.
+    std::optional<std::pair<qint32, qint32>> net() const;
 
 private:
     // An option given: `list` for a per-list option, NoList for any other.

@@ -7,6 +7,7 @@
 #include "cli/VmrHistory.h"
 #include "cli/VmrItems.h"
 #include "cli/VmrOutput.h"
+#include "cli/VmrProbe.h"
 #include "cli/VmrPublished.h"
 #include "cli/VmrStatus.h"
 #include "common/AppInfo.h"
@@ -181,6 +182,9 @@ struct Command
     std::variant<RunPlain, RunOnList, RunOnTree> run;
 };
 
+constexpr VmrOptions ProbeOptions = VmrOption::Json | VmrOption::As | VmrOption::Timeout | VmrOption::Parallel
+    | VmrOption::Db;
+
 // Every command, in the order of the usage text.
 const Command Commands[] = {
     {{"--version"_L1, {}, {}, {}, 0}, runVersion},
@@ -201,6 +205,8 @@ const Command Commands[] = {
     {{"history find"_L1, {}, VmrOption::Json | VmrOption::Db, "TEXT"_L1, 0}, VmrHistory::runFind},
     {{"history at"_L1, {}, VmrOption::Json | VmrOption::Db, "DATE"_L1, 0}, VmrHistory::runAt},
     {{"history lists"_L1, {}, VmrOption::Json | VmrOption::Db, {}, 0}, VmrHistory::runLists},
+    {{"probe"_L1, {}, ProbeOptions, "FILE ADDRESS..."_L1, 1}, runProbe},
+    {{"probe"_L1, VmrOption::Net, ProbeOptions, "FILE"_L1, 1}, runProbe},
 };
 
 void writeUsage(VmrOutput &to)
@@ -227,9 +233,15 @@ void writeUsage(VmrOutput &to)
           "--against LIST adds what the segment FILE would change in LIST, as diff writes it.\n"
           "history keeps every list imported in one store (--db PATH, by default\n"
           "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD.\n"
+          "probe tests nodes over the network, as the calling side of a binkp session that sends no\n"
+          "password, mail or file: the nodes at the ADDRESSes, or every binkp node of --net ZONE:NET.\n"
+          "--as ADDRESS is your own address (else the one the viewer keeps), --timeout S the time\n"
+          "limit of each wait (10), --parallel N the connections at once (16 at most). One line per\n"
+          "address and address family; the results are kept where the history store is.\n"
           "--help or -h, alone or after a command, writes this text.\n"
           "Exit status: 0 done or yes, 1 an error, 2 a usage error, 3 the answer is no (for diff: the\n"
-          "lists differ; for check: it found errors, or warnings with --strict).\n";
+          "lists differ; for check: it found errors, or warnings with --strict; for probe: a node did not\n"
+          "answer with a session).\n";
 }
 
 // What was wrong, on one line, and the usage text.

@@ -4,8 +4,9 @@
 
 class QIODevice;
 
-// vmr: the viewer's loading, tree, details and search code for scripts. It reads no settings and
-// writes nothing but its output.
+// vmr: the viewer's loading, tree, details and search code for scripts. It reads no settings but
+// the own address that probe takes when none is given, and writes nothing but its output and the
+// history store (history import, and the results of probe where a store is).
 //
 // Runs one command line (without the program's name), writing to `out` and `err`; answers the
 // exit status of VmrStatus: Done; Failed when a file cannot be opened or is of the wrong kind (a

@@ -3,12 +3,17 @@
 #include "cli/JsonWriter.h"
 #include "cli/VmrCommandLine.h"
 #include "cli/VmrOutput.h"
+#include "cli/VmrProbe.h"
 #include "cli/VmrStatus.h"
 #include "history/HistoryImport.h"
 #include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
+#include "history/NodeTests.h"
 #include "history/StoreError.h"
 #include "nodelist/lines/Address.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <memory>
 #include <string>
@@ -107,6 +112,22 @@ void writeNodeVersion(const QByteArray &address, const HistoryQueries::NodeVersi
     writeJsonLine(text, out);
 }
 
+// A test kept of the node: {"address", "test"}, the test as vmr probe --json writes it; null for a
+// row that holds no JSON object.
+void writeNodeTest(const QByteArray &address, const NodeTests::KeptTest &test, VmrOutput &out)
+{
+    std::string text = "{\"address\":";
+    appendJsonString(text, address);
+    text += ",\"test\":";
+    const QJsonDocument kept = QJsonDocument::fromJson(test.result);
+    if (kept.isObject())
+        appendProbeJson(text, kept.object());
+    else
+        text += "null";
+    text += '}';
+    writeJsonLine(text, out);
+}
+
 // Progress on a line of the terminal that redraws itself.
 class ProgressLine
 {
@@ -192,7 +213,14 @@ int runNode(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
         const QByteArray addressText = written.trimmed().toUtf8();
         for (const HistoryQueries::NodeVersion &version : versions)
             writeNodeVersion(addressText, version, line.isGiven(VmrOption::Json), out);
-        return versions.empty() ? VmrStatus::No : VmrStatus::Done;
+        // The tests of the node, in JSON alone: the lines of versions stay as they are.
+        const std::optional<ListAddress> read = ListAddress::parse(addressText);
+        const std::vector<NodeTests::KeptTest> tests = read && line.isGiven(VmrOption::Json)
+            ? NodeTests::testsOf(store, *read)
+            : std::vector<NodeTests::KeptTest>();
+        for (const NodeTests::KeptTest &test : tests)
+            writeNodeTest(addressText, test, out);
+        return versions.empty() && tests.empty() ? VmrStatus::No : VmrStatus::Done;
     });
 }
 

@@ -22,7 +22,9 @@ int runImport(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
 // vmr history node [--json] ADDRESS: every version of the record at ADDRESS, oldest first, as
 // "FROM<TAB>TO<TAB>RECORD"; JSON keys address, from, to, from_day, to_day (null for a header
 // without a day number), record and fields (the names of the fields changed from the version
-// before, empty for the first).
+// before, empty for the first); with --json, then, the tests of the node that vmr probe and the
+// viewer kept, oldest first, one a line: {"address", "test"}, the test as vmr probe --json writes
+// it. No when the store holds neither.
 int runNode(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
 
 // vmr history find [--json] TEXT: "ADDRESS<TAB>FROM<TAB>TO<TAB>FIELD<TAB>VALUE" for every address,

@@ -10,7 +10,8 @@ build=${1:?usage: run-fuzzers.sh BUILD_DIR [SECONDS_EACH]}
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 targets=(fuzz_nodelist_load fuzz_search fuzz_entry_decoder fuzz_settings fuzz_switch_value fuzz_text_tables
-    fuzz_archive_reader fuzz_nodediff fuzz_list_comparison fuzz_address_key fuzz_pointlist fuzz_list_check)
+    fuzz_archive_reader fuzz_nodediff fuzz_list_comparison fuzz_address_key fuzz_pointlist fuzz_list_check
+    fuzz_binkp_frames)
 
 echo "Each fuzz target for ${seconds}s; log in $build/fuzz/<target>.log"
 

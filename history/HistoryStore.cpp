@@ -129,9 +129,18 @@ void upgradeToVersion3(HistoryStore &store)
     }
 }
 
+// Version 4 keeps the tests of nodes over the network beside their records (NodeTests.h). A table
+// of its own, which readers of versions 2 and 3 never ask for: they read a store of version 4 as
+// they read their own.
+void upgradeToVersion4(HistoryStore &store)
+{
+    store.execute("CREATE TABLE test_result(address BLOB NOT NULL, tested_at INTEGER NOT NULL, result TEXT NOT NULL)");
+    store.execute("CREATE INDEX test_result_address ON test_result(address, tested_at)");
+}
+
 // The step at k takes a store of version k + 1 to the next version.
 using UpgradeStep = void (*)(HistoryStore &store);
-constexpr UpgradeStep UpgradeSteps[] = {upgradeToVersion2, upgradeToVersion3};
+constexpr UpgradeStep UpgradeSteps[] = {upgradeToVersion2, upgradeToVersion3, upgradeToVersion4};
 static_assert(std::size(UpgradeSteps) == size_t(HistoryStore::SchemaVersion - 1));
 
 qint64 pragmaValue(sqlite3 *db, QByteArrayView pragma)

@@ -34,22 +34,29 @@ struct sqlite3;
 //                                       newest list; the record without its trailing blanks
 //     kept_text(network, list, text)    the whole text of the newest list of a network, compressed,
 //                                       the base of a NODEDIFF imported later
+//     test_result(address, tested_at, result)
+//                                       a test of a node over the network (NodeTests.h): its address
+//                                       key, when (milliseconds since 1970, UTC) and what it gave,
+//                                       a JSON object as the test wrote it
 //     meta(key, value)                  the row `compatible_version`
 //
 // A store records the schema version that wrote it in SQLite's user_version, and in the meta row
 // `compatible_version` the oldest version whose code still reads it. Opened, a store of an older
 // version is upgraded for an import, in one transaction (left as it was when the upgrade fails),
 // and read as it is for questions: version 1 lacks only the meta table, and may keep one network
-// under names that differ in case or blanks as several timelines, which the upgrade merges. A
+// under names that differ in case or blanks as several timelines, which the upgrade merges; a
+// store before version 4 holds no tests. Keeping tests (NodeTests) upgrades a store as an import
+// does. A
 // store of a newer version is read for questions when its compatible version is this one's or
 // older, and never imported into, since this code would not keep what the newer one adds.
 class HistoryStore
 {
 public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
     // The oldest version whose code reads a store this code writes: version 1 refuses every
     // version but its own; version 2 reads every key of version 3 but those whose texts hold a byte
-    // 0x00, 0x01 or one of another code page, which no real list has.
+    // 0x00, 0x01 or one of another code page, which no real list has; versions 2 and 3 never read
+    // the tests that version 4 adds.
     static constexpr int CompatibleVersion = 2;
     // How long a connection waits for another that writes, by default.
     static constexpr int DefaultBusyTimeoutMs = 10'000;

@@ -35,6 +35,9 @@ tests=(
     desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin man-db groff-base
     # the install test makes the Debian package as the README does and checks it with lintian
     dpkg-dev lintian
+    # the mailer the network tests call: each test runs its own binkd on a loopback port with a
+    # configuration of its own (the package's system service is not used)
+    binkd
 )
 
 packages=("${viewer[@]}")

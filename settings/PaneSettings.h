@@ -11,6 +11,7 @@
 //   ChangesVisible=0|1     ChangesHeight=TWIPS
 //   HistoryVisible=0|1     HistoryHeight=TWIPS
 //   ProblemsVisible=0|1    ProblemsHeight=TWIPS
+//   TestsVisible=0|1       TestsHeight=TWIPS
 // Every pane is hidden until shown once; a size that is missing or out of range reads as the
 // pane's default.
 namespace PaneSettings {
@@ -31,6 +32,7 @@ inline constexpr Keys FindResults{QLatin1StringView("FindResultsVisible"), QLati
 inline constexpr Keys Changes{QLatin1StringView("ChangesVisible"), QLatin1StringView("ChangesHeight"), 4200};
 inline constexpr Keys History{QLatin1StringView("HistoryVisible"), QLatin1StringView("HistoryHeight"), 3600};
 inline constexpr Keys Problems{QLatin1StringView("ProblemsVisible"), QLatin1StringView("ProblemsHeight"), 3600};
+inline constexpr Keys Tests{QLatin1StringView("TestsVisible"), QLatin1StringView("TestsHeight"), 3000};
 
 struct Pane
 {

@@ -83,6 +83,18 @@ QString settingsFilePath()
     return QDir(configDirectory).filePath(fileName);
 }
 
+QString settingsFileToRead()
+{
+    const QString fileName = QStringLiteral("VMR.DAT");
+    const QString ownDirectory = trimBlanks(programDirectory());
+    const QString beside = QDir(ownDirectory).filePath(fileName);
+    if (!runsInstalled() && QFileInfo(ownDirectory).isWritable() && QFileInfo::exists(beside))
+        return beside;
+    const QString configured = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                                   .filePath(QString::fromUtf16(AppInfo::ProductName) + u'/' + fileName);
+    return QFileInfo::exists(configured) ? configured : QString();
+}
+
 AppOptions LoadSettings()
 {
     const QString path = settingsFilePath();

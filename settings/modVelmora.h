@@ -20,6 +20,12 @@ bool runsInstalled();
 // VMR.DAT beside an installed program is not read. Worked out afresh on every call, so reading
 // always looks where writing would go.
 QString settingsFilePath();
+// The settings file settingsFilePath() would read, worked out without making or writing anything
+// (no folder, no trial file): VMR.DAT in the program's directory when the program does not run
+// installed, may write there and one is there, else the one in the user's configuration directory for Velmora
+// (whatever the program's own name); empty when neither exists. For vmr, which reads what the
+// viewer keeps and writes no settings.
+QString settingsFileToRead();
 
 // The program's options, named like their settings keys. Each is stored as "1" (on) or "0" (off);
 // all are on by default.

@@ -59,7 +59,9 @@ std::vector<Caption> designCaptions()
     for (const char *text : {"Zones", "Regions", "Hosts", "Nodes"})
         captions.push_back({QLatin1StringView(text), 975, 255, Kind::CheckBox});
     captions.push_back({QStringLiteral("Load Last File on Startup"), 2175, 255, Kind::CheckBox});
-    for (const char *text : {"Show Station Names", "Miscellaneous"})
+    captions.push_back({QStringLiteral("Allow Network Tests"), 2175, 255, Kind::CheckBox});
+    captions.push_back({QStringLiteral("Own Address:"), 2175, 255, Kind::Label});
+    for (const char *text : {"Show Station Names", "Miscellaneous", "Network Tests"})
         captions.push_back({QLatin1StringView(text), 2415, FrameCaptionHeight, Kind::Frame, true});
     for (const char *text : {"OK", "Cancel"})
         captions.push_back({QLatin1StringView(text), 1095, 375, Kind::Button});

@@ -299,6 +299,14 @@ void EntryCommands::showContextMenu(qsizetype item, const QPoint &globalPosition
         menu.addAction(m_copyLine);
         if (binkpHostOf(item))
             menu.addAction(m_copyBinkpHost);
+        // The other controllers' commands for an entry, those that apply to this one: the item is
+        // shown already, and each has hidden what does not apply.
+        QList<QAction *> others = m_window.menus().actions(MenuGroup::EntryItem);
+        others.removeIf([](const QAction *action) { return !action->isVisible(); });
+        if (!others.isEmpty()) {
+            menu.addSeparator();
+            menu.addActions(others);
+        }
     }
     m_menuItem = item;
     menu.exec(globalPosition);

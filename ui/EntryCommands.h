@@ -25,11 +25,12 @@ class QPoint;
 // Copy Address is one action, in the Edit menu (Ctrl+C in the tree) and in the context menus of
 // the tree and of the results; Copy Line and Copy binkp Host are shared by the context menus. A
 // command chosen in a context menu acts on the item the menu was opened on, otherwise on the item
-// selected in the tree. A list's own item stands for no entry: the copy commands are greyed out
-// while it is selected, its context menu holds the window's commands for a list instead (the menu
-// groups ListItemEncoding and ListItem), and the Entry pane shows what the list says about itself,
-// as List Information does. A pointlist's own item whose points stand under another list's bosses
-// says so in its tooltip.
+// selected in the tree. The other controllers' commands for an entry (the menu group EntryItem)
+// follow them, those hidden for the entry left out. A list's own item stands for no entry: the copy
+// commands are greyed out while it is selected, its context menu holds the window's commands for a
+// list instead (the menu groups ListItemEncoding and ListItem), and the Entry pane shows what the
+// list says about itself, as List Information does. A pointlist's own item whose points stand under
+// another list's bosses says so in its tooltip.
 class EntryCommands : public WindowController
 {
     Q_OBJECT

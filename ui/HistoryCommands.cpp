@@ -3,6 +3,7 @@
 #include "history/HistoryImport.h"
 #include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
+#include "history/NodeTests.h"
 #include "history/StoreError.h"
 #include "nodelist/compare/ComparedLists.h"
 #include "nodelist/lines/NetworkName.h"
@@ -279,8 +280,9 @@ void HistoryCommands::showHistoryOfText(const QString &address)
 
 void HistoryCommands::showHistory(const ListAddress &address, const QString &title, const QString &domain)
 {
-    using Shown = std::vector<HistoryPane::ShownVersion>;
-    ask<Shown>(
+    // The record's versions and, beside them, the tests of the node over the network.
+    using Story = std::pair<std::vector<HistoryPane::ShownVersion>, std::vector<NodeTests::KeptTest>>;
+    ask<Story>(
         [address, domain](HistoryStore &store) {
             std::vector<HistoryQueries::NodeVersion> versions = HistoryQueries::nodeHistory(store, address);
             if (!domain.isEmpty()) {
@@ -288,9 +290,10 @@ void HistoryCommands::showHistory(const ListAddress &address, const QString &tit
                     return !NetworkName::isDomainOf(domain, version.network);
                 });
             }
-            return withRemovals(std::move(versions), HistoryQueries::importedLists(store));
+            return Story(withRemovals(std::move(versions), HistoryQueries::importedLists(store)),
+                         NodeTests::testsOf(store, address));
         },
-        [this, title](const Shown &versions) { m_pane->showVersions(title, versions); });
+        [this, title](const Story &story) { m_pane->showVersions(title, story.first, story.second); });
 }
 
 void HistoryCommands::findInHistory()

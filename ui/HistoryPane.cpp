@@ -2,12 +2,15 @@
 
 #include "common/modCommonFunctions.h"
 #include "nodelist/lines/NodelistRecord.h"
+#include "probe/ProbeResult.h"
 #include "ui/RowsView.h"
 #include "ui/TextRowsModel.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,6 +80,11 @@ HistoryPane::HistoryPane(QMainWindow *window)
 
     m_view = new RowsView(m_model, QStringLiteral("History"));
     m_view->setSortingEnabled(true);
+    m_testsCaption = new QLabel;
+    m_testsCaption->setObjectName(QStringLiteral("HistoryTestsCaption"));
+    m_testsCaption->setTextFormat(Qt::PlainText);
+    m_tests = new TextRowsModel(this);
+    m_testsView = new RowsView(m_tests, QStringLiteral("HistoryTests"));
 
     auto *contents = new QWidget(this);
     auto *captionRow = new QHBoxLayout;
@@ -84,8 +92,11 @@ HistoryPane::HistoryPane(QMainWindow *window)
     captionRow->addWidget(m_backButton, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(contents);
     layout->addLayout(captionRow);
-    layout->addWidget(m_view, 1);
+    layout->addWidget(m_view, 2);
+    layout->addWidget(m_testsCaption);
+    layout->addWidget(m_testsView, 1);
     setWidget(contents);
+    showTests({});
 
     connect(m_view, &QTreeView::activated, this, [this](const QModelIndex &index) {
         if (!m_showsFound || !index.isValid())
@@ -105,6 +116,7 @@ void HistoryPane::showRows(const Shown &shown, bool found)
     const bool backward = m_found && !found;
     m_back->setEnabled(backward);
     m_backButton->setVisible(backward);
+    showTests({});
 }
 
 void HistoryPane::showMessage(const QString &text)
@@ -112,7 +124,30 @@ void HistoryPane::showMessage(const QString &text)
     showRows({text, {}, {}}, false);
 }
 
-void HistoryPane::showVersions(const QString &address, const std::vector<ShownVersion> &versions)
+void HistoryPane::showTests(const std::vector<NodeTests::KeptTest> &tests)
+{
+    QList<QStringList> rows;
+    for (const NodeTests::KeptTest &test : tests) {
+        const QString tested = test.testedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const QJsonDocument kept = QJsonDocument::fromJson(test.result);
+        const std::optional<ProbeResult> result = kept.isObject() ? ProbeResult::fromJson(kept.object()) : std::nullopt;
+        if (!result) {
+            rows.append({tested, {}, {}, QStringLiteral("(a result this Velmora cannot read)")});
+            continue;
+        }
+        rows.append({tested, familyName(result->family), result->endpoint(), result->resultText(),
+                     result->remote.system.value_or(QString()), result->agreementText()});
+    }
+    m_testsCaption->setText(QStringLiteral("Tests over the network: %1").arg(tests.size()));
+    m_tests->setRows({QStringLiteral("Tested"), QStringLiteral("Family"), QStringLiteral("Endpoint"),
+                      QStringLiteral("Result"), QStringLiteral("System"), QStringLiteral("Agreement")},
+                     std::move(rows));
+    m_testsCaption->setVisible(!tests.empty());
+    m_testsView->setVisible(!tests.empty());
+}
+
+void HistoryPane::showVersions(const QString &address, const std::vector<ShownVersion> &versions,
+                               const std::vector<NodeTests::KeptTest> &tests)
 {
     QList<QStringList> rows;
     for (const ShownVersion &shown : versions) {
@@ -138,6 +173,7 @@ void HistoryPane::showVersions(const QString &address, const std::vector<ShownVe
              false);
     m_view->setColumnEms(1, 14);
     m_view->setColumnEms(2, 8);
+    showTests(tests);
 }
 
 void HistoryPane::showFound(const QString &text, const std::vector<HistoryQueries::FoundText> &found)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryQueries.h"
+#include "history/NodeTests.h"
 #include "ui/GrowingPane.h"
 
 #include <QStringList>
@@ -21,7 +22,9 @@ class TextRowsModel;
 // their addresses; values show as everywhere else, underscores as blanks. A caption above the rows
 // says which; when the store has nothing to say, the caption says why (how to import lists into
 // an empty store). A double-click or Enter on a found address asks for its history, and Back
-// (Alt+Left) then shows the places found again.
+// (Alt+Left) then shows the places found again. Below the versions, the tests of the node over
+// the network (Test Node, vmr probe) kept with them: when, over which family and endpoint, what
+// each gave, what the remote said it was and whether the list agrees.
 class HistoryPane : public GrowingPane
 {
     Q_OBJECT
@@ -39,13 +42,17 @@ public:
 
     // Shows `text` above no rows.
     void showMessage(const QString &text);
-    void showVersions(const QString &address, const std::vector<ShownVersion> &versions);
+    // The versions of the record at `address` and, below them when there are any, the tests of
+    // the node kept with them, oldest first.
+    void showVersions(const QString &address, const std::vector<ShownVersion> &versions,
+                      const std::vector<NodeTests::KeptTest> &tests = {});
     void showFound(const QString &text, const std::vector<HistoryQueries::FoundText> &found);
     // Shows the places found last again, the one chosen current; nothing when none are kept or
     // they show already.
     void goBack();
 
     RowsView *view() const { return m_view; }
+    RowsView *testsView() const { return m_testsView; }
 
 Q_SIGNALS:
     void addressChosen(const QString &address);
@@ -59,6 +66,7 @@ private:
         QList<QStringList> rows;
     };
     void showRows(const Shown &shown, bool found);
+    void showTests(const std::vector<NodeTests::KeptTest> &tests);
 
     QLabel *m_caption = nullptr;
     QToolButton *m_backButton = nullptr;
@@ -68,4 +76,7 @@ private:
     bool m_showsFound = false;
     std::optional<Shown> m_found; // the places found last
     QStringList m_chosen;         // the row of them chosen last
+    QLabel *m_testsCaption = nullptr;
+    TextRowsModel *m_tests = nullptr;
+    RowsView *m_testsView = nullptr;
 };

@@ -50,12 +50,14 @@ constexpr GroupLayout Groups[] = {
     {MenuGroup::ViewChanges,           Menu::View,     NoSeparator},
     {MenuGroup::ViewHistory,           Menu::View,     NoSeparator},
     {MenuGroup::ViewProblems,          Menu::View,     NoSeparator},
+    {MenuGroup::ViewTests,             Menu::View,     NoSeparator},
     {MenuGroup::ToolsCheck,            Menu::Tools,    NoSeparator},
     {MenuGroup::SettingsConfiguration, Menu::Settings, NoSeparator},
     {MenuGroup::HelpManual,            Menu::Help,     NoSeparator},
     {MenuGroup::Help,                  Menu::Help,     UnnamedSeparator},
     {MenuGroup::ListItemEncoding,      Menu::Context,  NoSeparator},
     {MenuGroup::ListItem,              Menu::Context,  NoSeparator},
+    {MenuGroup::EntryItem,             Menu::Context,  NoSeparator},
     // clang-format on
 };
 

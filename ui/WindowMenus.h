@@ -32,6 +32,7 @@ enum class MenuGroup {
     ViewChanges,  // what changed between two lists
     ViewHistory,  // the entry over the years
     ViewProblems, // the faults a check found
+    ViewTests,    // the tests of nodes over the network
     // Tools
     ToolsCheck, // checking a list or a segment before it goes out
     // Settings
@@ -42,6 +43,9 @@ enum class MenuGroup {
     // Not in the menu bar: the context menu of a list's own item in the tree, its encoding first
     ListItemEncoding,
     ListItem,
+    // Not in the menu bar: the context menu of an entry, in the tree and in Find Results, after
+    // its copy commands; an item hidden for the entry the menu is opened on is left out
+    EntryItem,
 };
 
 // The main window's menus, made once by the window, with the separators between their groups.
@@ -68,7 +72,7 @@ public:
     QList<QAction *> actions(MenuGroup group) const;
 
 private:
-    static constexpr size_t GroupCount = size_t(MenuGroup::ListItem) + 1;
+    static constexpr size_t GroupCount = size_t(MenuGroup::EntryItem) + 1;
 
     struct Group
     {

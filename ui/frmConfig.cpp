@@ -1,18 +1,24 @@
 #include "ui/frmConfig.h"
 
+#include "probe/BinkpAddress.h"
+#include "settings/NetworkTestSettings.h"
 #include "settings/modVelmora.h"
 #include "ui/FormDesign.h"
+#include "ui/Platform.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 constexpr float InnerWidth = 2655;
-constexpr float InnerHeight = 2775;
+constexpr float InnerHeight = 4095;
 
 // A check box of the dialog and the option it shows. The station-name options stand in the frame
 // "Show Station Names", and a change to one of them rebuilds the tree; the others stand in
@@ -85,6 +91,7 @@ void frmConfig::createControls()
     };
     fraOptions = makeFrame("fraOptions", QStringLiteral("Show Station Names"), {120, 120, 2415, 1335});
     fraMiscellaneous = makeFrame("fraMiscellaneous", QStringLiteral("Miscellaneous"), {120, 1560, 2415, 615});
+    fraNetworkTests = makeFrame("fraNetworkTests", QStringLiteral("Network Tests"), {120, 2280, 2415, 1215});
 
     for (std::size_t i = 0; i < OptionCount; ++i) {
         const OptionBoxDesign &design = OptionBoxDesigns[i];
@@ -96,14 +103,29 @@ void frmConfig::createControls()
         m_optionBoxes[i] = box;
     }
 
+    cnfAllowNetworkTests = new QCheckBox(QStringLiteral("Allow Network Tests"), fraNetworkTests);
+    FormDesign::place(cnfAllowNetworkTests, "cnfAllowNetworkTests", {120, 240, 2175, 255});
+    cnfAllowNetworkTests->setFont(FormDesign::font());
+    cnfAllowNetworkTests->setToolTip(
+        QStringLiteral("If enabled, Test Node and Test Net may open binkp sessions to the nodes of the list."));
+    lblOwnAddress = new QLabel(QStringLiteral("Own Address:"), fraNetworkTests);
+    FormDesign::place(lblOwnAddress, "lblOwnAddress", {120, 540, 2175, 255});
+    lblOwnAddress->setFont(FormDesign::font());
+    cnfOwnAddress = new QLineEdit(fraNetworkTests);
+    FormDesign::place(cnfOwnAddress, "cnfOwnAddress", {120, 810, 2175, 285});
+    cnfOwnAddress->setFont(FormDesign::font());
+    cnfOwnAddress->setPlaceholderText(QStringLiteral("2:5020/9999"));
+    cnfOwnAddress->setToolTip(QStringLiteral("Your own address, which a test sends as the caller's."));
+    lblOwnAddress->setBuddy(cnfOwnAddress);
+
     // Enter presses OK wherever the focus is; Escape cancels, as it does in every dialog.
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    FormDesign::place(cmdOK, "cmdOK", {240, 2280, 1095, 375});
+    FormDesign::place(cmdOK, "cmdOK", {240, 3600, 1095, 375});
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmConfig::cmdOK_Click);
 
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    FormDesign::place(cmdCancel, "cmdCancel", {1440, 2280, 1095, 375});
+    FormDesign::place(cmdCancel, "cmdCancel", {1440, 3600, 1095, 375});
     cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, &frmConfig::cmdCancel_Click);
 }
@@ -115,13 +137,16 @@ void frmConfig::fitCaptions()
 {
     const int margin = FormDesign::pixelsX(this, 120);
     int extra = 0;
-    for (QCheckBox *box : m_optionBoxes) {
-        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
-        extra = std::max(extra, box->x() + box->width() + margin - box->parentWidget()->width());
+    std::vector<QWidget *> captions(m_optionBoxes.begin(), m_optionBoxes.end());
+    captions.push_back(cnfAllowNetworkTests);
+    captions.push_back(lblOwnAddress);
+    for (QWidget *caption : captions) {
+        caption->resize(std::max(caption->width(), caption->sizeHint().width()), caption->height());
+        extra = std::max(extra, caption->x() + caption->width() + margin - caption->parentWidget()->width());
     }
     if (extra == 0)
         return;
-    for (QGroupBox *frame : {fraOptions, fraMiscellaneous})
+    for (QGroupBox *frame : {fraOptions, fraMiscellaneous, fraNetworkTests})
         frame->resize(frame->width() + extra, frame->height());
     setFixedSize(width() + extra, height());
 }
@@ -130,10 +155,38 @@ void frmConfig::Form_Load()
 {
     for (std::size_t i = 0; i < OptionCount; ++i)
         m_optionBoxes[i]->setChecked(m_options.*OptionBoxDesigns[i].option);
+    m_testsPermission = NetworkTestSettings::permission();
+    cnfAllowNetworkTests->setChecked(m_testsPermission == NetworkTestSettings::Permission::Allowed);
+    cnfOwnAddress->setText(NetworkTestSettings::ownAddress());
+}
+
+bool frmConfig::saveNetworkTests()
+{
+    using Permission = NetworkTestSettings::Permission;
+    const QString address = cnfOwnAddress->text().trimmed();
+    const bool allowed = cnfAllowNetworkTests->isChecked();
+    if ((allowed || !address.isEmpty()) && !BinkpAddress::fromText(address)) {
+        Platform::showMessageBox(this,
+                                 {QStringLiteral("ownAddressBox"), windowTitle(),
+                                  QStringLiteral("Your own address is a full address, such as 2:5020/9999, "
+                                                 "with @ and a domain after it when you like."),
+                                  QMessageBox::Warning, QMessageBox::Ok});
+        cnfOwnAddress->setFocus();
+        cnfOwnAddress->selectAll();
+        return false;
+    }
+    // Left as it was, the question the first test asks is still to come.
+    Permission permission = allowed ? Permission::Allowed : Permission::Refused;
+    if (!allowed && m_testsPermission == Permission::NotAsked)
+        permission = Permission::NotAsked;
+    NetworkTestSettings::keep(permission, address);
+    return true;
 }
 
 void frmConfig::cmdOK_Click()
 {
+    if (!saveNetworkTests())
+        return;
     // Only the station names change what the tree shows; the last-file option takes no part.
     for (std::size_t i = 0; i < OptionCount; ++i) {
         const OptionBoxDesign &design = OptionBoxDesigns[i];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/NetworkTestSettings.h"
 #include "settings/modVelmora.h"
 
 #include <QDialog>
@@ -8,11 +9,15 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // The configuration dialog "VMR Configuration": the station names shown on zone, region, host and
-// node items, and the reopening of the last nodelist at start. It starts from the options it is
-// given; OK takes the ticked ones and saves them, Cancel, Escape and the close box leave them as
+// node items, the reopening of the last nodelist at start, and whether network tests are allowed
+// with the user's own address (NetworkTestSettings). It starts from the options it is given and
+// the settings kept; OK takes the ticked ones and saves them (an own address that is none is
+// refused with a message, and the dialog stays), Cancel, Escape and the close box leave them as
 // they were.
 class frmConfig : public QDialog
 {
@@ -35,6 +40,8 @@ private:
     void createControls();
     void fitCaptions();
     void Form_Load();
+    // Keeps the network tests' settings; false, the user told why, for an own address that is none.
+    bool saveNetworkTests();
     void cmdOK_Click();
     void cmdCancel_Click();
 
@@ -43,7 +50,12 @@ private:
 
     QGroupBox *fraOptions = nullptr;
     QGroupBox *fraMiscellaneous = nullptr;
+    QGroupBox *fraNetworkTests = nullptr;
     std::array<QCheckBox *, OptionCount> m_optionBoxes = {};
+    QCheckBox *cnfAllowNetworkTests = nullptr;
+    QLabel *lblOwnAddress = nullptr;
+    QLineEdit *cnfOwnAddress = nullptr;
+    NetworkTestSettings::Permission m_testsPermission = NetworkTestSettings::Permission::NotAsked;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "ui/NodeTreeView.h"
 #include "ui/PlainToolTip.h"
 #include "ui/Platform.h"
+#include "ui/ProbeCommands.h"
 #include "ui/PublishedListCommands.h"
 #include "ui/StandardKeys.h"
 #include "ui/WindowGeometry.h"
@@ -114,7 +115,7 @@ std::vector<ControllerMaker> frmMain::standardControllers()
 {
     return {&makeController<DesktopCommands>, &makeController<PublishedListCommands>, &makeController<EntryCommands>,
             &makeController<ListCommands>,    &makeController<ChangeCommands>,        &makeController<HistoryCommands>,
-            &makeController<CheckCommands>};
+            &makeController<CheckCommands>,   &makeController<ProbeCommands>};
 }
 
 void frmMain::addControllers(const std::vector<ControllerMaker> &controllers)

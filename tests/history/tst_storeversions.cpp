@@ -261,6 +261,7 @@ void TestStoreVersions::oneTimelinePerNetwork()
             rename.bind(1, QByteArrayView(name)).bind(2, QByteArrayView(placeholder)).run();
         }
         store->execute("DROP TABLE meta");
+        store->execute("DROP TABLE test_result");
         store->execute("PRAGMA user_version = 1");
         store = openStore(u"named.sqlite"_s);
     }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Every header is included by its path from the top of the project, and each folder includes only
 # the folders below it: the nodelist's lines are the words every other subject speaks, so they
-# include nothing of any other subject; nothing under nodelist/ or history/ knows the settings or
-# the windows. A project header named without its folder, or one from a folder not allowed here,
-# fails the check with the file and line.
+# include nothing of any other subject; nothing under nodelist/, history/ or probe/ knows the
+# settings or the windows, and the history store and the network tests know nothing of each
+# other. A project header named without its folder, or one from a folder not allowed here, fails
+# the check with the file and line.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root"
@@ -21,8 +22,9 @@ declare -A allowed=(
     [nodelist/published]="common nodelist/lines nodelist/points nodelist/tree nodelist/published"
     [nodelist/check]="common nodelist/lines nodelist/points nodelist/tree nodelist/entry nodelist/published nodelist/check"
     [history]="common $lower history"
-    [cli]="common $lower history cli"
-    [ui]="common settings $lower history ui"
+    [probe]="common $lower probe"
+    [cli]="common settings $lower history probe cli"
+    [ui]="common settings $lower history probe ui"
     [app]="common settings ui"
 )
 

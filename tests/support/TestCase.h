@@ -7,8 +7,9 @@
 #include <type_traits>
 
 // The base of every test class. Its init() runs before each test function and makes every
-// warning the function does not announce with QTest::ignoreMessage() fail it; then it calls the
-// class's own initTest(). A class that declared an init() of its own would hide this one:
+// warning the function does not announce with QTest::ignoreMessage() fail it, keeps the network
+// tests to loopback addresses (VELMORA_PROBE_LOOPBACK_ONLY); then it calls the class's own
+// initTest(). A class that declared an init() of its own would hide this one:
 // VELMORA_TEST_MAIN refuses to build it.
 class TestCase : public QObject
 {
@@ -23,6 +24,9 @@ public Q_SLOTS:
         static const QRegularExpression strayWarning(
             u"\\A(?!This plugin does not support propagateSizeHints\\(\\)\\z)"_s);
         QTest::failOnWarning(strayWarning);
+        // No test reaches a host of a real list, however it is run: the network tests refuse every
+        // address but the loopback ones, with a warning that fails the test.
+        qputenv("VELMORA_PROBE_LOOPBACK_ONLY", "1");
         initTest();
     }
 

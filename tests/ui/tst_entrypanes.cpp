@@ -568,6 +568,9 @@ void TestEntryPanes::contextMenu_data()
 
     const QStringList all{u"mnuEditCopyAddress"_s, u"mnuCopyLine"_s, u"mnuCopyBinkpHost"_s};
     const QStringList noHost = all.mid(0, 2);
+    // After a separator, the tests of the entry: a hub's net too.
+    const QStringList node{QString(), u"mnuTestNode"_s};
+    const QStringList hub{QString(), u"mnuTestNode"_s, u"mnuTestNet"_s};
     // The tree's menu and the results' are one.
     for (const bool inResults : {false, true}) {
         const auto row = [inResults](const char *name) {
@@ -575,10 +578,10 @@ void TestEntryPanes::contextMenu_data()
                      << inResults);
         };
         // clang-format off
-        *row("address") << "K3" << "mnuEditCopyAddress" << all << "2:250/13";
-        *row("line as written") << "K4" << "mnuCopyLine" << noHost << ",14,Plain,Lyon,Joe,33-4-555-0104,300,V34,XA,TuB";
-        *row("binkp host from INA") << "K3" << "mnuCopyBinkpHost" << all << "hub.example.net:24554";
-        *row("binkp host, IPv6") << "K5" << "mnuCopyBinkpHost" << all << "[2001:db8::7]:24555";
+        *row("address") << "K3" << "mnuEditCopyAddress" << all + hub << "2:250/13";
+        *row("line as written") << "K4" << "mnuCopyLine" << noHost + node << ",14,Plain,Lyon,Joe,33-4-555-0104,300,V34,XA,TuB";
+        *row("binkp host from INA") << "K3" << "mnuCopyBinkpHost" << all + hub << "hub.example.net:24554";
+        *row("binkp host, IPv6") << "K5" << "mnuCopyBinkpHost" << all + node << "[2001:db8::7]:24555";
         // clang-format on
     }
 }

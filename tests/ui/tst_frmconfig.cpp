@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,8 +26,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *const CheckBoxNames[5] = {"cnfShowZoneStation", "cnfShowRegionStation", "cnfShowHostStation",
-                                      "cnfShowNodeStation", "cnfLoadLastOnStartup"};
+const char *const CheckBoxNames[6] = {"cnfShowZoneStation", "cnfShowRegionStation", "cnfShowHostStation",
+                                      "cnfShowNodeStation", "cnfLoadLastOnStartup", "cnfAllowNetworkTests"};
 
 } // namespace
 
@@ -54,6 +56,7 @@ private Q_SLOTS:
             verifyDialogFrame(dialog, u"frmConfig"_s, u"VMR Configuration"_s, m_main.window());
             QCOMPARE(requireChild<QGroupBox>(dialog, "fraOptions")->title(), u"Show Station Names"_s);
             QCOMPARE(requireChild<QGroupBox>(dialog, "fraMiscellaneous")->title(), u"Miscellaneous"_s);
+            QCOMPARE(requireChild<QGroupBox>(dialog, "fraNetworkTests")->title(), u"Network Tests"_s);
 
             const struct
             {
@@ -68,6 +71,8 @@ private Q_SLOTS:
                 {"cnfShowNodeStation", "Nodes", "If enabled, node station names will be shown in the nodelist tree."},
                 {"cnfLoadLastOnStartup", "Load Last File on Startup",
                  "If enabled, the last loaded nodelist will be automatically loaded on startup."},
+                {"cnfAllowNetworkTests", "Allow Network Tests",
+                 "If enabled, Test Node and Test Net may open binkp sessions to the nodes of the list."},
             };
             for (const auto &expected : boxes) {
                 const auto *box = requireChild<QCheckBox>(dialog, expected.name);
@@ -81,18 +86,29 @@ private Q_SLOTS:
 
             if (dialog->logicalDpiX() == 96 && dialog->logicalDpiY() == 96) { // 15 twips a pixel
                 // Widths may grow where a face wider than Tahoma stands in for it; nothing else moves.
-                QCOMPARE(dialog->height(), 185);
+                QCOMPARE(dialog->height(), 273);
                 QVERIFY(dialog->width() >= 177);
                 const auto *options = requireChild<QGroupBox>(dialog, "fraOptions");
                 const auto *miscellaneous = requireChild<QGroupBox>(dialog, "fraMiscellaneous");
+                const auto *networkTests = requireChild<QGroupBox>(dialog, "fraNetworkTests");
                 QCOMPARE(options->geometry(), QRect(8, 8, dialog->width() - 16, 89));
                 QCOMPARE(miscellaneous->geometry(), QRect(8, 104, dialog->width() - 16, 41));
+                QCOMPARE(networkTests->geometry(), QRect(8, 152, dialog->width() - 16, 81));
                 QCOMPARE(requireChild<QCheckBox>(dialog, "cnfShowHostStation")->pos(), QPoint(8, 48));
                 QCOMPARE(requireChild<QCheckBox>(dialog, "cnfLoadLastOnStartup")->pos(), QPoint(8, 16));
-                QCOMPARE(requireChild<QPushButton>(dialog, "cmdOK")->geometry(), QRect(16, 152, 73, 25));
-                QCOMPARE(requireChild<QPushButton>(dialog, "cmdCancel")->geometry(), QRect(96, 152, 73, 25));
+                QCOMPARE(requireChild<QCheckBox>(dialog, "cnfAllowNetworkTests")->pos(), QPoint(8, 16));
+                QCOMPARE(requireChild<QLineEdit>(dialog, "cnfOwnAddress")->geometry().topLeft(), QPoint(8, 54));
+                QCOMPARE(requireChild<QPushButton>(dialog, "cmdOK")->geometry(), QRect(16, 240, 73, 25));
+                QCOMPARE(requireChild<QPushButton>(dialog, "cmdCancel")->geometry(), QRect(96, 240, 73, 25));
             }
-            // Every caption can be read in full, inside its frame.
+            // The address's caption above its box, both inside their frame.
+            const QLabel *addressCaption = requireChild<QLabel>(dialog, "lblOwnAddress");
+            const QLineEdit *address = requireChild<QLineEdit>(dialog, "cnfOwnAddress");
+            QCOMPARE(addressCaption->text(), u"Own Address:"_s);
+            QVERIFY(addressCaption->width() >= addressCaption->sizeHint().width());
+            QVERIFY(addressCaption->geometry().bottom() < address->y());
+            QVERIFY(address->geometry().right() < address->parentWidget()->width());
+            QVERIFY(address->geometry().bottom() < address->parentWidget()->height());
             for (const char *name : CheckBoxNames) {
                 const QCheckBox *box = requireChild<QCheckBox>(dialog, name);
                 QVERIFY2(box->width() >= box->sizeHint().width(), name);
