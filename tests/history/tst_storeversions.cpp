@@ -355,6 +355,8 @@ void TestStoreVersions::keysOfVersion2()
             + "' WHERE address = x'" + address.key().toHex() + "'";
         QVERIFY(executeOnStoreFile(path, sql.constData()));
     }
+    // Nor did version 2 keep the tests of nodes.
+    QVERIFY(executeOnStoreFile(path, "DROP TABLE test_result"));
     QVERIFY(executeOnStoreFile(path, "PRAGMA user_version = 2"));
     {
         const std::unique_ptr<HistoryStore> store = openStore(u"history.sqlite"_s, HistoryStore::Purpose::Questions);
