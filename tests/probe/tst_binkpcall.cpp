@@ -2,6 +2,7 @@
 #include "probe/ProbeRunner.h"
 #include "testdata/BinkdPeer.h"
 #include "testdata/FakeBinkpPeer.h"
+#include "tests/support/OpenSockets.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestCase.h"
 
@@ -47,17 +48,6 @@ HostLookup loopbackNames(const QString &name)
     if (name == u"both.test"_s)
         return {{QHostAddress(u"127.0.0.1"_s), QHostAddress(u"::1"_s)}, {}};
     return {{}, u"Host %1 not found"_s.arg(name)};
-}
-
-// The sockets of this process that are open now, as the system counts them.
-int openSockets()
-{
-    int sockets = 0;
-    for (const QFileInfo &entry : QDir(u"/proc/self/fd"_s).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.symLinkTarget().contains(u"socket:"_s))
-            ++sockets;
-    }
-    return sockets;
 }
 
 } // namespace

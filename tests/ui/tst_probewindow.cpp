@@ -11,6 +11,7 @@
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/OpenSockets.h"
 #include "tests/support/TestCase.h"
 #include "ui/NetworkTestsDialog.h"
 #include "ui/NodeTreeView.h"
@@ -59,17 +60,6 @@ quint16 closedPort()
 {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
-// The sockets of this process that are open now, as the system counts them.
-int openSockets()
-{
-    int sockets = 0;
-    for (const QFileInfo &entry : QDir(u"/proc/self/fd"_s).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.symLinkTarget().contains(u"socket:"_s))
-            ++sockets;
-    }
-    return sockets;
 }
 
 } // namespace
