@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -26,6 +27,8 @@ constexpr size_t FieldsBeforeFlags = 7;
 // a keyword of no kind.
 ListCount kindOfKeyword(const char *upper, qsizetype size)
 {
+    if (size == 0)
+        return ListCount::Nodes;
     struct Kind
     {
         const char *keyword;
@@ -40,6 +43,17 @@ ListCount kindOfKeyword(const char *upper, qsizetype size)
             return kind.count;
     }
     return ListCount::Records;
+}
+
+// The kind a record is counted as; Records for one of no kind.
+ListCount kindOfRecord(QByteArrayView line)
+{
+    // Most records are nodes written without a keyword.
+    if (line.startsWith(','))
+        return ListCount::Nodes;
+    char upper[6];
+    const qsizetype size = recordKeyword(line, upper);
+    return size < 0 ? ListCount::Records : kindOfKeyword(upper, size);
 }
 
 // The flags the counts look for, each a bit, so that a record carrying one twice counts once.
@@ -77,10 +91,25 @@ constexpr quint32 packedName(const char *name, qsizetype size)
     return packed | quint32(size) << 28;
 }
 
+struct PackedFlag
+{
+    quint32 name;
+    quint8 bits;
+};
+// Every flag of a list is compared with these: their names packed once, when the program is built.
+constexpr std::array<PackedFlag, std::size(CountedFlags)> PackedFlags = [] {
+    std::array<PackedFlag, std::size(CountedFlags)> packed{};
+    for (size_t at = 0; at < packed.size(); ++at) {
+        const char *name = CountedFlags[at].name;
+        packed[at] = {packedName(name, qsizetype(std::char_traits<char>::length(name))), CountedFlags[at].bits};
+    }
+    return packed;
+}();
+
 quint8 bitsOfName(quint32 packed)
 {
-    for (const CountedFlag &flag : CountedFlags) {
-        if (packedName(flag.name, qsizetype(std::strlen(flag.name))) == packed)
+    for (const PackedFlag &flag : PackedFlags) {
+        if (flag.name == packed)
             return flag.bits;
     }
     return 0;
@@ -107,6 +136,42 @@ quint8 bitsOfFlag(QByteArrayView flag, const LineTable &lines)
     for (const CountedFlag &counted : CountedFlags) {
         if (name == QLatin1StringView(counted.name))
             bits |= counted.bits;
+    }
+    return bits;
+}
+
+// The bits of the counted flags among ASCII flags (fields 8 and on, commas included), read as
+// bitsOfFlag reads each, in one walk over the bytes: the counter looks at every flag of every
+// record, and most names are a few letters that need no more than a glance.
+quint8 bitsOfAsciiFlags(QByteArrayView flags)
+{
+    const char *at = flags.data();
+    const char *const end = at + flags.size();
+    quint8 bits = 0;
+    while (at < end) {
+        while (at < end && *at == ' ')
+            ++at;
+        // Every name counted begins with C, E or I: other flags are passed over at once.
+        const char first = at < end ? Ascii::toUpper(*at) : ',';
+        const bool candidate = first == 'C' || first == 'E' || first == 'I';
+        quint32 packed = 0;
+        qsizetype size = 0;
+        for (; candidate && at < end && *at != ',' && *at != ':' && *at != ' '; ++at, ++size)
+            packed = packed << 8 | quint8(Ascii::toUpper(*at));
+        // A name ends at a ":" or with its flag; blanks may only end the flag.
+        bool named = true;
+        if (at < end && *at == ' ') {
+            while (at < end && *at == ' ')
+                ++at;
+            named = at == end || *at == ',';
+        }
+        if (candidate && named && size >= 2 && size <= LongestCountedName)
+            bits |= bitsOfName(packed | quint32(size) << 28);
+        // Flags are a few bytes each: a call to memchr would cost more than the walk.
+        while (at < end && *at != ',')
+            ++at;
+        if (at < end)
+            ++at;
     }
     return bits;
 }
@@ -162,9 +227,7 @@ void ListCounter::addLine(const LineTable &lines, qsizetype, QByteArrayView line
     if (trimmed.isEmpty() || trimmed.front() == ';')
         return;
     ++m_counts.totals[size_t(ListCount::Records)];
-    char upper[6];
-    const qsizetype keywordSize = recordKeyword(line, upper);
-    const ListCount kind = keywordSize < 0 ? ListCount::Records : kindOfKeyword(upper, keywordSize);
+    const ListCount kind = kindOfRecord(line);
     if (kind != ListCount::Records)
         ++m_counts.totals[size_t(kind)];
 
@@ -218,9 +281,14 @@ void ListCounter::enterNet(qint32 net)
 
 void ListCounter::countFlags(QByteArrayView fromFirstFlag, const LineTable &lines)
 {
+    // Lists are ASCII but for a name here and there: one look tells for every flag of the record.
     quint8 bits = 0;
-    for (const QByteArrayView flag : RecordFields::flagsOf(fromFirstFlag))
-        bits |= bitsOfFlag(flag, lines);
+    if (TextCodec::isAscii(fromFirstFlag)) {
+        bits = bitsOfAsciiFlags(fromFirstFlag);
+    } else {
+        for (const QByteArrayView flag : RecordFields::flagsOf(fromFirstFlag))
+            bits |= bitsOfFlag(flag, lines);
+    }
     if (bits == 0)
         return;
     const auto countIf = [&](FlagBit bit, ListCount count) {

@@ -109,7 +109,7 @@ void TestListCounts::agreesWithVmr_data()
         << QByteArray(";A no header of a list\n"
                       ",1,Orphan,Nowhere,Sysop,1-555-0000,300,IBN\n"
                       "Host,5,Net_5,Nowhere,Nc,-Unpublished-,300,CM\n"
-                      ",6,Node,Nowhere,Sysop,000-192-0-2-300,300,ITN\n"
+                      ",6,Node,Nowhere,Sysop,000-192-0-2-300,300, ITN ,IBN :1,INO4x, cm\n"
                       "Point,1,A_Point,Nowhere,Sysop,1-555-0001,300,CM,IBN\n"
                       "a line without a comma\n"
                       "Region,3,Region_Three,Nowhere,Rc,abc,300\n"
@@ -117,7 +117,7 @@ void TestListCounts::agreesWithVmr_data()
                       "Zone,3,Zone_Three,Far,Zc,3-555,300,IBN,ITN\n"
                       "Region,30,Region_Thirty,Far,Rc,3-556,300\n"
                       ",1,Node,Far,Sysop,3-557,300,ITN\n")
-        << qsizetype(5) << QStringList{u"CM"_s, u"ITN"_s};
+        << qsizetype(5) << QStringList{u"CM"_s, u"ITN"_s, u"IBN :1"_s, u"INO4x"_s};
     QTest::newRow("no records") << QByteArray(";A empty\r\n;S nothing here\r\n") << qsizetype(0) << QStringList{u"IBN"_s};
     // clang-format on
 }
