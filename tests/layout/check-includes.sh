@@ -23,7 +23,8 @@ declare -A allowed=(
     [nodelist/stats]="common nodelist/lines nodelist/stats"
     [history]="common $lower history"
     [cli]="common $lower history cli"
-    [ui]="common settings $lower history ui"
+    [charts]="common charts"
+    [ui]="common settings $lower history charts ui"
     [app]="common settings ui"
 )
 
