@@ -342,7 +342,9 @@ void TimeChart::paintChart(QPainter &painter, const QRect &rect) const
                     line.append(QPointF(at.x(), line.back().y()));
                 line.append(at);
             }
-            painter.setPen(QPen(color, LineWidth * layout.scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            // Round joins and caps make the stroker three times as slow over thousands of points, and
+            // at a line's width nobody sees them.
+            painter.setPen(QPen(color, LineWidth * layout.scale, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
             if (line.size() == 1)
                 painter.drawPoint(line.front());
             else
