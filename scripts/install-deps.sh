@@ -13,6 +13,8 @@ viewer=(
     libarchive-dev
     # the history store of the lists over time
     libsqlite3-dev
+    # the charts of the network over time, exported as SVG
+    qt6-svg-dev
     # Qt's Wayland platform plugin, so that the viewer runs natively on a Wayland desktop
     qt6-wayland
     # fonts; DejaVu Sans Condensed stands in for the windows' Tahoma

@@ -9,7 +9,7 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root"
 
-lower="nodelist/lines nodelist/points nodelist/tree nodelist/entry nodelist/search nodelist/compare nodelist/published nodelist/check"
+lower="nodelist/lines nodelist/points nodelist/tree nodelist/entry nodelist/search nodelist/compare nodelist/published nodelist/check nodelist/stats"
 declare -A allowed=(
     [common]="common"
     [settings]="common settings"
@@ -21,10 +21,12 @@ declare -A allowed=(
     [nodelist/compare]="common nodelist/lines nodelist/tree nodelist/compare"
     [nodelist/published]="common nodelist/lines nodelist/points nodelist/tree nodelist/published"
     [nodelist/check]="common nodelist/lines nodelist/points nodelist/tree nodelist/entry nodelist/published nodelist/check"
+    [nodelist/stats]="common nodelist/lines nodelist/stats"
     [history]="common $lower history"
     [probe]="common $lower probe"
+    [charts]="common charts"
     [cli]="common settings $lower history probe cli"
-    [ui]="common settings $lower history probe ui"
+    [ui]="common settings $lower history probe charts ui"
     [app]="common settings ui"
 )
 

@@ -1,0 +1,42 @@
+#include "charts/ChartCsv.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <map>
+
+QByteArray csvField(const QString &field)
+{
+    QByteArray bytes = field.toUtf8();
+    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') && !bytes.contains('\n'))
+        return bytes;
+    bytes.replace('"', "\"\"");
+    return '"' + bytes + '"';
+}
+
+QByteArray seriesCsv(const std::vector<TimeSeries> &series)
+{
+    QByteArray csv = "Date";
+    for (const TimeSeries &one : series)
+        csv += ',' + csvField(one.name);
+    csv += "\r\n";
+
+    // Each date's values, a column for each series.
+    std::map<QDate, std::vector<QByteArray>> rows;
+    const QLocale plain = QLocale::c();
+    for (size_t column = 0; column < series.size(); ++column) {
+        for (const TimePoint &point : series[column].points) {
+            std::vector<QByteArray> &row = rows[point.date];
+            row.resize(series.size());
+            row[column] = plain.toString(point.value, 'f', QLocale::FloatingPointShortest).toLatin1();
+        }
+    }
+    for (auto &[date, values] : rows) {
+        values.resize(series.size());
+        csv += date.toString(Qt::ISODate).toLatin1();
+        for (const QByteArray &value : values)
+            csv += ',' + value;
+        csv += "\r\n";
+    }
+    return csv;
+}
