@@ -1,6 +1,8 @@
 #include "charts/TimeChart.h"
 
 #include "charts/ChartAxes.h"
+#include "charts/ChartColors.h"
+#include "charts/ChartToolTip.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -10,33 +12,17 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgGenerator>
-#include <QToolTip>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
-
-// Colours that keep at least 3:1 against a white background, and their lighter fellows that keep
-// it against a dark one; neighbours differ in hue for readers who tell red from green poorly.
-constexpr std::array<QRgb, 8> LightBackgroundColors = {0x0060A0, 0xC04800, 0x00805F, 0xA8407A,
-                                                       0x806000, 0x5050C0, 0xA03030, 0x3C6E00};
-constexpr std::array<QRgb, 8> DarkBackgroundColors = {0x56B4E9, 0xF08C40, 0x30C8A0, 0xE090C0,
-                                                      0xE6C040, 0xA8A8FF, 0xFF8080, 0xA0D060};
 
 // Lengths in pixels at 96 DPI, scaled to the device's.
 constexpr double LineWidth = 1.6;
 constexpr double TickLength = 4;
 constexpr double Padding = 6;
 constexpr double FocusMarkRadius = 4;
-
-QColor mixed(const QColor &a, const QColor &b, double ofB)
-{
-    return QColor::fromRgbF(float(a.redF() * (1 - ofB) + b.redF() * ofB),
-                            float(a.greenF() * (1 - ofB) + b.greenF() * ofB),
-                            float(a.blueF() * (1 - ofB) + b.blueF() * ofB));
-}
 
 bool hasBars(const std::vector<TimeSeries> &series)
 {
@@ -125,9 +111,7 @@ void TimeChart::setSeries(std::vector<TimeSeries> series)
 
 QColor TimeChart::seriesColor(qsizetype index) const
 {
-    const bool darkBackground = palette().color(QPalette::Base).lightnessF() < 0.5;
-    const std::array<QRgb, 8> &colors = darkBackground ? DarkBackgroundColors : LightBackgroundColors;
-    return QColor(colors[size_t(index) % colors.size()]);
+    return ChartColors::series(palette(), index);
 }
 
 QString TimeChart::summary() const
@@ -238,8 +222,8 @@ void TimeChart::paintChart(QPainter &painter, const QRect &rect) const
     const Layout layout = layoutFor(QRectF(rect), *painter.device());
     const QColor background = palette().color(QPalette::Base);
     const QColor text = palette().color(QPalette::Text);
-    const QColor grid = mixed(background, text, 0.15);
-    const QColor axis = mixed(background, text, 0.45);
+    const QColor grid = ChartColors::mixed(background, text, 0.15);
+    const QColor axis = ChartColors::mixed(background, text, 0.45);
     const QFontMetricsF metrics(font(), painter.device());
     const double padding = Padding * layout.scale;
 
@@ -456,22 +440,11 @@ QString TimeChart::toolTipTextAt(QPoint position) const
     return toolTipTextOf(std::lower_bound(m_dates.begin(), m_dates.end(), date) - m_dates.begin());
 }
 
-void TimeChart::showToolTipAt(QPoint position, const QString &text)
-{
-    if (text.isEmpty()) {
-        QToolTip::hideText();
-        return;
-    }
-    // Names come from lists: escaped, so that the tooltip shows them as they are written.
-    const QString escaped = text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
-    QToolTip::showText(mapToGlobal(position), QStringLiteral("<p style='white-space:pre'>%1</p>").arg(escaped), this);
-}
-
 bool TimeChart::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         const QPoint position = static_cast<QHelpEvent *>(event)->pos();
-        showToolTipAt(position, toolTipTextAt(position));
+        showPlainToolTip(this, position, toolTipTextAt(position));
         return true;
     }
     return QWidget::event(event);
@@ -503,7 +476,7 @@ void TimeChart::moveFocus(qsizetype dateIndex)
     // The keyboard's reader sees the values the mouse's would.
     const Layout layout = widgetLayout();
     const QPointF at(layout.x(m_dates[size_t(m_focused)]), layout.plot.center().y());
-    showToolTipAt(at.toPoint(), toolTipTextOf(m_focused));
+    showPlainToolTip(this, at.toPoint(), toolTipTextOf(m_focused));
 }
 
 void TimeChart::keyPressEvent(QKeyEvent *event)

@@ -98,7 +98,6 @@ private:
     Layout widgetLayout() const;
     qsizetype nearestDateIndex(const Layout &layout, double x) const;
     QString toolTipTextOf(qsizetype dateIndex) const;
-    void showToolTipAt(QPoint position, const QString &text);
     void moveFocus(qsizetype dateIndex);
     void updateAccessibleTexts();
 
