@@ -1,5 +1,6 @@
 #include "ui/HistoryPane.h"
 
+#include "charts/SpanTimeline.h"
 #include "common/modCommonFunctions.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "probe/ProbeResult.h"
@@ -53,6 +54,18 @@ std::optional<QDate> goneAfter(const std::vector<HistoryPane::ShownVersion> &ver
     return last.isValid() ? std::optional(last) : std::nullopt;
 }
 
+// The row of a version in the table: its dates, network, the fields it changed and its record.
+QStringList versionRow(const HistoryPane::ShownVersion &shown)
+{
+    const HistoryQueries::NodeVersion &version = shown.version;
+    QStringList names;
+    for (QByteArrayView name : changedFieldNames(version.fields))
+        names.append(QString::fromLatin1(name));
+    const QString to = shown.goneAfter ? dateText(version.to) + QStringLiteral(", then gone") : dateText(version.to);
+    return {dateText(version.from), to, version.network, names.join(QStringLiteral(", ")),
+            QString::fromUtf8(version.record)};
+}
+
 } // namespace
 
 HistoryPane::HistoryPane(QMainWindow *window)
@@ -78,6 +91,10 @@ HistoryPane::HistoryPane(QMainWindow *window)
     m_backButton->setDefaultAction(m_back);
     m_backButton->setVisible(false);
 
+    m_timeline = new SpanTimeline;
+    m_timeline->setObjectName(QStringLiteral("HistoryTimeline"));
+    m_timeline->setSpanNames(QStringLiteral("version"), QStringLiteral("versions"));
+    m_timeline->setVisible(false);
     m_view = new RowsView(m_model, QStringLiteral("History"));
     m_view->setSortingEnabled(true);
     m_testsCaption = new QLabel;
@@ -92,6 +109,7 @@ HistoryPane::HistoryPane(QMainWindow *window)
     captionRow->addWidget(m_backButton, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(contents);
     layout->addLayout(captionRow);
+    layout->addWidget(m_timeline);
     layout->addWidget(m_view, 2);
     layout->addWidget(m_testsCaption);
     layout->addWidget(m_testsView, 1);
@@ -104,6 +122,8 @@ HistoryPane::HistoryPane(QMainWindow *window)
         m_chosen = m_model->row(index.row());
         Q_EMIT addressChosen(m_chosen.value(0));
     });
+    connect(m_timeline, &SpanTimeline::spanActivated, this, &HistoryPane::selectVersion);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &HistoryPane::followCurrentRow);
 }
 
 void HistoryPane::showRows(const Shown &shown, bool found)
@@ -116,6 +136,8 @@ void HistoryPane::showRows(const Shown &shown, bool found)
     const bool backward = m_found && !found;
     m_back->setEnabled(backward);
     m_backButton->setVisible(backward);
+    m_timeline->setVisible(false);
+    m_versionRows.clear();
     showTests({});
 }
 
@@ -150,16 +172,8 @@ void HistoryPane::showVersions(const QString &address, const std::vector<ShownVe
                                const std::vector<NodeTests::KeptTest> &tests)
 {
     QList<QStringList> rows;
-    for (const ShownVersion &shown : versions) {
-        const HistoryQueries::NodeVersion &version = shown.version;
-        QStringList names;
-        for (QByteArrayView name : changedFieldNames(version.fields))
-            names.append(QString::fromLatin1(name));
-        const QString to = shown.goneAfter ? dateText(version.to) + QStringLiteral(", then gone")
-                                           : dateText(version.to);
-        rows.append({dateText(version.from), to, version.network, names.join(QStringLiteral(", ")),
-                     QString::fromUtf8(version.record)});
-    }
+    for (const ShownVersion &shown : versions)
+        rows.append(versionRow(shown));
     QString caption = versions.empty()
         ? QStringLiteral("No list in the history store holds %1.").arg(address)
         : QStringLiteral("History of %1: %2")
@@ -173,7 +187,60 @@ void HistoryPane::showVersions(const QString &address, const std::vector<ShownVe
              false);
     m_view->setColumnEms(1, 14);
     m_view->setColumnEms(2, 8);
+    showTimeline(address, versions);
     showTests(tests);
+}
+
+// The versions as bars over the years, a row for each network: a version its network's next list
+// still held runs on into the next one, a gap shows where the address was missing, and a mark
+// where the sysop, the station, the phone or the flags changed.
+void HistoryPane::showTimeline(const QString &address, const std::vector<ShownVersion> &versions)
+{
+    static const QStringList Marked = {QStringLiteral("station"), QStringLiteral("sysop"), QStringLiteral("phone"),
+                                       QStringLiteral("flags")};
+    std::vector<const ShownVersion *> order;
+    for (const ShownVersion &shown : versions)
+        order.push_back(&shown);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const ShownVersion *a, const ShownVersion *b) { return a->version.from < b->version.from; });
+    QStringList lanes;
+    std::vector<TimeSpan> spans;
+    m_versionRows.clear();
+    for (const ShownVersion *shown : order) {
+        const HistoryQueries::NodeVersion &version = shown->version;
+        if (!lanes.contains(version.network))
+            lanes.append(version.network);
+        QStringList marks;
+        for (QByteArrayView name : changedFieldNames(version.fields)) {
+            if (Marked.contains(QString::fromLatin1(name)))
+                marks.append(QString::fromLatin1(name));
+        }
+        spans.push_back({version.from, version.to, int(lanes.indexOf(version.network)), !shown->goneAfter, marks});
+        // The rows show sorted as the user chose: each span knows its own by its texts.
+        m_versionRows.append(versionRow(*shown));
+    }
+    m_timeline->setTitle(QStringLiteral("History of %1").arg(address));
+    m_timeline->setLanes(lanes);
+    m_timeline->setSpans(std::move(spans));
+    m_timeline->setVisible(!versions.empty());
+}
+
+void HistoryPane::selectVersion(qsizetype version)
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->row(row) == m_versionRows.value(version)) {
+            m_view->setCurrentIndex(m_model->index(row, 0));
+            m_view->scrollTo(m_view->currentIndex());
+            return;
+        }
+    }
+}
+
+void HistoryPane::followCurrentRow(const QModelIndex &current)
+{
+    if (m_versionRows.isEmpty() || !current.isValid())
+        return;
+    m_timeline->setCurrentSpan(m_versionRows.indexOf(m_model->row(current.row())));
 }
 
 void HistoryPane::showFound(const QString &text, const std::vector<HistoryQueries::FoundText> &found)

@@ -13,6 +13,7 @@ class QAction;
 class QLabel;
 class QToolButton;
 class RowsView;
+class SpanTimeline;
 class TextRowsModel;
 
 // The lists over time, below the window's contents: every version of the record at an address,
@@ -52,6 +53,7 @@ public:
     void goBack();
 
     RowsView *view() const { return m_view; }
+    SpanTimeline *timeline() const { return m_timeline; }
     RowsView *testsView() const { return m_testsView; }
 
 Q_SIGNALS:
@@ -68,7 +70,13 @@ private:
     void showRows(const Shown &shown, bool found);
     void showTests(const std::vector<NodeTests::KeptTest> &tests);
 
+    void showTimeline(const QString &address, const std::vector<ShownVersion> &versions);
+    void selectVersion(qsizetype version);
+    void followCurrentRow(const QModelIndex &current);
+
     QLabel *m_caption = nullptr;
+    SpanTimeline *m_timeline = nullptr;
+    QList<QStringList> m_versionRows; // the rows of the versions shown, in the timeline's order
     QToolButton *m_backButton = nullptr;
     QAction *m_back = nullptr;
     TextRowsModel *m_model = nullptr;

@@ -1,3 +1,4 @@
+#include "charts/SpanTimeline.h"
 #include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
 #include "nodelist/tree/NodeTreeModel.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void historyOfTheSelectedEntry();
     void listsAndStoresThatFail();
     void goneAfterItsLastList();
+    void versionsOnATimeline();
     void findInHistoryThenChooseAnAddress();
     void findInHistoryOfATypedAddress_data();
     void findInHistoryOfATypedAddress();
@@ -217,6 +219,43 @@ void TestHistoryWindow::goneAfterItsLastList()
              QStringList{u"1996-01-05 | 1996-01-12, then gone | FidoNet |  | "_s + QString::fromLatin1(Returning)});
     selectKey(u"K4"_s);
     QTRY_COMPARE(caption(), u"History of 1:100/1: 2 versions"_s);
+}
+
+// The History pane draws the versions as bars over the years: a gap where the address was missing,
+// a mark where a field worth seeing changed; a bar clicked selects its version's row, however the
+// rows are sorted, and a row chosen outlines its bar.
+void TestHistoryWindow::versionsOnATimeline()
+{
+    QVERIFY(!importFiles(m_weeks).isEmpty());
+    QVERIFY(m_main.load(m_weeks[0]));
+    m_main.trigger("mnuViewHistory");
+    auto *timeline = m_main.child<SpanTimeline>("HistoryTimeline");
+    selectKey(u"K5"_s);
+    QTRY_COMPARE(caption(), u"History of 1:100/2: 2 versions"_s);
+    QVERIFY(timeline->isVisible());
+    QCOMPARE(timeline->spans().size(), size_t(2));
+    QVERIFY(!timeline->spans()[0].joinsNext);
+    QCOMPARE(timeline->accessibleDescription(), u"2 versions from 1996-01-05 to 1996-01-26, 1 gap"_s);
+    QVERIFY(timeline->spanRect(1).left() > timeline->spanRect(0).right());
+
+    RowsView *view = m_main.child<RowsView>("History");
+    view->sortByColumn(0, Qt::DescendingOrder);
+    QTest::mouseClick(timeline, Qt::LeftButton, {}, timeline->spanRect(0).center().toPoint());
+    QCOMPARE(view->model()->index(view->currentIndex().row(), 0).data().toString(), u"1996-01-05"_s);
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QCOMPARE(timeline->currentSpan(), qsizetype(1));
+
+    selectKey(u"K4"_s);
+    QTRY_COMPARE(caption(), u"History of 1:100/1: 2 versions"_s);
+    QCOMPARE(timeline->spans().size(), size_t(2));
+    QVERIFY(timeline->spans()[0].joinsNext);
+    QCOMPARE(timeline->spans()[1].marks, QStringList{u"phone"_s});
+    QCOMPARE(timeline->spanRect(0).right(), timeline->spanRect(1).left());
+
+    m_main.child<QLineEdit>("AddressSearch")->setText(u"cy young"_s);
+    m_main.trigger("mnuEditFindInHistory");
+    QTRY_COMPARE(caption(), u"\"cy young\" in the history store: 1 place"_s);
+    QVERIFY(!timeline->isVisible());
 }
 
 void TestHistoryWindow::findInHistoryThenChooseAnAddress()
