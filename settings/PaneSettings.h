@@ -12,6 +12,7 @@
 //   HistoryVisible=0|1     HistoryHeight=TWIPS
 //   ProblemsVisible=0|1    ProblemsHeight=TWIPS
 //   TestsVisible=0|1       TestsHeight=TWIPS
+//   TrendsVisible=0|1      TrendsHeight=TWIPS
 // Every pane is hidden until shown once; a size that is missing or out of range reads as the
 // pane's default.
 namespace PaneSettings {
@@ -33,6 +34,7 @@ inline constexpr Keys Changes{QLatin1StringView("ChangesVisible"), QLatin1String
 inline constexpr Keys History{QLatin1StringView("HistoryVisible"), QLatin1StringView("HistoryHeight"), 3600};
 inline constexpr Keys Problems{QLatin1StringView("ProblemsVisible"), QLatin1StringView("ProblemsHeight"), 3600};
 inline constexpr Keys Tests{QLatin1StringView("TestsVisible"), QLatin1StringView("TestsHeight"), 3000};
+inline constexpr Keys Trends{QLatin1StringView("TrendsVisible"), QLatin1StringView("TrendsHeight"), 4800};
 
 struct Pane
 {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "nodelist/stats/ListCounts.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// What a list's week changed against the list before it, as the compare counts its changes.
+struct ListChurn
+{
+    qsizetype added = 0;
+    qsizetype removed = 0;
+    qsizetype changed = 0;
+
+    friend bool operator==(const ListChurn &, const ListChurn &) = default;
+};
+
+// A list's counts as the history keeps them: the list's date and network, its counts, and its
+// week's churn (none for a network's first list).
+struct DatedCounts
+{
+    QDate date;
+    QString network;
+    ListCounts counts;
+    std::optional<ListChurn> churn;
+};
