@@ -17,11 +17,12 @@ struct ListChurn
     friend bool operator==(const ListChurn &, const ListChurn &) = default;
 };
 
-// A list's counts as the history keeps them: the list's date and network, its counts, and its
+// A list's counts as the history keeps them: the list's date, day number and network, its counts, and its
 // week's churn (none for a network's first list).
 struct DatedCounts
 {
     QDate date;
+    int day = -1; // the day number its header gives; -1 when it gives none
     QString network;
     ListCounts counts;
     std::optional<ListChurn> churn;

@@ -1,4 +1,5 @@
 #include "charts/TimeChart.h"
+#include "tests/support/CountedWeeks.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestCase.h"
 #include "ui/Platform.h"
@@ -22,30 +23,6 @@ using namespace Qt::StringLiterals;
 using TrendMeasures::Measure;
 
 namespace {
-
-// Three weeks of a network: zone 2 comes in the second week with its region 24; the first week has
-// no churn, being the first.
-std::vector<DatedCounts> threeWeeks()
-{
-    std::vector<DatedCounts> lists(3);
-    const QDate dates[] = {QDate(2025, 1, 3), QDate(2025, 1, 10), QDate(2025, 1, 17)};
-    const qsizetype records[] = {100, 130, 125};
-    for (size_t week = 0; week < lists.size(); ++week) {
-        DatedCounts &list = lists[week];
-        list.date = dates[week];
-        list.network = u"FidoNet"_s;
-        list.counts.totals[size_t(ListCount::Records)] = records[week];
-        list.counts.totals[size_t(ListCount::Binkp)] = qsizetype(10 * (week + 1));
-        list.counts.zones[1] = week == 0 ? 100 : 90;
-        list.counts.regions[NodeAddress{1, 10, 0, 0}] = week == 0 ? 100 : 90;
-        if (week > 0) {
-            list.counts.zones[2] = records[week] - 90;
-            list.counts.regions[NodeAddress{2, 24, 0, 0}] = records[week] - 90;
-            list.churn = ListChurn{30 - qsizetype(week), 5, 7};
-        }
-    }
-    return lists;
-}
 
 std::vector<double> valuesOf(const TimeSeries &series)
 {
@@ -92,7 +69,7 @@ void TestTrendsPane::initTest()
     m_window->show();
     m_pane->setShown(true);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_pane->showLists({u"FidoNet"_s, u"fsxNet"_s}, u"FidoNet"_s, threeWeeks());
+    m_pane->showLists({u"FidoNet"_s, u"fsxNet"_s}, u"FidoNet"_s, countedWeeks());
 }
 
 void TestTrendsPane::cleanup()
@@ -135,7 +112,7 @@ void TestTrendsPane::seriesOfAMeasure()
     QFETCH(QStringList, names);
     QFETCH(QList<std::vector<double>>, values);
     QFETCH(int, style);
-    const std::vector<TimeSeries> series = TrendMeasures::seriesOf(threeWeeks(), *Measure::fromKey(key));
+    const std::vector<TimeSeries> series = TrendMeasures::seriesOf(countedWeeks(), *Measure::fromKey(key));
     QCOMPARE(qsizetype(series.size()), names.size());
     for (size_t one = 0; one < series.size(); ++one) {
         QCOMPARE(series[one].name, names[qsizetype(one)]);
@@ -146,7 +123,7 @@ void TestTrendsPane::seriesOfAMeasure()
 
 void TestTrendsPane::measureKeysReadBack()
 {
-    for (const TrendMeasures::Offered &offered : TrendMeasures::offered(threeWeeks()))
+    for (const TrendMeasures::Offered &offered : TrendMeasures::offered(countedWeeks()))
         QCOMPARE(Measure::fromKey(offered.measure.key()), std::optional<Measure>(offered.measure));
     QCOMPARE(Measure::fromKey(u"nothing"_s), std::nullopt);
     QCOMPARE(Measure::fromKey(u"region:x"_s), std::nullopt);
@@ -178,7 +155,7 @@ void TestTrendsPane::chooseMeasuresAndAFlag()
 
     // Another network's lists that lack zone 2 take the chart back to the records.
     m_pane->setMeasureKey(u"region:2"_s);
-    std::vector<DatedCounts> other = threeWeeks();
+    std::vector<DatedCounts> other = countedWeeks();
     for (DatedCounts &list : other)
         list.counts.regions.clear();
     for (DatedCounts &list : other)
