@@ -154,6 +154,13 @@ void TestTimeChart::pointsStandWhereMapped()
     const QColor background = palette.color(QPalette::Base);
     const QColor line = m_chart->seriesColor(0);
     QVERIFY2(contrast(line, background) >= 3, "the line stands out from the background");
+    // Dates lie along the time axis in proportion, values up the value axis: the missing week
+    // takes the room of a week, and 2,600 stands highest.
+    const auto mapped = [&](qsizetype point) { return m_chart->imagePosition(0, point, size); };
+    QVERIFY(std::abs((mapped(3).x() - mapped(2).x()) / (mapped(1).x() - mapped(0).x()) - 2.0) < 0.01);
+    QVERIFY(std::abs((mapped(2).y() - mapped(1).y()) / (mapped(0).y() - mapped(1).y()) - 400.0 / 700.0) < 0.01);
+    QVERIFY(mapped(3).y() < mapped(4).y() && mapped(4).y() < mapped(1).y() && mapped(1).y() < mapped(2).y()
+            && mapped(2).y() < mapped(0).y());
     for (qsizetype point = 0; point < qsizetype(m_chart->series()[0].points.size()); ++point) {
         const QPointF at = m_chart->imagePosition(0, point, size);
         QVERIFY(QRectF(QPointF(), QSizeF(size)).contains(at));
