@@ -1,25 +1,18 @@
 #include "charts/ChartCsv.h"
 
+#include "common/CsvRecord.h"
+
 #include <QLocale>
 
 #include <algorithm>
 #include <map>
 
-QByteArray csvField(const QString &field)
-{
-    QByteArray bytes = field.toUtf8();
-    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') && !bytes.contains('\n'))
-        return bytes;
-    bytes.replace('"', "\"\"");
-    return '"' + bytes + '"';
-}
-
 QByteArray seriesCsv(const std::vector<TimeSeries> &series)
 {
-    QByteArray csv = "Date";
+    QStringList header{QStringLiteral("Date")};
     for (const TimeSeries &one : series)
-        csv += ',' + csvField(one.name);
-    csv += "\r\n";
+        header.append(one.name);
+    QByteArray csv = csvRecord(header).toUtf8();
 
     // Each date's values, a column for each series.
     std::map<QDate, std::vector<QByteArray>> rows;

@@ -13,6 +13,3 @@
 // quotes doubled; a field that begins with "=", "+", "-" or "@" keeps them, as CSV holds data,
 // not formulas.
 QByteArray seriesCsv(const std::vector<TimeSeries> &series);
-
-// A field written as RFC 4180 writes it.
-QByteArray csvField(const QString &field);

@@ -2,7 +2,7 @@
 
 #include "cli/JsonWriter.h"
 #include "cli/VmrOutput.h"
-#include "nodelist/search/CsvTable.h"
+#include "common/CsvRecord.h"
 
 #include <QStringList>
 

@@ -1,5 +1,6 @@
 #include "ui/RowsView.h"
 
+#include "common/CsvRecord.h"
 #include "nodelist/search/CsvTable.h"
 #include "ui/PlainToolTip.h"
 #include "ui/SaveAs.h"

@@ -1,3 +1,4 @@
+#include "common/CsvRecord.h"
 #include "nodelist/search/CsvTable.h"
 #include "tests/support/TestCase.h"
 
