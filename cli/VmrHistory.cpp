@@ -54,6 +54,18 @@ QByteArray dayText(int day)
     return day >= 0 ? QByteArray::number(day) : QByteArray();
 }
 
+// "42 s", "3 min 05 s", "1 h 02 min".
+QByteArray durationText(qint64 seconds)
+{
+    if (seconds < 60)
+        return QByteArray::number(seconds) + " s";
+    if (seconds < 3600)
+        return QByteArray::number(seconds / 60) + " min " + QByteArray::number(seconds % 60).rightJustified(2, '0')
+            + " s";
+    return QByteArray::number(seconds / 3600) + " h " + QByteArray::number(seconds / 60 % 60).rightJustified(2, '0')
+        + " min";
+}
+
 void writeJsonLine(const std::string &text, VmrOutput &out)
 {
     out << QByteArrayView(text.data(), qsizetype(text.size())) << '\n';
@@ -107,7 +119,8 @@ void writeNodeVersion(const QByteArray &address, const HistoryQueries::NodeVersi
     writeJsonLine(text, out);
 }
 
-// Progress on a line of the terminal that redraws itself.
+// Progress on a line of the terminal that redraws itself: the lists done of all, those in the
+// store, the pace and the time left.
 class ProgressLine
 {
 public:
@@ -118,13 +131,19 @@ public:
     }
     ~ProgressLine() { clear(); }
 
-    void show(const QString &name, qsizetype done, qsizetype total)
+    void show(const HistoryImport::Progress &progress)
     {
         if (!m_shown)
             return;
         clear();
-        m_err << "importing " << done + 1 << '/' << total << ' ';
-        m_err.value(name);
+        m_err << "importing " << progress.done + 1 << '/' << progress.total << ", " << progress.stored
+              << " in the store";
+        if (progress.secondsLeft >= 0) {
+            m_err << ", " << QByteArray::number(progress.perSecond, 'f', 1) << " lists/s, "
+                  << durationText(progress.secondsLeft) << " left";
+        }
+        m_err << ": ";
+        m_err.value(progress.name);
         m_err.flush();
         m_drawn = true;
     }
@@ -156,8 +175,7 @@ int runImport(const VmrCommandLine &line, VmrOutput &, VmrOutput &err)
     HistoryImport listImport(*store);
     listImport.setVerifiedOnly(line.isGiven(VmrOption::VerifiedOnly));
     listImport.setNetworkOfUnnamed([&line] { return line.value(VmrOption::Network).value_or(QString()); });
-    listImport.setProgress(
-        [&progress](const QString &name, qsizetype done, qsizetype total) { progress.show(name, done, total); });
+    listImport.setProgress([&progress](const HistoryImport::Progress &now) { progress.show(now); });
     listImport.setReport([&progress, &err](const QString &name, const QString &message) {
         progress.clear();
         writeMessage(err, name, message);

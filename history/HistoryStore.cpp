@@ -129,9 +129,23 @@ void upgradeToVersion3(HistoryStore &store)
     }
 }
 
+// Version 4 records the size and CRC-32 of each list's text, so that a folder imported again is
+// told from the store before its lists are split and keyed. Lists imported before have none, and
+// get them when they are found again the slow way.
+void upgradeToVersion4(HistoryStore &store)
+{
+    // A store marked older than the tables it has (a newer Velmora's, marked down) has them already.
+    SqliteStatement columns(connectionOf(store), "SELECT count(*) FROM pragma_table_info('list') WHERE name = 'digest'");
+    if (columns.step() && columns.integer(0) > 0)
+        return;
+    store.execute("ALTER TABLE list ADD COLUMN bytes INTEGER;"
+                  "ALTER TABLE list ADD COLUMN digest INTEGER;"
+                  "CREATE INDEX list_digest ON list(bytes, digest)");
+}
+
 // The step at k takes a store of version k + 1 to the next version.
 using UpgradeStep = void (*)(HistoryStore &store);
-constexpr UpgradeStep UpgradeSteps[] = {upgradeToVersion2, upgradeToVersion3};
+constexpr UpgradeStep UpgradeSteps[] = {upgradeToVersion2, upgradeToVersion3, upgradeToVersion4};
 static_assert(std::size(UpgradeSteps) == size_t(HistoryStore::SchemaVersion - 1));
 
 qint64 pragmaValue(sqlite3 *db, QByteArrayView pragma)
@@ -387,25 +401,31 @@ QString HistoryStore::defaultPath()
     return QDir(data).filePath(u"Velmora/history.sqlite"_s);
 }
 
+bool HistoryStore::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db) == 0;
+}
+
 StoreTransaction::StoreTransaction(HistoryStore &store)
     : m_store(store)
+    , m_nested(store.inTransaction())
 {
-    m_store.execute("BEGIN IMMEDIATE");
+    m_store.execute(m_nested ? "SAVEPOINT work" : "BEGIN IMMEDIATE");
 }
 
 StoreTransaction::~StoreTransaction()
 {
-    if (m_open) {
-        try {
-            m_store.execute("ROLLBACK");
-        } catch (const StoreError &) {
-            // The transaction ends with the connection either way.
-        }
+    if (!m_open)
+        return;
+    try {
+        m_store.execute(m_nested ? "ROLLBACK TO work; RELEASE work" : "ROLLBACK");
+    } catch (const StoreError &) {
+        // The transaction ends with the connection either way.
     }
 }
 
 void StoreTransaction::commit()
 {
-    m_store.execute("COMMIT");
+    m_store.execute(m_nested ? "RELEASE work" : "COMMIT");
     m_open = false;
 }

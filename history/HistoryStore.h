@@ -19,11 +19,13 @@ struct sqlite3;
 //     network(id, name)                 one timeline per network: names equal but for case and
 //                                       blanks (NetworkName::same) are one network, kept under the
 //                                       name it was first imported under
-//     list(id, network, date, day, crc, records, file, header)
+//     list(id, network, date, day, crc, records, file, header, bytes, digest)
 //                                       every list imported: its date as a Julian day, its day
 //                                       number, "verified", "mismatch" or "none", how many
 //                                       records, the file it came from (an archive's member after
-//                                       " › ") and its first line
+//                                       " › "), its first line, and the size and CRC-32 of its
+//                                       whole text (NULL for lists imported before version 4), by
+//                                       which an import tells a list it holds before reading it
 //     version(address, network, occurrence, first_date, last_date, record)
 //                                       a record as it stood unchanged in consecutive lists of its
 //                                       network, filed by address (an AddressKey, so that the
@@ -46,7 +48,7 @@ struct sqlite3;
 class HistoryStore
 {
 public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
     // The oldest version whose code reads a store this code writes: version 1 refuses every
     // version but its own; version 2 reads every key of version 3 but those whose texts hold a byte
     // 0x00, 0x01 or one of another code page, which no real list has.
@@ -78,6 +80,8 @@ public:
 
     // Runs SQL that answers no rows; throws StoreError.
     void execute(QByteArrayView sql);
+    // Whether a transaction is open on the connection.
+    bool inTransaction() const;
 
     // The default place of the store: $XDG_DATA_HOME/Velmora/history.sqlite, or
     // ~/.local/share/Velmora/history.sqlite when XDG_DATA_HOME is unset or empty.
@@ -115,6 +119,8 @@ private:
 
 // Runs the work of one transaction: BEGIN IMMEDIATE (waiting for another writer up to the busy
 // timeout), COMMIT when the work returns, ROLLBACK when it throws (the exception then goes on).
+// Inside a transaction already open (an import's batch of lists) it is a savepoint of it: the work
+// is undone alone when it throws, and goes in with the batch.
 class StoreTransaction
 {
 public:
@@ -127,5 +133,6 @@ public:
 
 private:
     HistoryStore &m_store;
+    bool m_nested = false;
     bool m_open = true;
 };

@@ -13,6 +13,7 @@
 #include "nodelist/published/NodelistInfo.h"
 
 #include <sqlite3.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <optional>
@@ -352,6 +353,13 @@ void appendChanges(TimelineWriter &writer, const LineTable &newest, const ListRe
     }
 }
 
+// Lists imported before the store kept digests get theirs when they are found again.
+void recordDigest(sqlite3 *db, qint64 list, const ListDigest &digest)
+{
+    SqliteStatement record(db, "UPDATE list SET bytes = ?2, digest = ?3 WHERE id = ?1 AND bytes IS NULL");
+    record.bind(1, list).bind(2, digest.size).bind(3, digest.crc).run();
+}
+
 qint64 listCount(sqlite3 *db, qint64 network)
 {
     SqliteStatement count(db, "SELECT count(*) FROM list WHERE network = ?1");
@@ -382,17 +390,35 @@ ListImporter::ListImporter(HistoryStore &store)
 
 ListImporter::~ListImporter() = default;
 
+ListDigest ListDigest::of(QByteArrayView bytes)
+{
+    return {bytes.size(), qint64(crc32_z(0, reinterpret_cast<const Bytef *>(bytes.data()), size_t(bytes.size())))};
+}
+
 ListImporter::KeyedList ListImporter::read(FileContent content)
 {
+    const ListDigest digest = ListDigest::of(content.bytes());
     ListRecords records;
     LineTable lines = ListRecords::splitAndKey(std::move(content), records);
-    return {std::make_shared<const LineTable>(std::move(lines)), std::move(records)};
+    return {std::make_shared<const LineTable>(std::move(lines)), std::move(records), digest};
+}
+
+bool ListImporter::holdsList(HistoryStore &store, QByteArrayView header, const ListDigest &digest, bool verifiedOnly)
+{
+    SqliteStatement held(connectionOf(store),
+                         "SELECT 1 FROM list l WHERE l.bytes = ?1 AND l.digest = ?2 AND l.header = ?3 "
+                         "AND (?4 = 0 OR l.crc = 'verified') "
+                         "AND (EXISTS(SELECT 1 FROM list m WHERE m.network = l.network AND m.date > l.date) "
+                         "OR EXISTS(SELECT 1 FROM kept_text k WHERE k.list = l.id))");
+    held.bind(1, digest.size).bind(2, digest.crc).bindBlob(3, header).bind(4, qint64(verifiedOnly));
+    return held.step();
 }
 
 ListImportResult ListImporter::importList(KeyedList list, const QString &file, bool verifiedOnly)
 {
     const std::shared_ptr<const LineTable> lines = std::move(list.lines);
     ListRecords keyed = std::move(list.records);
+    const ListDigest digest = list.digest;
     ListImportResult result;
     const QByteArray headerBytes = listLine(*lines, 1).toByteArray();
     const QString headerLine = lines->decode(headerBytes);
@@ -438,6 +464,8 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
             // The list of that date again is one that gives the same records.
             const bool same = recordsOf(*lines, keyed, day).samePlacesAndRecords(writer.versionsAt(day, false));
             result.outcome = same ? ListImportResult::Outcome::AlreadyPresent : ListImportResult::Outcome::Skipped;
+            if (same)
+                recordDigest(db, existing.integer(1), digest);
             result.message = same
                 ? u"the store holds it already"_s
                 : u"the store holds another list of %1 dated %2, from %3"_s.arg(header.network, dateText(day),
@@ -451,6 +479,7 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
                 m_newest.reset(
                     new Newest{header.network, network, day, lists, existing.integer(1), lines, std::move(keyed)});
             }
+            transaction.commit();
             return result;
         }
     }
@@ -470,11 +499,11 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     }
 
     SqliteStatement addList(db,
-                            "INSERT INTO list(network, date, day, crc, records, file, header) "
-                            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+                            "INSERT INTO list(network, date, day, crc, records, file, header, bytes, digest) "
+                            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     const QByteArray fileName = file.toUtf8();
     addList.bind(1, network).bind(2, day).bind(3, header.day).bind(4, crcName(crc)).bind(5, keyed.count());
-    addList.bind(6, QByteArrayView(fileName)).bindBlob(7, headerBytes).run();
+    addList.bind(6, QByteArrayView(fileName)).bindBlob(7, headerBytes).bind(8, digest.size).bind(9, digest.crc).run();
     const qint64 listId = sqlite3_last_insert_rowid(db);
     transaction.commit();
 

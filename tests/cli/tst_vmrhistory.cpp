@@ -128,8 +128,7 @@ void TestVmrHistory::importSummary()
     QCOMPARE(again.out, QString());
     QCOMPARE(again.err,
              u"vmr: %1: skipped: it is neither a nodelist nor a NODEDIFF\n"
-             u"vmr: %2: already present: the store holds it already\n"
-             u"imported 0\nalready present 1\nskipped 1\n"_s.arg(readme, m_folder.filePath(u"weeks/NODELIST.5"_s)));
+             u"imported 0\nalready present 1\nskipped 1\n"_s.arg(readme));
     QCOMPARE(again.status, 0);
 }
 
@@ -353,8 +352,9 @@ void TestVmrHistory::fileSizeLimit()
     const QString vmr = QString::fromUtf8(VMR_BINARY);
     QProcess limited;
     limited.start(u"bash"_s,
-                  QStringList{u"-c"_s, u"ulimit -f 160; exec \"$0\" \"$@\""_s, vmr, u"history"_s, u"import"_s,
-                              u"--db"_s, db()}
+                  // A commit a list, so that some lists are in before the limit stops it.
+                  QStringList{u"-c"_s, u"ulimit -f 160; VELMORA_HISTORY_COMMIT_MS=0 exec \"$0\" \"$@\""_s, vmr,
+                              u"history"_s, u"import"_s, u"--db"_s, db()}
                       + files);
     QVERIFY(limited.waitForFinished());
     const QString err = QString::fromUtf8(limited.readAllStandardError());
@@ -422,6 +422,10 @@ void TestVmrHistory::killedImportLeavesWholeLists()
     QCOMPARE(writeSeries(series, m_folder.filePath(u"series"_s)).size(), 40);
 
     QProcess vmr;
+    // Short batches, so that the kill falls while one is being written.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"VELMORA_HISTORY_COMMIT_MS"_s, u"30"_s);
+    vmr.setProcessEnvironment(environment);
     vmr.start(QStringLiteral(VMR_BINARY), {u"history"_s, u"import"_s, u"--db"_s, db(), m_folder.filePath(u"series"_s)});
     QVERIFY(vmr.waitForStarted());
     // Killed once a few lists are in: a reader reads on while the import writes.

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -128,6 +129,7 @@ private Q_SLOTS:
     void damagedStore();
     void addressesOfAnyBytes();
     void listTheStoreRefusesIsSkipped();
+    void summaryAfterTheStoreFails_data();
     void summaryAfterTheStoreFails();
     void baseOfAStoppedImport();
     void listsThatNameNoNetwork();
@@ -270,15 +272,23 @@ void TestHistoryStore::listImportedTwice()
     QCOMPARE(importFiles(*store, weeks).imported, 4);
     const QStringList before = everythingIn(*store);
 
-    // The same list again, also under another name: nothing changes.
+    // The same list again, also under another name: nothing changes, and the summary alone counts
+    // them.
     const QString copy = m_folder.write(u"copy-of-week-2"_s, week(1));
     const HistoryImport::Summary again = importFiles(*store, {weeks.at(1), copy});
     QCOMPARE(again.imported, 0);
     QCOMPARE(again.alreadyPresent, 2);
     QCOMPARE(again.skipped, 0);
-    QCOMPARE(m_messages.lines,
-             QStringList({u"NODELIST.012: already present: the store holds it already"_s,
-                          u"copy-of-week-2: already present: the store holds it already"_s}));
+    QCOMPARE(m_messages.lines, QStringList());
+    QCOMPARE(everythingIn(*store), before);
+
+    // Lists the store holds without their size and CRC (imported before it kept them) are found
+    // the slow way, and get them.
+    store->execute("UPDATE list SET bytes = NULL, digest = NULL");
+    QCOMPARE(importFiles(*store, weeks).alreadyPresent, 4);
+    SqliteStatement withDigest(connectionOf(*store), "SELECT count(*) FROM list WHERE digest IS NOT NULL");
+    QVERIFY(withDigest.step());
+    QCOMPARE(withDigest.integer(0), 4);
     QCOMPARE(everythingIn(*store), before);
 }
 
@@ -527,24 +537,40 @@ void TestHistoryStore::listTheStoreRefusesIsSkipped()
     QCOMPARE(recordsAt(*store, Weeks[3]), recordsOfList(week(3)));
 }
 
+void TestHistoryStore::summaryAfterTheStoreFails_data()
+{
+    QTest::addColumn<int>("commitMs");
+    QTest::newRow("a commit a list") << 0;
+    QTest::newRow("one batch") << 60'000;
+}
+
 // When the store itself fails (here a full disk, as SQLite's page limit plays it), the import
-// stops and says so, and its summary counts every list committed before.
+// stops and says so, and its summary counts every list committed before: the lists of the batch
+// it was writing are not in the store.
 void TestHistoryStore::summaryAfterTheStoreFails()
 {
+    QFETCH(int, commitMs);
     const GeneratedSeries series = generateSeries({.records = 400, .weeks = 12, .changes = {40, 20, 20}, .forms = {}});
     const QStringList files = writeSeries(series, m_folder.filePath(u"series"_s));
     const std::unique_ptr<HistoryStore> store = openStore();
     QCOMPARE(importFiles(*store, {files.first()}).imported, 1);
     store->execute("PRAGMA max_page_count = " + QByteArray::number(pageCountOf(*store) + 12));
     HistoryImport listImport(*store);
+    listImport.setCommitInterval(std::chrono::milliseconds(commitMs));
     try {
         listImport.run(files.mid(1));
         QFAIL("the store did not fill up");
     } catch (const StoreError &error) {
         QVERIFY2(QByteArray(error.what()).contains("full"), error.what());
     }
-    QVERIFY(listImport.summary().imported > 0);
+    QCOMPARE(listImport.summary().imported > 0, commitMs == 0);
     QCOMPARE(qsizetype(listImport.summary().imported) + 1, qsizetype(HistoryQueries::importedLists(*store).size()));
+    for (const HistoryQueries::ImportedList &list : HistoryQueries::importedLists(*store)) {
+        const auto week = std::find_if(series.weeks.cbegin(), series.weeks.cend(),
+                                       [&list](const GeneratedSeries::Week &each) { return each.date == list.date; });
+        QVERIFY(week != series.weeks.cend());
+        QCOMPARE(recordsAt(*store, list.date), recordsOfList(week->list));
+    }
 }
 
 // An import stopped after the newest list went in, before its text was kept for the NODEDIFF
@@ -669,13 +695,15 @@ void TestHistoryStore::cancelledImport()
     HistoryImport listImport(*store);
     listImport.setCancel(&cancel);
     QStringList read;
-    listImport.setProgress([&](const QString &name, qsizetype done, qsizetype total) {
-        read.append(u"%1 %2/%3"_s.arg(QFileInfo(name).fileName()).arg(done).arg(total));
-        cancel = done == 1;
+    listImport.setProgress([&](const HistoryImport::Progress &progress) {
+        read.append(u"%1 %2/%3"_s.arg(QFileInfo(progress.name).fileName()).arg(progress.done).arg(progress.total));
+        cancel = progress.done == 1;
     });
     const HistoryImport::Summary summary = listImport.run({writeWeek(2), writeWeek(0), writeWeek(1), writeWeek(3)});
+    // Both lists of the batch the Cancel stopped are committed.
     QCOMPARE(summary.imported, 2);
     QCOMPARE(read, QStringList({u"NODELIST.005 0/4"_s, u"NODELIST.012 1/4"_s}));
+    QCOMPARE(HistoryQueries::importedLists(*store).size(), size_t(2));
     QCOMPARE(recordsAt(*store, QDate(2000, 1, 1)), recordsOfList(week(1)));
 }
 
