@@ -243,6 +243,26 @@ int runFind(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
     });
 }
 
+// The network `history at` answers for: the one given, else the one with the most lists; nothing,
+// with a message, when the store holds no list of it.
+std::optional<QString> networkAsked(HistoryStore &store, const VmrCommandLine &line, VmrOutput &err)
+{
+    const std::optional<QString> given = line.value(VmrOption::Network);
+    if (!given) {
+        std::optional<QString> most = HistoryQueries::networkWithMostLists(store);
+        if (!most)
+            writeMessage(err, u"The history store %1 holds no list."_s.arg(store.path()));
+        return most;
+    }
+    std::optional<QString> named = HistoryQueries::networkNamed(store, *given);
+    if (!named) {
+        writeMessage(err,
+                     u"The history store %1 holds no list of %2; it holds lists of %3."_s
+                         .arg(store.path(), *given, HistoryQueries::networkNames(store).join(u", "_s)));
+    }
+    return named;
+}
+
 int runAt(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
 {
     const QString &written = line.operands().constFirst();
@@ -252,9 +272,16 @@ int runAt(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
         return VmrStatus::UsageError;
     }
     return askStore(line, err, [&](HistoryStore &store) {
-        const std::optional<HistoryQueries::RecordsAtDate> at = HistoryQueries::recordsAt(store, date);
+        const std::optional<QString> network = networkAsked(store, line, err);
+        if (!network)
+            return VmrStatus::Failed;
+        const std::optional<HistoryQueries::RecordsAtDate> at = HistoryQueries::recordsAt(store, date, *network);
         if (!at)
             return VmrStatus::No;
+        writeMessage(err, u"history at"_s,
+                     u"%1, the list of %2, day %3, from %4"_s.arg(at->list.network, at->list.date.toString(Qt::ISODate))
+                         .arg(at->list.day)
+                         .arg(at->list.file));
         std::string text;
         for (const HistoryQueries::AddressedRecord &record : at->records) {
             if (!line.isGiven(VmrOption::Json)) {

@@ -5,6 +5,7 @@
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
 #include "nodelist/lines/AddressKey.h"
+#include "nodelist/lines/NetworkName.h"
 #include "nodelist/search/CaseBlindFinder.h"
 
 #include <QHash>
@@ -187,13 +188,84 @@ ImportedList importedListOf(const SqliteStatement &statement)
 
 } // namespace
 
+namespace {
+
+// The networks the store holds lists of, one for each set of names that NetworkName::same takes
+// for one (an older store may keep such names as timelines apart), in the order of their names.
+struct NetworkOfLists
+{
+    QString name;   // its first name
+    QByteArray ids; // of its timelines, "1,4"
+    qint64 lists = 0;
+};
+
+std::vector<NetworkOfLists> networksOfLists(HistoryStore &store)
+{
+    SqliteStatement timelines(connectionOf(store),
+                              "SELECT n.name, n.id, count(*) FROM list l JOIN network n ON n.id = l.network "
+                              "GROUP BY l.network ORDER BY n.name");
+    std::vector<NetworkOfLists> networks;
+    while (timelines.step()) {
+        const QString name = QString::fromUtf8(timelines.view(0));
+        auto same = std::find_if(networks.begin(), networks.end(), [&name](const NetworkOfLists &network) {
+            return NetworkName::same(network.name, name);
+        });
+        if (same == networks.end())
+            same = networks.insert(networks.end(), {name, {}, 0});
+        same->ids += (same->ids.isEmpty() ? "" : ",") + QByteArray::number(timelines.integer(1));
+        same->lists += timelines.integer(2);
+    }
+    return networks;
+}
+
+} // namespace
+
+std::optional<QString> networkWithMostLists(HistoryStore &store)
+{
+    const std::vector<NetworkOfLists> networks = networksOfLists(store);
+    const auto most = std::max_element(networks.cbegin(), networks.cend(), [](const auto &a, const auto &b) {
+        return a.lists < b.lists; // the first of equals stays
+    });
+    return most != networks.cend() ? std::optional<QString>(most->name) : std::nullopt;
+}
+
+QStringList networkNames(HistoryStore &store)
+{
+    QStringList names;
+    for (const NetworkOfLists &network : networksOfLists(store))
+        names.append(network.name);
+    return names;
+}
+
+std::optional<QString> networkNamed(HistoryStore &store, const QString &name)
+{
+    for (const NetworkOfLists &network : networksOfLists(store)) {
+        if (NetworkName::same(network.name, name))
+            return network.name;
+    }
+    return std::nullopt;
+}
+
 std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date)
 {
+    const std::optional<QString> network = networkWithMostLists(store);
+    return network ? recordsAt(store, date, *network) : std::nullopt;
+}
+
+std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date, const QString &networkName)
+{
+    const std::vector<NetworkOfLists> networks = networksOfLists(store);
+    const auto asked = std::find_if(networks.cbegin(), networks.cend(), [&networkName](const NetworkOfLists &each) {
+        return NetworkName::same(each.name, networkName);
+    });
+    if (asked == networks.cend())
+        return std::nullopt;
     sqlite3 *db = connectionOf(store);
+    // The ids are numbers the store gave: written into the statement, they are no outside text.
     SqliteStatement list(db,
                          "SELECT " + ListColumns.toByteArray()
-                             + " FROM list l JOIN network n ON n.id = l.network WHERE l.date <= ?1 "
-                               "ORDER BY l.date DESC, n.name LIMIT 1");
+                             + " FROM list l JOIN network n ON n.id = l.network WHERE l.date <= ?1 AND l.network IN ("
+                             + asked->ids + ") ORDER BY l.date DESC, n.name LIMIT 1");
     if (!list.bind(1, date.toJulianDay()).step())
         return std::nullopt;
     RecordsAtDate at{importedListOf(list), {}, {}};

@@ -85,6 +85,8 @@ private Q_SLOTS:
     void nothingToImport();
     void questions_data();
     void questions();
+    void atOneNetwork_data();
+    void atOneNetwork();
     void storesThatCannotBeRead_data();
     void storesThatCannotBeRead();
     void storePathsAreFilePaths_data();
@@ -182,6 +184,44 @@ void TestVmrHistory::questions_data()
     // clang-format on
 }
 
+void TestVmrHistory::atOneNetwork_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("err"); // %1 the folder of the lists, %2 the store
+    QTest::addColumn<int>("records"); // lines out
+    QTest::addColumn<int>("status");
+    // clang-format off
+    QTest::newRow("the network with the most lists")
+        << QStringList() << u"vmr: history at: FidoNet, the list of 1996-01-26, day 26, from %1/NODELIST.26\n"_s << 7 << 0;
+    QTest::newRow("another, named in any case and blanks")
+        << QStringList{u"--network"_s, u"fsx net"_s}
+        << u"vmr: history at: fsxNet, the list of 1996-01-27, day 27, from %1/FSXNET.27\n"_s << 6 << 0;
+    QTest::newRow("one the store lacks")
+        << QStringList{u"--network=AmigaNet"_s}
+        << u"vmr: The history store %2 holds no list of AmigaNet; it holds lists of FidoNet, fsxNet.\n"_s << 0 << 1;
+    // clang-format on
+}
+
+// history at answers for one network: a newer list of a smaller network never hides the list of
+// the network with the most lists, and stderr names the list it answers from.
+void TestVmrHistory::atOneNetwork()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, err);
+    QFETCH(int, records);
+    QFETCH(int, status);
+    importWeeks();
+    // The newest list of all, a day after FidoNet's newest.
+    const QString fsxNet = m_folder.write(u"weeks/FSXNET.27"_s,
+                                          listOf(QDate(1996, 1, 27), WeekRecords[2]).replace("FidoNet", "fsxNet"));
+    QCOMPARE(vmrInProcess({u"history"_s, u"import"_s, u"--db"_s, db(), fsxNet}).status, 0);
+    const VmrResult result = vmrInProcess(QStringList{u"history"_s, u"at"_s, u"1996-01-30"_s, u"--db"_s, db()}
+                                          + options);
+    QCOMPARE(result.err, QString(err).replace(u"%1"_s, m_folder.filePath(u"weeks"_s)).replace(u"%2"_s, db()));
+    QCOMPARE(result.out.count(u'\n'), records);
+    QCOMPARE(result.status, status);
+}
+
 void TestVmrHistory::questions()
 {
     QFETCH(QStringList, arguments);
@@ -191,8 +231,11 @@ void TestVmrHistory::questions()
     const VmrResult result = vmrInProcess(arguments << u"--db"_s << db());
     QCOMPARE(result.out, QString(out).replace(u"%1"_s, m_folder.filePath(u"weeks"_s)));
     QCOMPARE(result.status, status);
+    // history at names the network and the list it answers from.
+    const QString atFrom = u"vmr: history at: FidoNet, the list of 1996-01-19, day 19, from %1/NODELIST.19\n"_s.arg(
+        m_folder.filePath(u"weeks"_s));
     if (status != 2)
-        QCOMPARE(result.err, QString());
+        QCOMPARE(result.err, arguments.at(1) == u"at"_s && status == 0 ? atFrom : QString());
     else
         QVERIFY2(result.err.startsWith(u"vmr: history "_s) && result.err.contains(arguments.at(2)),
                  qPrintable(result.err));
