@@ -129,7 +129,7 @@ void upgradeToVersion3(HistoryStore &store)
     }
 }
 
-// Version 4 records the size and CRC-32 of each list's text, so that a folder imported again is
+// Version 4 records the size and a hash of each list's text, so that a folder imported again is
 // told from the store before its lists are split and keyed. Lists imported before have none, and
 // get them when they are found again the slow way.
 void upgradeToVersion4(HistoryStore &store)

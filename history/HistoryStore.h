@@ -23,7 +23,7 @@ struct sqlite3;
 //                                       every list imported: its date as a Julian day, its day
 //                                       number, "verified", "mismatch" or "none", how many
 //                                       records, the file it came from (an archive's member after
-//                                       " › "), its first line, and the size and CRC-32 of its
+//                                       " › "), its first line, and the size and 64-bit hash of its
 //                                       whole text (NULL for lists imported before version 4), by
 //                                       which an import tells a list it holds before reading it
 //     version(address, network, occurrence, first_date, last_date, record)

@@ -13,9 +13,11 @@
 #include "nodelist/published/NodelistInfo.h"
 
 #include <sqlite3.h>
-#include <zlib.h>
+
+#include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -390,9 +392,49 @@ ListImporter::ListImporter(HistoryStore &store)
 
 ListImporter::~ListImporter() = default;
 
+namespace {
+
+// A 64-bit hash of bytes in four lanes of eight bytes, as xxHash64 mixes them: at memory speed
+// (zlib's CRC-32 took a fifth of an import), and the same on every machine and in every version,
+// which Qt's hash of bytes is not.
+quint64 hashOf(QByteArrayView bytes)
+{
+    constexpr quint64 Prime1 = 0x9E3779B185EBCA87ULL;
+    constexpr quint64 Prime2 = 0xC2B2AE3D27D4EB4FULL;
+    constexpr quint64 Prime3 = 0x165667B19E3779F9ULL;
+    const auto round = [](quint64 lane, quint64 word) {
+        lane += word * Prime2;
+        return ((lane << 31) | (lane >> 33)) * Prime1;
+    };
+    const auto wordAt = [&bytes](qsizetype at) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        return qFromLittleEndian(word);
+    };
+    quint64 lanes[4] = {Prime1 + Prime2, Prime2, 0, 0 - Prime1};
+    qsizetype at = 0;
+    for (; at + 32 <= bytes.size(); at += 32) {
+        for (int lane = 0; lane < 4; ++lane)
+            lanes[lane] = round(lanes[lane], wordAt(at + 8 * lane));
+    }
+    quint64 hash = quint64(bytes.size()) * Prime3;
+    for (const quint64 lane : lanes)
+        hash = (hash ^ round(0, lane)) * Prime1 + Prime3;
+    for (; at < bytes.size(); ++at) {
+        const quint64 mixed = hash ^ (quint8(bytes[at]) * Prime3);
+        hash = ((mixed << 11) | (mixed >> 53)) * Prime1;
+    }
+    hash ^= hash >> 33;
+    hash *= Prime2;
+    hash ^= hash >> 29;
+    return hash;
+}
+
+} // namespace
+
 ListDigest ListDigest::of(QByteArrayView bytes)
 {
-    return {bytes.size(), qint64(crc32_z(0, reinterpret_cast<const Bytef *>(bytes.data()), size_t(bytes.size())))};
+    return {bytes.size(), qint64(hashOf(bytes))};
 }
 
 ListImporter::KeyedList ListImporter::read(FileContent content)

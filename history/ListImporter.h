@@ -13,8 +13,8 @@
 class HistoryStore;
 struct sqlite3;
 
-// The size and CRC-32 of a list's whole text: with its first line, what tells a list the store
-// holds already without splitting and keying it.
+// The size and a 64-bit hash of a list's whole text: with its first line, what tells a list the
+// store holds already without splitting and keying it.
 struct ListDigest
 {
     qint64 size = 0;

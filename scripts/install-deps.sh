@@ -11,8 +11,8 @@ viewer=(
     cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
     # reading nodelists packed in archives
     libarchive-dev
-    # the history store of the lists over time, and the CRC-32 that tells a list it holds already
-    libsqlite3-dev zlib1g-dev
+    # the history store of the lists over time
+    libsqlite3-dev
     # Qt's Wayland platform plugin, so that the viewer runs natively on a Wayland desktop
     qt6-wayland
     # fonts; DejaVu Sans Condensed stands in for the windows' Tahoma
