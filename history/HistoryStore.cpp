@@ -1,5 +1,6 @@
 #include "history/HistoryStore.h"
 
+#include "history/FindIndex.h"
 #include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
@@ -130,8 +131,8 @@ void upgradeToVersion3(HistoryStore &store)
 }
 
 // Version 4 records the size and a hash of each list's text, so that a folder imported again is
-// told from the store before its lists are split and keyed. Lists imported before have none, and
-// get them when they are found again the slow way.
+// told from the store before its lists are split and keyed (lists imported before have none, and
+// get them when they are found again the slow way), and indexes the texts a find looks in.
 void upgradeToVersion4(HistoryStore &store)
 {
     // A store marked older than the tables it has (a newer Velmora's, marked down) has them already.
@@ -141,6 +142,8 @@ void upgradeToVersion4(HistoryStore &store)
     store.execute("ALTER TABLE list ADD COLUMN bytes INTEGER;"
                   "ALTER TABLE list ADD COLUMN digest INTEGER;"
                   "CREATE INDEX list_digest ON list(bytes, digest)");
+    FindIndex::makeTables(store);
+    FindIndex::fill(store);
 }
 
 // The step at k takes a store of version k + 1 to the next version.

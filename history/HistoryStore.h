@@ -37,6 +37,7 @@ struct sqlite3;
 //     kept_text(network, list, text)    the whole text of the newest list of a network, compressed,
 //                                       the base of a NODEDIFF imported later
 //     meta(key, value)                  the row `compatible_version`
+//     find_text, find_index             the texts `history find` looks in (FindIndex.h)
 //
 // A store records the schema version that wrote it in SQLite's user_version, and in the meta row
 // `compatible_version` the oldest version whose code still reads it. Opened, a store of an older

@@ -1,6 +1,7 @@
 #include "history/ListImporter.h"
 
 #include "common/TextCodec.h"
+#include "history/FindIndex.h"
 #include "history/HistoryStore.h"
 #include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
@@ -228,6 +229,7 @@ public:
     {
         m_insert.bindBlob(1, address).bind(2, m_network).bind(3, occurrence);
         m_insert.bind(4, first).bind(5, last).bind(6, record).run();
+        m_findText.add(address, record);
     }
 
     // Ends the version that stands in the newest list at a place with the list dated `last`.
@@ -263,6 +265,7 @@ private:
 
     sqlite3 *m_db;
     qint64 m_network;
+    FindIndex::Writer m_findText{m_db};
     SqliteStatement m_insert{m_db,
                              "INSERT INTO version(address, network, occurrence, first_date, last_date, record) "
                              "VALUES(?1, ?2, ?3, ?4, ?5, ?6)"};

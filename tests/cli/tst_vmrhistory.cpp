@@ -396,7 +396,7 @@ void TestVmrHistory::fileSizeLimit()
     QProcess limited;
     limited.start(u"bash"_s,
                   // A commit a list, so that some lists are in before the limit stops it.
-                  QStringList{u"-c"_s, u"ulimit -f 160; VELMORA_HISTORY_COMMIT_MS=0 exec \"$0\" \"$@\""_s, vmr,
+                  QStringList{u"-c"_s, u"ulimit -f 400; VELMORA_HISTORY_COMMIT_MS=0 exec \"$0\" \"$@\""_s, vmr,
                               u"history"_s, u"import"_s, u"--db"_s, db()}
                       + files);
     QVERIFY(limited.waitForFinished());

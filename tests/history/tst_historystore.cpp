@@ -96,6 +96,18 @@ struct Messages
     }
 };
 
+// What findText finds, a line "ADDRESS FROM TO FIELD VALUE" a row.
+QString foundIn(HistoryStore &store, const QString &text)
+{
+    QStringList shown;
+    for (const HistoryQueries::FoundText &row : HistoryQueries::findText(store, text)) {
+        shown.append(u"%1 %2 %3 %4 %5"_s.arg(QString::fromUtf8(row.address), row.from.toString(Qt::ISODate),
+                                             row.to.toString(Qt::ISODate), QString::fromLatin1(row.field),
+                                             QString::fromUtf8(row.value)));
+    }
+    return shown.join(u'\n');
+}
+
 // How many pages the store's file holds now.
 qint64 pageCountOf(HistoryStore &store)
 {
@@ -347,6 +359,13 @@ void TestHistoryStore::findAcrossTheYears_data()
                     "1:100/2 1996-01-05 1996-01-26 sysop Bob_Jones";
     QTest::newRow("phone is not searched") << "555" << "";
     QTest::newRow("nothing") << "zzz" << "";
+    // The index keeps the three fields as one text: a text across two of them is no find.
+    QTest::newRow("across two fields") << "bbs,town" << "";
+    QTest::newRow("too short for the index") << "tw" << "1:100/4 1996-01-05 1996-01-26 station Twin\n"
+                                                        "1:100/4 1996-01-05 1996-01-26 sysop Twin_A\n"
+                                                        "1:100/4 1996-01-05 1996-01-19 sysop Twin_B\n"
+                                                        "1:100/4 1996-01-26 1996-01-26 sysop Twin_B_Moved";
+    QTest::newRow("quotes of the index's query language") << "\"twin\"" << "";
     // clang-format on
 }
 
@@ -356,13 +375,10 @@ void TestHistoryStore::findAcrossTheYears()
     QFETCH(QString, found);
     const std::unique_ptr<HistoryStore> store = openStore();
     QCOMPARE(importFiles(*store, {writeWeek(0), writeWeek(1), writeWeek(2), writeWeek(3)}).imported, 4);
-    QStringList shown;
-    for (const HistoryQueries::FoundText &row : HistoryQueries::findText(*store, text)) {
-        shown.append(u"%1 %2 %3 %4 %5"_s.arg(QString::fromUtf8(row.address), row.from.toString(Qt::ISODate),
-                                             row.to.toString(Qt::ISODate), QString::fromLatin1(row.field),
-                                             QString::fromUtf8(row.value)));
-    }
-    QCOMPARE(shown.join(u'\n'), found);
+    QCOMPARE(foundIn(*store, text), found);
+    // Read from every version, as a store without the index is: the same rows.
+    store->execute("DROP TABLE find_index");
+    QCOMPARE(foundIn(*store, text), found);
 }
 
 // A date between lists gives the list before it; a date before the first gives none.
@@ -410,6 +426,16 @@ void TestHistoryStore::generatedSeries()
         QCOMPARE(importFiles(*oneByOne, {file}).imported, 1);
     }
     QCOMPARE(versionRows(*oneByOne), versionRows(*store));
+
+    // A find through the index finds what one through every version finds.
+    const QStringList texts = {u"ann"_s, u"BBS"_s, u"e_s"_s, u"ora n"_s, u"1-5"_s, u"xq"_s};
+    QStringList indexed;
+    for (const QString &text : texts)
+        indexed.append(foundIn(*store, text));
+    QVERIFY(indexed.join(QString()).count(u'\n') > 10);
+    store->execute("DROP TABLE find_index");
+    for (qsizetype k = 0; k < texts.size(); ++k)
+        QCOMPARE(foundIn(*store, texts.at(k)), indexed.at(k));
 }
 
 // A NODEDIFF alone starts from the newest list in the store, whose text the store keeps.

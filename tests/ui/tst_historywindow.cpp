@@ -175,7 +175,7 @@ void TestHistoryWindow::listsAndStoresThatFail()
     rlimit old;
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
     rlimit limited = old;
-    limited.rlim_cur = rlim_t(QFileInfo(store).size() + 96 * 1024);
+    limited.rlim_cur = rlim_t(QFileInfo(store).size() + 256 * 1024);
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     // A commit a list, so that some lists are in before the limit stops it.
     qputenv("VELMORA_HISTORY_COMMIT_MS", "0");
