@@ -146,10 +146,41 @@ void BM_ImportSeriesOverLimitProxy(benchmark::State &state)
 BENCHMARK(BM_ImportSeriesOverLimitProxy)
     ->Args({34'000, 2'000})
     ->Args({34'000, 520})
+    ->Args({34'000, 104})
     ->Args({34'000, 52})
     ->Args({34'000, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The same folder imported again into the store that holds it all, against the limit proxy over
+// its files: every list already present.
+void BM_ImportAgainOverLimitProxy(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    const int weeks = int(state.range(1));
+    const BenchSeries &series = benchSeries(records, weeks);
+    importedStore(records, weeks);
+    const std::unique_ptr<HistoryStore> store = HistoryStore::open(storePath(records, weeks),
+                                                                   HistoryStore::Purpose::Import);
+    Clock::duration proxy{};
+    Clock::duration importing{};
+    for (auto _ : state) {
+        timed(proxy, [&] {
+            for (const QString &file : series.files)
+                benchmark::DoNotOptimize(limitProxy(file));
+        });
+        timed(importing, [&] {
+            if (HistoryImport(*store).run({series.folder}).alreadyPresent != weeks)
+                state.SkipWithError("not every week was found present");
+        });
+    }
+    state.counters["again/limit"] = double(importing.count()) / double(proxy.count());
+}
+BENCHMARK(BM_ImportAgainOverLimitProxy)
+    ->Args({34'000, 2'000})
+    ->Args({34'000, 520})
+    ->Args({34'000, 52})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HistoryNode(benchmark::State &state)
 {
