@@ -9,6 +9,9 @@ namespace FindIndex {
 
 namespace {
 
+// The id of the last text the FTS5 index took.
+const QByteArray IndexedUpTo = "coalesce((SELECT value FROM meta WHERE key = 'find_indexed'), 0)";
+
 // The three fields as the index keeps them: one text, the fields on lines of their own, so that a
 // match across two fields is rare (and is matched again against the fields alone).
 void appendIndexedText(QByteArray &text, QByteArrayView record)
@@ -51,9 +54,17 @@ void makeTables(HistoryStore &store)
     store.execute("CREATE TABLE find_text(id INTEGER PRIMARY KEY, address BLOB NOT NULL, text TEXT NOT NULL, "
                   "UNIQUE(address, text));"
                   "CREATE VIRTUAL TABLE find_index USING fts5(text, content='find_text', content_rowid='id', "
-                  "tokenize='trigram');"
-                  "CREATE TRIGGER find_text_indexed AFTER INSERT ON find_text BEGIN "
-                  "INSERT INTO find_index(rowid, text) VALUES(new.id, new.text); END");
+                  "tokenize='trigram', detail='none')");
+}
+
+void catchUp(HistoryStore &store)
+{
+    // Texts get ever higher ids, and those of a list undone are gone: the index takes every text
+    // past the last it took.
+    store.execute("INSERT INTO find_index(rowid, text) SELECT id, text FROM find_text WHERE id > " + IndexedUpTo
+                  + ";"
+                    "INSERT OR REPLACE INTO meta(key, value) "
+                    "VALUES('find_indexed', (SELECT coalesce(max(id), 0) FROM find_text))");
 }
 
 void fill(HistoryStore &store)
@@ -62,6 +73,7 @@ void fill(HistoryStore &store)
     SqliteStatement versions(connectionOf(store), "SELECT address, record FROM version");
     while (versions.step())
         writer.add(versions.view(0), versions.view(1));
+    catchUp(store);
 }
 
 struct Writer::Statements
@@ -87,12 +99,17 @@ std::optional<std::vector<QByteArray>> addressesFor(HistoryStore &store, const Q
     const QByteArray needle = text.toUtf8().replace('_', ' ');
     if (needle.size() < 3 || !TextCodec::isAscii(needle) || !hasIndex(store))
         return std::nullopt;
-    // A phrase of FTS5's query language: the text as it stands, its quotes doubled.
-    const QByteArray phrase = '"' + QByteArray(needle).replace('"', "\"\"") + '"';
+    // The trigrams answer LIKE, whatever the case of ASCII letters. A '%' in the text stands for
+    // any text here: that finds more addresses, never fewer, and their versions are matched again.
+    const QByteArray pattern = '%' + needle + '%';
+    // The texts an import wrote after its last commit to the index (none, unless it wrote without
+    // HistoryImport) are read as they stand.
     SqliteStatement found(connectionOf(store),
-                          "SELECT DISTINCT t.address FROM find_index JOIN find_text t ON t.id = find_index.rowid "
-                          "WHERE find_index MATCH ?1 ORDER BY t.address");
-    found.bind(1, QByteArrayView(phrase));
+                          "SELECT t.address FROM find_index JOIN find_text t ON t.id = find_index.rowid "
+                          "WHERE find_index.text LIKE ?1 "
+                          "UNION SELECT address FROM find_text WHERE id > "
+                              + IndexedUpTo + " AND text LIKE ?1 ORDER BY 1");
+    found.bind(1, QByteArrayView(pattern));
     std::vector<QByteArray> addresses;
     while (found.step())
         addresses.push_back(found.bytes(0));

@@ -18,7 +18,10 @@ struct sqlite3;
 //
 //     find_text(id, address, text)      the station, location and sysop of a version, joined by
 //                                       line ends, underscores as blanks; once per address and text
-//     find_index                        FTS5 (trigram) over find_text's text
+//     find_index                        FTS5 (trigram, detail none) over find_text's text, which
+//                                       takes the texts an import wrote when it commits (meta row
+//                                       `find_indexed`: the last id it took): FTS5 would write its
+//                                       pending texts out at every list's savepoint
 //
 // The index only narrows: what it finds is matched again against the versions, so it never
 // changes what a find answers.
@@ -32,6 +35,8 @@ std::array<QByteArrayView, 3> searchedFields(QByteArrayView record);
 void makeTables(HistoryStore &store);
 // Fills the index from every version of a store made before it.
 void fill(HistoryStore &store);
+// Puts the texts written since into the FTS5 index; an import calls it before each commit.
+void catchUp(HistoryStore &store);
 
 // Adds the texts of the versions an import writes.
 class Writer

@@ -1,5 +1,6 @@
 #include "history/HistoryImport.h"
 
+#include "history/FindIndex.h"
 #include "history/HistoryStore.h"
 #include "history/ListImporter.h"
 #include "history/SqliteStatement.h"
@@ -239,6 +240,7 @@ private:
     const Summary &commitBatch()
     {
         if (m_batch) {
+            FindIndex::catchUp(m_import.m_store);
             m_batch->commit();
             m_batch.reset();
             m_summary.imported += m_batchImported;

@@ -376,6 +376,10 @@ void TestHistoryStore::findAcrossTheYears()
     const std::unique_ptr<HistoryStore> store = openStore();
     QCOMPARE(importFiles(*store, {writeWeek(0), writeWeek(1), writeWeek(2), writeWeek(3)}).imported, 4);
     QCOMPARE(foundIn(*store, text), found);
+    // Texts written but not yet in the FTS5 index are read as they stand: the same rows.
+    store->execute(
+        "INSERT INTO find_index(find_index) VALUES('delete-all'); DELETE FROM meta WHERE key = 'find_indexed'");
+    QCOMPARE(foundIn(*store, text), found);
     // Read from every version, as a store without the index is: the same rows.
     store->execute("DROP TABLE find_index");
     QCOMPARE(foundIn(*store, text), found);
