@@ -107,7 +107,7 @@ std::optional<std::vector<QByteArray>> addressesFor(HistoryStore &store, const Q
     SqliteStatement found(connectionOf(store),
                           "SELECT t.address FROM find_index JOIN find_text t ON t.id = find_index.rowid "
                           "WHERE find_index.text LIKE ?1 "
-                          "UNION SELECT address FROM find_text WHERE id > "
+                          "UNION SELECT address FROM find_text NOT INDEXED WHERE id > "
                               + IndexedUpTo + " AND text LIKE ?1 ORDER BY 1");
     found.bind(1, QByteArrayView(pattern));
     std::vector<QByteArray> addresses;

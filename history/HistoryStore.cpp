@@ -370,17 +370,16 @@ void HistoryStore::tune(Purpose purpose)
 {
     // A kill leaves whole transactions either way; NORMAL spares a sync at every commit in WAL.
     execute("PRAGMA synchronous=NORMAL");
-    // Mapped, the pages are read in place, not copied: questions read many versions, and an
-    // import reads the pages of the versions each list changes, all over the file.
-    execute("PRAGMA mmap_size=1073741824");
-    // An import changes versions all over the file: with the pages it changed in memory, the
-    // next list finds them there.
-    // A checkpoint waits for the disk; one every 32 MiB of changes, not every 4 MiB, spares most
-    // of those waits.
-    if (purpose == Purpose::Import) {
-        execute("PRAGMA cache_size=-65536");
-        execute("PRAGMA wal_autocheckpoint=8192");
-    }
+    // Pages are read, not mapped: a question reads them from the system's cache faster than it
+    // faults them in and unmaps them (find and at of a 520-week store, whole processes), and an
+    // import's memory stays the same whatever the store's size.
+    if (purpose == Purpose::Questions)
+        return;
+    // An import reads little beyond the pages it changes, and commits them in batches: a cache of
+    // 16 MiB holds a batch's pages. A checkpoint waits for the disk; one every 32 MiB of changes,
+    // not every 4 MiB, spares most of those waits.
+    execute("PRAGMA cache_size=-16384");
+    execute("PRAGMA wal_autocheckpoint=8192");
 }
 
 void HistoryStore::fail(const QString &message)

@@ -149,6 +149,7 @@ private Q_SLOTS:
     void datesNoListHas_data();
     void datesNoListHas();
     void busyStore();
+    void cancelledImport_data();
     void cancelledImport();
     void connectionOfAWorkerThread();
 
@@ -716,23 +717,43 @@ void TestHistoryStore::busyStore()
     QCOMPARE(importFiles(*second, {writeWeek(1)}).imported, 1);
 }
 
+void TestHistoryStore::cancelledImport_data()
+{
+    QTest::addColumn<int>("commitMs");
+    QTest::addColumn<QStringList>("read"); // "NAME DONE/TOTAL STORED PACE", PACE "?" before it is known
+    // clang-format off
+    QTest::newRow("one batch")
+        << 60'000 << QStringList{u"NODELIST.005 0/4 0 ?"_s, u"NODELIST.012 1/4 0 known"_s};
+    QTest::newRow("a commit a list")
+        << 0 << QStringList{u"NODELIST.005 0/4 0 ?"_s, u"NODELIST.012 1/4 1 known"_s};
+    // clang-format on
+}
+
 // Cancel, as the viewer's progress dialog sets it: the import stops before the next list, those
-// before it whole in the store.
+// before it whole in the store, the batch it was writing committed. The progress counts the lists
+// read and those in the store, and tells the pace once a list was read.
 void TestHistoryStore::cancelledImport()
 {
+    QFETCH(int, commitMs);
+    QFETCH(QStringList, read);
     const std::unique_ptr<HistoryStore> store = openStore();
     std::atomic<bool> cancel = false;
     HistoryImport listImport(*store);
     listImport.setCancel(&cancel);
-    QStringList read;
+    listImport.setCommitInterval(std::chrono::milliseconds(commitMs));
+    QStringList shown;
     listImport.setProgress([&](const HistoryImport::Progress &progress) {
-        read.append(u"%1 %2/%3"_s.arg(QFileInfo(progress.name).fileName()).arg(progress.done).arg(progress.total));
+        const bool paced = progress.secondsLeft >= 0 && progress.perSecond > 0;
+        shown.append(u"%1 %2/%3 %4 %5"_s.arg(QFileInfo(progress.name).fileName())
+                         .arg(progress.done)
+                         .arg(progress.total)
+                         .arg(progress.stored)
+                         .arg(paced ? u"known"_s : u"?"_s));
         cancel = progress.done == 1;
     });
     const HistoryImport::Summary summary = listImport.run({writeWeek(2), writeWeek(0), writeWeek(1), writeWeek(3)});
-    // Both lists of the batch the Cancel stopped are committed.
     QCOMPARE(summary.imported, 2);
-    QCOMPARE(read, QStringList({u"NODELIST.005 0/4"_s, u"NODELIST.012 1/4"_s}));
+    QCOMPARE(shown, read);
     QCOMPARE(HistoryQueries::importedLists(*store).size(), size_t(2));
     QCOMPARE(recordsAt(*store, QDate(2000, 1, 1)), recordsOfList(week(1)));
 }
