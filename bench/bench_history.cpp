@@ -3,7 +3,8 @@
 // a new node). The series is written once, as plain lists, to the system's temporary directory.
 //
 // The import of the whole series against the limit proxy over the same files in the same run,
-// the store's size against the first list and every changed or added line, and the questions:
+// the store's size against the first list and every changed or added line, the same folder
+// imported again (every list already present) against the proxy, and the questions:
 // a node's history, a find of a sysop's name, the records at a date against the proxy of that
 // list. Arguments: records, weeks (34,000 over 520 for the goals, over 2,000 for forty years; a
 // quick look with fewer).
