@@ -199,7 +199,7 @@ private:
         return ListImporter::read(std::move(opened.content));
     }
 
-    // A list the store holds, known by its text's size and CRC, needs no reading again unless a
+    // A list the store holds, known by its text's size and hash, needs no reading again unless a
     // NODEDIFF among the files starts from it.
     bool isHeldAndLeadsNowhere(const Source &source) const
     {
