@@ -13,6 +13,8 @@
 #include "history/HistoryImport.h"
 #include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/NodelistHeader.h"
 #include "testdata/BenchFiles.h"
 #include "testdata/NodelistGenerator.h"
 #include "testdata/SeriesFiles.h"
@@ -55,6 +57,7 @@ struct BenchSeries
     QList<QDate> dates;
     qint64 firstListBytes = 0;
     qint64 changedLineBytes = 0;
+    int dated = 0; // lists whose header gives a date the store takes (2,000 weeks run past next year)
 };
 
 const BenchSeries &benchSeries(int records, int weeks)
@@ -75,6 +78,9 @@ const BenchSeries &benchSeries(int records, int weeks)
     generateSeries(shape, [&series](const GeneratedSeries::Week &week) {
         series.files.append(writeWeek(week, series.folder));
         series.dates.append(week.date);
+        const QByteArrayView header = LineTable::firstLineOf(week.list);
+        if (NodelistHeader::parse(QString::fromLatin1(header)).calendarDate().isValid())
+            ++series.dated;
         if (series.files.size() == 1)
             series.firstListBytes = week.list.size();
         else
@@ -133,8 +139,8 @@ void BM_ImportSeriesOverLimitProxy(benchmark::State &state)
         });
         timed(importing, [&] {
             const std::unique_ptr<HistoryStore> store = HistoryStore::open(path, HistoryStore::Purpose::Import);
-            if (HistoryImport(*store).run({series.folder}).imported != weeks)
-                state.SkipWithError("not every week was imported");
+            if (HistoryImport(*store).run({series.folder}).imported != series.dated)
+                state.SkipWithError("not every dated week was imported");
         });
     }
     state.counters["import/limit"] = double(importing.count()) / double(proxy.count());
@@ -171,8 +177,8 @@ void BM_ImportAgainOverLimitProxy(benchmark::State &state)
                 benchmark::DoNotOptimize(limitProxy(file));
         });
         timed(importing, [&] {
-            if (HistoryImport(*store).run({series.folder}).alreadyPresent != weeks)
-                state.SkipWithError("not every week was found present");
+            if (HistoryImport(*store).run({series.folder}).alreadyPresent != series.dated)
+                state.SkipWithError("not every dated week was found present");
         });
     }
     state.counters["again/limit"] = double(importing.count()) / double(proxy.count());
