@@ -400,33 +400,42 @@ namespace {
 // A 64-bit hash of bytes in four lanes of eight bytes, as xxHash64 mixes them: at memory speed
 // (zlib's CRC-32 took a fifth of an import), and the same on every machine and in every version,
 // which Qt's hash of bytes is not.
+constexpr quint64 Prime1 = 0x9E3779B185EBCA87ULL;
+constexpr quint64 Prime2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr quint64 Prime3 = 0x165667B19E3779F9ULL;
+
+inline quint64 rotated(quint64 value, int bits)
+{
+    return (value << bits) | (value >> (64 - bits));
+}
+
+inline quint64 mixed(quint64 lane, const char *at)
+{
+    quint64 word;
+    std::memcpy(&word, at, sizeof word);
+    return rotated(lane + qFromLittleEndian(word) * Prime2, 31) * Prime1;
+}
+
 quint64 hashOf(QByteArrayView bytes)
 {
-    constexpr quint64 Prime1 = 0x9E3779B185EBCA87ULL;
-    constexpr quint64 Prime2 = 0xC2B2AE3D27D4EB4FULL;
-    constexpr quint64 Prime3 = 0x165667B19E3779F9ULL;
-    const auto round = [](quint64 lane, quint64 word) {
-        lane += word * Prime2;
-        return ((lane << 31) | (lane >> 33)) * Prime1;
-    };
-    const auto wordAt = [&bytes](qsizetype at) {
-        quint64 word = 0;
-        std::memcpy(&word, bytes.data() + at, sizeof word);
-        return qFromLittleEndian(word);
-    };
-    quint64 lanes[4] = {Prime1 + Prime2, Prime2, 0, 0 - Prime1};
-    qsizetype at = 0;
-    for (; at + 32 <= bytes.size(); at += 32) {
-        for (int lane = 0; lane < 4; ++lane)
-            lanes[lane] = round(lanes[lane], wordAt(at + 8 * lane));
+    const char *at = bytes.data();
+    const char *const end = at + bytes.size();
+    // Four independent lanes, so that their multiplications overlap.
+    quint64 lane0 = Prime1 + Prime2;
+    quint64 lane1 = Prime2;
+    quint64 lane2 = 0;
+    quint64 lane3 = 0 - Prime1;
+    for (; end - at >= 32; at += 32) {
+        lane0 = mixed(lane0, at);
+        lane1 = mixed(lane1, at + 8);
+        lane2 = mixed(lane2, at + 16);
+        lane3 = mixed(lane3, at + 24);
     }
     quint64 hash = quint64(bytes.size()) * Prime3;
-    for (const quint64 lane : lanes)
-        hash = (hash ^ round(0, lane)) * Prime1 + Prime3;
-    for (; at < bytes.size(); ++at) {
-        const quint64 mixed = hash ^ (quint8(bytes[at]) * Prime3);
-        hash = ((mixed << 11) | (mixed >> 53)) * Prime1;
-    }
+    for (const quint64 lane : {lane0, lane1, lane2, lane3})
+        hash = (hash ^ (rotated(lane * Prime2, 31) * Prime1)) * Prime1 + Prime3;
+    for (; at < end; ++at)
+        hash = rotated(hash ^ (quint8(*at) * Prime3), 11) * Prime1;
     hash ^= hash >> 33;
     hash *= Prime2;
     hash ^= hash >> 29;
