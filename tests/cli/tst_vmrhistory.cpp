@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void countsThatContradictTheRecords();
     void defaultStore();
     void killedImportLeavesWholeLists();
+    void progressOnATerminal();
     void storeOfVersion1();
 
 private:
@@ -495,6 +497,39 @@ void TestVmrHistory::killedImportLeavesWholeLists()
     const std::unique_ptr<HistoryStore> store = HistoryStore::open(db(), HistoryStore::Purpose::Questions);
     QCOMPARE(faultOfLists(*store, series), QString());
     QCOMPARE(HistoryQueries::importedLists(*store).size(), size_t(40));
+}
+
+// On a terminal the import redraws one line: the list read, the lists done of all and those in the
+// store, then the pace and the time left once a list was read; the summary follows on a clean line.
+void TestVmrHistory::progressOnATerminal()
+{
+    const QString script = QStandardPaths::findExecutable(u"script"_s);
+    if (script.isEmpty())
+        QSKIP("script(1), which gives vmr a terminal, is missing");
+    QVERIFY(m_folder.makeFolder(u"weeks"_s));
+    for (int index = 0; index < 4; ++index)
+        m_folder.write(u"weeks/NODELIST.%1"_s.arg(Weeks[index].dayOfYear()), week(index));
+    const auto quoted = [](QString text) { return u"'"_s + text.replace(u"'"_s, u"'\\''"_s) + u"'"_s; };
+    QProcess terminal;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"VELMORA_HISTORY_COMMIT_MS"_s, u"0"_s);
+    terminal.setProcessEnvironment(environment);
+    terminal.start(script,
+                   {u"-qec"_s,
+                    QStringList{quoted(QStringLiteral(VMR_BINARY)), u"history"_s, u"import"_s, u"--db"_s, quoted(db()),
+                                quoted(m_folder.filePath(u"weeks"_s))}
+                        .join(u' '),
+                    u"/dev/null"_s});
+    QVERIFY(terminal.waitForFinished());
+    QCOMPARE(terminal.exitCode(), 0);
+    // The terminal ends lines with CR LF.
+    const QString shown = QString::fromUtf8(terminal.readAllStandardOutput()).remove(u'\r');
+    const QString weeks = m_folder.filePath(u"weeks"_s);
+    QVERIFY2(shown.startsWith(u"importing 1/4, 0 in the store: %1/NODELIST.5\x1B[K"_s.arg(weeks)), qPrintable(shown));
+    QVERIFY2(shown.contains(u"importing 4/4, 3 in the store, "_s), qPrintable(shown));
+    QVERIFY2(shown.contains(u" lists/s, "_s) && shown.contains(u" s left: %1/NODELIST.26"_s.arg(weeks)),
+             qPrintable(shown));
+    QVERIFY2(shown.endsWith(u"\x1B[Kimported 4\nalready present 0\nskipped 0\n"_s), qPrintable(shown));
 }
 
 // A store that version 1 made, its lists under FidoNet and Fidonet, answers as it did until an
