@@ -3,7 +3,8 @@
 // a new node). The series is written once, as plain lists, to the system's temporary directory.
 //
 // The import of the whole series against the limit proxy over the same files in the same run,
-// the store's size against the first list and every changed or added line, and the questions:
+// the store's size against the first list and every changed or added line, the same folder
+// imported again (every list already present) against the proxy, and the questions:
 // a node's history, a find of a sysop's name, the records at a date against the proxy of that
 // list. Arguments: records, weeks (34,000 over 520 for the goals, over 2,000 for forty years; a
 // quick look with fewer).
@@ -12,6 +13,8 @@
 #include "history/HistoryImport.h"
 #include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
+#include "nodelist/lines/LineTable.h"
+#include "nodelist/lines/NodelistHeader.h"
 #include "testdata/BenchFiles.h"
 #include "testdata/NodelistGenerator.h"
 #include "testdata/SeriesFiles.h"
@@ -54,6 +57,7 @@ struct BenchSeries
     QList<QDate> dates;
     qint64 firstListBytes = 0;
     qint64 changedLineBytes = 0;
+    int dated = 0; // lists whose header gives a date the store takes (2,000 weeks run past next year)
 };
 
 const BenchSeries &benchSeries(int records, int weeks)
@@ -74,6 +78,9 @@ const BenchSeries &benchSeries(int records, int weeks)
     generateSeries(shape, [&series](const GeneratedSeries::Week &week) {
         series.files.append(writeWeek(week, series.folder));
         series.dates.append(week.date);
+        const QByteArrayView header = LineTable::firstLineOf(week.list);
+        if (NodelistHeader::parse(QString::fromLatin1(header)).calendarDate().isValid())
+            ++series.dated;
         if (series.files.size() == 1)
             series.firstListBytes = week.list.size();
         else
@@ -132,8 +139,8 @@ void BM_ImportSeriesOverLimitProxy(benchmark::State &state)
         });
         timed(importing, [&] {
             const std::unique_ptr<HistoryStore> store = HistoryStore::open(path, HistoryStore::Purpose::Import);
-            if (HistoryImport(*store).run({series.folder}).imported != weeks)
-                state.SkipWithError("not every week was imported");
+            if (HistoryImport(*store).run({series.folder}).imported != series.dated)
+                state.SkipWithError("not every dated week was imported");
         });
     }
     state.counters["import/limit"] = double(importing.count()) / double(proxy.count());
@@ -146,10 +153,41 @@ void BM_ImportSeriesOverLimitProxy(benchmark::State &state)
 BENCHMARK(BM_ImportSeriesOverLimitProxy)
     ->Args({34'000, 2'000})
     ->Args({34'000, 520})
+    ->Args({34'000, 104})
     ->Args({34'000, 52})
     ->Args({34'000, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The same folder imported again into the store that holds it all, against the limit proxy over
+// its files: every list already present.
+void BM_ImportAgainOverLimitProxy(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    const int weeks = int(state.range(1));
+    const BenchSeries &series = benchSeries(records, weeks);
+    importedStore(records, weeks);
+    const std::unique_ptr<HistoryStore> store = HistoryStore::open(storePath(records, weeks),
+                                                                   HistoryStore::Purpose::Import);
+    Clock::duration proxy{};
+    Clock::duration importing{};
+    for (auto _ : state) {
+        timed(proxy, [&] {
+            for (const QString &file : series.files)
+                benchmark::DoNotOptimize(limitProxy(file));
+        });
+        timed(importing, [&] {
+            if (HistoryImport(*store).run({series.folder}).alreadyPresent != series.dated)
+                state.SkipWithError("not every dated week was found present");
+        });
+    }
+    state.counters["again/limit"] = double(importing.count()) / double(proxy.count());
+}
+BENCHMARK(BM_ImportAgainOverLimitProxy)
+    ->Args({34'000, 2'000})
+    ->Args({34'000, 520})
+    ->Args({34'000, 52})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HistoryNode(benchmark::State &state)
 {

@@ -34,7 +34,8 @@ enum class VmrOption : unsigned {
     Encoding = 0x1000,    // --encoding CP: how a list's text is read; a per-list option
     Zone = 0x2000,        // --zone N: the zone of a pointlist's bosses written without one; per list
     With = 0x4000,        // --with FILE: one more list beside the first; may be given again
-    Network = 0x8000,     // --network NAME: history import files lists whose header names none there
+    Network = 0x8000,     // --network NAME: history import files lists whose header names none there;
+                          // history at answers for that network
     Ignore = 0x10000,     // --ignore RULE[,RULE...]: check leaves these rules' findings out
     Strict = 0x20000,     // --strict: check counts warnings as errors for its status
     Against = 0x40000,    // --against LIST: check tells what a segment would change in LIST

@@ -203,7 +203,7 @@ const Command Commands[] = {
      VmrHistory::runImport},
     {{"history node"_L1, {}, VmrOption::Json | VmrOption::Db, "ADDRESS"_L1, 0}, VmrHistory::runNode},
     {{"history find"_L1, {}, VmrOption::Json | VmrOption::Db, "TEXT"_L1, 0}, VmrHistory::runFind},
-    {{"history at"_L1, {}, VmrOption::Json | VmrOption::Db, "DATE"_L1, 0}, VmrHistory::runAt},
+    {{"history at"_L1, {}, VmrOption::Json | VmrOption::Db | VmrOption::Network, "DATE"_L1, 0}, VmrHistory::runAt},
     {{"history lists"_L1, {}, VmrOption::Json | VmrOption::Db, {}, 0}, VmrHistory::runLists},
     {{"probe"_L1, {}, ProbeOptions, "FILE ADDRESS..."_L1, 1}, runProbe},
     {{"probe"_L1, VmrOption::Net, ProbeOptions, "FILE"_L1, 1}, runProbe},

@@ -59,6 +59,18 @@ QByteArray dayText(int day)
     return day >= 0 ? QByteArray::number(day) : QByteArray();
 }
 
+// "42 s", "3 min 05 s", "1 h 02 min".
+QByteArray durationText(qint64 seconds)
+{
+    if (seconds < 60)
+        return QByteArray::number(seconds) + " s";
+    if (seconds < 3600)
+        return QByteArray::number(seconds / 60) + " min " + QByteArray::number(seconds % 60).rightJustified(2, '0')
+            + " s";
+    return QByteArray::number(seconds / 3600) + " h " + QByteArray::number(seconds / 60 % 60).rightJustified(2, '0')
+        + " min";
+}
+
 void writeJsonLine(const std::string &text, VmrOutput &out)
 {
     out << QByteArrayView(text.data(), qsizetype(text.size())) << '\n';
@@ -128,7 +140,8 @@ void writeNodeTest(const QByteArray &address, const NodeTests::KeptTest &test, V
     writeJsonLine(text, out);
 }
 
-// Progress on a line of the terminal that redraws itself.
+// Progress on a line of the terminal that redraws itself: the lists done of all, those in the
+// store, the pace and the time left.
 class ProgressLine
 {
 public:
@@ -139,13 +152,19 @@ public:
     }
     ~ProgressLine() { clear(); }
 
-    void show(const QString &name, qsizetype done, qsizetype total)
+    void show(const HistoryImport::Progress &progress)
     {
         if (!m_shown)
             return;
         clear();
-        m_err << "importing " << done + 1 << '/' << total << ' ';
-        m_err.value(name);
+        m_err << "importing " << progress.done + 1 << '/' << progress.total << ", " << progress.stored
+              << " in the store";
+        if (progress.secondsLeft >= 0) {
+            m_err << ", " << QByteArray::number(progress.perSecond, 'f', 1) << " lists/s, "
+                  << durationText(progress.secondsLeft) << " left";
+        }
+        m_err << ": ";
+        m_err.value(progress.name);
         m_err.flush();
         m_drawn = true;
     }
@@ -177,8 +196,7 @@ int runImport(const VmrCommandLine &line, VmrOutput &, VmrOutput &err)
     HistoryImport listImport(*store);
     listImport.setVerifiedOnly(line.isGiven(VmrOption::VerifiedOnly));
     listImport.setNetworkOfUnnamed([&line] { return line.value(VmrOption::Network).value_or(QString()); });
-    listImport.setProgress(
-        [&progress](const QString &name, qsizetype done, qsizetype total) { progress.show(name, done, total); });
+    listImport.setProgress([&progress](const HistoryImport::Progress &now) { progress.show(now); });
     listImport.setReport([&progress, &err](const QString &name, const QString &message) {
         progress.clear();
         writeMessage(err, name, message);
@@ -253,6 +271,26 @@ int runFind(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
     });
 }
 
+// The network `history at` answers for: the one given, else the one with the most lists; nothing,
+// with a message, when the store holds no list of it.
+std::optional<QString> networkAsked(HistoryStore &store, const VmrCommandLine &line, VmrOutput &err)
+{
+    const std::optional<QString> given = line.value(VmrOption::Network);
+    if (!given) {
+        std::optional<QString> most = HistoryQueries::networkWithMostLists(store);
+        if (!most)
+            writeMessage(err, u"The history store %1 holds no list."_s.arg(store.path()));
+        return most;
+    }
+    std::optional<QString> named = HistoryQueries::networkNamed(store, *given);
+    if (!named) {
+        writeMessage(err,
+                     u"The history store %1 holds no list of %2; it holds lists of %3."_s
+                         .arg(store.path(), *given, HistoryQueries::networkNames(store).join(u", "_s)));
+    }
+    return named;
+}
+
 int runAt(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
 {
     const QString &written = line.operands().constFirst();
@@ -262,9 +300,16 @@ int runAt(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
         return VmrStatus::UsageError;
     }
     return askStore(line, err, [&](HistoryStore &store) {
-        const std::optional<HistoryQueries::RecordsAtDate> at = HistoryQueries::recordsAt(store, date);
+        const std::optional<QString> network = networkAsked(store, line, err);
+        if (!network)
+            return VmrStatus::Failed;
+        const std::optional<HistoryQueries::RecordsAtDate> at = HistoryQueries::recordsAt(store, date, *network);
         if (!at)
             return VmrStatus::No;
+        writeMessage(err, u"history at"_s,
+                     u"%1, the list of %2, day %3, from %4"_s.arg(at->list.network, at->list.date.toString(Qt::ISODate))
+                         .arg(at->list.day)
+                         .arg(at->list.file));
         std::string text;
         for (const HistoryQueries::AddressedRecord &record : at->records) {
             if (!line.isGiven(VmrOption::Json)) {

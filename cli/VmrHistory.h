@@ -32,9 +32,11 @@ int runNode(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
 // underscores as blanks; JSON keys address, from, to, field and value.
 int runFind(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
 
-// vmr history at [--json] DATE: "ADDRESS<TAB>RECORD" for every record of the newest list dated on
-// or before DATE (YYYY-MM-DD), in address order; JSON keys address and record. No before the first
-// list; UsageError for a DATE that is no date.
+// vmr history at [--json] [--network NAME] DATE: "ADDRESS<TAB>RECORD" for every record of the
+// newest list of one network dated on or before DATE (YYYY-MM-DD), in address order; JSON keys
+// address and record. The network is NAME, by default the one with the most lists; stderr names
+// it and the list used. No before the first list; Failed for a network the store lacks;
+// UsageError for a DATE that is no date.
 int runAt(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
 
 // vmr history lists [--json]: "DATE<TAB>DAY<TAB>NETWORK<TAB>RECORDS<TAB>CRC<TAB>FILE" for every

@@ -1,5 +1,6 @@
 #include "history/HistoryImport.h"
 
+#include "history/FindIndex.h"
 #include "history/HistoryStore.h"
 #include "history/ListImporter.h"
 #include "history/SqliteStatement.h"
@@ -10,6 +11,7 @@
 #include "nodelist/published/OpenedList.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMultiHash>
 
@@ -29,6 +31,7 @@ struct HistoryImport::Source
     QByteArray firstLine;
     QDate date;        // of a list
     bool named = true; // a list whose header names its network
+    ListDigest digest; // of a list's text
 };
 
 namespace {
@@ -82,9 +85,15 @@ public:
             return a.named != b.named ? a.named : a.date < b.date;
         });
         m_total = qsizetype(m_listSources.size()) + m_diffs.size();
+        m_started.start();
         for (const Source &source : std::as_const(m_listSources)) {
             if (cancelled())
                 break;
+            if (isHeldAndLeadsNowhere(source)) {
+                showProgress(source.name);
+                ++m_summary.alreadyPresent;
+                continue;
+            }
             std::optional<ListImporter::KeyedList> list = open(source);
             if (!list)
                 continue;
@@ -94,7 +103,7 @@ public:
         }
         m_lists.keepNewestText();
         if (cancelled())
-            return m_summary;
+            return commitBatch();
         followStoredBases();
         m_lists.keepNewestText();
         for (const Source &diff : std::as_const(m_diffs)) {
@@ -102,7 +111,7 @@ public:
                  u"no list of the week before it is among the files, nor is it the newest list of its "
                  u"network in the store"_s);
         }
-        return m_summary;
+        return commitBatch();
     }
 
 private:
@@ -157,6 +166,8 @@ private:
                       name,
                       member.isEmpty() ? absolute : OpenedList::shownName(absolute, member, opened.innerMemberName),
                       LineTable::firstLineOf(bytes).toByteArray(),
+                      {},
+                      true,
                       {}};
         if (isNodediff(bytes)) {
             m_diffs.insert(source.firstLine, source);
@@ -166,6 +177,7 @@ private:
             skip(name, u"it is neither a nodelist nor a NODEDIFF"_s);
             return;
         }
+        source.digest = ListDigest::of(bytes);
         const NodelistHeader header = NodelistHeader::parse(TextCodec::decodeFile(source.firstLine));
         source.date = header.calendarDate();
         // Only a dated list looks for the network whose lists stand nearest it.
@@ -176,8 +188,7 @@ private:
     // The lines of a source, read again; nothing, with a message, when it cannot be.
     std::optional<ListImporter::KeyedList> open(const Source &source)
     {
-        if (m_import.m_progress)
-            m_import.m_progress(source.name, m_done++, m_total);
+        showProgress(source.name);
         OpenedList opened = OpenedList::open(source.path, source.member);
         if (opened.status != OpenedList::Status::Ok || opened.content.error() != FileContent::Error::None) {
             skip(source.name,
@@ -188,9 +199,60 @@ private:
         return ListImporter::read(std::move(opened.content));
     }
 
+    // A list the store holds, known by its text's size and hash, needs no reading again unless a
+    // NODEDIFF among the files starts from it.
+    bool isHeldAndLeadsNowhere(const Source &source) const
+    {
+        return !m_diffs.contains(source.firstLine)
+            && ListImporter::holdsList(m_import.m_store, source.firstLine, source.digest, m_import.m_verifiedOnly);
+    }
+
+    void showProgress(const QString &name)
+    {
+        const qsizetype done = m_done++;
+        if (!m_import.m_progress)
+            return;
+        Progress progress{name, done, m_total, m_summary.imported, 0, -1};
+        const double seconds = double(m_started.nsecsElapsed()) / 1e9;
+        if (done > 0 && seconds > 0) {
+            progress.perSecond = double(done) / seconds;
+            progress.secondsLeft = qint64(double(m_total - done) / progress.perSecond + 0.5);
+        }
+        m_import.m_progress(progress);
+    }
+
+    // Lists go into the store in batches, one transaction each, committed once the batch is
+    // older than the commit interval, and when the import ends or is cancelled.
+    void beginBatch()
+    {
+        if (m_batch)
+            return;
+        m_batch.emplace(m_import.m_store);
+        m_batchStarted.start();
+    }
+
+    void commitWhenDue()
+    {
+        if (m_batch && m_batchStarted.elapsed() >= m_import.m_commitInterval.count())
+            commitBatch();
+    }
+
+    const Summary &commitBatch()
+    {
+        if (m_batch) {
+            FindIndex::catchUp(m_import.m_store);
+            m_batch->commit();
+            m_batch.reset();
+            m_summary.imported += m_batchImported;
+            m_batchImported = 0;
+        }
+        return m_summary;
+    }
+
     void importList(ListImporter::KeyedList list, const QString &name, const QString &file)
     {
         ListImportResult result;
+        beginBatch();
         try {
             result = m_lists.importList(std::move(list), file, m_import.m_verifiedOnly);
         } catch (const StoreError &error) {
@@ -201,16 +263,16 @@ private:
         }
         switch (result.outcome) {
         case ListImportResult::Outcome::Imported:
-            ++m_summary.imported;
+            ++m_batchImported;
             break;
         case ListImportResult::Outcome::AlreadyPresent:
             ++m_summary.alreadyPresent;
-            report(name, u"already present: "_s + result.message);
             break;
         case ListImportResult::Outcome::Skipped:
             skip(name, result.message);
             break;
         }
+        commitWhenDue();
     }
 
     // Applies the NODEDIFFs that start from `base`, then those that start from the list the
@@ -275,11 +337,21 @@ private:
     QString m_networkOfUnnamed;
     qsizetype m_done = 0;
     qsizetype m_total = 0;
+    QElapsedTimer m_started;
+    // The transaction of the lists imported since the last commit, and how many they are.
+    std::optional<StoreTransaction> m_batch;
+    QElapsedTimer m_batchStarted;
+    int m_batchImported = 0;
 };
 
 HistoryImport::HistoryImport(HistoryStore &store)
     : m_store(store)
 {
+    // Tests that stop an import while it runs (a kill, a file-size limit) make its batches short.
+    bool given = false;
+    const int interval = qEnvironmentVariableIntValue("VELMORA_HISTORY_COMMIT_MS", &given);
+    if (given && interval >= 0)
+        m_commitInterval = std::chrono::milliseconds(interval);
 }
 
 HistoryImport::Summary HistoryImport::run(const QStringList &paths)

@@ -1,10 +1,12 @@
 #include "history/HistoryQueries.h"
 
 #include "common/TextCodec.h"
+#include "history/FindIndex.h"
 #include "history/HistoryStore.h"
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
 #include "nodelist/lines/AddressKey.h"
+#include "nodelist/lines/NetworkName.h"
 #include "nodelist/search/CaseBlindFinder.h"
 
 #include <QHash>
@@ -28,24 +30,6 @@ QDate dateOf(qint64 julianDay)
 }
 
 constexpr QByteArrayView FieldNames[] = {"station", "location", "sysop"};
-
-// The station, location and sysop fields of a record: its third, fourth and fifth; those it lacks
-// empty at its end.
-std::array<QByteArrayView, 3> searchedFields(QByteArrayView record)
-{
-    std::array<QByteArrayView, 3> fields;
-    fields.fill(record.last(0));
-    qsizetype start = 0;
-    for (int field = 0; field < 5 && start <= record.size(); ++field) {
-        qsizetype end = record.indexOf(',', start);
-        if (end < 0)
-            end = record.size();
-        if (field >= 2)
-            fields[size_t(field - 2)] = record.sliced(start, end - start);
-        start = end + 1;
-    }
-    return fields;
-}
 
 // Whether a field holds a text, whatever the case, an underscore standing for a blank in either.
 // ASCII fields, nearly all, are compared byte by byte; others are case-folded first.
@@ -137,39 +121,81 @@ std::vector<NodeVersion> nodeHistory(HistoryStore &store, const ListAddress &add
     return versions;
 }
 
-std::vector<FoundText> findText(HistoryStore &store, const QString &text)
+namespace {
+
+// The fields that hold a text, each with the first and last dates it stood at its address.
+class FoundSpans
 {
-    const TextMatcher matcher(text);
-    if (matcher.isEmpty())
-        return {};
-    const QHash<qint64, qint64> newest = newestDates(store);
-    // (address, field, value) -> the first and last dates, in one pass over the versions.
-    std::map<std::tuple<QByteArray, int, QByteArray>, std::pair<qint64, qint64>> spans;
-    SqliteStatement versions(connectionOf(store), "SELECT address, record, first_date, last_date, network FROM version");
-    while (versions.step()) {
-        const std::array<QByteArrayView, 3> fields = searchedFields(versions.view(1));
-        // The three fields as one text first: a field that holds the text makes that hold it.
-        const QByteArrayView all = QByteArrayView(fields[0].begin(), fields[2].end());
-        if (!matcher.matches(all))
-            continue;
-        const qint64 first = versions.integer(2);
-        const qint64 last = versions.optionalInteger(3).value_or(newest.value(versions.integer(4)));
-        for (int field = 0; field < 3; ++field) {
-            if (!matcher.matches(fields[size_t(field)]))
+public:
+    FoundSpans(const QString &text, QHash<qint64, qint64> newest)
+        : m_matcher(text)
+        , m_newest(std::move(newest))
+    {
+    }
+
+    // Takes in the versions `statement` answers: address, record, first date, last date, network.
+    void read(SqliteStatement &versions)
+    {
+        while (versions.step()) {
+            const std::array<QByteArrayView, 3> fields = FindIndex::searchedFields(versions.view(1));
+            // The three fields as one text first: a field that holds the text makes that hold it.
+            const QByteArrayView all = QByteArrayView(fields[0].begin(), fields[2].end());
+            if (!m_matcher.matches(all))
                 continue;
-            auto [span, added] = spans.try_emplace({versions.bytes(0), field, fields[size_t(field)].toByteArray()},
-                                                   first, last);
-            if (!added)
-                span->second = {std::min(span->second.first, first), std::max(span->second.second, last)};
+            const qint64 first = versions.integer(2);
+            const qint64 last = versions.optionalInteger(3).value_or(m_newest.value(versions.integer(4)));
+            for (int field = 0; field < 3; ++field) {
+                if (!m_matcher.matches(fields[size_t(field)]))
+                    continue;
+                auto [span, added] = m_spans.try_emplace({versions.bytes(0), field, fields[size_t(field)].toByteArray()},
+                                                         first, last);
+                if (!added)
+                    span->second = {std::min(span->second.first, first), std::max(span->second.second, last)};
+            }
         }
     }
-    std::vector<FoundText> found;
-    found.reserve(spans.size());
-    for (const auto &[key, span] : spans) {
-        const auto &[address, field, value] = key;
-        found.push_back({AddressKey::text(address), dateOf(span.first), dateOf(span.second), FieldNames[field], value});
+
+    std::vector<FoundText> rows() const
+    {
+        std::vector<FoundText> found;
+        found.reserve(m_spans.size());
+        for (const auto &[key, span] : m_spans) {
+            const auto &[address, field, value] = key;
+            found.push_back(
+                {AddressKey::text(address), dateOf(span.first), dateOf(span.second), FieldNames[field], value});
+        }
+        return found;
     }
-    return found;
+
+private:
+    TextMatcher m_matcher;
+    QHash<qint64, qint64> m_newest;
+    // (address, field, value) -> the first and last dates, in address order.
+    std::map<std::tuple<QByteArray, int, QByteArray>, std::pair<qint64, qint64>> m_spans;
+};
+
+} // namespace
+
+std::vector<FoundText> findText(HistoryStore &store, const QString &text)
+{
+    if (TextMatcher(text).isEmpty())
+        return {};
+    FoundSpans spans(text, newestDates(store));
+    constexpr QByteArrayView Columns = "SELECT address, record, first_date, last_date, network FROM version";
+    const std::optional<std::vector<QByteArray>> addresses = FindIndex::addressesFor(store, text);
+    if (!addresses) {
+        SqliteStatement versions(connectionOf(store), Columns);
+        spans.read(versions);
+        return spans.rows();
+    }
+    // Only the versions at the addresses whose texts may hold it.
+    SqliteStatement versions(connectionOf(store), Columns.toByteArray() + " WHERE address = ?1");
+    for (const QByteArray &address : *addresses) {
+        versions.bindBlob(1, address);
+        spans.read(versions);
+        versions.reset();
+    }
+    return spans.rows();
 }
 
 namespace {
@@ -187,13 +213,84 @@ ImportedList importedListOf(const SqliteStatement &statement)
 
 } // namespace
 
+namespace {
+
+// The networks the store holds lists of, one for each set of names that NetworkName::same takes
+// for one (an older store may keep such names as timelines apart), in the order of their names.
+struct NetworkOfLists
+{
+    QString name;   // its first name
+    QByteArray ids; // of its timelines, "1,4"
+    qint64 lists = 0;
+};
+
+std::vector<NetworkOfLists> networksOfLists(HistoryStore &store)
+{
+    SqliteStatement timelines(connectionOf(store),
+                              "SELECT n.name, n.id, count(*) FROM list l JOIN network n ON n.id = l.network "
+                              "GROUP BY l.network ORDER BY n.name");
+    std::vector<NetworkOfLists> networks;
+    while (timelines.step()) {
+        const QString name = QString::fromUtf8(timelines.view(0));
+        auto same = std::find_if(networks.begin(), networks.end(), [&name](const NetworkOfLists &network) {
+            return NetworkName::same(network.name, name);
+        });
+        if (same == networks.end())
+            same = networks.insert(networks.end(), {name, {}, 0});
+        same->ids += (same->ids.isEmpty() ? "" : ",") + QByteArray::number(timelines.integer(1));
+        same->lists += timelines.integer(2);
+    }
+    return networks;
+}
+
+} // namespace
+
+std::optional<QString> networkWithMostLists(HistoryStore &store)
+{
+    const std::vector<NetworkOfLists> networks = networksOfLists(store);
+    const auto most = std::max_element(networks.cbegin(), networks.cend(), [](const auto &a, const auto &b) {
+        return a.lists < b.lists; // the first of equals stays
+    });
+    return most != networks.cend() ? std::optional<QString>(most->name) : std::nullopt;
+}
+
+QStringList networkNames(HistoryStore &store)
+{
+    QStringList names;
+    for (const NetworkOfLists &network : networksOfLists(store))
+        names.append(network.name);
+    return names;
+}
+
+std::optional<QString> networkNamed(HistoryStore &store, const QString &name)
+{
+    for (const NetworkOfLists &network : networksOfLists(store)) {
+        if (NetworkName::same(network.name, name))
+            return network.name;
+    }
+    return std::nullopt;
+}
+
 std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date)
 {
+    const std::optional<QString> network = networkWithMostLists(store);
+    return network ? recordsAt(store, date, *network) : std::nullopt;
+}
+
+std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date, const QString &networkName)
+{
+    const std::vector<NetworkOfLists> networks = networksOfLists(store);
+    const auto asked = std::find_if(networks.cbegin(), networks.cend(), [&networkName](const NetworkOfLists &each) {
+        return NetworkName::same(each.name, networkName);
+    });
+    if (asked == networks.cend())
+        return std::nullopt;
     sqlite3 *db = connectionOf(store);
+    // The ids are numbers the store gave: written into the statement, they are no outside text.
     SqliteStatement list(db,
                          "SELECT " + ListColumns.toByteArray()
-                             + " FROM list l JOIN network n ON n.id = l.network WHERE l.date <= ?1 "
-                               "ORDER BY l.date DESC, n.name LIMIT 1");
+                             + " FROM list l JOIN network n ON n.id = l.network WHERE l.date <= ?1 AND l.network IN ("
+                             + asked->ids + ") ORDER BY l.date DESC, n.name LIMIT 1");
     if (!list.bind(1, date.toJulianDay()).step())
         return std::nullopt;
     RecordsAtDate at{importedListOf(list), {}, {}};

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -79,9 +80,20 @@ struct RecordsAtDate
     QByteArray bytes;                     // of every address and record, which `records` view
 };
 
-// The records of the newest list dated on or before `date` (of the network first by name when
-// several lists share that date); nothing when every list is later.
+// The records of the newest list of `network` (a name as the store files it) dated on or before
+// `date`; nothing when every list of it is later.
+std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date, const QString &network);
+// The same for the network with the most lists: one network's list at a time, so that a newer list
+// of a small network never hides the large one's.
 std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date);
+
+// The network with the most lists (of equals, the first by name); nothing in a store without lists.
+std::optional<QString> networkWithMostLists(HistoryStore &store);
+// The name the store files the network `name` under (NetworkName::same: case and blanks aside);
+// nothing when it holds no list of it.
+std::optional<QString> networkNamed(HistoryStore &store, const QString &name);
+// The names of the networks the store holds lists of, in order.
+QStringList networkNames(HistoryStore &store);
 
 // Every list imported, oldest first (lists of one date in the order of their networks' names).
 std::vector<ImportedList> importedLists(HistoryStore &store);

@@ -1,5 +1,6 @@
 #include "history/HistoryStore.h"
 
+#include "history/FindIndex.h"
 #include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
@@ -138,9 +139,25 @@ void upgradeToVersion4(HistoryStore &store)
     store.execute("CREATE INDEX test_result_address ON test_result(address, tested_at)");
 }
 
+// Version 5 records the size and a hash of each list's text, so that a folder imported again is
+// told from the store before its lists are split and keyed (lists imported before have none, and
+// get them when they are found again the slow way), and indexes the texts a find looks in.
+void upgradeToVersion5(HistoryStore &store)
+{
+    // A store marked older than the tables it has (a newer Velmora's, marked down) has them already.
+    SqliteStatement columns(connectionOf(store), "SELECT count(*) FROM pragma_table_info('list') WHERE name = 'digest'");
+    if (columns.step() && columns.integer(0) > 0)
+        return;
+    store.execute("ALTER TABLE list ADD COLUMN bytes INTEGER;"
+                  "ALTER TABLE list ADD COLUMN digest INTEGER;"
+                  "CREATE INDEX list_digest ON list(bytes, digest)");
+    FindIndex::makeTables(store);
+    FindIndex::fill(store);
+}
+
 // The step at k takes a store of version k + 1 to the next version.
 using UpgradeStep = void (*)(HistoryStore &store);
-constexpr UpgradeStep UpgradeSteps[] = {upgradeToVersion2, upgradeToVersion3, upgradeToVersion4};
+constexpr UpgradeStep UpgradeSteps[] = {upgradeToVersion2, upgradeToVersion3, upgradeToVersion4, upgradeToVersion5};
 static_assert(std::size(UpgradeSteps) == size_t(HistoryStore::SchemaVersion - 1));
 
 qint64 pragmaValue(sqlite3 *db, QByteArrayView pragma)
@@ -362,17 +379,16 @@ void HistoryStore::tune(Purpose purpose)
 {
     // A kill leaves whole transactions either way; NORMAL spares a sync at every commit in WAL.
     execute("PRAGMA synchronous=NORMAL");
-    // Mapped, the pages are read in place, not copied: questions read many versions, and an
-    // import reads the pages of the versions each list changes, all over the file.
-    execute("PRAGMA mmap_size=1073741824");
-    // An import changes versions all over the file: with the pages it changed in memory, the
-    // next list finds them there.
-    // A checkpoint waits for the disk; one every 32 MiB of changes, not every 4 MiB, spares most
-    // of those waits.
-    if (purpose == Purpose::Import) {
-        execute("PRAGMA cache_size=-65536");
-        execute("PRAGMA wal_autocheckpoint=8192");
-    }
+    // Pages are read, not mapped: a question reads them from the system's cache faster than it
+    // faults them in and unmaps them (find and at of a 520-week store, whole processes), and an
+    // import's memory stays the same whatever the store's size.
+    if (purpose == Purpose::Questions)
+        return;
+    // An import reads little beyond the pages it changes, and commits them in batches: a cache of
+    // 16 MiB holds a batch's pages. A checkpoint waits for the disk; one every 32 MiB of changes,
+    // not every 4 MiB, spares most of those waits.
+    execute("PRAGMA cache_size=-16384");
+    execute("PRAGMA wal_autocheckpoint=8192");
 }
 
 void HistoryStore::fail(const QString &message)
@@ -396,25 +412,31 @@ QString HistoryStore::defaultPath()
     return QDir(data).filePath(u"Velmora/history.sqlite"_s);
 }
 
+bool HistoryStore::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db) == 0;
+}
+
 StoreTransaction::StoreTransaction(HistoryStore &store)
     : m_store(store)
+    , m_nested(store.inTransaction())
 {
-    m_store.execute("BEGIN IMMEDIATE");
+    m_store.execute(m_nested ? "SAVEPOINT work" : "BEGIN IMMEDIATE");
 }
 
 StoreTransaction::~StoreTransaction()
 {
-    if (m_open) {
-        try {
-            m_store.execute("ROLLBACK");
-        } catch (const StoreError &) {
-            // The transaction ends with the connection either way.
-        }
+    if (!m_open)
+        return;
+    try {
+        m_store.execute(m_nested ? "ROLLBACK TO work; RELEASE work" : "ROLLBACK");
+    } catch (const StoreError &) {
+        // The transaction ends with the connection either way.
     }
 }
 
 void StoreTransaction::commit()
 {
-    m_store.execute("COMMIT");
+    m_store.execute(m_nested ? "RELEASE work" : "COMMIT");
     m_open = false;
 }

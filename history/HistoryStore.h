@@ -19,11 +19,13 @@ struct sqlite3;
 //     network(id, name)                 one timeline per network: names equal but for case and
 //                                       blanks (NetworkName::same) are one network, kept under the
 //                                       name it was first imported under
-//     list(id, network, date, day, crc, records, file, header)
+//     list(id, network, date, day, crc, records, file, header, bytes, digest)
 //                                       every list imported: its date as a Julian day, its day
 //                                       number, "verified", "mismatch" or "none", how many
 //                                       records, the file it came from (an archive's member after
-//                                       " › ") and its first line
+//                                       " › "), its first line, and the size and 64-bit hash of its
+//                                       whole text (NULL for lists imported before version 5), by
+//                                       which an import tells a list it holds before reading it
 //     version(address, network, occurrence, first_date, last_date, record)
 //                                       a record as it stood unchanged in consecutive lists of its
 //                                       network, filed by address (an AddressKey, so that the
@@ -39,24 +41,26 @@ struct sqlite3;
 //                                       key, when (milliseconds since 1970, UTC) and what it gave,
 //                                       a JSON object as the test wrote it
 //     meta(key, value)                  the row `compatible_version`
+//     find_text, find_index             the texts `history find` looks in (FindIndex.h)
 //
 // A store records the schema version that wrote it in SQLite's user_version, and in the meta row
 // `compatible_version` the oldest version whose code still reads it. Opened, a store of an older
 // version is upgraded for an import, in one transaction (left as it was when the upgrade fails),
 // and read as it is for questions: version 1 lacks only the meta table, and may keep one network
 // under names that differ in case or blanks as several timelines, which the upgrade merges; a
-// store before version 4 holds no tests. Keeping tests (NodeTests) upgrades a store as an import
-// does. A
-// store of a newer version is read for questions when its compatible version is this one's or
-// older, and never imported into, since this code would not keep what the newer one adds.
+// store before version 4 holds no tests, and one before version 5 neither the sizes and hashes of
+// its lists nor the find index (a find then reads its versions). Keeping tests (NodeTests)
+// upgrades a store as an import does. A store of a newer version is read for questions when its
+// compatible version is this one's or older, and never imported into, since this code would not
+// keep what the newer one adds.
 class HistoryStore
 {
 public:
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
     // The oldest version whose code reads a store this code writes: version 1 refuses every
     // version but its own; version 2 reads every key of version 3 but those whose texts hold a byte
     // 0x00, 0x01 or one of another code page, which no real list has; versions 2 and 3 never read
-    // the tests that version 4 adds.
+    // the tests that version 4 adds, nor does any before 5 read its lists' hashes or find index.
     static constexpr int CompatibleVersion = 2;
     // How long a connection waits for another that writes, by default.
     static constexpr int DefaultBusyTimeoutMs = 10'000;
@@ -85,6 +89,8 @@ public:
 
     // Runs SQL that answers no rows; throws StoreError.
     void execute(QByteArrayView sql);
+    // Whether a transaction is open on the connection.
+    bool inTransaction() const;
 
     // The default place of the store: $XDG_DATA_HOME/Velmora/history.sqlite, or
     // ~/.local/share/Velmora/history.sqlite when XDG_DATA_HOME is unset or empty.
@@ -122,6 +128,8 @@ private:
 
 // Runs the work of one transaction: BEGIN IMMEDIATE (waiting for another writer up to the busy
 // timeout), COMMIT when the work returns, ROLLBACK when it throws (the exception then goes on).
+// Inside a transaction already open (an import's batch of lists) it is a savepoint of it: the work
+// is undone alone when it throws, and goes in with the batch.
 class StoreTransaction
 {
 public:
@@ -134,5 +142,6 @@ public:
 
 private:
     HistoryStore &m_store;
+    bool m_nested = false;
     bool m_open = true;
 };

@@ -1,6 +1,7 @@
 #include "history/ListImporter.h"
 
 #include "common/TextCodec.h"
+#include "history/FindIndex.h"
 #include "history/HistoryStore.h"
 #include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
@@ -14,7 +15,10 @@
 
 #include <sqlite3.h>
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -225,6 +229,7 @@ public:
     {
         m_insert.bindBlob(1, address).bind(2, m_network).bind(3, occurrence);
         m_insert.bind(4, first).bind(5, last).bind(6, record).run();
+        m_findText.add(address, record);
     }
 
     // Ends the version that stands in the newest list at a place with the list dated `last`.
@@ -260,6 +265,7 @@ private:
 
     sqlite3 *m_db;
     qint64 m_network;
+    FindIndex::Writer m_findText{m_db};
     SqliteStatement m_insert{m_db,
                              "INSERT INTO version(address, network, occurrence, first_date, last_date, record) "
                              "VALUES(?1, ?2, ?3, ?4, ?5, ?6)"};
@@ -352,6 +358,13 @@ void appendChanges(TimelineWriter &writer, const LineTable &newest, const ListRe
     }
 }
 
+// Lists imported before the store kept digests get theirs when they are found again.
+void recordDigest(sqlite3 *db, qint64 list, const ListDigest &digest)
+{
+    SqliteStatement record(db, "UPDATE list SET bytes = ?2, digest = ?3 WHERE id = ?1 AND bytes IS NULL");
+    record.bind(1, list).bind(2, digest.size).bind(3, digest.crc).run();
+}
+
 qint64 listCount(sqlite3 *db, qint64 network)
 {
     SqliteStatement count(db, "SELECT count(*) FROM list WHERE network = ?1");
@@ -382,17 +395,84 @@ ListImporter::ListImporter(HistoryStore &store)
 
 ListImporter::~ListImporter() = default;
 
+namespace {
+
+// A 64-bit hash of bytes in four lanes of eight bytes, as xxHash64 mixes them: at memory speed
+// (zlib's CRC-32 took a fifth of an import), and the same on every machine and in every version,
+// which Qt's hash of bytes is not.
+constexpr quint64 Prime1 = 0x9E3779B185EBCA87ULL;
+constexpr quint64 Prime2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr quint64 Prime3 = 0x165667B19E3779F9ULL;
+
+inline quint64 rotated(quint64 value, int bits)
+{
+    return (value << bits) | (value >> (64 - bits));
+}
+
+inline quint64 mixed(quint64 lane, const char *at)
+{
+    quint64 word;
+    std::memcpy(&word, at, sizeof word);
+    return rotated(lane + qFromLittleEndian(word) * Prime2, 31) * Prime1;
+}
+
+quint64 hashOf(QByteArrayView bytes)
+{
+    const char *at = bytes.data();
+    const char *const end = at + bytes.size();
+    // Four independent lanes, so that their multiplications overlap.
+    quint64 lane0 = Prime1 + Prime2;
+    quint64 lane1 = Prime2;
+    quint64 lane2 = 0;
+    quint64 lane3 = 0 - Prime1;
+    for (; end - at >= 32; at += 32) {
+        lane0 = mixed(lane0, at);
+        lane1 = mixed(lane1, at + 8);
+        lane2 = mixed(lane2, at + 16);
+        lane3 = mixed(lane3, at + 24);
+    }
+    quint64 hash = quint64(bytes.size()) * Prime3;
+    for (const quint64 lane : {lane0, lane1, lane2, lane3})
+        hash = (hash ^ (rotated(lane * Prime2, 31) * Prime1)) * Prime1 + Prime3;
+    for (; at < end; ++at)
+        hash = rotated(hash ^ (quint8(*at) * Prime3), 11) * Prime1;
+    hash ^= hash >> 33;
+    hash *= Prime2;
+    hash ^= hash >> 29;
+    return hash;
+}
+
+} // namespace
+
+ListDigest ListDigest::of(QByteArrayView bytes)
+{
+    return {bytes.size(), qint64(hashOf(bytes))};
+}
+
 ListImporter::KeyedList ListImporter::read(FileContent content)
 {
+    const ListDigest digest = ListDigest::of(content.bytes());
     ListRecords records;
     LineTable lines = ListRecords::splitAndKey(std::move(content), records);
-    return {std::make_shared<const LineTable>(std::move(lines)), std::move(records)};
+    return {std::make_shared<const LineTable>(std::move(lines)), std::move(records), digest};
+}
+
+bool ListImporter::holdsList(HistoryStore &store, QByteArrayView header, const ListDigest &digest, bool verifiedOnly)
+{
+    SqliteStatement held(connectionOf(store),
+                         "SELECT 1 FROM list l WHERE l.bytes = ?1 AND l.digest = ?2 AND l.header = ?3 "
+                         "AND (?4 = 0 OR l.crc = 'verified') "
+                         "AND (EXISTS(SELECT 1 FROM list m WHERE m.network = l.network AND m.date > l.date) "
+                         "OR EXISTS(SELECT 1 FROM kept_text k WHERE k.list = l.id))");
+    held.bind(1, digest.size).bind(2, digest.crc).bindBlob(3, header).bind(4, qint64(verifiedOnly));
+    return held.step();
 }
 
 ListImportResult ListImporter::importList(KeyedList list, const QString &file, bool verifiedOnly)
 {
     const std::shared_ptr<const LineTable> lines = std::move(list.lines);
     ListRecords keyed = std::move(list.records);
+    const ListDigest digest = list.digest;
     ListImportResult result;
     const QByteArray headerBytes = listLine(*lines, 1).toByteArray();
     const QString headerLine = lines->decode(headerBytes);
@@ -438,6 +518,8 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
             // The list of that date again is one that gives the same records.
             const bool same = recordsOf(*lines, keyed, day).samePlacesAndRecords(writer.versionsAt(day, false));
             result.outcome = same ? ListImportResult::Outcome::AlreadyPresent : ListImportResult::Outcome::Skipped;
+            if (same)
+                recordDigest(db, existing.integer(1), digest);
             result.message = same
                 ? u"the store holds it already"_s
                 : u"the store holds another list of %1 dated %2, from %3"_s.arg(header.network, dateText(day),
@@ -451,6 +533,7 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
                 m_newest.reset(
                     new Newest{header.network, network, day, lists, existing.integer(1), lines, std::move(keyed)});
             }
+            transaction.commit();
             return result;
         }
     }
@@ -470,11 +553,11 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     }
 
     SqliteStatement addList(db,
-                            "INSERT INTO list(network, date, day, crc, records, file, header) "
-                            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+                            "INSERT INTO list(network, date, day, crc, records, file, header, bytes, digest) "
+                            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     const QByteArray fileName = file.toUtf8();
     addList.bind(1, network).bind(2, day).bind(3, header.day).bind(4, crcName(crc)).bind(5, keyed.count());
-    addList.bind(6, QByteArrayView(fileName)).bindBlob(7, headerBytes).run();
+    addList.bind(6, QByteArrayView(fileName)).bindBlob(7, headerBytes).bind(8, digest.size).bind(9, digest.crc).run();
     const qint64 listId = sqlite3_last_insert_rowid(db);
     transaction.commit();
 

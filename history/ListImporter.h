@@ -13,6 +13,16 @@
 class HistoryStore;
 struct sqlite3;
 
+// The size and a 64-bit hash of a list's whole text: with its first line, what tells a list the
+// store holds already without splitting and keying it.
+struct ListDigest
+{
+    qint64 size = 0;
+    qint64 crc = 0;
+
+    static ListDigest of(QByteArrayView bytes);
+};
+
 // What became of a list given to the store.
 struct ListImportResult
 {
@@ -53,6 +63,7 @@ public:
     {
         std::shared_ptr<const LineTable> lines;
         ListRecords records;
+        ListDigest digest;
     };
     // Splits and keys a whole file's content. Throws std::bad_alloc when memory runs out.
     static KeyedList read(FileContent content);
@@ -71,6 +82,11 @@ public:
     // The network a list whose header names none joins when no one network's lists stand nearest
     // its date in the store: asked when first needed, empty to skip such lists.
     void setNetworkOfUnnamed(std::function<QString()> ask) { m_networkOfUnnamed = std::move(ask); }
+
+    // Whether the store holds the list whose first line is `header` and whose text has `digest`,
+    // and needs nothing more of it (a newest list whose text is not kept for a NODEDIFF is read
+    // again to keep it). With `verifiedOnly`, only a list whose CRC was verified counts.
+    static bool holdsList(HistoryStore &store, QByteArrayView header, const ListDigest &digest, bool verifiedOnly);
 
     // Keeps the whole text of the newest list imported, when it is still the newest of its
     // network, for a NODEDIFF that starts from it (one transaction of its own). The text of a

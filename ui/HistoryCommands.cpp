@@ -48,7 +48,7 @@ struct Outcome
 struct ImportOutcome
 {
     HistoryImport::Summary summary;
-    QStringList reports; // the files skipped and the lists already present, one sentence each
+    QStringList reports; // the files skipped, one sentence each
     QString error;       // why the import stopped, when it failed
 
     QString text(bool cancelled) const
@@ -70,13 +70,33 @@ struct ImportOutcome
     }
 };
 
-void showProgress(const QPointer<QProgressDialog> &dialog, const QString &name, qsizetype done, qsizetype total)
+// "42 s", "3 min 05 s", "1 h 02 min".
+QString durationText(qint64 seconds)
+{
+    if (seconds < 60)
+        return QStringLiteral("%1 s").arg(seconds);
+    if (seconds < 3600)
+        return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
+    return QStringLiteral("%1 h %2 min").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QChar(u'0'));
+}
+
+void showProgress(const QPointer<QProgressDialog> &dialog, const HistoryImport::Progress &progress)
 {
     if (!dialog)
         return;
-    dialog->setLabelText(QStringLiteral("Reading %1").arg(name));
-    dialog->setMaximum(int(total));
-    dialog->setValue(int(done));
+    QString text = QStringLiteral("Reading %1\n%2 of %3 lists, %4 in the store")
+                       .arg(progress.name)
+                       .arg(progress.done)
+                       .arg(progress.total)
+                       .arg(progress.stored);
+    if (progress.secondsLeft >= 0) {
+        text += QStringLiteral("\n%1 lists a second, %2 left")
+                    .arg(progress.perSecond, 0, 'f', 1)
+                    .arg(durationText(progress.secondsLeft));
+    }
+    dialog->setLabelText(text);
+    dialog->setMaximum(int(progress.total));
+    dialog->setValue(int(progress.done));
 }
 
 // Imports `paths` into the store in the user's data folder, on the calling thread; the progress
@@ -111,9 +131,9 @@ ImportOutcome runImport(const QStringList &paths, const std::atomic<bool> &cance
             Qt::BlockingQueuedConnection);
         return network;
     });
-    listImport.setProgress([dialog](const QString &name, qsizetype done, qsizetype total) {
+    listImport.setProgress([dialog](const HistoryImport::Progress &progress) {
         QMetaObject::invokeMethod(
-            dialog, [=] { showProgress(dialog, name, done, total); }, Qt::QueuedConnection);
+            dialog, [=] { showProgress(dialog, progress); }, Qt::QueuedConnection);
     });
     try {
         listImport.run(paths);

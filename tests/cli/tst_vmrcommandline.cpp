@@ -53,7 +53,7 @@ const QString Usage
       "       vmr history import [--verified-only] [--db PATH] [--network NAME] PATH...\n"
       "       vmr history node [--json] [--db PATH] ADDRESS\n"
       "       vmr history find [--json] [--db PATH] TEXT\n"
-      "       vmr history at [--json] [--db PATH] DATE\n"
+      "       vmr history at [--json] [--db PATH] [--network NAME] DATE\n"
       "       vmr history lists [--json] [--db PATH]\n"
       "       vmr probe [--json] [--db PATH] [--as ADDRESS] [--timeout S] [--parallel N] FILE ADDRESS...\n"
       "       vmr probe --net ZONE:NET [--json] [--db PATH] [--as ADDRESS] [--timeout S] [--parallel N] FILE\n"

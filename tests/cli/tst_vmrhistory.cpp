@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void nothingToImport();
     void questions_data();
     void questions();
+    void atOneNetwork_data();
+    void atOneNetwork();
     void storesThatCannotBeRead_data();
     void storesThatCannotBeRead();
     void storePathsAreFilePaths_data();
@@ -98,6 +101,7 @@ private Q_SLOTS:
     void countsThatContradictTheRecords();
     void defaultStore();
     void killedImportLeavesWholeLists();
+    void progressOnATerminal();
     void storeOfVersion1();
 
 private:
@@ -128,8 +132,7 @@ void TestVmrHistory::importSummary()
     QCOMPARE(again.out, QString());
     QCOMPARE(again.err,
              u"vmr: %1: skipped: it is neither a nodelist nor a NODEDIFF\n"
-             u"vmr: %2: already present: the store holds it already\n"
-             u"imported 0\nalready present 1\nskipped 1\n"_s.arg(readme, m_folder.filePath(u"weeks/NODELIST.5"_s)));
+             u"imported 0\nalready present 1\nskipped 1\n"_s.arg(readme));
     QCOMPARE(again.status, 0);
 }
 
@@ -183,6 +186,44 @@ void TestVmrHistory::questions_data()
     // clang-format on
 }
 
+void TestVmrHistory::atOneNetwork_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("err"); // %1 the folder of the lists, %2 the store
+    QTest::addColumn<int>("records"); // lines out
+    QTest::addColumn<int>("status");
+    // clang-format off
+    QTest::newRow("the network with the most lists")
+        << QStringList() << u"vmr: history at: FidoNet, the list of 1996-01-26, day 26, from %1/NODELIST.26\n"_s << 7 << 0;
+    QTest::newRow("another, named in any case and blanks")
+        << QStringList{u"--network"_s, u"fsx net"_s}
+        << u"vmr: history at: fsxNet, the list of 1996-01-27, day 27, from %1/FSXNET.27\n"_s << 6 << 0;
+    QTest::newRow("one the store lacks")
+        << QStringList{u"--network=AmigaNet"_s}
+        << u"vmr: The history store %2 holds no list of AmigaNet; it holds lists of FidoNet, fsxNet.\n"_s << 0 << 1;
+    // clang-format on
+}
+
+// history at answers for one network: a newer list of a smaller network never hides the list of
+// the network with the most lists, and stderr names the list it answers from.
+void TestVmrHistory::atOneNetwork()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, err);
+    QFETCH(int, records);
+    QFETCH(int, status);
+    importWeeks();
+    // The newest list of all, a day after FidoNet's newest.
+    const QString fsxNet = m_folder.write(u"weeks/FSXNET.27"_s,
+                                          listOf(QDate(1996, 1, 27), WeekRecords[2]).replace("FidoNet", "fsxNet"));
+    QCOMPARE(vmrInProcess({u"history"_s, u"import"_s, u"--db"_s, db(), fsxNet}).status, 0);
+    const VmrResult result = vmrInProcess(QStringList{u"history"_s, u"at"_s, u"1996-01-30"_s, u"--db"_s, db()}
+                                          + options);
+    QCOMPARE(result.err, QString(err).replace(u"%1"_s, m_folder.filePath(u"weeks"_s)).replace(u"%2"_s, db()));
+    QCOMPARE(result.out.count(u'\n'), records);
+    QCOMPARE(result.status, status);
+}
+
 void TestVmrHistory::questions()
 {
     QFETCH(QStringList, arguments);
@@ -192,8 +233,11 @@ void TestVmrHistory::questions()
     const VmrResult result = vmrInProcess(arguments << u"--db"_s << db());
     QCOMPARE(result.out, QString(out).replace(u"%1"_s, m_folder.filePath(u"weeks"_s)));
     QCOMPARE(result.status, status);
+    // history at names the network and the list it answers from.
+    const QString atFrom = u"vmr: history at: FidoNet, the list of 1996-01-19, day 19, from %1/NODELIST.19\n"_s.arg(
+        m_folder.filePath(u"weeks"_s));
     if (status != 2)
-        QCOMPARE(result.err, QString());
+        QCOMPARE(result.err, arguments.at(1) == u"at"_s && status == 0 ? atFrom : QString());
     else
         QVERIFY2(result.err.startsWith(u"vmr: history "_s) && result.err.contains(arguments.at(2)),
                  qPrintable(result.err));
@@ -353,8 +397,9 @@ void TestVmrHistory::fileSizeLimit()
     const QString vmr = QString::fromUtf8(VMR_BINARY);
     QProcess limited;
     limited.start(u"bash"_s,
-                  QStringList{u"-c"_s, u"ulimit -f 160; exec \"$0\" \"$@\""_s, vmr, u"history"_s, u"import"_s,
-                              u"--db"_s, db()}
+                  // A commit a list, so that some lists are in before the limit stops it.
+                  QStringList{u"-c"_s, u"ulimit -f 400; VELMORA_HISTORY_COMMIT_MS=0 exec \"$0\" \"$@\""_s, vmr,
+                              u"history"_s, u"import"_s, u"--db"_s, db()}
                       + files);
     QVERIFY(limited.waitForFinished());
     const QString err = QString::fromUtf8(limited.readAllStandardError());
@@ -422,6 +467,10 @@ void TestVmrHistory::killedImportLeavesWholeLists()
     QCOMPARE(writeSeries(series, m_folder.filePath(u"series"_s)).size(), 40);
 
     QProcess vmr;
+    // Short batches, so that the kill falls while one is being written.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"VELMORA_HISTORY_COMMIT_MS"_s, u"30"_s);
+    vmr.setProcessEnvironment(environment);
     vmr.start(QStringLiteral(VMR_BINARY), {u"history"_s, u"import"_s, u"--db"_s, db(), m_folder.filePath(u"series"_s)});
     QVERIFY(vmr.waitForStarted());
     // Killed once a few lists are in: a reader reads on while the import writes.
@@ -448,6 +497,39 @@ void TestVmrHistory::killedImportLeavesWholeLists()
     const std::unique_ptr<HistoryStore> store = HistoryStore::open(db(), HistoryStore::Purpose::Questions);
     QCOMPARE(faultOfLists(*store, series), QString());
     QCOMPARE(HistoryQueries::importedLists(*store).size(), size_t(40));
+}
+
+// On a terminal the import redraws one line: the list read, the lists done of all and those in the
+// store, then the pace and the time left once a list was read; the summary follows on a clean line.
+void TestVmrHistory::progressOnATerminal()
+{
+    const QString script = QStandardPaths::findExecutable(u"script"_s);
+    if (script.isEmpty())
+        QSKIP("script(1), which gives vmr a terminal, is missing");
+    QVERIFY(m_folder.makeFolder(u"weeks"_s));
+    for (int index = 0; index < 4; ++index)
+        m_folder.write(u"weeks/NODELIST.%1"_s.arg(Weeks[index].dayOfYear()), week(index));
+    const auto quoted = [](QString text) { return u"'"_s + text.replace(u"'"_s, u"'\\''"_s) + u"'"_s; };
+    QProcess terminal;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"VELMORA_HISTORY_COMMIT_MS"_s, u"0"_s);
+    terminal.setProcessEnvironment(environment);
+    terminal.start(script,
+                   {u"-qec"_s,
+                    QStringList{quoted(QStringLiteral(VMR_BINARY)), u"history"_s, u"import"_s, u"--db"_s, quoted(db()),
+                                quoted(m_folder.filePath(u"weeks"_s))}
+                        .join(u' '),
+                    u"/dev/null"_s});
+    QVERIFY(terminal.waitForFinished());
+    QCOMPARE(terminal.exitCode(), 0);
+    // The terminal ends lines with CR LF.
+    const QString shown = QString::fromUtf8(terminal.readAllStandardOutput()).remove(u'\r');
+    const QString weeks = m_folder.filePath(u"weeks"_s);
+    QVERIFY2(shown.startsWith(u"importing 1/4, 0 in the store: %1/NODELIST.5\x1B[K"_s.arg(weeks)), qPrintable(shown));
+    QVERIFY2(shown.contains(u"importing 4/4, 3 in the store, "_s), qPrintable(shown));
+    QVERIFY2(shown.contains(u" lists/s, "_s) && shown.contains(u" s left: %1/NODELIST.26"_s.arg(weeks)),
+             qPrintable(shown));
+    QVERIFY2(shown.endsWith(u"\x1B[Kimported 4\nalready present 0\nskipped 0\n"_s), qPrintable(shown));
 }
 
 // A store that version 1 made, its lists under FidoNet and Fidonet, answers as it did until an

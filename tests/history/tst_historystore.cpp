@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -95,6 +96,18 @@ struct Messages
     }
 };
 
+// What findText finds, a line "ADDRESS FROM TO FIELD VALUE" a row.
+QString foundIn(HistoryStore &store, const QString &text)
+{
+    QStringList shown;
+    for (const HistoryQueries::FoundText &row : HistoryQueries::findText(store, text)) {
+        shown.append(u"%1 %2 %3 %4 %5"_s.arg(QString::fromUtf8(row.address), row.from.toString(Qt::ISODate),
+                                             row.to.toString(Qt::ISODate), QString::fromLatin1(row.field),
+                                             QString::fromUtf8(row.value)));
+    }
+    return shown.join(u'\n');
+}
+
 // How many pages the store's file holds now.
 qint64 pageCountOf(HistoryStore &store)
 {
@@ -128,6 +141,7 @@ private Q_SLOTS:
     void damagedStore();
     void addressesOfAnyBytes();
     void listTheStoreRefusesIsSkipped();
+    void summaryAfterTheStoreFails_data();
     void summaryAfterTheStoreFails();
     void baseOfAStoppedImport();
     void listsThatNameNoNetwork();
@@ -135,6 +149,7 @@ private Q_SLOTS:
     void datesNoListHas_data();
     void datesNoListHas();
     void busyStore();
+    void cancelledImport_data();
     void cancelledImport();
     void connectionOfAWorkerThread();
 
@@ -270,15 +285,23 @@ void TestHistoryStore::listImportedTwice()
     QCOMPARE(importFiles(*store, weeks).imported, 4);
     const QStringList before = everythingIn(*store);
 
-    // The same list again, also under another name: nothing changes.
+    // The same list again, also under another name: nothing changes, and the summary alone counts
+    // them.
     const QString copy = m_folder.write(u"copy-of-week-2"_s, week(1));
     const HistoryImport::Summary again = importFiles(*store, {weeks.at(1), copy});
     QCOMPARE(again.imported, 0);
     QCOMPARE(again.alreadyPresent, 2);
     QCOMPARE(again.skipped, 0);
-    QCOMPARE(m_messages.lines,
-             QStringList({u"NODELIST.012: already present: the store holds it already"_s,
-                          u"copy-of-week-2: already present: the store holds it already"_s}));
+    QCOMPARE(m_messages.lines, QStringList());
+    QCOMPARE(everythingIn(*store), before);
+
+    // Lists the store holds without their size and CRC (imported before it kept them) are found
+    // the slow way, and get them.
+    store->execute("UPDATE list SET bytes = NULL, digest = NULL");
+    QCOMPARE(importFiles(*store, weeks).alreadyPresent, 4);
+    SqliteStatement withDigest(connectionOf(*store), "SELECT count(*) FROM list WHERE digest IS NOT NULL");
+    QVERIFY(withDigest.step());
+    QCOMPARE(withDigest.integer(0), 4);
     QCOMPARE(everythingIn(*store), before);
 }
 
@@ -337,6 +360,13 @@ void TestHistoryStore::findAcrossTheYears_data()
                     "1:100/2 1996-01-05 1996-01-26 sysop Bob_Jones";
     QTest::newRow("phone is not searched") << "555" << "";
     QTest::newRow("nothing") << "zzz" << "";
+    // The index keeps the three fields as one text: a text across two of them is no find.
+    QTest::newRow("across two fields") << "bbs,town" << "";
+    QTest::newRow("too short for the index") << "tw" << "1:100/4 1996-01-05 1996-01-26 station Twin\n"
+                                                        "1:100/4 1996-01-05 1996-01-26 sysop Twin_A\n"
+                                                        "1:100/4 1996-01-05 1996-01-19 sysop Twin_B\n"
+                                                        "1:100/4 1996-01-26 1996-01-26 sysop Twin_B_Moved";
+    QTest::newRow("quotes of the index's query language") << "\"twin\"" << "";
     // clang-format on
 }
 
@@ -346,13 +376,14 @@ void TestHistoryStore::findAcrossTheYears()
     QFETCH(QString, found);
     const std::unique_ptr<HistoryStore> store = openStore();
     QCOMPARE(importFiles(*store, {writeWeek(0), writeWeek(1), writeWeek(2), writeWeek(3)}).imported, 4);
-    QStringList shown;
-    for (const HistoryQueries::FoundText &row : HistoryQueries::findText(*store, text)) {
-        shown.append(u"%1 %2 %3 %4 %5"_s.arg(QString::fromUtf8(row.address), row.from.toString(Qt::ISODate),
-                                             row.to.toString(Qt::ISODate), QString::fromLatin1(row.field),
-                                             QString::fromUtf8(row.value)));
-    }
-    QCOMPARE(shown.join(u'\n'), found);
+    QCOMPARE(foundIn(*store, text), found);
+    // Texts written but not yet in the FTS5 index are read as they stand: the same rows.
+    store->execute(
+        "INSERT INTO find_index(find_index) VALUES('delete-all'); DELETE FROM meta WHERE key = 'find_indexed'");
+    QCOMPARE(foundIn(*store, text), found);
+    // Read from every version, as a store without the index is: the same rows.
+    store->execute("DROP TABLE find_index");
+    QCOMPARE(foundIn(*store, text), found);
 }
 
 // A date between lists gives the list before it; a date before the first gives none.
@@ -400,6 +431,16 @@ void TestHistoryStore::generatedSeries()
         QCOMPARE(importFiles(*oneByOne, {file}).imported, 1);
     }
     QCOMPARE(versionRows(*oneByOne), versionRows(*store));
+
+    // A find through the index finds what one through every version finds.
+    const QStringList texts = {u"ann"_s, u"BBS"_s, u"e_s"_s, u"ora n"_s, u"1-5"_s, u"xq"_s};
+    QStringList indexed;
+    for (const QString &text : texts)
+        indexed.append(foundIn(*store, text));
+    QVERIFY(indexed.join(QString()).count(u'\n') > 10);
+    store->execute("DROP TABLE find_index");
+    for (qsizetype k = 0; k < texts.size(); ++k)
+        QCOMPARE(foundIn(*store, texts.at(k)), indexed.at(k));
 }
 
 // A NODEDIFF alone starts from the newest list in the store, whose text the store keeps.
@@ -527,24 +568,40 @@ void TestHistoryStore::listTheStoreRefusesIsSkipped()
     QCOMPARE(recordsAt(*store, Weeks[3]), recordsOfList(week(3)));
 }
 
+void TestHistoryStore::summaryAfterTheStoreFails_data()
+{
+    QTest::addColumn<int>("commitMs");
+    QTest::newRow("a commit a list") << 0;
+    QTest::newRow("one batch") << 60'000;
+}
+
 // When the store itself fails (here a full disk, as SQLite's page limit plays it), the import
-// stops and says so, and its summary counts every list committed before.
+// stops and says so, and its summary counts every list committed before: the lists of the batch
+// it was writing are not in the store.
 void TestHistoryStore::summaryAfterTheStoreFails()
 {
+    QFETCH(int, commitMs);
     const GeneratedSeries series = generateSeries({.records = 400, .weeks = 12, .changes = {40, 20, 20}, .forms = {}});
     const QStringList files = writeSeries(series, m_folder.filePath(u"series"_s));
     const std::unique_ptr<HistoryStore> store = openStore();
     QCOMPARE(importFiles(*store, {files.first()}).imported, 1);
     store->execute("PRAGMA max_page_count = " + QByteArray::number(pageCountOf(*store) + 12));
     HistoryImport listImport(*store);
+    listImport.setCommitInterval(std::chrono::milliseconds(commitMs));
     try {
         listImport.run(files.mid(1));
         QFAIL("the store did not fill up");
     } catch (const StoreError &error) {
         QVERIFY2(QByteArray(error.what()).contains("full"), error.what());
     }
-    QVERIFY(listImport.summary().imported > 0);
+    QCOMPARE(listImport.summary().imported > 0, commitMs == 0);
     QCOMPARE(qsizetype(listImport.summary().imported) + 1, qsizetype(HistoryQueries::importedLists(*store).size()));
+    for (const HistoryQueries::ImportedList &list : HistoryQueries::importedLists(*store)) {
+        const auto week = std::find_if(series.weeks.cbegin(), series.weeks.cend(),
+                                       [&list](const GeneratedSeries::Week &each) { return each.date == list.date; });
+        QVERIFY(week != series.weeks.cend());
+        QCOMPARE(recordsAt(*store, list.date), recordsOfList(week->list));
+    }
 }
 
 // An import stopped after the newest list went in, before its text was kept for the NODEDIFF
@@ -660,22 +717,44 @@ void TestHistoryStore::busyStore()
     QCOMPARE(importFiles(*second, {writeWeek(1)}).imported, 1);
 }
 
+void TestHistoryStore::cancelledImport_data()
+{
+    QTest::addColumn<int>("commitMs");
+    QTest::addColumn<QStringList>("read"); // "NAME DONE/TOTAL STORED PACE", PACE "?" before it is known
+    // clang-format off
+    QTest::newRow("one batch")
+        << 60'000 << QStringList{u"NODELIST.005 0/4 0 ?"_s, u"NODELIST.012 1/4 0 known"_s};
+    QTest::newRow("a commit a list")
+        << 0 << QStringList{u"NODELIST.005 0/4 0 ?"_s, u"NODELIST.012 1/4 1 known"_s};
+    // clang-format on
+}
+
 // Cancel, as the viewer's progress dialog sets it: the import stops before the next list, those
-// before it whole in the store.
+// before it whole in the store, the batch it was writing committed. The progress counts the lists
+// read and those in the store, and tells the pace once a list was read.
 void TestHistoryStore::cancelledImport()
 {
+    QFETCH(int, commitMs);
+    QFETCH(QStringList, read);
     const std::unique_ptr<HistoryStore> store = openStore();
     std::atomic<bool> cancel = false;
     HistoryImport listImport(*store);
     listImport.setCancel(&cancel);
-    QStringList read;
-    listImport.setProgress([&](const QString &name, qsizetype done, qsizetype total) {
-        read.append(u"%1 %2/%3"_s.arg(QFileInfo(name).fileName()).arg(done).arg(total));
-        cancel = done == 1;
+    listImport.setCommitInterval(std::chrono::milliseconds(commitMs));
+    QStringList shown;
+    listImport.setProgress([&](const HistoryImport::Progress &progress) {
+        const bool paced = progress.secondsLeft >= 0 && progress.perSecond > 0;
+        shown.append(u"%1 %2/%3 %4 %5"_s.arg(QFileInfo(progress.name).fileName())
+                         .arg(progress.done)
+                         .arg(progress.total)
+                         .arg(progress.stored)
+                         .arg(paced ? u"known"_s : u"?"_s));
+        cancel = progress.done == 1;
     });
     const HistoryImport::Summary summary = listImport.run({writeWeek(2), writeWeek(0), writeWeek(1), writeWeek(3)});
     QCOMPARE(summary.imported, 2);
-    QCOMPARE(read, QStringList({u"NODELIST.005 0/4"_s, u"NODELIST.012 1/4"_s}));
+    QCOMPARE(shown, read);
+    QCOMPARE(HistoryQueries::importedLists(*store).size(), size_t(2));
     QCOMPARE(recordsAt(*store, QDate(2000, 1, 1)), recordsOfList(week(1)));
 }
 

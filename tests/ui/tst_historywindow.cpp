@@ -177,9 +177,12 @@ void TestHistoryWindow::listsAndStoresThatFail()
     rlimit old;
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
     rlimit limited = old;
-    limited.rlim_cur = rlim_t(QFileInfo(store).size() + 96 * 1024);
+    limited.rlim_cur = rlim_t(QFileInfo(store).size() + 256 * 1024);
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    // A commit a list, so that some lists are in before the limit stops it.
+    qputenv("VELMORA_HISTORY_COMMIT_MS", "0");
     const QString stopped = importFiles(files);
+    qunsetenv("VELMORA_HISTORY_COMMIT_MS");
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &old), 0);
     std::signal(SIGXFSZ, oldSignal);
     QVERIFY2(stopped.contains(u"File too large"_s), qPrintable(stopped));
