@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nodelist/lines/PhoneField.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,14 +20,6 @@ inline constexpr qsizetype MaxDecodedServices = 64;
 inline constexpr qsizetype MaxDecodedText = 255; // longer texts end in "…"
 
 enum class EntryKeyword : quint8 { None, Zone, Region, Host, Hub, Pvt, Hold, Down, Point, Other };
-
-enum class PhoneKind : quint8 {
-    Number,          // a dial-up number, country code first
-    Unpublished,     // "-Unpublished-": never dial
-    NoDialUp,        // only zeros ("000-0-0-0"): no dial-up line
-    InternetAddress, // "000-" and an IPv4 address with dashes: an internet-only node
-    Other,           // empty or not a phone number; kept as written
-};
 
 struct EntryStatus
 {

@@ -4,8 +4,8 @@
 #include "common/modCommonFunctions.h"
 #include "nodelist/entry/EntryText.h"
 #include "nodelist/entry/FlagTable.h"
-#include "nodelist/entry/InternetAddress.h"
 #include "nodelist/entry/ServiceProtocols.h"
+#include "nodelist/lines/InternetAddress.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/RecordFields.h"
 #include "nodelist/tree/AddressResolver.h"
@@ -169,35 +169,25 @@ void readKeyword(QByteArrayView keyword, Encoding encoding, EntryStatus &status)
 void readPhone(QByteArrayView phone, Encoding encoding, EntryStatus &status)
 {
     status.phone = keptText(phone, encoding);
-    if (Ascii::equalsCaseBlind(phone, "-UNPUBLISHED-")) {
-        status.phoneKind = PhoneKind::Unpublished;
+    status.phoneKind = phoneKind(phone);
+    switch (status.phoneKind) {
+    case PhoneKind::Unpublished:
         status.phoneMeaning = QStringLiteral("Unpublished: never dial this node");
         return;
-    }
-    const bool digitsAndDashes = !phone.isEmpty() && Ascii::isDigit(phone.front())
-        && std::all_of(phone.begin(), phone.end(), [](char c) { return Ascii::isDigit(c) || c == '-'; });
-    if (!digitsAndDashes) {
-        status.phoneKind = PhoneKind::Other;
+    case PhoneKind::Other:
         status.phoneMeaning = phone.isEmpty() ? QStringLiteral("No phone given")
                                               : QStringLiteral("Not a phone number: kept as written");
         return;
-    }
-    if (std::all_of(phone.begin(), phone.end(), [](char c) { return c == '0' || c == '-'; })) {
-        status.phoneKind = PhoneKind::NoDialUp;
+    case PhoneKind::NoDialUp:
         status.phoneMeaning = QStringLiteral("No dial-up line");
         return;
+    case PhoneKind::InternetAddress:
+        status.phoneAddress = QString::fromLatin1(internetAddressOfPhone(phone));
+        status.phoneMeaning = QStringLiteral("No dial-up line: internet-only node at %1").arg(status.phoneAddress);
+        return;
+    case PhoneKind::Number:
+        break;
     }
-    if (phone.startsWith("000-")) {
-        QByteArray dotted = phone.sliced(4).toByteArray();
-        dotted.replace('-', '.');
-        if (isIpv4(dotted)) {
-            status.phoneKind = PhoneKind::InternetAddress;
-            status.phoneAddress = QString::fromLatin1(dotted);
-            status.phoneMeaning = QStringLiteral("No dial-up line: internet-only node at %1").arg(status.phoneAddress);
-            return;
-        }
-    }
-    status.phoneKind = PhoneKind::Number;
     const qsizetype dash = phone.indexOf('-');
     status.phoneMeaning = QStringLiteral("Dial-up number, country code %1")
                               .arg(keptText(dash < 0 ? phone : phone.first(dash), encoding));

@@ -5,6 +5,7 @@
 #include "common/TextCodec.h"
 #include "nodelist/lines/FieldNumber.h"
 #include "nodelist/lines/NodelistRecord.h"
+#include "nodelist/lines/PhoneField.h"
 #include "nodelist/lines/RecordFields.h"
 
 #include <QString>
@@ -176,21 +177,6 @@ quint8 bitsOfAsciiFlags(QByteArrayView flags)
     return bits;
 }
 
-bool isIpv4WithHyphens(QByteArrayView text)
-{
-    int parts = 0;
-    for (qsizetype start = 0; start <= text.size(); ++parts) {
-        qsizetype end = text.indexOf('-', start);
-        if (end < 0)
-            end = text.size();
-        const QByteArrayView part = text.sliced(start, end - start);
-        if (part.size() < 1 || part.size() > 3 || !Ascii::isDigits(part) || part.toInt() > 255)
-            return false;
-        start = end + 1;
-    }
-    return parts == 4;
-}
-
 // The number of a coordinator's line, as the tree's addresses read it.
 qint32 coordinatorNumber(QByteArrayView numberField)
 {
@@ -214,11 +200,7 @@ bool AddressOrder::operator()(const NodeAddress &a, const NodeAddress &b) const
 
 bool isDialablePhone(QByteArrayView phone)
 {
-    if (phone.isEmpty() || !Ascii::isDigit(phone.front()))
-        return false;
-    if (std::all_of(phone.begin(), phone.end(), [](char c) { return c == '0' || c == '-'; }))
-        return false;
-    return !(phone.startsWith("000-") && isIpv4WithHyphens(phone.sliced(4)));
+    return phoneKind(phone) == PhoneKind::Number;
 }
 
 void ListCounter::addLine(const LineTable &lines, qsizetype, QByteArrayView line)

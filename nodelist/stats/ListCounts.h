@@ -106,8 +106,9 @@ ListCounts countList(const LineTable &lines);
 // carries a value of its own ("IBN:24555") counts that flag only. 0 for an empty name.
 qsizetype countFlag(const LineTable &lines, QStringView name);
 
-// Whether a phone field (field 6, without its blanks) is a phone to dial: it begins with a digit,
-// is not zeros alone ("000-0-0-0": no dial-up line) and is not "000-" followed by an IPv4 address
-// written with hyphens ("000-192-0-2-7", a node reached over the internet alone). "-Unpublished-"
-// and other texts are none.
+// Whether a phone field (field 6, without its blanks) is a phone to dial: a dial-up number as the
+// Entry pane reads it (PhoneKind::Number): digits and hyphens, a digit first, not zeros alone
+// ("000-0-0-0": no dial-up line) and not "000-" followed by an IPv4 address written with hyphens
+// ("000-192-0-2-7", a node reached over the internet alone). "-Unpublished-" and other texts, such
+// as "1-555-CALL", are none.
 bool isDialablePhone(QByteArrayView phone);

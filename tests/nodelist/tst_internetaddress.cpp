@@ -1,4 +1,4 @@
-#include "nodelist/entry/InternetAddress.h"
+#include "nodelist/lines/InternetAddress.h"
 #include "tests/support/TestCase.h"
 
 #include <QTest>

@@ -190,7 +190,7 @@ void TestListCounts::dialablePhones_data()
     // clang-format off
     QTest::newRow("a number")                   << QByteArray("49-30-1234567") << true;
     QTest::newRow("a number of one digit")      << QByteArray("7")             << true;
-    QTest::newRow("digits, then other text")    << QByteArray("1-555-CALL")    << true;
+    QTest::newRow("digits, then other text")    << QByteArray("1-555-CALL")    << false;
     QTest::newRow("unpublished")                << QByteArray("-Unpublished-") << false;
     QTest::newRow("empty")                      << QByteArray()                << false;
     QTest::newRow("a word")                     << QByteArray("none")          << false;
