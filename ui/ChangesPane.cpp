@@ -3,6 +3,7 @@
 #include "nodelist/compare/ListChangesModel.h"
 #include "nodelist/lines/RecordFields.h"
 #include "ui/PlainTextView.h"
+#include "ui/RowsAndDetail.h"
 #include "ui/RowsView.h"
 
 #include <QCheckBox>
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -86,18 +86,11 @@ ChangesPane::ChangesPane(QMainWindow *window)
     m_detail->setObjectName(QStringLiteral("ChangeDetail"));
     m_detail->setLineWrapMode(QTextEdit::NoWrap);
 
-    auto *rowsAndDetail = new QSplitter(Qt::Vertical);
-    rowsAndDetail->setChildrenCollapsible(false);
-    rowsAndDetail->addWidget(m_rows);
-    rowsAndDetail->addWidget(m_detail);
-    rowsAndDetail->setStretchFactor(0, 3);
-    rowsAndDetail->setStretchFactor(1, 1);
-
     auto *contents = new QWidget(this);
     auto *layout = new QVBoxLayout(contents);
     layout->addWidget(m_summary);
     layout->addWidget(makeFilterRow());
-    layout->addWidget(rowsAndDetail, 1);
+    layout->addWidget(rowsAboveDetail(m_rows, m_detail), 1);
     setWidget(contents);
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ChangesPane::showCurrentChange);

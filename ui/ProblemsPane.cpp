@@ -3,6 +3,7 @@
 #include "nodelist/lines/LineTable.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "ui/PlainTextView.h"
+#include "ui/RowsAndDetail.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,19 +62,12 @@ ProblemsPane::ProblemsPane(QMainWindow *window)
     m_detail->setObjectName(QStringLiteral("ProblemDetail"));
     m_detail->setLineWrapMode(QTextEdit::NoWrap);
 
-    auto *rowsAndDetail = new QSplitter(Qt::Vertical);
-    rowsAndDetail->setChildrenCollapsible(false);
-    rowsAndDetail->addWidget(m_view);
-    rowsAndDetail->addWidget(m_detail);
-    rowsAndDetail->setStretchFactor(0, 3);
-    rowsAndDetail->setStretchFactor(1, 1);
-
     auto *contents = new QWidget(this);
     auto *layout = new QVBoxLayout(contents);
     layout->addWidget(m_summary);
     layout->addWidget(m_progress);
     layout->addWidget(makeControlRow());
-    layout->addWidget(rowsAndDetail, 1);
+    layout->addWidget(rowsAboveDetail(m_view, m_detail), 1);
     setWidget(contents);
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ProblemsPane::showCurrentFinding);
