@@ -1,5 +1,6 @@
 #include "nodelist/check/ProblemsModel.h"
 
+#include "common/RowOrder.h"
 #include "nodelist/check/FindingMessage.h"
 #include "nodelist/lines/NodelistRecord.h"
 
@@ -61,20 +62,7 @@ void ProblemsModel::sortRows()
         std::stable_sort(m_rows.begin(), m_rows.end(),
                          [&](qint32 a, qint32 b) { return ruleName(finding(a).rule) < ruleName(finding(b).rule); });
     } else if (m_sortColumn != Line) {
-        // Each text once, not once a comparison.
-        std::vector<QString> keys(m_rows.size());
-        for (size_t row = 0; row < m_rows.size(); ++row)
-            keys[row] = textsOf(m_rows[row]).texts[m_sortColumn];
-        std::vector<qint32> order(m_rows.size());
-        for (size_t row = 0; row < order.size(); ++row)
-            order[row] = qint32(row);
-        std::stable_sort(order.begin(), order.end(), [&keys](qint32 a, qint32 b) {
-            return keys[size_t(a)].compare(keys[size_t(b)], Qt::CaseInsensitive) < 0;
-        });
-        std::vector<qint32> sorted(m_rows.size());
-        for (size_t row = 0; row < order.size(); ++row)
-            sorted[row] = m_rows[size_t(order[row])];
-        m_rows = std::move(sorted);
+        sortRowsByText(m_rows, [this](qint32 number) { return textsOf(number).texts[m_sortColumn]; });
     }
     if (m_sortOrder == Qt::DescendingOrder)
         std::reverse(m_rows.begin(), m_rows.end());

@@ -1,5 +1,6 @@
 #include "nodelist/compare/ListChangesModel.h"
 
+#include "common/RowOrder.h"
 #include "common/modCommonFunctions.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/RecordFields.h"
@@ -75,20 +76,7 @@ void ListChangesModel::sortRows()
             return changeKindName(m_lists->changes[size_t(a)].kind) < changeKindName(m_lists->changes[size_t(b)].kind);
         });
     } else if (m_sortColumn != Address) {
-        // Each text once, not once a comparison.
-        std::vector<QString> keys(m_rows.size());
-        for (size_t row = 0; row < m_rows.size(); ++row)
-            keys[row] = textOf(m_rows[row], m_sortColumn);
-        std::vector<qint32> order(m_rows.size());
-        for (size_t row = 0; row < order.size(); ++row)
-            order[row] = qint32(row);
-        std::stable_sort(order.begin(), order.end(), [&keys](qint32 a, qint32 b) {
-            return keys[size_t(a)].compare(keys[size_t(b)], Qt::CaseInsensitive) < 0;
-        });
-        std::vector<qint32> sorted(m_rows.size());
-        for (size_t row = 0; row < order.size(); ++row)
-            sorted[row] = m_rows[size_t(order[row])];
-        m_rows = std::move(sorted);
+        sortRowsByText(m_rows, [this](qint32 change) { return textOf(change, m_sortColumn); });
     }
     if (m_sortOrder == Qt::DescendingOrder)
         std::reverse(m_rows.begin(), m_rows.end());
