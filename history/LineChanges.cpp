@@ -129,55 +129,139 @@ std::vector<QByteArrayView> linesOf(QByteArrayView text)
     return lines;
 }
 
+namespace {
+
+// The alignment of two texts' lines, written as commands as it goes. A week's list keeps nearly
+// every line in its place: the lines are walked side by side, and where they part the nearest
+// place where they agree again is looked for close by (a line edited, removed or added). Only
+// where none is close (a block moved, a list rewritten) do the lines each text holds once, found
+// through a hash of every line that remains, tell how the rest pairs.
+class Alignment
+{
+public:
+    Alignment(const Lines &before, const Lines &after, QByteArray &out)
+        : m_before(before)
+        , m_after(after)
+        , m_writer(out)
+    {
+    }
+
+    void run()
+    {
+        const qsizetype beforeEnd = qsizetype(m_before.size());
+        const qsizetype afterEnd = qsizetype(m_after.size());
+        while (m_beforeAt < beforeEnd && m_afterAt < afterEnd) {
+            qsizetype run = 0;
+            while (m_beforeAt + run < beforeEnd && m_afterAt + run < afterEnd && same(m_beforeAt + run, m_afterAt + run))
+                ++run;
+            copy(run);
+            if (m_beforeAt == beforeEnd || m_afterAt == afterEnd)
+                break;
+            if (!resyncNearby()) {
+                alignByAnchors(beforeEnd, afterEnd);
+                break;
+            }
+        }
+        change(beforeEnd - m_beforeAt, afterEnd - m_afterAt);
+        m_writer.finish();
+    }
+
+private:
+    // How far apart, in lines skipped of both texts, two texts that parted may agree again.
+    static constexpr qsizetype Nearby = 32;
+    // How many lines must agree, or both texts end, for a place to be where they agree again: one
+    // line alone may be a blank or a comment that stands in many places.
+    static constexpr qsizetype Agreeing = 3;
+
+    bool same(qsizetype before, qsizetype after) const { return m_before[size_t(before)] == m_after[size_t(after)]; }
+
+    void copy(qsizetype lines)
+    {
+        m_writer.copy(lines);
+        m_beforeAt += lines;
+        m_afterAt += lines;
+    }
+
+    void change(qsizetype deleted, qsizetype added)
+    {
+        m_writer.change(deleted, m_after, m_afterAt, added);
+        m_beforeAt += deleted;
+        m_afterAt += added;
+    }
+
+    bool agreeAt(qsizetype before, qsizetype after) const
+    {
+        for (qsizetype k = 0; k < Agreeing; ++k) {
+            const bool beforeEnds = before + k == qsizetype(m_before.size());
+            const bool afterEnds = after + k == qsizetype(m_after.size());
+            if (beforeEnds || afterEnds)
+                return beforeEnds && afterEnds;
+            if (!same(before + k, after + k))
+                return false;
+        }
+        return true;
+    }
+
+    // Deletes and adds the fewest lines after which the texts agree again, when that is nearby.
+    bool resyncNearby()
+    {
+        for (qsizetype skipped = 1; skipped <= Nearby; ++skipped) {
+            for (qsizetype deleted = 0; deleted <= skipped; ++deleted) {
+                const qsizetype added = skipped - deleted;
+                if (m_beforeAt + deleted <= qsizetype(m_before.size()) && m_afterAt + added <= qsizetype(m_after.size())
+                    && agreeAt(m_beforeAt + deleted, m_afterAt + added)) {
+                    change(deleted, added);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Pairs the rest of the lines up to the ends given by the lines each holds once.
+    void alignByAnchors(qsizetype beforeEnd, qsizetype afterEnd)
+    {
+        while (beforeEnd > m_beforeAt && afterEnd > m_afterAt && same(beforeEnd - 1, afterEnd - 1)) {
+            --beforeEnd;
+            --afterEnd;
+        }
+        const qsizetype commonEnd = qsizetype(m_before.size()) - beforeEnd;
+        auto anchors = uniqueAnchors(m_before, m_beforeAt, beforeEnd, m_after, m_afterAt, afterEnd);
+        anchors.emplace_back(beforeEnd, afterEnd); // where the common end begins
+        for (const auto &[anchorBefore, anchorAfter] : anchors) {
+            // Equal lines after the last pair and before this one pair too.
+            qsizetype run = 0;
+            while (m_beforeAt + run < anchorBefore && m_afterAt + run < anchorAfter
+                   && same(m_beforeAt + run, m_afterAt + run))
+                ++run;
+            copy(run);
+            qsizetype back = 0;
+            while (anchorBefore - back > m_beforeAt && anchorAfter - back > m_afterAt
+                   && same(anchorBefore - back - 1, anchorAfter - back - 1))
+                ++back;
+            change(anchorBefore - back - m_beforeAt, anchorAfter - back - m_afterAt);
+            copy(back);
+            if (m_beforeAt < beforeEnd)
+                copy(1);
+        }
+        copy(commonEnd);
+    }
+
+    const Lines &m_before;
+    const Lines &m_after;
+    CommandWriter m_writer;
+    qsizetype m_beforeAt = 0;
+    qsizetype m_afterAt = 0;
+};
+
+} // namespace
+
 QByteArray between(QByteArrayView beforeText, QByteArrayView afterText)
 {
     const Lines before = linesOf(beforeText);
     const Lines after = linesOf(afterText);
-    qsizetype beforeAt = 0;
-    qsizetype afterAt = 0;
-    qsizetype beforeEnd = qsizetype(before.size());
-    qsizetype afterEnd = qsizetype(after.size());
-    const auto same = [&](qsizetype b, qsizetype a) { return before[size_t(b)] == after[size_t(a)]; };
-    // The lines the two share at their starts and ends, nearly all of a week's list, are left out
-    // of the search for anchors.
-    while (beforeAt < beforeEnd && afterAt < afterEnd && same(beforeAt, afterAt)) {
-        ++beforeAt;
-        ++afterAt;
-    }
-    const qsizetype common = beforeAt;
-    while (beforeEnd > beforeAt && afterEnd > afterAt && same(beforeEnd - 1, afterEnd - 1)) {
-        --beforeEnd;
-        --afterEnd;
-    }
     QByteArray out;
-    CommandWriter writer(out);
-    writer.copy(common);
-    auto anchors = uniqueAnchors(before, beforeAt, beforeEnd, after, afterAt, afterEnd);
-    anchors.emplace_back(beforeEnd, afterEnd); // the end, where the common end begins
-    for (const auto &[anchorBefore, anchorAfter] : anchors) {
-        // Equal lines after the last pair and before this one pair too.
-        qsizetype run = 0;
-        while (beforeAt + run < anchorBefore && afterAt + run < anchorAfter && same(beforeAt + run, afterAt + run))
-            ++run;
-        writer.copy(run);
-        beforeAt += run;
-        afterAt += run;
-        qsizetype back = 0;
-        while (anchorBefore - back > beforeAt && anchorAfter - back > afterAt
-               && same(anchorBefore - back - 1, anchorAfter - back - 1))
-            ++back;
-        writer.change(anchorBefore - back - beforeAt, after, afterAt, anchorAfter - back - afterAt);
-        writer.copy(back);
-        beforeAt = anchorBefore;
-        afterAt = anchorAfter;
-        if (beforeAt < beforeEnd) {
-            writer.copy(1);
-            ++beforeAt;
-            ++afterAt;
-        }
-    }
-    writer.copy(qsizetype(before.size()) - beforeEnd);
-    writer.finish();
+    Alignment(before, after, out).run();
     return out;
 }
 

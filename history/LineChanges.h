@@ -20,10 +20,11 @@ namespace LineChanges {
 // The lines of `text`, each a view into it.
 std::vector<QByteArrayView> linesOf(QByteArrayView text);
 
-// The changes that make `after` of `before`: the lines both hold in the same order are copied,
-// found by the lines each holds once (as a patience diff finds them) and the equal lines around
-// those; the rest is deleted and added. About linear in the lines, for texts that keep most of
-// their lines in their order, as a week's list does.
+// The changes that make `after` of `before`: the lines both hold in the same order are copied, the
+// rest deleted and added. Where the texts part, the fewest lines deleted and added after which they
+// agree again are found within a few dozen lines; where they do not agree again so soon, the lines
+// each holds once pair the rest (as a patience diff pairs them). Linear in the lines for texts that
+// keep most of their lines in their order, as a week's list does.
 QByteArray between(QByteArrayView before, QByteArrayView after);
 
 // A text made of a text and the changes after it, one set at a time, as views: the bytes of the

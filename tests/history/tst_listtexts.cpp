@@ -156,6 +156,15 @@ void TestListTexts::changesOfLines_data()
     QTest::newRow("any bytes")                  << "\0\xFF\n\x01\n"_ba << "\xFF\0\n\x01\n\0"_ba;
     QTest::newRow("every line changes")         << "a\nb\nc\n"_ba << "d\ne\n"_ba;
     // clang-format on
+    // Farther than the texts are looked at to agree again: the lines each holds once pair them.
+    QByteArray numbered;
+    for (int line = 0; line < 100; ++line)
+        numbered += ",%1,Node\r\n"_ba.replace("%1", QByteArray::number(line));
+    const QByteArrayList lines = numbered.split('\n');
+    const auto joined = [&lines](qsizetype from, qsizetype to) { return lines.mid(from, to - from).join('\n') + '\n'; };
+    QTest::newRow("a block moved far") << numbered << joined(0, 30) + joined(70, 100) + joined(30, 70);
+    QTest::newRow("a long block in, and lines that repeat")
+        << numbered << joined(0, 50) + QByteArray(";S\r\n").repeated(40) + "\x1A" + joined(50, 100);
 }
 
 // The changes between two texts make the second of the first, byte for byte.
