@@ -329,28 +329,30 @@ public:
     RecordsWriter(qint64 records, size_t bytesPerRecord)
     {
         const size_t expected = size_t(std::clamp<qint64>(records, 0, MostRecordsToExpect));
-        m_bytes.reserve(expected * bytesPerRecord);
+        m_bytes.reserve(qsizetype(expected * bytesPerRecord));
         m_ends.reserve(expected);
     }
 
     void add(QByteArrayView addressKey, QByteArrayView record)
     {
-        const qsizetype start = qsizetype(m_bytes.size());
-        AddressKey::appendText(m_bytes, addressKey);
-        const qsizetype addressEnd = qsizetype(m_bytes.size());
-        m_bytes.append(record.data(), size_t(record.size()));
-        m_ends.push_back({start, addressEnd, qsizetype(m_bytes.size())});
+        const qsizetype start = m_bytes.size();
+        m_address.clear();
+        AddressKey::appendText(m_address, addressKey);
+        m_bytes.append(m_address.data(), qsizetype(m_address.size()));
+        const qsizetype addressEnd = m_bytes.size();
+        m_bytes.append(record);
+        m_ends.push_back({start, addressEnd, m_bytes.size()});
     }
 
     // Gives `at` the records, once their count is the list's.
-    void finish(RecordsAtDate &at) const
+    void finish(RecordsAtDate &at)
     {
         if (qint64(m_ends.size()) != at.list.records)
             throw StoreError("the list of " + at.list.date.toString(Qt::ISODate).toLatin1() + " counts "
                                  + QByteArray::number(at.list.records) + " records, and the store holds "
                                  + QByteArray::number(qsizetype(m_ends.size())),
                              StoreError::Kind::Damage);
-        at.bytes = QByteArray(m_bytes.data(), qsizetype(m_bytes.size()));
+        at.bytes = std::move(m_bytes);
         const QByteArrayView all(at.bytes);
         at.records.reserve(m_ends.size());
         for (const auto &[start, addressEnd, recordEnd] : m_ends)
@@ -359,7 +361,8 @@ public:
     }
 
 private:
-    std::string m_bytes;
+    QByteArray m_bytes;
+    std::string m_address;
     std::vector<std::array<qsizetype, 3>> m_ends; // of each address, and of its record
 };
 
@@ -371,10 +374,14 @@ void readText(RecordsAtDate &at, QByteArray text)
     const LineTable lines = ListRecords::splitAndKey(FileContent::fromBytes(std::move(text)), keyed);
     ListRecords none;
     ListRecords::putInOrder(none, keyed);
-    const VersionRows rows = recordsOf(lines, keyed, 0);
+    std::string keys;
+    const std::vector<PlacedRecord> placed = placedRecordsOf(lines, keyed, keys);
     RecordsWriter writer(at.list.records, size_t(lines.byteCount() / std::max<qsizetype>(keyed.count(), 1) + 20));
-    for (const VersionRows::Row &row : rows.rows())
-        writer.add(rows.address(row), rows.record(row));
+    QByteArray decoded;
+    for (const PlacedRecord &record : placed) {
+        writer.add(QByteArrayView(keys.data() + record.keyStart, record.keySize),
+                   storedRecord(lines, record.line, decoded));
+    }
     writer.finish(at);
 }
 

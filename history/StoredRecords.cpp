@@ -4,6 +4,7 @@
 #include "nodelist/compare/ListComparison.h"
 #include "nodelist/lines/AddressKey.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -25,24 +26,44 @@ ListAddress storedAddress(const LineTable &lines, ListAddress address)
     return address;
 }
 
-VersionRows recordsOf(const LineTable &lines, const ListRecords &keyed, qint64 date)
+std::vector<PlacedRecord> placedRecordsOf(const LineTable &lines, const ListRecords &keyed, std::string &keys)
 {
-    VersionRows records;
-    records.reserve(keyed.count(), lines.byteCount() + keyed.count() * 20);
-    std::string address;
-    std::string previous;
-    QByteArray decoded;
-    int occurrence = 0;
+    std::vector<PlacedRecord> placed;
+    placed.reserve(size_t(keyed.count()));
+    keys.reserve(size_t(keyed.count()) * 16);
+    const auto keyOf = [&keys](const PlacedRecord &record) {
+        return QByteArrayView(keys.data() + record.keyStart, record.keySize);
+    };
     for (const ListRecords::Net &net : keyed.nets()) {
-        for (const ListRecords::Record &keyedRecord : net.records) {
-            address.clear();
-            AddressKey::append(address, storedAddress(lines, keyed.addressOf(net.zoneNet, keyedRecord)));
-            occurrence = address == previous ? occurrence + 1 : 0;
-            const QByteArrayView key(address.data(), qsizetype(address.size()));
-            records.add(key, occurrence, storedRecord(lines, keyedRecord.line, decoded), date, std::nullopt);
-            std::swap(previous, address);
+        for (const ListRecords::Record &record : net.records) {
+            const qsizetype start = qsizetype(keys.size());
+            AddressKey::append(keys, storedAddress(lines, keyed.addressOf(net.zoneNet, record)));
+            PlacedRecord next{start, qsizetype(keys.size()) - start, 0, qsizetype(record.line)};
+            if (!placed.empty() && keyOf(placed.back()) == keyOf(next))
+                next.occurrence = placed.back().occurrence + 1;
+            placed.push_back(next);
         }
     }
-    records.sort();
+    // Texts for numbers, read as their list reads them, may order otherwise in UTF-8.
+    const auto before = [&keyOf](const PlacedRecord &a, const PlacedRecord &b) {
+        const int order = QtPrivate::compareMemory(keyOf(a), keyOf(b));
+        return order != 0 ? order < 0 : a.occurrence < b.occurrence;
+    };
+    if (!std::is_sorted(placed.begin(), placed.end(), before))
+        std::sort(placed.begin(), placed.end(), before);
+    return placed;
+}
+
+VersionRows recordsOf(const LineTable &lines, const ListRecords &keyed, qint64 date)
+{
+    std::string keys;
+    const std::vector<PlacedRecord> placed = placedRecordsOf(lines, keyed, keys);
+    VersionRows records;
+    records.reserve(keyed.count(), lines.byteCount() + keyed.count() * 20);
+    QByteArray decoded;
+    for (const PlacedRecord &record : placed) {
+        records.add(QByteArrayView(keys.data() + record.keyStart, record.keySize), record.occurrence,
+                    storedRecord(lines, record.line, decoded), date, std::nullopt);
+    }
     return records;
 }

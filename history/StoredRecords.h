@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Records and versions, each at a place: an address (its AddressKey) and an occurrence (the
@@ -90,6 +91,19 @@ QByteArrayView storedRecord(const LineTable &lines, qsizetype line, QByteArray &
 // records are kept. Nearly every part is a number, left as it is.
 ListAddress storedAddress(const LineTable &lines, ListAddress address);
 
-// Every record of the list, keyed and put in order (ListRecords::putInOrder), as versions that
-// begin on `date`: in the order of their addresses' keys, at one address in list order.
+// A record of a list at its place as the store files it: its address's key (in a buffer beside),
+// the records at that address before it in the list, and its line.
+struct PlacedRecord
+{
+    qsizetype keyStart = 0;
+    qsizetype keySize = 0;
+    int occurrence = 0;
+    qsizetype line = 0;
+};
+
+// Every record of the list, keyed and put in order (ListRecords::putInOrder), at its place: in the
+// order of their addresses' keys, at one address in list order. The keys go into `keys`.
+std::vector<PlacedRecord> placedRecordsOf(const LineTable &lines, const ListRecords &keyed, std::string &keys);
+
+// The same records as versions that begin on `date`.
 VersionRows recordsOf(const LineTable &lines, const ListRecords &keyed, qint64 date);
