@@ -75,7 +75,8 @@ public:
     // header gives no date, a segment or pointlist (a header that says so, or points alone), a
     // second list of the same network and date, and with verifiedOnly a list whose CRC does not
     // match or is not stated. Already present: a list of a network and date in the store that
-    // gives the same records (comments aside).
+    // gives the same records (comments aside); one imported before the store kept texts gets this
+    // list's text.
     //
     // Throws StoreError when the store fails (busy beyond its timeout, a full disk, a damaged
     // file); the store is then as it was before. Throws std::bad_alloc when memory runs out.
