@@ -228,6 +228,45 @@ std::optional<QByteArray> textOf(HistoryStore &store, qint64 list)
     return text;
 }
 
+namespace {
+
+// Keeps `text` as its changes from the list before it when the run of that list takes them, else
+// as a copy that begins a run.
+void keepInItsRun(HistoryStore &store, qint64 network, qint64 list, const std::optional<ListAt> &before,
+                  QByteArrayView text, const std::optional<HeldText> &held, int copyInterval)
+{
+    sqlite3 *db = connectionOf(store);
+    const bool isHeld = before && held && held->list == before->id;
+    const std::optional<QByteArray> read = before && !isHeld ? textOf(store, before->id) : std::nullopt;
+    if (isHeld || read) {
+        const QByteArray changes = compressed(LineChanges::between(isHeld ? held->text : *read, text), ChangesLevel);
+        if (runAround(db, network, before->date).takes(1, changes.size(), copyInterval)) {
+            write(db, list, before->id, changes);
+            return;
+        }
+    }
+    writeCopy(db, list, text);
+}
+
+// Keeps the list after a list put before it as its changes from that one: always when it was
+// kept as changes (from the list before both), and when it was a copy, when the two runs fit in one.
+void keepAfter(HistoryStore &store, qint64 network, const ListAt &list, QByteArrayView text, const ListAt &after,
+               const QByteArray &afterText, bool afterIsCopy, int copyInterval)
+{
+    sqlite3 *db = connectionOf(store);
+    const QByteArray changes = compressed(LineChanges::between(text, afterText), ChangesLevel);
+    if (!afterIsCopy) {
+        write(db, after.id, list.id, changes);
+        return;
+    }
+    const Run theirs = runAround(db, network, after.date);
+    if (runAround(db, network, list.date)
+            .takes(1 + theirs.changedLists, changes.size() + theirs.changeBytes, copyInterval))
+        write(db, after.id, list.id, changes);
+}
+
+} // namespace
+
 void keep(HistoryStore &store, qint64 network, qint64 list, qint64 date, QByteArrayView text,
           const std::optional<HeldText> &held, int copyInterval)
 {
@@ -237,32 +276,9 @@ void keep(HistoryStore &store, qint64 network, qint64 list, qint64 date, QByteAr
     // Read before anything changes: its run goes through the list before this one.
     const std::optional<bool> afterIsCopy = after ? isCopy(db, after->id) : std::nullopt;
     const std::optional<QByteArray> afterText = afterIsCopy ? textOf(store, after->id) : std::nullopt;
-
-    bool keptAsChanges = false;
-    if (before) {
-        const bool isHeld = held && held->list == before->id;
-        const std::optional<QByteArray> read = isHeld ? std::nullopt : textOf(store, before->id);
-        if (isHeld || read) {
-            const QByteArray changes = compressed(LineChanges::between(isHeld ? held->text : *read, text), ChangesLevel);
-            if (runAround(db, network, before->date).takes(1, changes.size(), copyInterval)) {
-                write(db, list, before->id, changes);
-                keptAsChanges = true;
-            }
-        }
-    }
-    if (!keptAsChanges)
-        writeCopy(db, list, text);
-    if (!afterText)
-        return;
-    const QByteArray changes = compressed(LineChanges::between(text, *afterText), ChangesLevel);
-    if (!*afterIsCopy) {
-        write(db, after->id, list, changes);
-        return;
-    }
-    // A copy after this list's run goes into it when the two runs fit in one.
-    const Run theirs = runAround(db, network, after->date);
-    if (runAround(db, network, date).takes(1 + theirs.changedLists, changes.size() + theirs.changeBytes, copyInterval))
-        write(db, after->id, list, changes);
+    keepInItsRun(store, network, list, before, text, held, copyInterval);
+    if (afterText)
+        keepAfter(store, network, {list, date}, text, *after, *afterText, *afterIsCopy, copyInterval);
 }
 
 } // namespace ListTexts
