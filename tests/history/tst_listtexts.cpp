@@ -12,8 +12,10 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestCase.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void changesOfLines_data();
     void changesOfLines();
     void changesOfAWeek();
+    void changesOfRandomEdits();
     void changesThatDoNotFit_data();
     void changesThatDoNotFit();
     void textsOfEveryList_data();
@@ -191,6 +194,53 @@ void TestListTexts::changesOfAWeek()
     QCOMPARE(text.joined(), weeks[1]);
     // The header, 20 records edited and 5 added, about 90 bytes each, and the commands.
     QVERIFY2(changes.size() < 26 * 100 + 60 * 10, QByteArray::number(changes.size()).constData());
+}
+
+// Texts of few distinct lines (so that lines repeat, and the texts agree again in wrong places)
+// edited at random: lines edited, removed, added, blocks moved, the line ends and the EOF mark
+// changed. Every pair's changes make the second text of the first.
+void TestListTexts::changesOfRandomEdits()
+{
+    QRandomGenerator random(20261215);
+    const auto line = [&random]() {
+        return ",%1,Node\r\n"_ba.replace("%1", QByteArray::number(random.bounded(12)))
+            .replace("\r", random.bounded(8) == 0 ? "" : "\r");
+    };
+    for (int round = 0; round < 400; ++round) {
+        QByteArrayList lines;
+        for (int count = random.bounded(120); count > 0; --count)
+            lines.append(line());
+        QByteArrayList edited = lines;
+        for (int edits = random.bounded(8); edits > 0 && !edited.isEmpty(); --edits) {
+            const qsizetype at = random.bounded(edited.size());
+            switch (random.bounded(4)) {
+            case 0:
+                edited[at] = line();
+                break;
+            case 1:
+                edited.removeAt(at);
+                break;
+            case 2:
+                edited.insert(at, line());
+                break;
+            default: {
+                // A block moved elsewhere.
+                const qsizetype length = std::min<qsizetype>(random.bounded(50), edited.size() - at);
+                const QByteArrayList block = edited.mid(at, length);
+                edited.remove(at, length);
+                const qsizetype to = random.bounded(edited.size() + 1);
+                for (qsizetype k = 0; k < block.size(); ++k)
+                    edited.insert(to + k, block[k]);
+                break;
+            }
+            }
+        }
+        const QByteArray before = lines.join() + (random.bounded(2) ? "\x1A" : "");
+        const QByteArray after = edited.join() + (random.bounded(2) ? "\x1A" : "");
+        LineChanges::Text text(before);
+        QVERIFY(text.apply(LineChanges::between(before, after)));
+        QCOMPARE(text.joined(), after);
+    }
 }
 
 void TestListTexts::changesThatDoNotFit_data()
