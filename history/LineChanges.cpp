@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -266,68 +267,83 @@ QByteArray between(QByteArrayView beforeText, QByteArrayView afterText)
 }
 
 Text::Text(QByteArray bytes)
-    : m_lines(linesOf(bytes))
+    : m_bytes(std::move(bytes))
 {
-    m_held.push_back(std::move(bytes));
+    m_lines.reserve(size_t(m_bytes.size() / 64 + 1));
+    appendLines(0, m_bytes.size(), m_lines);
 }
 
-bool Text::apply(QByteArray changes)
+void Text::appendLines(qsizetype start, qsizetype end, std::vector<Line> &lines) const
 {
-    const char *at = changes.constData();
-    const char *const end = at + changes.size();
+    const char *const bytes = m_bytes.constData();
+    while (start < end) {
+        const void *found = std::memchr(bytes + start, '\n', size_t(end - start));
+        const qsizetype lineEnd = found ? static_cast<const char *>(found) - bytes + 1 : end;
+        lines.push_back({quint32(start), quint32(lineEnd - start)});
+        start = lineEnd;
+    }
+}
+
+bool Text::apply(QByteArrayView changes)
+{
+    if (m_bytes.size() + changes.size() > qsizetype(std::numeric_limits<quint32>::max()))
+        return false;
+    // The changes' added lines stay in the buffer as places of it.
+    const qsizetype changesStart = m_bytes.size();
+    m_bytes.append(changes);
+    const char *const bytes = m_bytes.constData();
+    qsizetype at = changesStart;
+    const qsizetype end = m_bytes.size();
     m_next.clear();
     m_next.reserve(m_lines.size() + 64);
     size_t line = 0;
-    while (at < end) {
-        const char command = *at++;
-        const char *const numberEnd = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
-        size_t count = 0;
-        if (!numberEnd || std::from_chars(at, numberEnd, count).ptr != numberEnd || count == 0)
-            return false;
-        at = numberEnd + 1;
-        switch (command) {
-        case 'C':
-            if (count > m_lines.size() - line)
+    const auto fits = [&]() {
+        while (at < end) {
+            const char command = bytes[at++];
+            const char *const numberEnd = static_cast<const char *>(std::memchr(bytes + at, '\n', size_t(end - at)));
+            size_t count = 0;
+            if (!numberEnd || std::from_chars(bytes + at, numberEnd, count).ptr != numberEnd || count == 0)
                 return false;
-            m_next.insert(m_next.end(), m_lines.begin() + qsizetype(line), m_lines.begin() + qsizetype(line + count));
-            line += count;
-            break;
-        case 'D':
-            if (count > m_lines.size() - line)
-                return false;
-            line += count;
-            break;
-        case 'A':
-            for (; count > 0; --count) {
-                if (at == end)
-                    return false;
-                const void *found = std::memchr(at, '\n', size_t(end - at));
-                const char *lineEnd = found ? static_cast<const char *>(found) + 1 : end;
-                m_next.emplace_back(at, lineEnd - at);
-                at = lineEnd;
+            at = numberEnd - bytes + 1;
+            if (command == 'A') {
+                qsizetype linesEnd = at;
+                for (; count > 0; --count) {
+                    if (linesEnd == end)
+                        return false;
+                    const void *found = std::memchr(bytes + linesEnd, '\n', size_t(end - linesEnd));
+                    linesEnd = found ? static_cast<const char *>(found) - bytes + 1 : end;
+                }
+                appendLines(at, linesEnd, m_next);
+                at = linesEnd;
+                continue;
             }
-            break;
-        default:
-            return false;
+            if ((command != 'C' && command != 'D') || count > m_lines.size() - line)
+                return false;
+            if (command == 'C')
+                m_next.insert(m_next.end(), m_lines.begin() + qsizetype(line),
+                              m_lines.begin() + qsizetype(line + count));
+            line += count;
         }
-    }
-    if (line != m_lines.size())
+        return line == m_lines.size();
+    };
+    if (!fits()) {
+        m_bytes.truncate(changesStart);
         return false;
+    }
     std::swap(m_lines, m_next);
-    m_held.push_back(std::move(changes));
     return true;
 }
 
 QByteArray Text::joined() const
 {
     qsizetype size = 0;
-    for (const QByteArrayView line : m_lines)
-        size += line.size();
+    for (const Line &line : m_lines)
+        size += line.size;
     QByteArray text(size, Qt::Uninitialized);
     char *to = text.data();
-    for (const QByteArrayView line : m_lines) {
-        std::memcpy(to, line.data(), size_t(line.size()));
-        to += line.size();
+    for (const Line &line : m_lines) {
+        std::memcpy(to, m_bytes.constData() + line.start, line.size);
+        to += line.size;
     }
     return text;
 }

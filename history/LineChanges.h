@@ -27,25 +27,36 @@ std::vector<QByteArrayView> linesOf(QByteArrayView text);
 // keep most of their lines in their order, as a week's list does.
 QByteArray between(QByteArrayView before, QByteArrayView after);
 
-// A text made of a text and the changes after it, one set at a time, as views: the bytes of the
-// first text and of every set of changes are held until the text is joined.
+// A text made of a text and the changes after it, one set at a time. Its lines are places in one
+// buffer that holds the first text and every set of changes after it, eight bytes a line, so that
+// a set of changes costs a copy of the lines' places, not of their bytes.
 class Text
 {
 public:
+    // `bytes` under 4 GiB, as every list is (LargestNodelistFile).
     explicit Text(QByteArray bytes);
 
     // Applies `changes` to the text as it stands; false, with the text as it was, when they do not
     // fit it (a line beyond its end, a line left neither copied nor deleted, a command that is no
-    // command).
-    bool apply(QByteArray changes);
+    // command) or would make the text 4 GiB or more.
+    bool apply(QByteArrayView changes);
 
     // The text as it stands now.
     QByteArray joined() const;
 
 private:
-    std::vector<QByteArray> m_held;
-    std::vector<QByteArrayView> m_lines;
-    std::vector<QByteArrayView> m_next;
+    struct Line
+    {
+        quint32 start;
+        quint32 size;
+    };
+
+    // Appends the lines of m_bytes from `start` to `end` to `lines`.
+    void appendLines(qsizetype start, qsizetype end, std::vector<Line> &lines) const;
+
+    QByteArray m_bytes;
+    std::vector<Line> m_lines;
+    std::vector<Line> m_next;
 };
 
 } // namespace LineChanges
