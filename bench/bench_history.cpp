@@ -5,14 +5,16 @@
 // The import of the whole series against the limit proxy over the same files in the same run,
 // the store's size against the first list and every changed or added line, the same folder
 // imported again (every list already present) against the proxy, and the questions:
-// a node's history, a find of a sysop's name, the records at a date against the proxy of that
-// list. Arguments: records, weeks (34,000 over 520 for the goals, over 2,000 for forty years; a
+// a node's history, a find of a sysop's name, the records at a date and the text of a list against
+// the proxy of that list. Arguments: records, weeks (34,000 over 520 for the goals, over 2,000 for forty years; a
 // quick look with fewer).
 
 #include "bench/BenchTiming.h"
 #include "history/HistoryImport.h"
 #include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
+#include "history/SqliteStatement.h"
+#include "history/StoreConnection.h"
 #include "nodelist/lines/LineTable.h"
 #include "nodelist/lines/NodelistHeader.h"
 #include "testdata/BenchFiles.h"
@@ -99,6 +101,14 @@ qint64 storeBytes(const QString &path)
     return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
 }
 
+// The bytes the lists' texts take in the store: their copies and changes, compressed.
+qint64 textBytes(const QString &path)
+{
+    const std::unique_ptr<HistoryStore> store = HistoryStore::open(path, HistoryStore::Purpose::Questions);
+    SqliteStatement texts(connectionOf(*store), "SELECT total(length(text)) FROM list_text");
+    return texts.step() ? texts.integer(0) : 0;
+}
+
 void removeStore(const QString &path)
 {
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
@@ -148,6 +158,8 @@ void BM_ImportSeriesOverLimitProxy(benchmark::State &state)
     state.counters["store/goal_base"] = double(storeBytes(path))
         / double(series.firstListBytes + series.changedLineBytes);
     state.counters["peak_MiB"] = peakResidentMiB();
+    state.counters["texts/goal_base"] = double(textBytes(path))
+        / double(series.firstListBytes + series.changedLineBytes);
     removeStore(path);
 }
 BENCHMARK(BM_ImportSeriesOverLimitProxy)
@@ -232,8 +244,32 @@ void BM_HistoryAtOverLimitProxy(benchmark::State &state)
 BENCHMARK(BM_HistoryAtOverLimitProxy)
     ->Args({34'000, 2'000})
     ->Args({34'000, 520})
+    ->Args({34'000, 104})
     ->Args({34'000, 52})
     ->Args({34'000, 10})
+    ->Unit(benchmark::kMillisecond);
+
+// The text of the list in the middle of the series, made again of its year's copy and the changes
+// since, against the limit proxy of that list.
+void BM_HistoryTextAtOverLimitProxy(benchmark::State &state)
+{
+    const BenchSeries &series = benchSeries(int(state.range(0)), int(state.range(1)));
+    HistoryStore &store = importedStore(int(state.range(0)), int(state.range(1)));
+    const QString network = HistoryQueries::networkWithMostLists(store).value_or(QString());
+    const qsizetype middle = series.files.size() / 2;
+    Clock::duration proxy{};
+    Clock::duration at{};
+    for (auto _ : state) {
+        timed(proxy, [&] { benchmark::DoNotOptimize(limitProxy(series.files.at(middle))); });
+        timed(at,
+              [&] { benchmark::DoNotOptimize(HistoryQueries::listTextAt(store, series.dates.at(middle), network)); });
+    }
+    state.counters["text/limit"] = double(at.count()) / double(proxy.count());
+}
+BENCHMARK(BM_HistoryTextAtOverLimitProxy)
+    ->Args({34'000, 2'000})
+    ->Args({34'000, 520})
+    ->Args({34'000, 104})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
