@@ -7,6 +7,7 @@
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/PhoneField.h"
 #include "nodelist/lines/RecordFields.h"
+#include "nodelist/lines/SoughtFlag.h"
 
 #include <QString>
 
@@ -294,30 +295,14 @@ ListCounts countList(const LineTable &lines)
 
 qsizetype countFlag(const LineTable &lines, QStringView name)
 {
-    const QString upper = name.toString().toUpper();
-    if (upper.isEmpty())
+    const SoughtFlag sought(name);
+    if (sought.isEmpty())
         return 0;
-    const bool asciiName = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-    const QByteArray asciiBytes = asciiName ? name.toLatin1() : QByteArray();
-    const auto matches = [&](QByteArrayView flag) {
-        if (asciiName && TextCodec::isAscii(flag)) {
-            return Ascii::startsWithCaseBlind(flag, asciiBytes)
-                && (flag.size() == asciiBytes.size() || flag[asciiBytes.size()] == ':');
-        }
-        const QString text = lines.decode(flag).toUpper();
-        return text == upper || (text.startsWith(upper) && text.at(upper.size()) == u':');
-    };
     qsizetype count = 0;
     for (qsizetype index = 1; index <= lines.upperBound(); ++index) {
         const QByteArrayView line = lines.bytes(index);
-        if (!classifyRecord(line, lines))
-            continue;
-        for (const QByteArrayView flag : RecordFields(line).flags()) {
-            if (matches(flag)) {
-                ++count;
-                break;
-            }
-        }
+        if (classifyRecord(line, lines) && sought.isAmongFlagsOf(line, lines))
+            ++count;
     }
     return count;
 }

@@ -101,9 +101,8 @@ private:
 // The counts of every line of a list read before.
 ListCounts countList(const LineTable &lines);
 
-// How many records of the tree's keywords have a flag named `name`, compared as Find All's
-// `flag:NAME` compares it: whatever the case, alone or followed by ":" and a value; a name that
-// carries a value of its own ("IBN:24555") counts that flag only. 0 for an empty name.
+// How many records of the tree's keywords have a flag named `name`, as SoughtFlag (Find All's
+// `flag:NAME`) finds it. 0 for an empty name.
 qsizetype countFlag(const LineTable &lines, QStringView name);
 
 // Whether a phone field (field 6, without its blanks) is a phone to dial: a dial-up number as the
