@@ -75,10 +75,28 @@ struct ListCounts
     friend bool operator==(const ListCounts &, const ListCounts &) = default;
 };
 
+// How a record is reached, as bits of the counts from Cm to Pstn (bit k for ListCount(Cm + k)): what
+// the record adds to those counts.
+using ReachBits = quint8;
+
 // Counts a list's lines one at a time, in order from line 1.
 class ListCounter
 {
 public:
+    enum class Scope {
+        Everything,
+        // Everything but how records are reached (Cm to Pstn, left at 0): what the history counts
+        // of every list in the pass that splits it, at a few nanoseconds a line, since it reads the
+        // fields of no node. How the records are reached it takes from the week before and the
+        // records that changed (addReach).
+        Structure,
+    };
+
+    explicit ListCounter(Scope scope = Scope::Everything)
+        : m_scope(scope)
+    {
+    }
+
     // Counts line `index` of `lines` (its bytes `line`). Fits LineTable::fromContent's onLine.
     void addLine(const LineTable &lines, qsizetype index, QByteArrayView line);
     void operator()(const LineTable &lines, qsizetype index, QByteArrayView line) { addLine(lines, index, line); }
@@ -89,9 +107,8 @@ private:
     void enterZone(qint32 zone);
     void enterRegion(qint32 region);
     void enterNet(qint32 net);
-    void countFlags(QByteArrayView fromFirstFlag, const LineTable &lines);
-
     ListCounts m_counts;
+    Scope m_scope;
     qint32 m_zone = 0;
     qsizetype *m_zoneCount = nullptr;   // nothing before the first Zone line
     qsizetype *m_regionCount = nullptr; // nothing outside a region
@@ -100,6 +117,14 @@ private:
 
 // The counts of every line of a list read before.
 ListCounts countList(const LineTable &lines);
+
+// What the record on `line` of `lines` adds to the counts of how records are reached: 0 for a line
+// that makes no item of the tree (a comment, a Point line, another keyword).
+ReachBits reachOf(QByteArrayView line, const LineTable &lines);
+// Adds `reach`, a record's, to `counts` (`sign` 1), or takes it away (-1).
+void addReach(ListCounts &counts, ReachBits reach, int sign);
+// Sets the counts of how records are reached to those of every line of `lines`.
+void countReach(ListCounts &counts, const LineTable &lines);
 
 // How many records of the tree's keywords have a flag named `name`, as SoughtFlag (Find All's
 // `flag:NAME`) finds it. 0 for an empty name.
