@@ -1,6 +1,7 @@
 #include "history/HistoryStore.h"
 
 #include "history/FindIndex.h"
+#include "history/ListCountsTable.h"
 #include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
@@ -155,9 +156,20 @@ void upgradeToVersion5(HistoryStore &store)
     FindIndex::fill(store);
 }
 
+// Version 6 keeps the counts of every list beside it (ListCountsTable.h), those of the lists
+// already there counted once from their versions. A table of its own, which readers before it never
+// ask for.
+void upgradeToVersion6(HistoryStore &store)
+{
+    if (!ListCountsTable::exists(store))
+        ListCountsTable::create(store);
+    ListCountsTable::fill(store);
+}
+
 // The step at k takes a store of version k + 1 to the next version.
 using UpgradeStep = void (*)(HistoryStore &store);
-constexpr UpgradeStep UpgradeSteps[] = {upgradeToVersion2, upgradeToVersion3, upgradeToVersion4, upgradeToVersion5};
+constexpr UpgradeStep UpgradeSteps[] = {upgradeToVersion2, upgradeToVersion3, upgradeToVersion4, upgradeToVersion5,
+                                        upgradeToVersion6};
 static_assert(std::size(UpgradeSteps) == size_t(HistoryStore::SchemaVersion - 1));
 
 qint64 pragmaValue(sqlite3 *db, QByteArrayView pragma)

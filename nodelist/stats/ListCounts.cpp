@@ -287,6 +287,18 @@ void ListCounter::enterNet(qint32 net)
     m_netCount = &m_counts.nets[NodeAddress{m_zone, net, 0, 0}];
 }
 
+ListCount kindOf(QByteArrayView record)
+{
+    return kindOfRecord(record);
+}
+
+qint32 countedNumber(const ListAddress::Part &part)
+{
+    if (!part.isText)
+        return part.number;
+    return coordinatorNumber(part.text);
+}
+
 ReachBits reachOf(QByteArrayView line, const LineTable &lines)
 {
     return classifyRecord(line, lines) ? reachOfFields(line, lines) : 0;

@@ -121,6 +121,12 @@ ListCounts countList(const LineTable &lines);
 // What the record on `line` of `lines` adds to the counts of how records are reached: 0 for a line
 // that makes no item of the tree (a comment, a Point line, another keyword).
 ReachBits reachOf(QByteArrayView line, const LineTable &lines);
+// The kind a record is counted as (Zones to Down); Records for a record of no kind, such as a Point.
+ListCount kindOf(QByteArrayView record);
+// The number a zone or net whose coordinator's number field reads as `part` is counted under, as
+// the counter reads the coordinator's line.
+qint32 countedNumber(const ListAddress::Part &part);
+
 // Adds `reach`, a record's, to `counts` (`sign` 1), or takes it away (-1).
 void addReach(ListCounts &counts, ReachBits reach, int sign);
 // Sets the counts of how records are reached to those of every line of `lines`.
