@@ -205,6 +205,12 @@ const Command Commands[] = {
     {{"history find"_L1, {}, VmrOption::Json | VmrOption::Db, "TEXT"_L1, 0}, VmrHistory::runFind},
     {{"history at"_L1, {}, VmrOption::Json | VmrOption::Db | VmrOption::Network, "DATE"_L1, 0}, VmrHistory::runAt},
     {{"history lists"_L1, {}, VmrOption::Json | VmrOption::Db, {}, 0}, VmrHistory::runLists},
+    {{"history stats"_L1,
+      {},
+      VmrOption::Json | VmrOption::Csv | VmrOption::By | VmrOption::Flag | VmrOption::Network | VmrOption::Db,
+      {},
+      0},
+     VmrHistory::runStats},
     {{"probe"_L1, {}, ProbeOptions, "FILE ADDRESS..."_L1, 1}, runProbe},
     {{"probe"_L1, VmrOption::Net, ProbeOptions, "FILE"_L1, 1}, runProbe},
 };
@@ -232,7 +238,9 @@ void writeUsage(VmrOutput &to)
           "check tells every fault of a list, a segment or a pointlist, FILE:LINE:COLUMN: and the rule;\n"
           "--against LIST adds what the segment FILE would change in LIST, as diff writes it.\n"
           "history keeps every list imported in one store (--db PATH, by default\n"
-          "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD.\n"
+          "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD. history stats writes the\n"
+          "counts of each list of a network, oldest first (--by: the records of each zone, region or\n"
+          "net; --flag NAME: how many records held the flag).\n"
           "probe tests nodes over the network, as the calling side of a binkp session that sends no\n"
           "password, mail or file: the nodes at the ADDRESSes, or every binkp node of --net ZONE:NET.\n"
           "--as ADDRESS is your own address (else the one the viewer keeps), --timeout S the time\n"

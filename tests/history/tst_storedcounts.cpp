@@ -1,6 +1,7 @@
 #include "history/HistoryImport.h"
 #include "history/HistoryStore.h"
 #include "history/NetworkStats.h"
+#include "history/WeekChanges.h"
 #include "tests/support/StoreSql.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestCase.h"
@@ -38,6 +39,28 @@ QString described(const DatedCounts &list)
     return text;
 }
 
+QString fieldNames(ChangedFields fields)
+{
+    QStringList names;
+    for (const QByteArrayView name : changedFieldNames(fields))
+        names.append(QString::fromLatin1(name));
+    return names.join(u',');
+}
+
+// The changes of two lists as the tests write them: "KIND ADDRESS FIELDS OLD -> NEW".
+QStringList described(const ComparedLists &lists)
+{
+    QStringList texts;
+    for (const ListChange &change : lists.changes) {
+        const QByteArrayView old = change.oldLine ? lists.oldList.lines->bytes(change.oldLine) : QByteArrayView();
+        const QByteArrayView young = change.newLine ? lists.newList.lines->bytes(change.newLine) : QByteArrayView();
+        texts.append(u"%1 %2 %3 %4 -> %5"_s.arg(changeKindName(change.kind), QString::fromUtf8(change.address.text()),
+                                                fieldNames(change.fields), QString::fromUtf8(comparedRecord(old)),
+                                                QString::fromUtf8(comparedRecord(young))));
+    }
+    return texts;
+}
+
 QStringList described(const std::vector<DatedCounts> &lists)
 {
     QStringList texts;
@@ -60,6 +83,8 @@ private Q_SLOTS:
     void countsInAnyOrder_data();
     void countsInAnyOrder();
     void countsOfAnOlderStore();
+    void weekChangesFromTheStore_data();
+    void weekChangesFromTheStore();
     void flagCountsFromTheVersions_data();
     void flagCountsFromTheVersions();
 
@@ -137,6 +162,35 @@ void TestStoredCounts::countsOfAnOlderStore()
     const std::unique_ptr<HistoryStore> upgraded = open(HistoryStore::Purpose::Questions);
     QVERIFY(ListCountsTable::exists(*upgraded));
     QCOMPARE(described(NetworkStats::countsOf(*upgraded, u"FidoNet"_s, AllGroups)), described(expected));
+}
+
+void TestStoredCounts::weekChangesFromTheStore_data()
+{
+    QTest::addColumn<int>("week");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("the first: every record added") << 0 << TrendWeeks::Weeks[0];
+    QTest::newRow("a region appears") << 2 << TrendWeeks::Weeks[2];
+    QTest::newRow("a date between two lists") << 3 << TrendWeeks::Weeks[3].addDays(3);
+}
+
+// A week's changes from the store are those the compare finds between its file and the week before.
+void TestStoredCounts::weekChangesFromTheStore()
+{
+    QFETCH(int, week);
+    QFETCH(QDate, date);
+    QCOMPARE(import({0, 1, 2, 3}), 4);
+    const std::optional<ComparedLists> changes = weekChanges(*open(HistoryStore::Purpose::Questions), u"FidoNet"_s,
+                                                             date);
+    QVERIFY(changes);
+    const QByteArray before = week > 0 ? TrendWeeks::week(week - 1) : QByteArray();
+    const ComparedLists files
+        = ComparedLists::compare({std::make_shared<const LineTable>(LineTable::fromFileBytes(before)), u"old"_s},
+                                 {std::make_shared<const LineTable>(LineTable::fromFileBytes(TrendWeeks::week(week))),
+                                  u"new"_s});
+    QVERIFY(!files.changes.empty());
+    QCOMPARE(described(*changes), described(files));
+    QCOMPARE(changes->newList.name, u"FidoNet, "_s + TrendWeeks::Weeks[week].toString(Qt::ISODate));
+    QVERIFY(!weekChanges(*open(HistoryStore::Purpose::Questions), u"FidoNet"_s, TrendWeeks::Weeks[0].addDays(-1)));
 }
 
 void TestStoredCounts::flagCountsFromTheVersions_data()
