@@ -482,7 +482,7 @@ ListImporter::KeyedList ListImporter::read(FileContent content)
                                                  records.addLine(table, index, line);
                                                  counter.addLine(table, index, line);
                                              });
-    return {std::make_shared<const LineTable>(std::move(lines)), std::move(records), digest, counter.counts()};
+    return {std::make_shared<const LineTable>(std::move(lines)), std::move(records), digest, counter.takeCounts()};
 }
 
 bool ListImporter::holdsList(HistoryStore &store, QByteArrayView header, const ListDigest &digest, bool verifiedOnly)

@@ -163,11 +163,15 @@ void TrendsCommands::showNetwork()
             // A measure of regions of a zone is offered once the lists that have it are shown.
             if (!m_measureKey.isEmpty() && m_pane->measureKey() != m_measureKey)
                 m_pane->setMeasureKey(m_measureKey);
+            // The flag asked for before is counted in these lists too.
+            if (!m_flag.isEmpty())
+                countFlag(m_flag);
         });
 }
 
 void TrendsCommands::countFlag(const QString &flag)
 {
+    m_flag = flag;
     const QString network = m_pane->network();
     const std::vector<QDate> dates = m_dates;
     ask<std::vector<TimePoint>>(

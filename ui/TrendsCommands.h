@@ -51,6 +51,7 @@ private:
     TrendsPane *m_pane = nullptr;
     QString m_network;          // chosen in the pane; empty until one is
     QString m_measureKey;       // the measure kept in the settings
+    QString m_flag;             // the flag asked for last; empty until one is
     std::vector<QDate> m_dates; // of the lists shown
     quint64 m_question = 0;
 };

@@ -58,6 +58,21 @@ ListCount kindOfRecord(QByteArrayView line)
     return size < 0 ? ListCount::Records : kindOfKeyword(upper, size);
 }
 
+// The class of the tree's records of a kind.
+RecordClass classOfKind(ListCount kind)
+{
+    switch (kind) {
+    case ListCount::Zones:
+        return RecordClass::Zone;
+    case ListCount::Regions:
+        return RecordClass::Region;
+    case ListCount::Hosts:
+        return RecordClass::Host;
+    default:
+        return RecordClass::Node;
+    }
+}
+
 // The flags the counts look for, each a bit, so that a record carrying one twice counts once.
 enum FlagBit : quint8 { CmBit = 1, InternetBit = 2, BinkpBit = 4, TelnetBit = 8, Ino4Bit = 16 };
 
@@ -245,7 +260,10 @@ void ListCounter::addLine(const LineTable &lines, qsizetype, QByteArrayView line
     if (kind != ListCount::Records)
         ++m_counts.totals[size_t(kind)];
 
-    const std::optional<RecordClass> recordClass = plainNode ? RecordClass::Node : classifyRecord(line, lines);
+    // A kind names the class at once; a line of no kind may still be one of the tree (a keyword
+    // beyond ASCII that reads as one), which classifyRecord tells.
+    const std::optional<RecordClass> recordClass = kind != ListCount::Records ? classOfKind(kind)
+                                                                              : classifyRecord(line, lines);
     if (!recordClass)
         return;
     if (*recordClass != RecordClass::Node) {

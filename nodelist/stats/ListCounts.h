@@ -8,6 +8,7 @@
 
 #include <array>
 #include <map>
+#include <utility>
 
 // Counting a list: how many records of each kind a nodelist holds, how many in each zone, region
 // and net, and how many carry the flags that tell how the network is reached (a crash-mail node,
@@ -102,6 +103,8 @@ public:
     void operator()(const LineTable &lines, qsizetype index, QByteArrayView line) { addLine(lines, index, line); }
 
     const ListCounts &counts() const { return m_counts; }
+    // The counts, taken out: the counter is done with.
+    ListCounts takeCounts() { return std::move(m_counts); }
 
 private:
     void enterZone(qint32 zone);
