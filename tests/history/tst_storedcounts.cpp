@@ -2,6 +2,8 @@
 #include "history/HistoryStore.h"
 #include "history/NetworkStats.h"
 #include "history/WeekChanges.h"
+#include "testdata/NodelistGenerator.h"
+#include "testdata/SeriesFiles.h"
 #include "tests/support/StoreSql.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestCase.h"
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void countsInAnyOrder_data();
     void countsInAnyOrder();
     void countsOfAnOlderStore();
+    void upgradeCountsAsTheImportDid();
     void weekChangesFromTheStore_data();
     void weekChangesFromTheStore();
     void flagCountsFromTheVersions_data();
@@ -191,6 +194,28 @@ void TestStoredCounts::weekChangesFromTheStore()
     QCOMPARE(described(*changes), described(files));
     QCOMPARE(changes->newList.name, u"FidoNet, "_s + TrendWeeks::Weeks[week].toString(Qt::ISODate));
     QVERIFY(!weekChanges(*open(HistoryStore::Purpose::Questions), u"FidoNet"_s, TrendWeeks::Weeks[0].addDays(-1)));
+}
+
+// Over a generated series, the counts worked out from the versions when a store is upgraded are
+// those the import kept, but for the regions of every list but the newest.
+void TestStoredCounts::upgradeCountsAsTheImportDid()
+{
+    const QString folder = m_folder.filePath(u"series"_s);
+    QCOMPARE(writeSeries(generateSeries({.records = 300, .weeks = 8, .changes = {6, 3, 3}, .forms = {}}), folder).size(),
+             8);
+    QCOMPARE(HistoryImport(*open(HistoryStore::Purpose::Import)).run({folder}).imported, 8);
+    const QString network = u"Synthetic"_s;
+    std::vector<DatedCounts> imported = NetworkStats::countsOf(*open(HistoryStore::Purpose::Questions), network,
+                                                               AllGroups);
+    QCOMPARE(imported.size(), size_t(8));
+    QVERIFY(executeOnStoreFile(storePath(), "DROP TABLE list_counts; PRAGMA user_version = 5"));
+    QVERIFY(open(HistoryStore::Purpose::Import)->isOpen());
+    for (size_t week = 0; week + 1 < imported.size(); ++week) {
+        imported[week].counts.regions.clear();
+        imported[week].regionsKnown = false;
+    }
+    QCOMPARE(described(NetworkStats::countsOf(*open(HistoryStore::Purpose::Questions), network, AllGroups)),
+             described(imported));
 }
 
 void TestStoredCounts::flagCountsFromTheVersions_data()
