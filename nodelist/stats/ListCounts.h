@@ -15,7 +15,9 @@
 // one on the internet, a binkp or telnet one, one that takes no IPv4 calls, one with a phone to
 // dial). The history counts every list it imports, so the counter rides the pass that splits the
 // list into lines (ListCounter::addLine as LineTable::fromContent's onLine), where the lines are
-// still in the cache, rather than a pass of its own: about 100 ns a record (bench/README.md).
+// still in the cache, rather than a pass of its own: about 100 ns a record for everything, a sixth
+// of that for the structure alone, which the history takes there; how a week's records are reached
+// it takes from the week before and the records that changed (reachOf, addReach; bench/README.md).
 //
 // The counts agree with what the program says of the list elsewhere:
 // - records and the kinds (zones to down) are those of List Information and `vmr info`: a record
