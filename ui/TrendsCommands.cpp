@@ -3,13 +3,13 @@
 #include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
 #include "history/NetworkStats.h"
-#include "history/StoreError.h"
 #include "history/WeekChanges.h"
 #include "nodelist/lines/NetworkName.h"
 #include "nodelist/lines/NodelistHeader.h"
 #include "settings/PaneSettings.h"
 #include "ui/ControllerHost.h"
 #include "ui/NodelistDocument.h"
+#include "ui/StoreQuestion.h"
 #include "ui/TrendsPane.h"
 #include "ui/WindowMenus.h"
 
@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -27,13 +26,6 @@ const QString NoStore = QStringLiteral("There is no history store yet: import we
                                        "Lists... or File > Import Folder... to see the network over the years.");
 const QString EmptyStore = QStringLiteral("The history store holds no list: import weekly lists with File > Import "
                                           "Lists... or File > Import Folder... to see the network over the years.");
-
-template <typename Result>
-struct Outcome
-{
-    Result result{};
-    QString error; // empty when the question was answered
-};
 
 // What the pane shows of a network.
 struct NetworkLists
@@ -104,40 +96,9 @@ template <typename Result>
 void TrendsCommands::ask(std::function<Result(HistoryStore &)> question, std::function<void(const Result &)> answer)
 {
     const quint64 asked = ++m_question;
-    auto outcome = std::make_shared<Outcome<Result>>();
-    QThread *worker = QThread::create([question, outcome] {
-        const QString path = HistoryStore::defaultPath();
-        if (!QFileInfo::exists(path)) {
-            outcome->error = NoStore;
-            return;
-        }
-        const std::unique_ptr<HistoryStore> store = HistoryStore::open(path, HistoryStore::Purpose::Questions);
-        if (!store->isOpen()) {
-            outcome->error = store->errorMessage();
-            return;
-        }
-        try {
-            if (!HistoryQueries::holdsLists(*store))
-                outcome->error = EmptyStore;
-            else
-                outcome->result = question(*store);
-        } catch (const StoreError &error) {
-            outcome->error = QString::fromUtf8(error.what());
-        } catch (const std::bad_alloc &) {
-            outcome->error = QStringLiteral("There is not enough memory to read the history store.");
-        }
-    });
-    worker->setParent(this);
-    connect(worker, &QThread::finished, this, [this, worker, asked, outcome, answer] {
-        worker->deleteLater();
-        if (asked != m_question)
-            return;
-        if (outcome->error.isEmpty())
-            answer(outcome->result);
-        else
-            m_pane->showMessage(outcome->error);
-    });
-    worker->start();
+    askHistoryStore<Result>(
+        this, {NoStore, EmptyStore}, std::move(question), [this, asked] { return asked == m_question; },
+        std::move(answer), [this](const QString &error) { m_pane->showMessage(error); });
 }
 
 void TrendsCommands::showNetwork()
