@@ -6,13 +6,15 @@
 // the store's size against the first list and every changed or added line, the same folder
 // imported again (every list already present) against the proxy, and the questions:
 // a node's history, a find of a sysop's name, the records at a date and the text of a list against
-// the proxy of that list. Arguments: records, weeks (34,000 over 520 for the goals, over 2,000 for forty years; a
-// quick look with fewer).
+// the proxy of that list; the counts of every list (`vmr history stats`), by net, and a flag's.
+// Arguments: records, weeks (34,000 over 520 for the goals, over 2,000 for forty years; a quick
+// look with fewer).
 
 #include "bench/BenchTiming.h"
 #include "history/HistoryImport.h"
 #include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
+#include "history/NetworkStats.h"
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
 #include "nodelist/lines/LineTable.h"
@@ -271,5 +273,34 @@ BENCHMARK(BM_HistoryTextAtOverLimitProxy)
     ->Args({34'000, 520})
     ->Args({34'000, 104})
     ->Unit(benchmark::kMillisecond);
+
+// The counts the store keeps of every list of the network, as `vmr history stats` reads them, and
+// of a flag, as `--flag` works it out from the versions.
+void BM_HistoryStats(benchmark::State &state)
+{
+    HistoryStore &store = importedStore(int(state.range(0)), int(state.range(1)));
+    const QString network = HistoryQueries::networkWithMostLists(store).value_or(QString());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NetworkStats::countsOf(store, network, {}));
+}
+BENCHMARK(BM_HistoryStats)->Args({34'000, 2'000})->Args({34'000, 520})->Unit(benchmark::kMillisecond);
+
+void BM_HistoryStatsByNet(benchmark::State &state)
+{
+    HistoryStore &store = importedStore(int(state.range(0)), int(state.range(1)));
+    const QString network = HistoryQueries::networkWithMostLists(store).value_or(QString());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NetworkStats::countsOf(store, network, ListCountsTable::Group::Nets));
+}
+BENCHMARK(BM_HistoryStatsByNet)->Args({34'000, 2'000})->Args({34'000, 520})->Unit(benchmark::kMillisecond);
+
+void BM_HistoryStatsFlag(benchmark::State &state)
+{
+    HistoryStore &store = importedStore(int(state.range(0)), int(state.range(1)));
+    const QString network = HistoryQueries::networkWithMostLists(store).value_or(QString());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NetworkStats::flagCounts(store, network, QStringLiteral("IBN")));
+}
+BENCHMARK(BM_HistoryStatsFlag)->Args({34'000, 2'000})->Args({34'000, 520})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -140,10 +140,17 @@ QString faultOfNet(const QString &value)
     return netOf(value) ? QString() : u"--net takes a net as ZONE:NET, such as 2:5020"_s;
 }
 
+QString faultOfGrouping(const QString &value)
+{
+    return value == "zone"_L1 || value == "region"_L1 || value == "net"_L1 ? QString()
+                                                                           : u"--by takes zone, region or net"_s;
+}
+
 // In the order usage lines show them.
 const OptionSpec Options[] = {
     {VmrOption::Json, "--json"_L1, Switch},
     {VmrOption::Text, "--text"_L1, Switch},
+    {VmrOption::Csv, "--csv"_L1, Switch},
     {VmrOption::All, "--all"_L1, Switch},
     {VmrOption::Summary, "--summary"_L1, Switch},
     {VmrOption::Stations, "--stations"_L1, AttachedValue | Repeatable, "LETTERS"_L1, faultOfStationLetters},
@@ -158,6 +165,8 @@ const OptionSpec Options[] = {
     {VmrOption::With, "--with"_L1, SeparateValue | AttachedValue | Repeatable, "FILE"_L1},
     {VmrOption::VerifiedOnly, "--verified-only"_L1, Switch},
     {VmrOption::Db, "--db"_L1, SeparateValue | AttachedValue, "PATH"_L1},
+    {VmrOption::By, "--by"_L1, SeparateValue | AttachedValue, "zone|region|net"_L1, faultOfGrouping},
+    {VmrOption::Flag, "--flag"_L1, SeparateValue | AttachedValue, "NAME"_L1},
     {VmrOption::Network, "--network"_L1, SeparateValue | AttachedValue, "NAME"_L1},
     {VmrOption::Ignore, "--ignore"_L1, SeparateValue | AttachedValue, "RULE[,RULE...]"_L1, faultOfRules},
     {VmrOption::Strict, "--strict"_L1, Switch},

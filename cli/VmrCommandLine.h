@@ -44,6 +44,9 @@ enum class VmrOption : unsigned {
     Parallel = 0x200000,  // --parallel N: probe's connections at once
     Net = 0x400000,       // --net ZONE:NET: probe tests the binkp nodes of a net
     Text = 0x800000,      // --text: history at writes the list's text as it was imported
+    Csv = 0x1000000,      // --csv: history stats writes CSV
+    By = 0x2000000,       // --by zone|region|net: history stats counts the records of each group
+    Flag = 0x4000000,     // --flag NAME: history stats adds the count of a flag
 };
 Q_DECLARE_FLAGS(VmrOptions, VmrOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VmrOptions)

@@ -207,6 +207,12 @@ const Command Commands[] = {
     {{"history at"_L1, VmrOption::Text, VmrOption::Output | VmrOption::Db | VmrOption::Network, "DATE"_L1, 0},
      VmrHistory::runAtText},
     {{"history lists"_L1, {}, VmrOption::Json | VmrOption::Db, {}, 0}, VmrHistory::runLists},
+    {{"history stats"_L1,
+      {},
+      VmrOption::Json | VmrOption::Csv | VmrOption::By | VmrOption::Flag | VmrOption::Network | VmrOption::Db,
+      {},
+      0},
+     VmrHistory::runStats},
     {{"probe"_L1, {}, ProbeOptions, "FILE ADDRESS..."_L1, 1}, runProbe},
     {{"probe"_L1, VmrOption::Net, ProbeOptions, "FILE"_L1, 1}, runProbe},
 };
@@ -236,6 +242,8 @@ void writeUsage(VmrOutput &to)
           "history keeps every list imported in one store (--db PATH, by default\n"
           "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD. history at --text writes\n"
           "the list's text byte for byte as it was imported, to the file OUT with -o (whole or not at all).\n"
+          "history stats writes the counts of each list of a network, oldest first (--by: the records\n"
+          "of each zone, region or net; --flag NAME: how many records held the flag).\n"
           "probe tests nodes over the network, as the calling side of a binkp session that sends no\n"
           "password, mail or file: the nodes at the ADDRESSes, or every binkp node of --net ZONE:NET.\n"
           "--as ADDRESS is your own address (else the one the viewer keeps), --timeout S the time\n"

@@ -2,6 +2,7 @@
 
 #include "cli/JsonWriter.h"
 #include "cli/VmrCommandLine.h"
+#include "cli/VmrHistoryStats.h"
 #include "cli/VmrOutput.h"
 #include "cli/VmrProbe.h"
 #include "cli/VmrStatus.h"
@@ -9,6 +10,7 @@
 #include "history/HistoryImport.h"
 #include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
+#include "history/NetworkStats.h"
 #include "history/NodeTests.h"
 #include "history/StoreError.h"
 #include "nodelist/lines/Address.h"
@@ -16,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -380,6 +383,53 @@ int runAtText(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
                              + (reason != 0 ? u": "_s + qt_error_string(reason) : QString()) + u'.');
             return VmrStatus::Failed;
         }
+        return VmrStatus::Done;
+    });
+}
+
+int runStats(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
+{
+    using VmrHistoryStats::Grouping;
+    if (line.isGiven(VmrOption::Json) && line.isGiven(VmrOption::Csv)) {
+        writeMessage(err, u"history stats writes --json or --csv, not both"_s);
+        return VmrStatus::UsageError;
+    }
+    const QString by = line.value(VmrOption::By).value_or(QString());
+    const Grouping grouping = by == "zone"_L1 ? Grouping::Zone
+        : by == "region"_L1                   ? Grouping::Region
+        : by == "net"_L1                      ? Grouping::Net
+                                              : Grouping::None;
+    const std::optional<QString> flag = line.value(VmrOption::Flag);
+    if (flag && grouping != Grouping::None) {
+        writeMessage(err, u"history stats counts a flag in each list, not by --by"_s);
+        return VmrStatus::UsageError;
+    }
+    const VmrHistoryStats::Format format = line.isGiven(VmrOption::Json) ? VmrHistoryStats::Format::Json
+        : line.isGiven(VmrOption::Csv)                                   ? VmrHistoryStats::Format::Csv
+                                                                         : VmrHistoryStats::Format::Text;
+    return askStore(line, err, [&](HistoryStore &store) {
+        const std::optional<QString> network = networkAsked(store, line, err);
+        if (!network)
+            return VmrStatus::Failed;
+        const ListCountsTable::Groups groups = grouping == Grouping::Zone ? ListCountsTable::Group::Zones
+            : grouping == Grouping::Region                                ? ListCountsTable::Group::Regions
+            : grouping == Grouping::Net                                   ? ListCountsTable::Group::Nets
+                                                                          : ListCountsTable::Groups();
+        const std::vector<DatedCounts> lists = NetworkStats::countsOf(store, *network, groups);
+        if (lists.empty())
+            return VmrStatus::No;
+        std::optional<VmrHistoryStats::Flag> counted;
+        if (flag)
+            counted = VmrHistoryStats::Flag{*flag, NetworkStats::flagCounts(store, *network, *flag)};
+        const auto unknown = std::count_if(lists.cbegin(), lists.cend(),
+                                           [](const DatedCounts &list) { return !list.regionsKnown; });
+        if (grouping == Grouping::Region && unknown > 0) {
+            writeMessage(err, u"history stats"_s,
+                         u"the regions of %1 of the %2 lists are unknown: they were in the store before it kept "
+                         u"counts and texts; importing their files again counts them"_s.arg(unknown)
+                             .arg(lists.size()));
+        }
+        VmrHistoryStats::write(lists, grouping, counted, format, out);
         return VmrStatus::Done;
     });
 }

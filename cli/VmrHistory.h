@@ -51,4 +51,13 @@ int runAtText(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err)
 // records, crc and file.
 int runLists(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
 
+// vmr history stats [--json|--csv] [--by zone|region|net] [--flag NAME] [--network NAME]: the
+// counts the store keeps of each list of one network, oldest first, as VmrHistoryStats writes them:
+// the network NAME, by default the one with the most lists; with --flag, that flag's count in each
+// list, worked out from the store's versions. With --by region, the lists whose regions are unknown
+// (counted from the versions of a store made before the counts were kept) give a row without a
+// region, and stderr says how many they are. Failed for a network the store lacks; UsageError for
+// --json with --csv, or --flag with --by.
+int runStats(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
+
 } // namespace VmrHistory

@@ -80,7 +80,11 @@ Table groupsTable(const std::vector<DatedCounts> &lists, Grouping by)
         return QStringLiteral("%1:%2").arg(address.zone).arg(address.net);
     };
     for (const DatedCounts &list : lists) {
-        if (by == Grouping::Zone)
+        if (by == Grouping::Region && !list.regionsKnown) {
+            std::vector<Cell> row = listCells(list);
+            row.insert(row.end(), {Cell(), Cell()});
+            table.rows.push_back(std::move(row));
+        } else if (by == Grouping::Zone)
             addGroupRows(table, list, list.counts.zones, [](qint32 zone) { return QString::number(zone); });
         else
             addGroupRows(table, list, by == Grouping::Region ? list.counts.regions : list.counts.nets, coordinator);

@@ -17,7 +17,8 @@ class VmrOutput;
 // as JSON one object a line under the same keys, null where a value is unknown.
 //
 // By zone, region or net: one row per list and group, "DATE<TAB>DAY<TAB>NETWORK<TAB>GROUP<TAB>RECORDS",
-// the group a zone's number ("2"), a region's or net's address ("2:24", "2:5020").
+// the group a zone's number ("2"), a region's or net's address ("2:24", "2:5020"). A list whose regions
+// are unknown gives, by region, one row whose group and records are unknown (empty; null in JSON).
 namespace VmrHistoryStats {
 
 enum class Format { Text, Csv, Json };

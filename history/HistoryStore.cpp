@@ -1,6 +1,7 @@
 #include "history/HistoryStore.h"
 
 #include "history/FindIndex.h"
+#include "history/ListCountsTable.h"
 #include "history/ListTexts.h"
 #include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
@@ -156,10 +157,15 @@ void upgradeToVersion5(HistoryStore &store)
     FindIndex::fill(store);
 }
 
-// Version 6 keeps every list's text as it was imported, a copy a year and each list's changes of
-// lines between (ListTexts.h); the newest lists' texts kept before become their copies.
+// Version 6 keeps every list's counts beside it (ListCountsTable.h), those of the lists already
+// there counted once from their versions, and every list's text as it was imported, a copy a year
+// and each list's changes of lines between (ListTexts.h). The counts come first: the newest lists'
+// texts kept before are counted whole, regions too, before they become their copies.
 void upgradeToVersion6(HistoryStore &store)
 {
+    if (!ListCountsTable::exists(store))
+        ListCountsTable::create(store);
+    ListCountsTable::fill(store);
     ListTexts::makeTable(store);
 }
 

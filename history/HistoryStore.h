@@ -42,6 +42,9 @@ struct sqlite3;
 //                                       a test of a node over the network (NodeTests.h): its address
 //                                       key, when (milliseconds since 1970, UTC) and what it gave,
 //                                       a JSON object as the test wrote it
+//     list_counts(list, totals, added, removed, changed, zones, regions, nets)
+//                                       the counts of each list and its week's churn
+//                                       (ListCountsTable.h)
 //     meta(key, value)                  the row `compatible_version`
 //     find_text, find_index             the texts `history find` looks in (FindIndex.h)
 //
@@ -51,10 +54,11 @@ struct sqlite3;
 // and read as it is for questions: version 1 lacks only the meta table, and may keep one network
 // under names that differ in case or blanks as several timelines, which the upgrade merges; a
 // store before version 4 holds no tests, and one before version 5 neither the sizes and hashes of
-// its lists nor the find index (a find then reads its versions); one before version 6 keeps the
-// text of each network's newest list alone, in a table kept_text that the upgrade turns into those
-// lists' copies (the other lists have no text until their files are imported again, and `history
-// at` reads their versions). Keeping tests (NodeTests)
+// its lists nor the find index (a find then reads its versions); one before version 6 keeps no
+// counts of its lists (they are then counted from its versions, their regions unknown) and keeps
+// the text of each network's newest list alone, in a table kept_text that the upgrade turns into
+// those lists' copies (the other lists have no text until their files are imported again, and
+// `history at` reads their versions). Keeping tests (NodeTests)
 // upgrades a store as an import does. A store of a newer version is read for questions when its
 // compatible version is this one's or older, and never imported into, since this code would not
 // keep what the newer one adds.
@@ -66,7 +70,7 @@ public:
     // version but its own; version 2 reads every key of version 3 but those whose texts hold a byte
     // 0x00, 0x01 or one of another code page, which no real list has; versions 2 and 3 never read
     // the tests that version 4 adds, nor does any before 5 read its lists' hashes or find index, nor
-    // any before 6 the lists' texts (their questions read the versions, which stay).
+    // any before 6 the lists' texts and counts (their questions read the versions, which stay).
     static constexpr int CompatibleVersion = 2;
     // How long a connection waits for another that writes, by default.
     static constexpr int DefaultBusyTimeoutMs = 10'000;

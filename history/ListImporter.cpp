@@ -3,6 +3,7 @@
 #include "common/TextCodec.h"
 #include "history/FindIndex.h"
 #include "history/HistoryStore.h"
+#include "history/ListCountsTable.h"
 #include "history/ListTexts.h"
 #include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
@@ -224,9 +225,11 @@ void joinRecords(TimelineWriter &writer, VersionRows &records, qint64 date, std:
 
 // Joins a list that follows the newest list of its timeline, `newest`: only the records that
 // changed between the two are written, the versions of the others go on.
-void appendChanges(TimelineWriter &writer, const LineTable &newest, const ListRecords &newestRecords,
-                   const LineTable &lines, const ListRecords &keyed, qint64 newestDate, qint64 date)
+ListChurn appendChanges(TimelineWriter &writer, const LineTable &newest, const ListRecords &newestRecords,
+                        const LineTable &lines, const ListRecords &keyed, qint64 newestDate, qint64 date,
+                        ListCounts &counts)
 {
+    ListChurn churn;
     QByteArray oldDecoded;
     QByteArray newDecoded;
     for (const ListChange &change : compareInOrder(newest, newestRecords, lines, keyed)) {
@@ -238,11 +241,13 @@ void appendChanges(TimelineWriter &writer, const LineTable &newest, const ListRe
         // Lines that differ in bytes may read alike when the two lists are read differently.
         if (change.kind == ListChange::Kind::Changed && storedRecord(newest, change.oldLine, oldDecoded) == record)
             continue;
+        ListCountsTable::countChange(change, newest, lines, counts, churn);
         if (change.kind != ListChange::Kind::Added)
             writer.endNewest(address, change.occurrence, newestDate);
         if (change.kind != ListChange::Kind::Removed)
             writer.insert(address, change.occurrence, record, date, std::nullopt);
     }
+    return churn;
 }
 
 // Lists imported before the store kept digests get theirs when they are found again.
@@ -250,6 +255,23 @@ void recordDigest(sqlite3 *db, qint64 list, const ListDigest &digest)
 {
     SqliteStatement record(db, "UPDATE list SET bytes = ?2, digest = ?3 WHERE id = ?1 AND bytes IS NULL");
     record.bind(1, list).bind(2, digest.size).bind(3, digest.crc).run();
+}
+
+// The churn from the records of one list to those of the next, each in place order.
+ListChurn churnOf(const VersionRows &old, const VersionRows &young)
+{
+    const std::vector<Row> &oldRows = old.rows();
+    const std::vector<Row> &youngRows = young.rows();
+    return ListCountsTable::churnBetween(
+        oldRows.size(), youngRows.size(),
+        [&](size_t o, size_t y) { return old.compare(oldRows[o], young, youngRows[y]); },
+        [&](size_t o, size_t y) { return old.record(oldRows[o]) == young.record(youngRows[y]); });
+}
+
+qint64 listIdAt(sqlite3 *db, qint64 network, qint64 date)
+{
+    SqliteStatement list(db, "SELECT id FROM list WHERE network = ?1 AND date = ?2");
+    return list.bind(1, network).bind(2, date).step() ? list.integer(0) : 0;
 }
 
 qint64 listCount(sqlite3 *db, qint64 network)
@@ -271,6 +293,7 @@ struct ListImporter::Newest
     qint64 list = 0;
     std::shared_ptr<const LineTable> lines;
     ListRecords records;
+    ListCounts counts;
 };
 
 ListImporter::ListImporter(HistoryStore &store)
@@ -338,8 +361,13 @@ ListImporter::KeyedList ListImporter::read(FileContent content)
 {
     const ListDigest digest = ListDigest::of(content.bytes());
     ListRecords records;
-    LineTable lines = ListRecords::splitAndKey(std::move(content), records);
-    return {std::make_shared<const LineTable>(std::move(lines)), std::move(records), digest};
+    ListCounter counter(ListCounter::Scope::Structure);
+    LineTable lines = LineTable::fromContent(std::move(content), TextCodec::Choice::Automatic,
+                                             [&](const LineTable &table, qsizetype index, QByteArrayView line) {
+                                                 records.addLine(table, index, line);
+                                                 counter.addLine(table, index, line);
+                                             });
+    return {std::make_shared<const LineTable>(std::move(lines)), std::move(records), digest, counter.takeCounts()};
 }
 
 bool ListImporter::holdsList(HistoryStore &store, QByteArrayView header, const ListDigest &digest, bool verifiedOnly)
@@ -357,6 +385,7 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     const std::shared_ptr<const LineTable> lines = std::move(list.lines);
     ListRecords keyed = std::move(list.records);
     const ListDigest digest = list.digest;
+    ListCounts counts = std::move(list.counts);
     ListImportResult result;
     const QByteArray headerBytes = listLine(*lines, 1).toByteArray();
     const QString headerLine = lines->decode(headerBytes);
@@ -409,14 +438,16 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
                                                                                 QString::fromUtf8(existing.view(0)));
             existing.reset();
             // A list imported before the store kept texts gets its text when its file comes again,
-            // and the size and hash of that text.
+            // and the size and hash of that text, and its counts, its regions now known.
             if (same && !ListTexts::isKept(m_store, listId)) {
                 SqliteStatement record(db, "UPDATE list SET bytes = ?2, digest = ?3 WHERE id = ?1");
                 record.bind(1, listId).bind(2, digest.size).bind(3, digest.crc).run();
                 keepText(network, listId, day, *lines);
+                countReach(counts, *lines);
+                ListCountsTable::recount(m_store, listId, counts);
                 if (!writer.neighbourDate(false, day)) {
                     m_newest.reset(new Newest{header.network, network, day, listCount(db, network), listId, lines,
-                                              std::move(keyed)});
+                                              std::move(keyed), std::move(counts)});
                 }
                 transaction.commit();
                 holdText(listId, lines);
@@ -434,12 +465,22 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     const qint64 lists = listCount(db, network);
     const bool followsNewest = comparable && previous && appended && m_newest->network == network
         && m_newest->date == *previous && m_newest->lists == lists && m_newest->lines->encoding() == lines->encoding();
+    std::optional<ListChurn> churn;
+    std::optional<ListChurn> nextChurn;
     if (followsNewest) {
-        appendChanges(writer, *m_newest->lines, m_newest->records, *lines, keyed, *previous, day);
+        // How the records are reached changes only with the records that changed.
+        for (size_t reach = size_t(ListCount::Cm); reach <= size_t(ListCount::Pstn); ++reach)
+            counts.totals[reach] = m_newest->counts.totals[reach];
+        churn = appendChanges(writer, *m_newest->lines, m_newest->records, *lines, keyed, *previous, day, counts);
     } else {
+        countReach(counts, *lines);
         VersionRows records = recordsOf(*lines, keyed, day);
         VersionRows before = previous ? writer.versionsAt(*previous, appended) : VersionRows();
         VersionRows after = next ? writer.versionsAt(*next, false) : VersionRows();
+        if (previous)
+            churn = churnOf(before, records);
+        if (next)
+            nextChurn = churnOf(records, after);
         joinRecords(writer, records, day, previous, next, before, after);
     }
 
@@ -451,11 +492,15 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     addList.bind(6, QByteArrayView(fileName)).bindBlob(7, headerBytes).bind(8, digest.size).bind(9, digest.crc).run();
     const qint64 listId = sqlite3_last_insert_rowid(db);
     keepText(network, listId, day, *lines);
+    ListCountsTable::write(m_store, listId, counts, churn);
+    if (next)
+        ListCountsTable::setChurn(m_store, listIdAt(db, network, *next), nextChurn);
     transaction.commit();
     holdText(listId, lines);
 
     if (appended) {
-        m_newest.reset(new Newest{header.network, network, day, lists + 1, listId, lines, std::move(keyed)});
+        m_newest.reset(
+            new Newest{header.network, network, day, lists + 1, listId, lines, std::move(keyed), std::move(counts)});
     } else if (m_newest && m_newest->network == network) {
         ++m_newest->lists;
     }

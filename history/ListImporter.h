@@ -3,6 +3,7 @@
 #include "history/ListTexts.h"
 #include "nodelist/compare/ListRecords.h"
 #include "nodelist/lines/LineTable.h"
+#include "nodelist/stats/ListCounts.h"
 
 #include <QDate>
 #include <QString>
@@ -66,6 +67,7 @@ public:
         std::shared_ptr<const LineTable> lines;
         ListRecords records;
         ListDigest digest;
+        ListCounts counts; // all but how its records are reached, counted in the same pass
     };
     // Splits and keys a whole file's content. Throws std::bad_alloc when memory runs out.
     static KeyedList read(FileContent content);

@@ -25,4 +25,15 @@ void write(const Keys &keys, const Pane &pane)
                   modVelmora::settingsFilePath());
 }
 
+QString readChoice(QLatin1StringView key)
+{
+    return trimBlanks(ReadSetting(key, modVelmora::settingsFilePath()));
+}
+
+void writeChoice(QLatin1StringView key, const QString &value)
+{
+    if (readChoice(key) != value)
+        WriteSetting(key, value, modVelmora::settingsFilePath());
+}
+
 } // namespace PaneSettings

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLatin1StringView>
+#include <QString>
 
 // The panes the main window adds beside and below the window's design, each remembered in the
 // settings file under two keys of its own, beside the options: whether it shows and its width (a
@@ -14,7 +15,8 @@
 //   TestsVisible=0|1       TestsHeight=TWIPS
 //   TrendsVisible=0|1      TrendsHeight=TWIPS
 // Every pane is hidden until shown once; a size that is missing or out of range reads as the
-// pane's default.
+// pane's default. A pane may keep a choice of its own too:
+//   TrendsMeasure=KEY      the measure the Trends pane charts (its key, such as "binkp" or "zone")
 namespace PaneSettings {
 
 inline constexpr int LeastSize = 600;
@@ -44,10 +46,17 @@ struct Pane
     bool operator==(const Pane &) const = default;
 };
 
+inline constexpr QLatin1StringView TrendsMeasure("TrendsMeasure");
+
 Pane read(const Keys &keys);
 // Writes the pane's two keys in one rewrite of the settings file, and nothing when read() gives
 // this pane already (so a settings file without the keys stays so while the pane keeps its
 // default).
 void write(const Keys &keys, const Pane &pane);
+
+// A pane's choice kept under `key`, trimmed; empty when none is kept.
+QString readChoice(QLatin1StringView key);
+// Keeps `value` under `key`, and writes nothing when it is kept already.
+void writeChoice(QLatin1StringView key, const QString &value);
 
 } // namespace PaneSettings

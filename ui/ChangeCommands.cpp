@@ -84,6 +84,11 @@ ChangeCommands::ChangeCommands(ControllerHost &window, QObject *parent)
         const NodelistDocument &list = m_window.document();
         showComparison({list.store().sharedLines(), list.displayName()}, other, 0, TreeSide::Old);
     });
+    connect(&window.document(), &NodelistDocument::comparisonAsked, this,
+            [this](std::shared_ptr<const ComparedLists> lists) {
+                m_otherPath.clear();
+                showCompared(std::move(lists), NoTreeList, TreeSide::Old);
+            });
     connect(&window.document(), &NodelistDocument::phaseChanged, this, [this](NodelistDocument::Phase phase) {
         // The changes name items of the list that goes.
         if (phase == NodelistDocument::Phase::Clearing)
@@ -156,22 +161,28 @@ void ChangeCommands::showComparison(ComparedList oldList, ComparedList newList, 
         refuse(&m_window, QStringLiteral("There is not enough memory to compare the two lists."));
         return;
     }
+    showCompared(std::move(lists), treeList, treeSide);
+    m_window.unsetCursor();
+}
+
+void ChangeCommands::showCompared(std::shared_ptr<const ComparedLists> lists, qsizetype treeList, TreeSide treeSide)
+{
     m_treeList = treeList;
     m_treeSide = treeSide;
     const QString sides = sideText(QStringLiteral("Old"), lists->oldList) + u'\n'
         + sideText(QStringLiteral("New"), lists->newList);
     // With one list open, the tree's list goes without saying.
     const NodeStore &store = m_window.document().store();
-    m_pane->setComparison(std::move(lists), sides, store.listCount() > 1 ? store.listName(treeList) : QString());
+    m_pane->setComparison(std::move(lists), sides,
+                          store.listCount() > 1 && treeList != NoTreeList ? store.listName(treeList) : QString());
     updateScope();
-    m_window.unsetCursor();
     m_pane->showInFront();
 }
 
 void ChangeCommands::showChange(const ListChange &change)
 {
     const NodelistDocument &lists = m_window.document();
-    if (lists.isBusy())
+    if (lists.isBusy() || m_treeList == NoTreeList)
         return;
     const NodeStore &store = lists.store();
     const qsizetype treeLine = m_treeSide == TreeSide::New ? change.newLine : change.oldLine;

@@ -12,7 +12,8 @@ class QAction;
 // it), and the Changes pane below the tree, a tab beside Find Results, shows the changes; it opens
 // by itself after a NODEDIFF was applied, with what the diff changed, and View > Changes shows or
 // hides it. It shows too what another command asks of the document (NodelistDocument::changesAsked):
-// the open list against a list made of it, the tree's list the old one.
+// the open list against a list made of it, the tree's list the old one; and two lists that are not
+// open (comparisonAsked, two weeks of the history), whose rows then select nothing in the tree.
 //
 // The list in the tree stays there. With several lists open, the list compared is the one that
 // holds the item selected (the first when none is), and the pane's caption names it; a NODEDIFF
@@ -34,6 +35,8 @@ public:
 private:
     // Which list of the comparison the tree shows.
     enum class TreeSide { Old, New };
+    // The tree's list of a comparison of two lists none of which is open.
+    static constexpr qsizetype NoTreeList = -1;
 
     // Asks for a list and compares the list of the item selected with it.
     void compareWith();
@@ -42,6 +45,9 @@ private:
     // Compares `oldList` with `newList`, one of them the list `treeList` of the tree on the side
     // `treeSide`, and shows the changes in the pane.
     void showComparison(ComparedList oldList, ComparedList newList, qsizetype treeList, TreeSide treeSide);
+    // Shows the changes of `lists` in the pane, one of them the list `treeList` of the tree on the side
+    // `treeSide` (NoTreeList for none).
+    void showCompared(std::shared_ptr<const ComparedLists> lists, qsizetype treeList, TreeSide treeSide);
     // Selects the item of a change in the tree when the tree's list holds it.
     void showChange(const ListChange &change);
     // Limits the rows to the part of the list selected in the tree, when the pane asks for it and

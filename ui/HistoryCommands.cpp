@@ -12,6 +12,7 @@
 #include "ui/NodelistDocument.h"
 #include "ui/Platform.h"
 #include "ui/RowsView.h"
+#include "ui/StoreQuestion.h"
 #include "ui/WindowMenus.h"
 
 #include <QAction>
@@ -35,14 +36,6 @@ const QString EmptyStore = QStringLiteral("The history store is empty: import we
 
 // The reports an import shows at most; the rest are counted.
 constexpr qsizetype ShownReports = 20;
-
-// What a run off the window's thread came back with.
-template <typename Result>
-struct Outcome
-{
-    Result result{};
-    QString error; // empty when the question was answered
-};
 
 // What an import did, for the user.
 struct ImportOutcome
@@ -232,40 +225,9 @@ template <typename Result>
 void HistoryCommands::ask(std::function<Result(HistoryStore &)> question, std::function<void(const Result &)> answer)
 {
     const quint64 asked = ++m_question;
-    auto outcome = std::make_shared<Outcome<Result>>();
-    QThread *worker = QThread::create([question, outcome] {
-        const QString path = HistoryStore::defaultPath();
-        if (!QFileInfo::exists(path)) {
-            outcome->error = EmptyStore;
-            return;
-        }
-        const std::unique_ptr<HistoryStore> store = HistoryStore::open(path, HistoryStore::Purpose::Questions);
-        if (!store->isOpen()) {
-            outcome->error = store->errorMessage();
-            return;
-        }
-        try {
-            if (!HistoryQueries::holdsLists(*store))
-                outcome->error = EmptyStore;
-            else
-                outcome->result = question(*store);
-        } catch (const StoreError &error) {
-            outcome->error = QString::fromUtf8(error.what());
-        } catch (const std::bad_alloc &) {
-            outcome->error = QStringLiteral("There is not enough memory to read the history store.");
-        }
-    });
-    worker->setParent(this);
-    connect(worker, &QThread::finished, this, [this, worker, asked, outcome, answer] {
-        worker->deleteLater();
-        if (asked != m_question)
-            return;
-        if (outcome->error.isEmpty())
-            answer(outcome->result);
-        else
-            m_pane->showMessage(outcome->error);
-    });
-    worker->start();
+    askHistoryStore<Result>(
+        this, {EmptyStore, EmptyStore}, std::move(question), [this, asked] { return asked == m_question; },
+        std::move(answer), [this](const QString &error) { m_pane->showMessage(error); });
 }
 
 void HistoryCommands::showSelectedHistory()

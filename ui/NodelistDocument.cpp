@@ -395,6 +395,11 @@ void NodelistDocument::showListInMemory(const QByteArray &bytes, const QString &
     reload();
 }
 
+void NodelistDocument::showComparison(std::shared_ptr<const ComparedLists> lists)
+{
+    Q_EMIT comparisonAsked(std::move(lists));
+}
+
 void NodelistDocument::showChangesTo(const ComparedList &other)
 {
     if (hasList())

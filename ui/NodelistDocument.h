@@ -159,6 +159,9 @@ public:
     // Asks for what changes from the first list to `other`, a list made of it, to be shown (a
     // segment put in its place): says changesAsked(). Nothing without a list.
     void showChangesTo(const ComparedList &other);
+    // Asks for the changes of two lists none of which is open (two weeks of the history), compared
+    // already, to be shown: says comparisonAsked().
+    void showComparison(std::shared_ptr<const ComparedLists> lists);
     // Empties the tree, forgets the lists and records that no list is open (File > Close).
     void close();
     // Empties the line table and the tree (the design's ClearNodelistTree). The path, Busy, the
@@ -180,6 +183,8 @@ Q_SIGNALS:
     void nodediffApplied(const ComparedList &before);
     // What changes from the first list to `other` is to be shown.
     void changesAsked(const ComparedList &other);
+    // The changes of two lists that are not open are to be shown.
+    void comparisonAsked(std::shared_ptr<const ComparedLists> lists);
     // The file of the list on display changed after the load opened it (isFileChanged), as the
     // end of the load or the watch on the file found: what is shown of it may be wrong. Said once
     // for each load.

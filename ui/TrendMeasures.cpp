@@ -132,10 +132,15 @@ std::vector<TimeSeries> seriesOf(const std::vector<DatedCounts> &lists, const Me
                     regions.insert(address.net);
             }
         }
+        // A list whose regions are unknown has no point: its lines do not drop to nothing there.
         for (const qint32 region : regions) {
             const NodeAddress key{measure.zone, region, 0, 0};
-            series.push_back(everyList(lists, QStringLiteral("Region %1").arg(region),
-                                       [&key](const DatedCounts &list) { return countIn(list.counts.regions, key); }));
+            TimeSeries one{QStringLiteral("Region %1").arg(region), {}, TimeSeries::Style::Line};
+            for (const DatedCounts &list : lists) {
+                if (list.regionsKnown)
+                    one.points.push_back({list.date, double(countIn(list.counts.regions, key))});
+            }
+            series.push_back(std::move(one));
         }
         break;
     }

@@ -37,7 +37,8 @@ struct Offered
 };
 std::vector<Offered> offered(const std::vector<DatedCounts> &lists);
 
-// The series `measure` gives of `lists` (one network's, in date order). A flag's counts come from
+// The series `measure` gives of `lists` (one network's, in date order); by region, the lists whose
+// regions are unknown have no point. A flag's counts come from
 // elsewhere (the store counts them on request): its series is empty here.
 std::vector<TimeSeries> seriesOf(const std::vector<DatedCounts> &lists, const Measure &measure);
 

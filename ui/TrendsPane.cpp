@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using TrendMeasures::Measure;
 
 namespace {
@@ -187,8 +189,17 @@ void TrendsPane::showSeries()
     }
     m_chart->setTitle(title);
     m_chart->setSeries(std::move(series));
-    m_caption->setText(m_lists.empty() ? QStringLiteral("No list of this network is in the history store.")
-                                       : m_chart->summary());
+    QString caption = m_lists.empty() ? QStringLiteral("No list of this network is in the history store.")
+                                      : m_chart->summary();
+    const auto unknown = std::count_if(m_lists.cbegin(), m_lists.cend(),
+                                       [](const DatedCounts &list) { return !list.regionsKnown; });
+    if (m_measure.kind == Measure::Kind::ByRegion && unknown > 0) {
+        caption += QStringLiteral(" The regions of %1 of the %2 lists are unknown: they were in the history store "
+                                  "before it kept counts, and it keeps no list's order.")
+                       .arg(unknown)
+                       .arg(m_lists.size());
+    }
+    m_caption->setText(caption);
 }
 
 void TrendsPane::saveData()

@@ -22,6 +22,7 @@
 #include "ui/ProbeCommands.h"
 #include "ui/PublishedListCommands.h"
 #include "ui/StandardKeys.h"
+#include "ui/TrendsCommands.h"
 #include "ui/WindowGeometry.h"
 #include "ui/WindowMenus.h"
 #include "ui/frmAbout.h"
@@ -115,7 +116,7 @@ std::vector<ControllerMaker> frmMain::standardControllers()
 {
     return {&makeController<DesktopCommands>, &makeController<PublishedListCommands>, &makeController<EntryCommands>,
             &makeController<ListCommands>,    &makeController<ChangeCommands>,        &makeController<HistoryCommands>,
-            &makeController<CheckCommands>,   &makeController<ProbeCommands>};
+            &makeController<CheckCommands>,   &makeController<ProbeCommands>,         &makeController<TrendsCommands>};
 }
 
 void frmMain::addControllers(const std::vector<ControllerMaker> &controllers)

@@ -60,7 +60,49 @@ void appendPart(std::string &out, QByteArrayView key, qsizetype &at)
     at += 5;
 }
 
+// Reads the part that starts at `at`, moving `at` past it; nothing for bytes that are no part.
+std::optional<ListAddress::Part> readPart(QByteArrayView key, qsizetype &at)
+{
+    if (at < key.size() && key[at] == TextMark) {
+        ListAddress::Part part{0, {}, true};
+        for (++at; at < key.size() && key[at] != TextEnd; ++at) {
+            const bool escaped = key[at] == Escape && at + 1 < key.size() && (key[at + 1] == 1 || key[at + 1] == 2);
+            part.text += escaped ? char(key[++at] - 1) : key[at];
+        }
+        if (at++ >= key.size())
+            return std::nullopt;
+        return part;
+    }
+    if (at + 5 > key.size() || key[at] != NumberMark)
+        return std::nullopt;
+    const qint32 number = qint32(qFromBigEndian<quint32>(key.data() + at + 1) ^ 0x8000'0000U);
+    at += 5;
+    return ListAddress::Part::ofNumber(number);
+}
+
 } // namespace
+
+std::optional<ListAddress> address(QByteArrayView key)
+{
+    ListAddress address;
+    qsizetype at = 0;
+    for (ListAddress::Part *part : {&address.zone, &address.net, &address.node}) {
+        const std::optional<ListAddress::Part> read = readPart(key, at);
+        if (!read)
+            return std::nullopt;
+        *part = *read;
+    }
+    if (at >= key.size())
+        return std::nullopt;
+    address.hasPoint = key[at++] == TextMark;
+    if (address.hasPoint) {
+        const std::optional<ListAddress::Part> point = readPart(key, at);
+        if (!point)
+            return std::nullopt;
+        address.point = *point;
+    }
+    return at == key.size() ? std::optional<ListAddress>(address) : std::nullopt;
+}
 
 void append(std::string &key, const ListAddress &address)
 {

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 // The key the history store files a record's address under: its bytes sort as compareLists orders
@@ -24,6 +25,8 @@ void append(std::string &key, const ListAddress &address);
 
 // The address as ListAddress::text writes it.
 QByteArray text(QByteArrayView key);
+// The address a key stands for; nothing for bytes that are no key.
+std::optional<ListAddress> address(QByteArrayView key);
 // The same text appended to `out`.
 void appendText(std::string &out, QByteArrayView key);
 

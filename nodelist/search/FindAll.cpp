@@ -4,6 +4,7 @@
 #include "common/TextCodec.h"
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/RecordFields.h"
+#include "nodelist/lines/SoughtFlag.h"
 #include "nodelist/search/NodeSearch.h"
 #include "nodelist/tree/AddressResolver.h"
 
@@ -38,13 +39,14 @@ private:
     std::vector<qint32> m_items;
 };
 
-// A flag or keyword sought: its bytes when it is ASCII, else its text in upper case.
+// A keyword sought: its bytes when it is ASCII, else its text in upper case; or a flag.
 struct Needle
 {
     explicit Needle(const QString &text)
         : upper(text.toUpper())
         , ascii(std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
         , bytes(ascii ? text.toLatin1() : QByteArray())
+        , flag(text)
     {
     }
 
@@ -55,35 +57,21 @@ struct Needle
         return lines.decode(field).toUpper() == upper;
     }
 
-    // The field is the needle, or the needle followed by ":" and a value.
-    bool matchesFlag(QByteArrayView field, const LineTable &lines) const
-    {
-        if (ascii && TextCodec::isAscii(field)) {
-            return Ascii::startsWithCaseBlind(field, bytes)
-                && (field.size() == bytes.size() || field[bytes.size()] == ':');
-        }
-        const QString text = lines.decode(field).toUpper();
-        return text == upper || (text.startsWith(upper) && text.at(upper.size()) == u':');
-    }
-
     QString upper;
     bool ascii;
     QByteArray bytes;
+    SoughtFlag flag;
 };
 
-void findFlag(const NodeStore &tree, const Needle &needle, ItemCollector &collector)
+void findFlag(const NodeStore &tree, const SoughtFlag &sought, ItemCollector &collector)
 {
-    if (needle.upper.isEmpty())
+    if (sought.isEmpty())
         return;
     const LineTable &lines = tree.lines();
     for (qsizetype item = 0; item < tree.count(); ++item) {
         const qsizetype line = tree.line(item);
-        for (const QByteArrayView flag : RecordFields(lines.bytes(line)).flags()) {
-            if (needle.matchesFlag(flag, lines)) {
-                collector.add(line);
-                break;
-            }
-        }
+        if (sought.isAmongFlagsOf(lines.bytes(line), lines))
+            collector.add(line);
     }
 }
 
@@ -126,13 +114,7 @@ FindAllResult findItems(const NodeStore &tree, const SearchQuery &query)
     switch (query.kind) {
     case SearchQuery::Kind::Flag:
         matches = [&](qsizetype item) {
-            if (needle.upper.isEmpty() || !tree.isRecord(item))
-                return false;
-            for (const QByteArrayView flag : RecordFields(tree.record(item)).flags()) {
-                if (needle.matchesFlag(flag, tree.linesOf(item)))
-                    return true;
-            }
-            return false;
+            return tree.isRecord(item) && needle.flag.isAmongFlagsOf(tree.record(item), tree.linesOf(item));
         };
         break;
     case SearchQuery::Kind::Status:
@@ -183,7 +165,7 @@ FindAllResult findAll(const NodeStore &tree, const SearchQuery &query)
     ItemCollector collector(tree);
     switch (query.kind) {
     case SearchQuery::Kind::Flag:
-        findFlag(tree, Needle(query.needle), collector);
+        findFlag(tree, SoughtFlag(query.needle), collector);
         break;
     case SearchQuery::Kind::Status:
         findStatus(tree, Needle(query.needle), collector);

@@ -18,7 +18,9 @@ struct ListChurn
 };
 
 // A list's counts as the history keeps them: the list's date, day number and network, its counts, and its
-// week's churn (none for a network's first list).
+// week's churn (none for a network's first list). The counts of its regions are unknown for a list
+// counted from the records the history keeps, which do not keep the lists' order (a net belongs to
+// the region above it in its list): its `counts.regions` is then empty.
 struct DatedCounts
 {
     QDate date;
@@ -26,4 +28,5 @@ struct DatedCounts
     QString network;
     ListCounts counts;
     std::optional<ListChurn> churn;
+    bool regionsKnown = true;
 };

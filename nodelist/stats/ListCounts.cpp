@@ -7,6 +7,7 @@
 #include "nodelist/lines/NodelistRecord.h"
 #include "nodelist/lines/PhoneField.h"
 #include "nodelist/lines/RecordFields.h"
+#include "nodelist/lines/SoughtFlag.h"
 
 #include <QString>
 
@@ -55,6 +56,21 @@ ListCount kindOfRecord(QByteArrayView line)
     char upper[6];
     const qsizetype size = recordKeyword(line, upper);
     return size < 0 ? ListCount::Records : kindOfKeyword(upper, size);
+}
+
+// The class of the tree's records of a kind.
+RecordClass classOfKind(ListCount kind)
+{
+    switch (kind) {
+    case ListCount::Zones:
+        return RecordClass::Zone;
+    case ListCount::Regions:
+        return RecordClass::Region;
+    case ListCount::Hosts:
+        return RecordClass::Host;
+    default:
+        return RecordClass::Node;
+    }
 }
 
 // The flags the counts look for, each a bit, so that a record carrying one twice counts once.
@@ -186,6 +202,33 @@ qint32 coordinatorNumber(QByteArrayView numberField)
     return TextCodec::isAscii(trimmed) ? modCommonFunctions::leadingInt32(trimmed).value_or(0) : 0;
 }
 
+// How a record of the tree is reached, from its phone and flags.
+ReachBits reachOfFields(QByteArrayView line, const LineTable &lines)
+{
+    const std::array<QByteArrayView, FieldsBeforeFlags + 1> fields = RecordFields(line).split<FieldsBeforeFlags + 1>();
+    const QByteArrayView fromFirstFlag = fields[FieldsBeforeFlags];
+    // Lists are ASCII but for a name here and there: one look tells for every flag of the record.
+    quint8 bits = 0;
+    if (TextCodec::isAscii(fromFirstFlag)) {
+        bits = bitsOfAsciiFlags(fromFirstFlag);
+    } else {
+        for (const QByteArrayView flag : RecordFields::flagsOf(fromFirstFlag))
+            bits |= bitsOfFlag(flag, lines);
+    }
+    ReachBits reach = 0;
+    const auto reachIf = [&reach](bool reached, ListCount count) {
+        if (reached)
+            reach |= ReachBits(1U << (size_t(count) - size_t(ListCount::Cm)));
+    };
+    reachIf(bits & CmBit, ListCount::Cm);
+    reachIf(bits & InternetBit, ListCount::Internet);
+    reachIf(bits & BinkpBit, ListCount::Binkp);
+    reachIf(bits & TelnetBit, ListCount::Telnet);
+    reachIf(bits & Ino4Bit, ListCount::Ino4);
+    reachIf(isDialablePhone(RecordFields::trimBlanks(fields[PhoneField - 1])), ListCount::Pstn);
+    return reach;
+}
+
 } // namespace
 
 const char *listCountName(ListCount count)
@@ -205,41 +248,42 @@ bool isDialablePhone(QByteArrayView phone)
 
 void ListCounter::addLine(const LineTable &lines, qsizetype, QByteArrayView line)
 {
-    const QByteArrayView trimmed = RecordFields::trimBlanks(line);
-    if (trimmed.isEmpty() || trimmed.front() == ';')
-        return;
+    // Most records are nodes without a keyword, their kind and class known from their first byte.
+    const bool plainNode = line.startsWith(',');
+    if (!plainNode) {
+        const QByteArrayView trimmed = RecordFields::trimBlanks(line);
+        if (trimmed.isEmpty() || trimmed.front() == ';')
+            return;
+    }
     ++m_counts.totals[size_t(ListCount::Records)];
-    const ListCount kind = kindOfRecord(line);
+    const ListCount kind = plainNode ? ListCount::Nodes : kindOfRecord(line);
     if (kind != ListCount::Records)
         ++m_counts.totals[size_t(kind)];
 
-    const std::optional<RecordClass> recordClass = classifyRecord(line, lines);
+    // A kind names the class at once; a line of no kind may still be one of the tree (a keyword
+    // beyond ASCII that reads as one), which classifyRecord tells.
+    const std::optional<RecordClass> recordClass = kind != ListCount::Records ? classOfKind(kind)
+                                                                              : classifyRecord(line, lines);
     if (!recordClass)
         return;
-    const std::array<QByteArrayView, FieldsBeforeFlags + 1> fields = RecordFields(line).split<FieldsBeforeFlags + 1>();
-    switch (*recordClass) {
-    case RecordClass::Zone:
-        enterZone(coordinatorNumber(fields[1]));
-        break;
-    case RecordClass::Region:
-        enterRegion(coordinatorNumber(fields[1]));
-        break;
-    case RecordClass::Host:
-        enterNet(coordinatorNumber(fields[1]));
-        break;
-    case RecordClass::Node:
+    if (*recordClass != RecordClass::Node) {
+        const qint32 number = coordinatorNumber(RecordFields(line).field(2));
+        if (*recordClass == RecordClass::Zone)
+            enterZone(number);
+        else if (*recordClass == RecordClass::Region)
+            enterRegion(number);
+        else
+            enterNet(number);
+    } else if (!m_netCount) {
         // Nodes before any coordinator stand in net 0 of zone 0, as their addresses say.
-        if (!m_netCount)
-            enterNet(0);
-        break;
+        enterNet(0);
     }
     for (qsizetype *count : {m_zoneCount, m_regionCount, m_netCount}) {
         if (count)
             ++*count;
     }
-    if (isDialablePhone(RecordFields::trimBlanks(fields[PhoneField - 1])))
-        ++m_counts.totals[size_t(ListCount::Pstn)];
-    countFlags(fields[FieldsBeforeFlags], lines);
+    if (m_scope == Scope::Everything)
+        addReach(m_counts, reachOfFields(line, lines), 1);
 }
 
 void ListCounter::enterZone(qint32 zone)
@@ -261,27 +305,37 @@ void ListCounter::enterNet(qint32 net)
     m_netCount = &m_counts.nets[NodeAddress{m_zone, net, 0, 0}];
 }
 
-void ListCounter::countFlags(QByteArrayView fromFirstFlag, const LineTable &lines)
+ListCount kindOf(QByteArrayView record)
 {
-    // Lists are ASCII but for a name here and there: one look tells for every flag of the record.
-    quint8 bits = 0;
-    if (TextCodec::isAscii(fromFirstFlag)) {
-        bits = bitsOfAsciiFlags(fromFirstFlag);
-    } else {
-        for (const QByteArrayView flag : RecordFields::flagsOf(fromFirstFlag))
-            bits |= bitsOfFlag(flag, lines);
+    return kindOfRecord(record);
+}
+
+qint32 countedNumber(const ListAddress::Part &part)
+{
+    if (!part.isText)
+        return part.number;
+    return coordinatorNumber(part.text);
+}
+
+ReachBits reachOf(QByteArrayView line, const LineTable &lines)
+{
+    return classifyRecord(line, lines) ? reachOfFields(line, lines) : 0;
+}
+
+void addReach(ListCounts &counts, ReachBits reach, int sign)
+{
+    for (size_t bit = 0; reach != 0; ++bit, reach >>= 1) {
+        if (reach & 1)
+            counts.totals[size_t(ListCount::Cm) + bit] += sign;
     }
-    if (bits == 0)
-        return;
-    const auto countIf = [&](FlagBit bit, ListCount count) {
-        if (bits & bit)
-            ++m_counts.totals[size_t(count)];
-    };
-    countIf(CmBit, ListCount::Cm);
-    countIf(InternetBit, ListCount::Internet);
-    countIf(BinkpBit, ListCount::Binkp);
-    countIf(TelnetBit, ListCount::Telnet);
-    countIf(Ino4Bit, ListCount::Ino4);
+}
+
+void countReach(ListCounts &counts, const LineTable &lines)
+{
+    for (size_t count = size_t(ListCount::Cm); count <= size_t(ListCount::Pstn); ++count)
+        counts.totals[count] = 0;
+    for (qsizetype index = 1; index <= lines.upperBound(); ++index)
+        addReach(counts, reachOf(lines.bytes(index), lines), 1);
 }
 
 ListCounts countList(const LineTable &lines)
@@ -294,30 +348,14 @@ ListCounts countList(const LineTable &lines)
 
 qsizetype countFlag(const LineTable &lines, QStringView name)
 {
-    const QString upper = name.toString().toUpper();
-    if (upper.isEmpty())
+    const SoughtFlag sought(name);
+    if (sought.isEmpty())
         return 0;
-    const bool asciiName = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-    const QByteArray asciiBytes = asciiName ? name.toLatin1() : QByteArray();
-    const auto matches = [&](QByteArrayView flag) {
-        if (asciiName && TextCodec::isAscii(flag)) {
-            return Ascii::startsWithCaseBlind(flag, asciiBytes)
-                && (flag.size() == asciiBytes.size() || flag[asciiBytes.size()] == ':');
-        }
-        const QString text = lines.decode(flag).toUpper();
-        return text == upper || (text.startsWith(upper) && text.at(upper.size()) == u':');
-    };
     qsizetype count = 0;
     for (qsizetype index = 1; index <= lines.upperBound(); ++index) {
         const QByteArrayView line = lines.bytes(index);
-        if (!classifyRecord(line, lines))
-            continue;
-        for (const QByteArrayView flag : RecordFields(line).flags()) {
-            if (matches(flag)) {
-                ++count;
-                break;
-            }
-        }
+        if (classifyRecord(line, lines) && sought.isAmongFlagsOf(line, lines))
+            ++count;
     }
     return count;
 }

@@ -8,13 +8,16 @@
 
 #include <array>
 #include <map>
+#include <utility>
 
 // Counting a list: how many records of each kind a nodelist holds, how many in each zone, region
 // and net, and how many carry the flags that tell how the network is reached (a crash-mail node,
 // one on the internet, a binkp or telnet one, one that takes no IPv4 calls, one with a phone to
 // dial). The history counts every list it imports, so the counter rides the pass that splits the
 // list into lines (ListCounter::addLine as LineTable::fromContent's onLine), where the lines are
-// still in the cache, rather than a pass of its own: about 100 ns a record (bench/README.md).
+// still in the cache, rather than a pass of its own: about 100 ns a record for everything, a sixth
+// of that for the structure alone, which the history takes there; how a week's records are reached
+// it takes from the week before and the records that changed (reachOf, addReach; bench/README.md).
 //
 // The counts agree with what the program says of the list elsewhere:
 // - records and the kinds (zones to down) are those of List Information and `vmr info`: a record
@@ -75,23 +78,42 @@ struct ListCounts
     friend bool operator==(const ListCounts &, const ListCounts &) = default;
 };
 
+// How a record is reached, as bits of the counts from Cm to Pstn (bit k for ListCount(Cm + k)): what
+// the record adds to those counts.
+using ReachBits = quint8;
+
 // Counts a list's lines one at a time, in order from line 1.
 class ListCounter
 {
 public:
+    enum class Scope {
+        Everything,
+        // Everything but how records are reached (Cm to Pstn, left at 0): what the history counts
+        // of every list in the pass that splits it, at a few nanoseconds a line, since it reads the
+        // fields of no node. How the records are reached it takes from the week before and the
+        // records that changed (addReach).
+        Structure,
+    };
+
+    explicit ListCounter(Scope scope = Scope::Everything)
+        : m_scope(scope)
+    {
+    }
+
     // Counts line `index` of `lines` (its bytes `line`). Fits LineTable::fromContent's onLine.
     void addLine(const LineTable &lines, qsizetype index, QByteArrayView line);
     void operator()(const LineTable &lines, qsizetype index, QByteArrayView line) { addLine(lines, index, line); }
 
     const ListCounts &counts() const { return m_counts; }
+    // The counts, taken out: the counter is done with.
+    ListCounts takeCounts() { return std::move(m_counts); }
 
 private:
     void enterZone(qint32 zone);
     void enterRegion(qint32 region);
     void enterNet(qint32 net);
-    void countFlags(QByteArrayView fromFirstFlag, const LineTable &lines);
-
     ListCounts m_counts;
+    Scope m_scope;
     qint32 m_zone = 0;
     qsizetype *m_zoneCount = nullptr;   // nothing before the first Zone line
     qsizetype *m_regionCount = nullptr; // nothing outside a region
@@ -101,9 +123,22 @@ private:
 // The counts of every line of a list read before.
 ListCounts countList(const LineTable &lines);
 
-// How many records of the tree's keywords have a flag named `name`, compared as Find All's
-// `flag:NAME` compares it: whatever the case, alone or followed by ":" and a value; a name that
-// carries a value of its own ("IBN:24555") counts that flag only. 0 for an empty name.
+// What the record on `line` of `lines` adds to the counts of how records are reached: 0 for a line
+// that makes no item of the tree (a comment, a Point line, another keyword).
+ReachBits reachOf(QByteArrayView line, const LineTable &lines);
+// The kind a record is counted as (Zones to Down); Records for a record of no kind, such as a Point.
+ListCount kindOf(QByteArrayView record);
+// The number a zone or net whose coordinator's number field reads as `part` is counted under, as
+// the counter reads the coordinator's line.
+qint32 countedNumber(const ListAddress::Part &part);
+
+// Adds `reach`, a record's, to `counts` (`sign` 1), or takes it away (-1).
+void addReach(ListCounts &counts, ReachBits reach, int sign);
+// Sets the counts of how records are reached to those of every line of `lines`.
+void countReach(ListCounts &counts, const LineTable &lines);
+
+// How many records of the tree's keywords have a flag named `name`, as SoughtFlag (Find All's
+// `flag:NAME`) finds it. 0 for an empty name.
 qsizetype countFlag(const LineTable &lines, QStringView name);
 
 // Whether a phone field (field 6, without its blanks) is a phone to dial: a dial-up number as the

@@ -56,6 +56,7 @@ const QString Usage
       "       vmr history at [--json] [--db PATH] [--network NAME] DATE\n"
       "       vmr history at --text [-o OUT] [--db PATH] [--network NAME] DATE\n"
       "       vmr history lists [--json] [--db PATH]\n"
+      "       vmr history stats [--json] [--csv] [--db PATH] [--by zone|region|net] [--flag NAME] [--network NAME]\n"
       "       vmr probe [--json] [--db PATH] [--as ADDRESS] [--timeout S] [--parallel N] FILE ADDRESS...\n"
       "       vmr probe --net ZONE:NET [--json] [--db PATH] [--as ADDRESS] [--timeout S] [--parallel N] FILE\n"
       "LETTERS is any of Z, R, H and N: the zone, region, host and node items that show their\n"
@@ -76,6 +77,8 @@ const QString Usage
       "history keeps every list imported in one store (--db PATH, by default\n"
       "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD. history at --text writes\n"
       "the list's text byte for byte as it was imported, to the file OUT with -o (whole or not at all).\n"
+      "history stats writes the counts of each list of a network, oldest first (--by: the records\n"
+      "of each zone, region or net; --flag NAME: how many records held the flag).\n"
       "probe tests nodes over the network, as the calling side of a binkp session that sends no\n"
       "password, mail or file: the nodes at the ADDRESSes, or every binkp node of --net ZONE:NET.\n"
       "--as ADDRESS is your own address (else the one the viewer keeps), --timeout S the time\n"
@@ -225,8 +228,8 @@ void TestVmrCommandLine::commandLines_data()
     // Usage errors: status 2, what was wrong on one line and the usage text, nothing written.
     QTest::newRow("nothing") << "" << 2 << "" << usageError(u"no command given"_s);
     QTest::newRow("unknown command") << "list x" << 2 << "" << usageError(u"unknown command: list"_s);
-    QTest::newRow("a command of two words given one") << "history" << 2 << "" << usageError(u"history needs one of: import, node, find, at, lists"_s);
-    QTest::newRow("its second word unknown") << "history when 2:250/13" << 2 << "" << usageError(u"history needs one of: import, node, find, at, lists"_s);
+    QTest::newRow("a command of two words given one") << "history" << 2 << "" << usageError(u"history needs one of: import, node, find, at, lists, stats"_s);
+    QTest::newRow("its second word unknown") << "history when 2:250/13" << 2 << "" << usageError(u"history needs one of: import, node, find, at, lists, stats"_s);
     QTest::newRow("unknown option with a value") << "tree --fast=yes a" << 2 << "" << usageError(u"tree takes no option --fast"_s);
     QTest::newRow("version with more") << "--version x" << 2 << "" << usageError(u"--version takes no operand; 1 operand given"_s);
     QTest::newRow("version with an option") << "--version --member x" << 2 << "" << usageError(u"--version takes no option --member"_s);

@@ -69,19 +69,6 @@ VmrBytes vmrBytes(const QStringList &arguments)
     return {status, out.data(), QString::fromUtf8(err.data())};
 }
 
-// A store as version 5 left it: no texts but that of each network's newest list, kept whole for a
-// NODEDIFF in a table of its own.
-bool markAsVersion5(const QString &db, const QByteArray &newest)
-{
-    const QByteArray sql = "CREATE TABLE kept_text(network INTEGER PRIMARY KEY REFERENCES network(id), "
-                           "list INTEGER NOT NULL, text BLOB NOT NULL);"
-                           "INSERT INTO kept_text SELECT network, id, x'"
-        + qCompress(newest, 1).toHex()
-        + "' FROM list WHERE date = (SELECT max(date) FROM list);"
-          "DROP TABLE list_text; PRAGMA user_version = 5";
-    return executeOnStoreFile(db, sql.constData());
-}
-
 // The answers a file of them holds: each "$ history ..." line with the output that follows it.
 QStringList answersIn(const QString &path)
 {

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void rows_data();
     void rows();
     void namesAreEscaped();
+    void regionsUnknown();
 };
 
 void TestVmrHistoryStats::rows_data()
@@ -105,6 +106,20 @@ void TestVmrHistoryStats::namesAreEscaped()
             == "2025-01-03\t\tOdd\\tNet, \"quoted\"\t1\t100\n");
     QVERIFY(written(lists, Grouping::Zone, std::nullopt, Format::Csv)
             == "date,day,network,zone,records\r\n2025-01-03,,\"Odd\tNet, \"\"quoted\"\"\",1,100\r\n");
+}
+
+// A list whose regions are unknown gives one row by region, its region and records unknown.
+void TestVmrHistoryStats::regionsUnknown()
+{
+    std::vector<DatedCounts> lists = countedWeeks();
+    lists.resize(2);
+    lists[0].counts.regions.clear();
+    lists[0].regionsKnown = false;
+    QVERIFY(written(lists, Grouping::Region, std::nullopt, Format::Text)
+            == "2025-01-03\t3\tFidoNet\t\t\n2025-01-10\t10\tFidoNet\t1:10\t90\n2025-01-10\t10\tFidoNet\t2:24\t40\n");
+    QVERIFY(written(lists, Grouping::Region, std::nullopt, Format::Json)
+                .startsWith(R"({"date":"2025-01-03","day":3,"network":"FidoNet","region":null,"records":null})"
+                            "\n"));
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmrHistoryStats)

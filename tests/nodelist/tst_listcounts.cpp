@@ -168,6 +168,16 @@ void TestListCounts::agreesWithVmr()
     for (const NodeAddress &item : everyItem(path))
         ++nets[NodeAddress{item.zone, item.net, 0, 0}];
     QCOMPARE(counts.nets, nets);
+
+    // As the history counts a list: its structure in the splitting pass, how its records are
+    // reached apart.
+    ListCounter structure(ListCounter::Scope::Structure);
+    for (qsizetype index = 1; index <= lines->upperBound(); ++index)
+        structure.addLine(*lines, index, lines->bytes(index));
+    ListCounts apart = structure.counts();
+    QCOMPARE(apart[ListCount::Pstn], 0);
+    countReach(apart, *lines);
+    QCOMPARE(apart, counts);
 }
 
 void TestListCounts::countsInTheSplittingPass()

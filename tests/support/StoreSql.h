@@ -19,3 +19,17 @@ inline bool executeOnStoreFile(const QString &path, const char *sql)
     sqlite3_close_v2(db);
     return done;
 }
+
+// Makes the store at `path` one as version 5 left it: no counts of its lists, and no texts but that
+// of each network's newest list, `newest` (the same for every network), kept whole for a NODEDIFF
+// in a table of its own.
+inline bool markAsVersion5(const QString &path, const QByteArray &newest)
+{
+    const QByteArray sql = "CREATE TABLE kept_text(network INTEGER PRIMARY KEY REFERENCES network(id), "
+                           "list INTEGER NOT NULL, text BLOB NOT NULL);"
+                           "INSERT INTO kept_text SELECT network, id, x'"
+        + qCompress(newest, 1).toHex()
+        + "' FROM list WHERE date = (SELECT max(date) FROM list);"
+          "DROP TABLE list_text; DROP TABLE list_counts; PRAGMA user_version = 5";
+    return executeOnStoreFile(path, sql.constData());
+}
