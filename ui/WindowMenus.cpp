@@ -49,6 +49,7 @@ constexpr GroupLayout Groups[] = {
     {MenuGroup::ViewEntry,             Menu::View,     NoSeparator},
     {MenuGroup::ViewChanges,           Menu::View,     NoSeparator},
     {MenuGroup::ViewHistory,           Menu::View,     NoSeparator},
+    {MenuGroup::ViewAsOfDate,          Menu::View,     NoSeparator},
     {MenuGroup::ViewProblems,          Menu::View,     NoSeparator},
     {MenuGroup::ViewTests,             Menu::View,     NoSeparator},
     {MenuGroup::ToolsCheck,            Menu::Tools,    NoSeparator},

@@ -31,6 +31,7 @@ enum class MenuGroup {
     ViewEntry,    // the entry selected, and the entries Find All found
     ViewChanges,  // what changed between two lists
     ViewHistory,  // the entry over the years
+    ViewAsOfDate, // the tree as it stood on a date
     ViewProblems, // the faults a check found
     ViewTests,    // the tests of nodes over the network
     // Tools
