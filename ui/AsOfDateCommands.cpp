@@ -4,6 +4,7 @@
 #include "history/HistoryStore.h"
 #include "history/StoreError.h"
 #include "nodelist/lines/NodelistHeader.h"
+#include "nodelist/tree/AddressResolver.h"
 #include "nodelist/tree/NodeTreeModel.h"
 #include "nodelist/tree/NodelistLoader.h"
 #include "ui/AsOfDateDialog.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -81,7 +83,8 @@ struct AsOfDateCommands::Fetched
     qsizetype wanted = -1; // the list asked for, in m_lists
     std::optional<HistoryListSource::ListText> list;
     std::optional<NodeStore> tree;
-    QString error; // empty when the list was read and built
+    PlaceItems place; // of the tree shown when the list was asked for
+    QString error;    // empty when the list was read and built
 };
 
 AsOfDateCommands::AsOfDateCommands(ControllerHost &window, QObject *parent)
@@ -205,9 +208,9 @@ void AsOfDateCommands::fetchWanted()
         return;
     auto fetched = std::make_shared<Fetched>();
     fetched->wanted = m_wanted;
-    m_step = QThread::create(
-        [fetched, date = m_lists[size_t(m_wanted)].date, network = m_network,
-         options = m_window.document().stationOptions()] { fetchList(*fetched, date, network, options); });
+    m_step = QThread::create([fetched, date = m_lists[size_t(m_wanted)].date, network = m_network,
+                              options = m_window.document().stationOptions(),
+                              place = placeOfTree()] { fetchList(*fetched, date, network, options, place); });
     m_step->setParent(this);
     connect(m_step, &QThread::finished, this, [this, fetched] {
         m_step->deleteLater();
@@ -241,7 +244,60 @@ void AsOfDateCommands::showFetched(Fetched &fetched)
                                                                                 m_askedDate.toString(Qt::ISODate),
                                                                                 list.date.toString(Qt::ISODate));
     document.showHistoryList(std::move(*fetched.tree), fetched.list->text, name, u"imported from "_s + list.file);
+    showPlace(fetched.place);
     updateActions();
+}
+
+AsOfDateCommands::Place AsOfDateCommands::placeOfTree() const
+{
+    const NodelistDocument &document = m_window.document();
+    const NodeStore &store = document.store();
+    if (document.isBusy() || store.isEmpty())
+        return {};
+    const NodeTreeView *tree = m_window.tree();
+    AddressResolver addresses(store);
+    const auto isEntry = [&store](qsizetype item) { return store.isRecord(item) && !store.isListItem(item); };
+    Place place;
+    const qsizetype selected = m_window.selectedItem();
+    if (selected >= 0 && selected < store.count() && isEntry(selected))
+        place.selected = addresses.addressOf(selected);
+    for (qsizetype item = 0; item < store.count(); ++item) {
+        if (store.childCount(item) > 0 && isEntry(item) && tree->isExpanded(tree->nodeModel()->indexOfItem(item)))
+            place.expanded.append(addresses.addressOf(item));
+    }
+    return place;
+}
+
+AsOfDateCommands::PlaceItems AsOfDateCommands::itemsOf(const NodeStore &tree, const Place &place)
+{
+    PlaceItems items;
+    QSet<NodeAddress> expanded(place.expanded.cbegin(), place.expanded.cend());
+    if (!place.selected && expanded.isEmpty())
+        return items;
+    AddressResolver addresses(tree);
+    for (qsizetype item = 0; item < tree.count(); ++item) {
+        const bool hasChildren = tree.childCount(item) > 0;
+        if (!hasChildren && (!place.selected || items.selected >= 0))
+            continue;
+        const NodeAddress address = addresses.addressOf(item);
+        if (hasChildren && expanded.remove(address))
+            items.expanded.push_back(item);
+        if (items.selected < 0 && address == place.selected)
+            items.selected = item;
+    }
+    return items;
+}
+
+void AsOfDateCommands::showPlace(const PlaceItems &items)
+{
+    if (items.selected < 0 && items.expanded.empty())
+        return;
+    NodeTreeView *tree = m_window.tree();
+    tree->collapseAll();
+    for (const qsizetype item : items.expanded)
+        tree->expand(tree->nodeModel()->indexOfItem(item));
+    if (items.selected >= 0)
+        m_window.showItem(items.selected);
 }
 
 void AsOfDateCommands::returnToOpenLists()
@@ -296,7 +352,8 @@ void AsOfDateCommands::restoreView(const KeptView &view)
     m_window.searchButton()->setDefault(view.searchIsDefault);
 }
 
-void AsOfDateCommands::fetchList(Fetched &fetched, QDate date, const QString &network, const StationOptions &options)
+void AsOfDateCommands::fetchList(Fetched &fetched, QDate date, const QString &network, const StationOptions &options,
+                                 const Place &place)
 {
     fetched.list = askStore<std::optional<HistoryListSource::ListText>>(
                        [&](HistoryStore &store) { return HistoryListSource::listTextAt(store, date, network); },
@@ -313,6 +370,9 @@ void AsOfDateCommands::fetchList(Fetched &fetched, QDate date, const QString &ne
     FileContent content = FileContent::fromBytes(fetched.list->text);
     const TextCodec::Choice encoding = ListOrigin::readingOf(TextCodec::Choice::Automatic, content.bytes());
     fetched.tree = buildNodeStore(std::move(content), options, encoding);
-    if (!fetched.tree)
+    if (!fetched.tree) {
         fetched.error = u"There is not enough memory to show the list of %1."_s.arg(date.toString(Qt::ISODate));
+        return;
+    }
+    fetched.place = itemsOf(*fetched.tree, place);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryQueries.h"
+#include "nodelist/lines/Address.h"
 #include "ui/WindowController.h"
 
 #include <QDate>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class ControllerHost;
+class NodeStore;
 class QAction;
 class QThread;
 struct StationOptions;
@@ -45,11 +47,27 @@ private:
         bool searchIsDefault = false;
     };
 
+    // Where the tree stands, by address: the entry selected and the items expanded, so that the
+    // list of another week shows the same place, as far as it holds those addresses.
+    struct Place
+    {
+        std::optional<NodeAddress> selected;
+        QList<NodeAddress> expanded;
+    };
+    // The items of a tree at the addresses of a place.
+    struct PlaceItems
+    {
+        qsizetype selected = -1;
+        std::vector<qsizetype> expanded;
+    };
+
     // A list of the history read and built off the window's thread.
     struct Fetched;
-    // Reads the list of `network` in force on `date` and builds its tree as a load of its text
-    // would, on the calling thread.
-    static void fetchList(Fetched &fetched, QDate date, const QString &network, const StationOptions &options);
+    // Reads the list of `network` in force on `date`, builds its tree as a load of its text would
+    // and finds `place` in it, on the calling thread.
+    static void fetchList(Fetched &fetched, QDate date, const QString &network, const StationOptions &options,
+                          const Place &place);
+    static PlaceItems itemsOf(const NodeStore &tree, const Place &place);
 
     // View > As of Date...: asks a date, or returns to the lists open when a list of the history
     // shows.
@@ -65,6 +83,9 @@ private:
     void showFetched(Fetched &fetched);
     // The list of the history has gone (Open, Close, the return): nothing is stepped any more.
     void forgetLists();
+    // Where the tree shown stands.
+    Place placeOfTree() const;
+    void showPlace(const PlaceItems &items);
     void keepView();
     void restoreView(const KeptView &view);
     void updateActions();

@@ -60,6 +60,9 @@ private:
     // The item texts of the tree shown, each after its depth in blanks.
     QStringList shownTree() const;
     QString frameCaption() const { return m_main.child<QGroupBox>("fraNodelist")->title(); }
+    QString label(const char *name) const { return m_main.child<QLabel>(name)->text(); }
+    // Types `query` in the search box and presses Search once.
+    void search(const QString &query);
     // Presses `key` in the tree, the window active again after a dialog.
     void press(QKeyCombination key);
     // Waits until the tree shows the list of week `index`, as the caption names it.
@@ -126,6 +129,13 @@ bool TestAsOfDate::showsWeek(int index)
     return QTest::qWaitFor([&] { return frameCaption().endsWith(listDate); }, 5000) && shownTree() == m_trees[index];
 }
 
+void TestAsOfDate::search(const QString &query)
+{
+    QTest::mouseClick(m_main.child<QLineEdit>("AddressSearch"), Qt::LeftButton);
+    m_main.child<QLineEdit>("AddressSearch")->setText(query);
+    QTest::mouseClick(m_main.child<QPushButton>("cmdSearch"), Qt::LeftButton);
+}
+
 void TestAsOfDate::press(QKeyCombination key)
 {
     m_main->activateWindow();
@@ -186,6 +196,7 @@ void TestAsOfDate::treeOfTheDate()
     QFETCH(int, week);
     importWeeks();
     QVERIFY(m_main.load(m_weeks[3]));
+    search(u"1:100/3"_s);
     QVERIFY(goTo(date));
     QVERIFY(showsWeek(week));
     QCOMPARE(frameCaption(),
@@ -194,14 +205,17 @@ void TestAsOfDate::treeOfTheDate()
                                                                                              Qt::ISODate)));
     QVERIFY(m_main->windowTitle().endsWith(u"from the history: the list of "_s + Weeks[week].toString(Qt::ISODate)));
     QVERIFY(m_main.child<QAction>("mnuViewAsOfDate")->isChecked());
+    // The entry selected stays selected where the list holds it (1:100/3 came in week 2), else the
+    // first item is, as after a load.
+    if (week > 0)
+        QCOMPARE(label("FidoAddress"), u"1:100/3"_s);
+    else
+        QCOMPARE(m_main->selectedItem(), 0);
 
     // A list like any other: searched, and its entries shown.
-    const MessageBoxRecorder boxes;
-    m_main.child<QLineEdit>("AddressSearch")->setText(u"1:100/3"_s);
-    QTest::mouseClick(m_main.child<QPushButton>("cmdSearch"), Qt::LeftButton);
-    const bool holdsNode3 = week > 0; // 1:100/3 came in week 2
-    QCOMPARE(m_main.child<QLabel>("FidoAddress")->text() == u"1:100/3"_s, holdsNode3);
-    QCOMPARE(boxes.shown().size(), holdsNode3 ? 0 : 1);
+    search(u"Twin_B"_s);
+    QCOMPARE(label("FidoAddress"), u"1:100/4"_s);
+    QCOMPARE(label("FidoSysop"), week == 3 ? u"Twin B Moved"_s : u"Twin B"_s);
     // ...but read-only: nothing adds, rereads or changes its lists.
     for (const char *waiting : {"mnuFileAddList", "mnuFileApplyNodediff"})
         QVERIFY2(!m_main.child<QAction>(waiting)->isEnabled(), waiting);
@@ -220,10 +234,14 @@ void TestAsOfDate::stepKeysMoveAWeekAndStopAtTheEnds()
     QCOMPARE(previous->shortcut(), QKeySequence(u"Alt+PgUp"_s));
     QCOMPARE(next->shortcut(), QKeySequence(u"Alt+PgDown"_s));
 
+    // A step shows the same entry, as that week's list gives it: 1:100/1 changed its phone in week 3.
+    search(u"1:100/1"_s);
     QVERIFY(goTo(Weeks[1]));
     QVERIFY(showsWeek(1));
+    QCOMPARE(label("FidoAddress"), u"1:100/1"_s);
     press(Qt::ALT | Qt::Key_PageUp);
     QVERIFY(showsWeek(0));
+    QCOMPARE(label("FidoPhone"), u"1-555-0101"_s);
     QVERIFY(!previous->isEnabled());
     press(Qt::ALT | Qt::Key_PageUp);
     QTest::qWait(50);
@@ -232,6 +250,8 @@ void TestAsOfDate::stepKeysMoveAWeekAndStopAtTheEnds()
         press(Qt::ALT | Qt::Key_PageDown);
         QVERIFY(showsWeek(index));
         QVERIFY(previous->isEnabled());
+        QCOMPARE(label("FidoAddress"), u"1:100/1"_s);
+        QCOMPARE(label("FidoPhone"), index < 2 ? u"1-555-0101"_s : u"1-555-0199"_s);
     }
     QVERIFY(!next->isEnabled());
     press(Qt::ALT | Qt::Key_PageDown);
