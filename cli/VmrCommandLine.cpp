@@ -143,6 +143,7 @@ QString faultOfNet(const QString &value)
 // In the order usage lines show them.
 const OptionSpec Options[] = {
     {VmrOption::Json, "--json"_L1, Switch},
+    {VmrOption::Text, "--text"_L1, Switch},
     {VmrOption::All, "--all"_L1, Switch},
     {VmrOption::Summary, "--summary"_L1, Switch},
     {VmrOption::Stations, "--stations"_L1, AttachedValue | Repeatable, "LETTERS"_L1, faultOfStationLetters},

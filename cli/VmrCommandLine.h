@@ -23,7 +23,7 @@ enum class VmrOption : unsigned {
     All = 0x02,           // --all: find finds every item at once
     Stations = 0x04,      // --stations=LETTERS: the tree levels whose items show their station names
     Check = 0x08,         // --check: info fails unless the CRC is verified
-    Output = 0x10,        // -o OUT: apply writes to the file OUT
+    Output = 0x10,        // -o OUT: apply and history at --text write to the file OUT
     DiffMember = 0x20,    // --diff-member NAME: the diff's file in an archive
     Member = 0x40,        // --member NAME: a list's file in an archive; a per-list option
     OldMember = 0x80,     // --old-member NAME: the old list's file in an archive, for diff
@@ -43,6 +43,7 @@ enum class VmrOption : unsigned {
     Timeout = 0x100000,   // --timeout S: probe's time limit, in seconds
     Parallel = 0x200000,  // --parallel N: probe's connections at once
     Net = 0x400000,       // --net ZONE:NET: probe tests the binkp nodes of a net
+    Text = 0x800000,      // --text: history at writes the list's text as it was imported
 };
 Q_DECLARE_FLAGS(VmrOptions, VmrOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VmrOptions)

@@ -204,6 +204,8 @@ const Command Commands[] = {
     {{"history node"_L1, {}, VmrOption::Json | VmrOption::Db, "ADDRESS"_L1, 0}, VmrHistory::runNode},
     {{"history find"_L1, {}, VmrOption::Json | VmrOption::Db, "TEXT"_L1, 0}, VmrHistory::runFind},
     {{"history at"_L1, {}, VmrOption::Json | VmrOption::Db | VmrOption::Network, "DATE"_L1, 0}, VmrHistory::runAt},
+    {{"history at"_L1, VmrOption::Text, VmrOption::Output | VmrOption::Db | VmrOption::Network, "DATE"_L1, 0},
+     VmrHistory::runAtText},
     {{"history lists"_L1, {}, VmrOption::Json | VmrOption::Db, {}, 0}, VmrHistory::runLists},
     {{"probe"_L1, {}, ProbeOptions, "FILE ADDRESS..."_L1, 1}, runProbe},
     {{"probe"_L1, VmrOption::Net, ProbeOptions, "FILE"_L1, 1}, runProbe},
@@ -232,7 +234,8 @@ void writeUsage(VmrOutput &to)
           "check tells every fault of a list, a segment or a pointlist, FILE:LINE:COLUMN: and the rule;\n"
           "--against LIST adds what the segment FILE would change in LIST, as diff writes it.\n"
           "history keeps every list imported in one store (--db PATH, by default\n"
-          "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD.\n"
+          "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD. history at --text writes\n"
+          "the list's text byte for byte as it was imported, to the file OUT with -o (whole or not at all).\n"
           "probe tests nodes over the network, as the calling side of a binkp session that sends no\n"
           "password, mail or file: the nodes at the ADDRESSes, or every binkp node of --net ZONE:NET.\n"
           "--as ADDRESS is your own address (else the one the viewer keeps), --timeout S the time\n"

@@ -5,6 +5,7 @@
 #include "cli/VmrOutput.h"
 #include "cli/VmrProbe.h"
 #include "cli/VmrStatus.h"
+#include "common/AtomicFile.h"
 #include "history/HistoryImport.h"
 #include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -291,25 +293,40 @@ std::optional<QString> networkAsked(HistoryStore &store, const VmrCommandLine &l
     return named;
 }
 
-int runAt(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
+// The date `history at` takes; nothing, with a message, for one that is no date.
+std::optional<QDate> dateAsked(const VmrCommandLine &line, VmrOutput &err)
 {
     const QString &written = line.operands().constFirst();
     const QDate date = QDate::fromString(written, Qt::ISODate);
     if (!date.isValid()) {
         writeMessage(err, u"history at takes a date as YYYY-MM-DD, not %1"_s.arg(written));
-        return VmrStatus::UsageError;
+        return std::nullopt;
     }
+    return date;
+}
+
+// Names on stderr the list `history at` answers from.
+void writeListAnswered(const HistoryQueries::ImportedList &list, VmrOutput &err)
+{
+    writeMessage(err, u"history at"_s,
+                 u"%1, the list of %2, day %3, from %4"_s.arg(list.network, list.date.toString(Qt::ISODate))
+                     .arg(list.day)
+                     .arg(list.file));
+}
+
+int runAt(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
+{
+    const std::optional<QDate> date = dateAsked(line, err);
+    if (!date)
+        return VmrStatus::UsageError;
     return askStore(line, err, [&](HistoryStore &store) {
         const std::optional<QString> network = networkAsked(store, line, err);
         if (!network)
             return VmrStatus::Failed;
-        const std::optional<HistoryQueries::RecordsAtDate> at = HistoryQueries::recordsAt(store, date, *network);
+        const std::optional<HistoryQueries::RecordsAtDate> at = HistoryQueries::recordsAt(store, *date, *network);
         if (!at)
             return VmrStatus::No;
-        writeMessage(err, u"history at"_s,
-                     u"%1, the list of %2, day %3, from %4"_s.arg(at->list.network, at->list.date.toString(Qt::ISODate))
-                         .arg(at->list.day)
-                         .arg(at->list.file));
+        writeListAnswered(at->list, err);
         std::string text;
         for (const HistoryQueries::AddressedRecord &record : at->records) {
             if (!line.isGiven(VmrOption::Json)) {
@@ -326,6 +343,42 @@ int runAt(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
             writer.key("record").string(QByteArrayView(record.record));
             writer.endObject();
             writeJsonLine(text, out);
+        }
+        return VmrStatus::Done;
+    });
+}
+
+int runAtText(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
+{
+    const std::optional<QDate> date = dateAsked(line, err);
+    if (!date)
+        return VmrStatus::UsageError;
+    return askStore(line, err, [&](HistoryStore &store) {
+        const std::optional<QString> network = networkAsked(store, line, err);
+        if (!network)
+            return VmrStatus::Failed;
+        const std::optional<HistoryQueries::ListText> at = HistoryQueries::listTextAt(store, *date, *network);
+        if (!at)
+            return VmrStatus::No;
+        writeListAnswered(at->list, err);
+        if (!at->text) {
+            writeMessage(err, u"history at"_s,
+                         u"the store keeps no text of this list, imported before it kept the texts of lists; "
+                         u"import its file again"_s);
+            return VmrStatus::Failed;
+        }
+        const std::optional<QString> outputPath = line.value(VmrOption::Output);
+        if (!outputPath) {
+            out << QByteArrayView(*at->text);
+            return VmrStatus::Done;
+        }
+        errno = 0;
+        if (!AtomicFile::replaceContent(*outputPath, *at->text)) {
+            const int reason = errno;
+            writeMessage(err, *outputPath,
+                         u"The list could not be written"_s
+                             + (reason != 0 ? u": "_s + qt_error_string(reason) : QString()) + u'.');
+            return VmrStatus::Failed;
         }
         return VmrStatus::Done;
     });

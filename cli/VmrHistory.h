@@ -39,6 +39,13 @@ int runFind(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
 // UsageError for a DATE that is no date.
 int runAt(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
 
+// vmr history at --text [-o OUT] [--network NAME] DATE: the text of the list `history at` answers
+// from, byte for byte as it was imported, to stdout or to the file OUT (written beside it and put
+// in its place whole, or not at all: OUT is then as it was). stderr names the network and the list
+// as `history at` does. Failed for a list imported before the store kept texts (its file must be
+// imported again), and for OUT that cannot be written; No before the first list.
+int runAtText(const VmrCommandLine &commandLine, VmrOutput &out, VmrOutput &err);
+
 // vmr history lists [--json]: "DATE<TAB>DAY<TAB>NETWORK<TAB>RECORDS<TAB>CRC<TAB>FILE" for every
 // list imported, oldest first, CRC verified, mismatch or none; JSON keys date, day, network,
 // records, crc and file.

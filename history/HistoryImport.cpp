@@ -3,6 +3,7 @@
 #include "history/FindIndex.h"
 #include "history/HistoryStore.h"
 #include "history/ListImporter.h"
+#include "history/ListTexts.h"
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
 #include "nodelist/lines/LineTable.h"
@@ -68,6 +69,7 @@ public:
         , m_summary(owner.m_summary)
     {
         m_summary = {};
+        m_lists.setCopyInterval(owner.m_copyInterval);
         // Asked once an import: the answer holds for every list without a network's name.
         m_lists.setNetworkOfUnnamed([this]() {
             if (!m_unnamedAsked && m_import.m_networkOfUnnamed)
@@ -101,11 +103,9 @@ public:
             importList(std::move(*list), source.name, source.file);
             followDiffs(std::move(lines));
         }
-        m_lists.keepNewestText();
         if (cancelled())
             return commitBatch();
         followStoredBases();
-        m_lists.keepNewestText();
         for (const Source &diff : std::as_const(m_diffs)) {
             skip(diff.name,
                  u"no list of the week before it is among the files, nor is it the newest list of its "
@@ -313,14 +313,16 @@ private:
         bool followed = true;
         while (followed && !m_diffs.isEmpty() && !cancelled()) {
             followed = false;
-            SqliteStatement kept(connectionOf(m_import.m_store),
-                                 "SELECT l.header, k.text FROM kept_text k JOIN list l ON l.id = k.list");
-            std::optional<QByteArray> baseText;
-            while (!baseText && kept.step()) {
-                if (m_diffs.contains(kept.bytes(0)))
-                    baseText = qUncompress(kept.bytes(1));
+            SqliteStatement newest(connectionOf(m_import.m_store),
+                                   "SELECT l.id, l.header FROM list l "
+                                   "WHERE l.date = (SELECT max(date) FROM list m WHERE m.network = l.network)");
+            std::optional<qint64> base;
+            while (!base && newest.step()) {
+                if (m_diffs.contains(newest.bytes(1)) && ListTexts::isKept(m_import.m_store, newest.integer(0)))
+                    base = newest.integer(0);
             }
-            kept.reset();
+            newest.reset();
+            const std::optional<QByteArray> baseText = base ? ListTexts::textOf(m_import.m_store, *base) : std::nullopt;
             if (baseText) {
                 followDiffs(std::make_shared<const LineTable>(LineTable::fromFileBytes(std::move(*baseText))));
                 followed = true;

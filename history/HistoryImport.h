@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/ListTexts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +19,8 @@ class HistoryStore;
 // joins the network whose lists stand nearest its date. The store keeps each list's file as an
 // absolute path. A NODEDIFF starts from the list whose first line (its header) is the diff's
 // first line: a list among the files of the import, one an earlier diff made, or the newest list
-// of a network in the store, whose text the store keeps. Any other NODEDIFF is skipped with a
-// message that names it.
+// of a network in the store, whose text the store keeps (ListTexts). Any other NODEDIFF is skipped
+// with a message that names it.
 class HistoryImport
 {
 public:
@@ -56,6 +58,9 @@ public:
     void setReport(Report report) { m_report = std::move(report); }
     void setProgress(ProgressReport progress) { m_progress = std::move(progress); }
     void setCommitInterval(std::chrono::milliseconds interval) { m_commitInterval = interval; }
+    // How many lists a run of kept texts holds at most (ListTexts::DefaultCopyInterval), lowered by
+    // tests to see several runs in a short series.
+    void setCopyInterval(int lists) { m_copyInterval = lists; }
     // Looked at before each list: once it is set, the import stops there, every list before it
     // in the store.
     void setCancel(const std::atomic<bool> *cancel) { m_cancel = cancel; }
@@ -83,6 +88,7 @@ private:
     Report m_report;
     ProgressReport m_progress;
     std::chrono::milliseconds m_commitInterval = DefaultCommitInterval;
+    int m_copyInterval = ListTexts::DefaultCopyInterval;
     const std::atomic<bool> *m_cancel = nullptr;
     std::function<QString()> m_networkOfUnnamed;
     Summary m_summary;

@@ -3,8 +3,10 @@
 #include "common/TextCodec.h"
 #include "history/FindIndex.h"
 #include "history/HistoryStore.h"
+#include "history/ListTexts.h"
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
+#include "history/StoredRecords.h"
 #include "nodelist/lines/AddressKey.h"
 #include "nodelist/lines/NetworkName.h"
 #include "nodelist/search/CaseBlindFinder.h"
@@ -200,7 +202,7 @@ std::vector<FoundText> findText(HistoryStore &store, const QString &text)
 
 namespace {
 
-constexpr QByteArrayView ListColumns = "l.date, l.day, n.name, l.records, l.crc, l.file, l.network";
+constexpr QByteArrayView ListColumns = "l.date, l.day, n.name, l.records, l.crc, l.file, l.network, l.id";
 
 // Room made at most for the records of a list before they are read: more than any real list holds.
 constexpr qint64 MostRecordsToExpect = 1 << 20;
@@ -277,7 +279,18 @@ std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date)
     return network ? recordsAt(store, date, *network) : std::nullopt;
 }
 
-std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date, const QString &networkName)
+namespace {
+
+// A list as the store files it: what the questions show of it, and where its rows are.
+struct StoredList
+{
+    ImportedList list;
+    qint64 id = 0;
+    qint64 network = 0; // the timeline its versions are filed under
+};
+
+// The newest list of `networkName` dated on or before `date`.
+std::optional<StoredList> listAt(HistoryStore &store, QDate date, const QString &networkName)
 {
     const std::vector<NetworkOfLists> networks = networksOfLists(store);
     const auto asked = std::find_if(networks.cbegin(), networks.cend(), [&networkName](const NetworkOfLists &each) {
@@ -285,48 +298,122 @@ std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date, const QS
     });
     if (asked == networks.cend())
         return std::nullopt;
-    sqlite3 *db = connectionOf(store);
     // The ids are numbers the store gave: written into the statement, they are no outside text.
-    SqliteStatement list(db,
+    SqliteStatement list(connectionOf(store),
                          "SELECT " + ListColumns.toByteArray()
                              + " FROM list l JOIN network n ON n.id = l.network WHERE l.date <= ?1 AND l.network IN ("
                              + asked->ids + ") ORDER BY l.date DESC, n.name LIMIT 1");
     if (!list.bind(1, date.toJulianDay()).step())
         return std::nullopt;
-    RecordsAtDate at{importedListOf(list), {}, {}};
-    const qint64 listDate = list.integer(0);
-    const qint64 network = list.integer(6);
+    return StoredList{importedListOf(list), list.integer(7), list.integer(6)};
+}
+
+} // namespace
+
+std::optional<ListText> listTextAt(HistoryStore &store, QDate date, const QString &network)
+{
+    std::optional<StoredList> at = listAt(store, date, network);
+    if (!at)
+        return std::nullopt;
+    return ListText{std::move(at->list), ListTexts::textOf(store, at->id)};
+}
+
+namespace {
+
+// The addresses and records of a list put into one buffer, which the views are taken of once it no
+// longer grows.
+class RecordsWriter
+{
+public:
+    // The count the store keeps is a hint for the room, no more: a damaged row may say anything.
+    RecordsWriter(qint64 records, size_t bytesPerRecord)
+    {
+        const size_t expected = size_t(std::clamp<qint64>(records, 0, MostRecordsToExpect));
+        m_bytes.reserve(qsizetype(expected * bytesPerRecord));
+        m_ends.reserve(expected);
+    }
+
+    void add(QByteArrayView addressKey, QByteArrayView record)
+    {
+        const qsizetype start = m_bytes.size();
+        m_address.clear();
+        AddressKey::appendText(m_address, addressKey);
+        m_bytes.append(m_address.data(), qsizetype(m_address.size()));
+        const qsizetype addressEnd = m_bytes.size();
+        m_bytes.append(record);
+        m_ends.push_back({start, addressEnd, m_bytes.size()});
+    }
+
+    // Gives `at` the records, once their count is the list's.
+    void finish(RecordsAtDate &at)
+    {
+        if (qint64(m_ends.size()) != at.list.records)
+            throw StoreError("the list of " + at.list.date.toString(Qt::ISODate).toLatin1() + " counts "
+                                 + QByteArray::number(at.list.records) + " records, and the store holds "
+                                 + QByteArray::number(qsizetype(m_ends.size())),
+                             StoreError::Kind::Damage);
+        at.bytes = std::move(m_bytes);
+        const QByteArrayView all(at.bytes);
+        at.records.reserve(m_ends.size());
+        for (const auto &[start, addressEnd, recordEnd] : m_ends)
+            at.records.push_back(
+                {all.sliced(start, addressEnd - start), all.sliced(addressEnd, recordEnd - addressEnd)});
+    }
+
+private:
+    QByteArray m_bytes;
+    std::string m_address;
+    std::vector<std::array<qsizetype, 3>> m_ends; // of each address, and of its record
+};
+
+// The records of a list from its text, read as the importer reads a list: the same records, in
+// the same order, as its versions give.
+void readText(RecordsAtDate &at, QByteArray text)
+{
+    ListRecords keyed;
+    const LineTable lines = ListRecords::splitAndKey(FileContent::fromBytes(std::move(text)), keyed);
+    ListRecords none;
+    ListRecords::putInOrder(none, keyed);
+    std::string keys;
+    const std::vector<PlacedRecord> placed = placedRecordsOf(lines, keyed, keys);
+    RecordsWriter writer(at.list.records, size_t(lines.byteCount() / std::max<qsizetype>(keyed.count(), 1) + 20));
+    QByteArray decoded;
+    for (const PlacedRecord &record : placed) {
+        writer.add(QByteArrayView(keys.data() + record.keyStart, record.keySize),
+                   storedRecord(lines, record.line, decoded));
+    }
+    writer.finish(at);
+}
+
+// The records of a list from the versions that stand in it.
+void readVersions(RecordsAtDate &at, sqlite3 *db, qint64 network)
+{
     // The table is filed by address, network and occurrence: read in address order, the records
     // at one address come in list order, with no sort (which ordering by all three would add).
     SqliteStatement records(db,
                             "SELECT address, record FROM version WHERE network = ?1 AND first_date <= ?2 AND "
                             "(last_date >= ?2 OR last_date IS NULL) ORDER BY address");
-    records.bind(1, network).bind(2, listDate);
-    // Every address and record goes into one buffer; the views are taken once it no longer grows.
-    // The count the store keeps is a hint for the room, no more: a damaged row may say anything.
-    const size_t expected = size_t(std::clamp<qint64>(at.list.records, 0, MostRecordsToExpect));
-    std::string bytes;
-    bytes.reserve(expected * 100);
-    std::vector<std::array<qsizetype, 3>> ends; // of each address, and of its record
-    ends.reserve(expected);
-    while (records.step()) {
-        const qsizetype start = qsizetype(bytes.size());
-        AddressKey::appendText(bytes, records.view(0));
-        const qsizetype addressEnd = qsizetype(bytes.size());
-        const QByteArrayView record = records.view(1);
-        bytes.append(record.data(), size_t(record.size()));
-        ends.push_back({start, addressEnd, qsizetype(bytes.size())});
-    }
-    if (qint64(ends.size()) != at.list.records)
-        throw StoreError("the list of " + at.list.date.toString(Qt::ISODate).toLatin1() + " counts "
-                             + QByteArray::number(at.list.records) + " records, and the store holds "
-                             + QByteArray::number(qsizetype(ends.size())),
-                         StoreError::Kind::Damage);
-    at.bytes = QByteArray(bytes.data(), qsizetype(bytes.size()));
-    const QByteArrayView all(at.bytes);
-    at.records.reserve(ends.size());
-    for (const auto &[start, addressEnd, recordEnd] : ends)
-        at.records.push_back({all.sliced(start, addressEnd - start), all.sliced(addressEnd, recordEnd - addressEnd)});
+    records.bind(1, network).bind(2, at.list.date.toJulianDay());
+    RecordsWriter writer(at.list.records, 100);
+    while (records.step())
+        writer.add(records.view(0), records.view(1));
+    writer.finish(at);
+}
+
+} // namespace
+
+std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date, const QString &networkName)
+{
+    std::optional<StoredList> stored = listAt(store, date, networkName);
+    if (!stored)
+        return std::nullopt;
+    RecordsAtDate at{std::move(stored->list), {}, {}};
+    // The list's text, kept whole every year and as changes of lines between, gives its records
+    // faster than its versions, which are filed by address over every year.
+    if (std::optional<QByteArray> text = ListTexts::textOf(store, stored->id))
+        readText(at, std::move(*text));
+    else
+        readVersions(at, connectionOf(store), stored->network);
     return at;
 }
 
@@ -339,6 +426,22 @@ std::vector<ImportedList> importedLists(HistoryStore &store)
     std::vector<ImportedList> lists;
     while (statement.step())
         lists.push_back(importedListOf(statement));
+    return lists;
+}
+
+std::vector<ImportedList> importedLists(HistoryStore &store, const QString &network)
+{
+    std::vector<ImportedList> lists;
+    for (const NetworkOfLists &each : networksOfLists(store)) {
+        if (!NetworkName::same(each.name, network))
+            continue;
+        SqliteStatement statement(connectionOf(store),
+                                  "SELECT " + ListColumns.toByteArray()
+                                      + " FROM list l JOIN network n ON n.id = l.network WHERE l.network IN ("
+                                      + each.ids + ") ORDER BY l.date, n.name");
+        while (statement.step())
+            lists.push_back(importedListOf(statement));
+    }
     return lists;
 }
 

@@ -87,6 +87,18 @@ std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date, const QS
 // of a small network never hides the large one's.
 std::optional<RecordsAtDate> recordsAt(HistoryStore &store, QDate date);
 
+// A list's text as it was imported, byte for byte.
+struct ListText
+{
+    ImportedList list;
+    std::optional<QByteArray> text; // nothing for a list imported before the store kept texts
+};
+
+// The text of the newest list of `network` dated on or before `date` (as recordsAt finds it),
+// made again of the copy and changes the store keeps (ListTexts.h); nothing when every list of it
+// is later. Throws StoreError (Damage) when what the store keeps does not make the list's text.
+std::optional<ListText> listTextAt(HistoryStore &store, QDate date, const QString &network);
+
 // The network with the most lists (of equals, the first by name); nothing in a store without lists.
 std::optional<QString> networkWithMostLists(HistoryStore &store);
 // The name the store files the network `name` under (NetworkName::same: case and blanks aside);
@@ -97,6 +109,9 @@ QStringList networkNames(HistoryStore &store);
 
 // Every list imported, oldest first (lists of one date in the order of their networks' names).
 std::vector<ImportedList> importedLists(HistoryStore &store);
+// The lists of `network` (NetworkName::same: case and blanks aside), oldest first: the dates
+// listTextAt and recordsAt answer for.
+std::vector<ImportedList> importedLists(HistoryStore &store, const QString &network);
 
 // Whether any list has been imported, without reading them.
 bool holdsLists(HistoryStore &store);

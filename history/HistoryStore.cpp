@@ -1,6 +1,7 @@
 #include "history/HistoryStore.h"
 
 #include "history/FindIndex.h"
+#include "history/ListTexts.h"
 #include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
@@ -155,9 +156,17 @@ void upgradeToVersion5(HistoryStore &store)
     FindIndex::fill(store);
 }
 
+// Version 6 keeps every list's text as it was imported, a copy a year and each list's changes of
+// lines between (ListTexts.h); the newest lists' texts kept before become their copies.
+void upgradeToVersion6(HistoryStore &store)
+{
+    ListTexts::makeTable(store);
+}
+
 // The step at k takes a store of version k + 1 to the next version.
 using UpgradeStep = void (*)(HistoryStore &store);
-constexpr UpgradeStep UpgradeSteps[] = {upgradeToVersion2, upgradeToVersion3, upgradeToVersion4, upgradeToVersion5};
+constexpr UpgradeStep UpgradeSteps[] = {upgradeToVersion2, upgradeToVersion3, upgradeToVersion4, upgradeToVersion5,
+                                        upgradeToVersion6};
 static_assert(std::size(UpgradeSteps) == size_t(HistoryStore::SchemaVersion - 1));
 
 qint64 pragmaValue(sqlite3 *db, QByteArrayView pragma)

@@ -34,8 +34,10 @@ struct sqlite3;
 //                                       pair with the same occurrence, as compareLists pairs them);
 //                                       `last_date` NULL while the version stands in the network's
 //                                       newest list; the record without its trailing blanks
-//     kept_text(network, list, text)    the whole text of the newest list of a network, compressed,
-//                                       the base of a NODEDIFF imported later
+//     list_text(list, base, text)       the text of each list as it was imported, byte for byte: a
+//                                       copy a year, the changes of its lines from the list before
+//                                       it between (ListTexts.h); the base of a NODEDIFF imported
+//                                       later, and what `history at` answers from
 //     test_result(address, tested_at, result)
 //                                       a test of a node over the network (NodeTests.h): its address
 //                                       key, when (milliseconds since 1970, UTC) and what it gave,
@@ -49,18 +51,22 @@ struct sqlite3;
 // and read as it is for questions: version 1 lacks only the meta table, and may keep one network
 // under names that differ in case or blanks as several timelines, which the upgrade merges; a
 // store before version 4 holds no tests, and one before version 5 neither the sizes and hashes of
-// its lists nor the find index (a find then reads its versions). Keeping tests (NodeTests)
+// its lists nor the find index (a find then reads its versions); one before version 6 keeps the
+// text of each network's newest list alone, in a table kept_text that the upgrade turns into those
+// lists' copies (the other lists have no text until their files are imported again, and `history
+// at` reads their versions). Keeping tests (NodeTests)
 // upgrades a store as an import does. A store of a newer version is read for questions when its
 // compatible version is this one's or older, and never imported into, since this code would not
 // keep what the newer one adds.
 class HistoryStore
 {
 public:
-    static constexpr int SchemaVersion = 5;
+    static constexpr int SchemaVersion = 6;
     // The oldest version whose code reads a store this code writes: version 1 refuses every
     // version but its own; version 2 reads every key of version 3 but those whose texts hold a byte
     // 0x00, 0x01 or one of another code page, which no real list has; versions 2 and 3 never read
-    // the tests that version 4 adds, nor does any before 5 read its lists' hashes or find index.
+    // the tests that version 4 adds, nor does any before 5 read its lists' hashes or find index, nor
+    // any before 6 the lists' texts (their questions read the versions, which stay).
     static constexpr int CompatibleVersion = 2;
     // How long a connection waits for another that writes, by default.
     static constexpr int DefaultBusyTimeoutMs = 10'000;

@@ -3,9 +3,11 @@
 #include "common/TextCodec.h"
 #include "history/FindIndex.h"
 #include "history/HistoryStore.h"
+#include "history/ListTexts.h"
 #include "history/NetworkTimelines.h"
 #include "history/SqliteStatement.h"
 #include "history/StoreConnection.h"
+#include "history/StoredRecords.h"
 #include "nodelist/compare/ListComparison.h"
 #include "nodelist/compare/ListRecords.h"
 #include "nodelist/lines/AddressKey.h"
@@ -27,122 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Records and versions, each at a place: an address (its AddressKey) and an occurrence (the
-// records at the same address before it in its list), kept in place order with their bytes in one
-// buffer. The records of a list are its versions as they would begin with it.
-class VersionRows
-{
-public:
-    struct Row
-    {
-        qint64 first = 0;
-        std::optional<qint64> last; // nothing while it stands in the newest list
-        qsizetype address = 0;      // the offsets of the address and the record in the buffer
-        qsizetype record = 0;
-        qsizetype addressSize = 0;
-        qsizetype recordSize = 0;
-        int occurrence = 0;
-        bool continued = false; // the list being imported holds the same record at the same place
-    };
-
-    void reserve(qsizetype rows, qsizetype bytes)
-    {
-        m_rows.reserve(size_t(rows));
-        m_bytes.reserve(bytes);
-    }
-
-    void add(QByteArrayView address, int occurrence, QByteArrayView record, qint64 first, std::optional<qint64> last)
-    {
-        Row row{first,          last,          m_bytes.size(), m_bytes.size() + address.size(),
-                address.size(), record.size(), occurrence};
-        m_bytes.append(address);
-        m_bytes.append(record);
-        m_rows.push_back(row);
-    }
-
-    std::vector<Row> &rows() { return m_rows; }
-    const std::vector<Row> &rows() const { return m_rows; }
-    QByteArrayView address(const Row &row) const
-    {
-        return QByteArrayView(m_bytes).sliced(row.address, row.addressSize);
-    }
-    QByteArrayView record(const Row &row) const { return QByteArrayView(m_bytes).sliced(row.record, row.recordSize); }
-
-    // Orders two places: negative, zero or positive.
-    int compare(const Row &row, const VersionRows &others, const Row &other) const
-    {
-        const int addresses = QtPrivate::compareMemory(address(row), others.address(other));
-        return addresses != 0 ? addresses : row.occurrence - other.occurrence;
-    }
-
-    // Whether `others` holds the same records at the same places.
-    bool samePlacesAndRecords(const VersionRows &others) const
-    {
-        const auto same = [&](const Row &row, const Row &other) {
-            return compare(row, others, other) == 0 && record(row) == others.record(other);
-        };
-        return std::equal(m_rows.cbegin(), m_rows.cend(), others.m_rows.cbegin(), others.m_rows.cend(), same);
-    }
-
-    // Puts the rows in place order, when they are not already.
-    void sort()
-    {
-        const auto before = [this](const Row &a, const Row &b) { return compare(a, *this, b) < 0; };
-        if (!std::is_sorted(m_rows.begin(), m_rows.end(), before))
-            std::sort(m_rows.begin(), m_rows.end(), before);
-    }
-
-private:
-    std::vector<Row> m_rows;
-    QByteArray m_bytes;
-};
-
 using Row = VersionRows::Row;
-
-// The record on `line` as the store keeps it: without its trailing blanks, in UTF-8. The view is
-// into the list when its bytes are UTF-8 already, else into `decoded`.
-QByteArrayView storedRecord(const LineTable &lines, qsizetype line, QByteArray &decoded)
-{
-    const QByteArrayView record = comparedRecord(lines.bytes(line));
-    if (lines.encodingFor(record) == TextCodec::Encoding::Utf8)
-        return record;
-    decoded = lines.decode(record).toUtf8();
-    return decoded;
-}
-
-// The address as the store files it: a text part read as its list reads it, in UTF-8, as the
-// records are kept. Nearly every part is a number, left as it is.
-ListAddress storedAddress(const LineTable &lines, ListAddress address)
-{
-    for (ListAddress::Part *part : {&address.zone, &address.net, &address.node, &address.point}) {
-        if (part->isText && !TextCodec::isAscii(part->text))
-            part->text = lines.decode(part->text).toUtf8();
-    }
-    return address;
-}
-
-// Every record of the list, keyed and put in order, as versions that begin on `date`.
-VersionRows recordsOf(const LineTable &lines, const ListRecords &keyed, qint64 date)
-{
-    VersionRows records;
-    records.reserve(keyed.count(), lines.byteCount() + keyed.count() * 20);
-    std::string address;
-    std::string previous;
-    QByteArray decoded;
-    int occurrence = 0;
-    for (const ListRecords::Net &net : keyed.nets()) {
-        for (const ListRecords::Record &keyedRecord : net.records) {
-            address.clear();
-            AddressKey::append(address, storedAddress(lines, keyed.addressOf(net.zoneNet, keyedRecord)));
-            occurrence = address == previous ? occurrence + 1 : 0;
-            const QByteArrayView key(address.data(), qsizetype(address.size()));
-            records.add(key, occurrence, storedRecord(lines, keyedRecord.line, decoded), date, std::nullopt);
-            std::swap(previous, address);
-        }
-    }
-    records.sort();
-    return records;
-}
 
 // Lists of part of a network: the header calls them so, or every record is a point's.
 bool isSegmentOrPointlist(const QString &headerLine, const LineTable &lines, const ListRecords &keyed)
@@ -374,8 +261,7 @@ qint64 listCount(sqlite3 *db, qint64 network)
 } // namespace
 
 // The newest list of a network as the last import left it, keyed and in order: the next list of
-// that network, when it comes after, is compared with it and only its changes are written. Its
-// text is kept in the store for a NODEDIFF when the import ends or turns to another network.
+// that network, when it comes after, is compared with it and only its changes are written.
 struct ListImporter::Newest
 {
     QString networkName;
@@ -385,7 +271,6 @@ struct ListImporter::Newest
     qint64 list = 0;
     std::shared_ptr<const LineTable> lines;
     ListRecords records;
-    bool textKept = false;
 };
 
 ListImporter::ListImporter(HistoryStore &store)
@@ -462,8 +347,7 @@ bool ListImporter::holdsList(HistoryStore &store, QByteArrayView header, const L
     SqliteStatement held(connectionOf(store),
                          "SELECT 1 FROM list l WHERE l.bytes = ?1 AND l.digest = ?2 AND l.header = ?3 "
                          "AND (?4 = 0 OR l.crc = 'verified') "
-                         "AND (EXISTS(SELECT 1 FROM list m WHERE m.network = l.network AND m.date > l.date) "
-                         "OR EXISTS(SELECT 1 FROM kept_text k WHERE k.list = l.id))");
+                         "AND EXISTS(SELECT 1 FROM list_text t WHERE t.list = l.id)");
     held.bind(1, digest.size).bind(2, digest.crc).bindBlob(3, header).bind(4, qint64(verifiedOnly));
     return held.step();
 }
@@ -518,21 +402,28 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
             // The list of that date again is one that gives the same records.
             const bool same = recordsOf(*lines, keyed, day).samePlacesAndRecords(writer.versionsAt(day, false));
             result.outcome = same ? ListImportResult::Outcome::AlreadyPresent : ListImportResult::Outcome::Skipped;
-            if (same)
-                recordDigest(db, existing.integer(1), digest);
+            const qint64 listId = existing.integer(1);
             result.message = same
                 ? u"the store holds it already"_s
                 : u"the store holds another list of %1 dated %2, from %3"_s.arg(header.network, dateText(day),
                                                                                 QString::fromUtf8(existing.view(0)));
-            // An import stopped between the newest list and its text leaves no base for the next
-            // NODEDIFF: the same list found again gives it.
-            if (same && !writer.neighbourDate(false, day) && !isTextKept(db, network, existing.integer(1))) {
-                if (m_newest && m_newest->network != network)
-                    keepNewestText();
-                const qint64 lists = listCount(db, network);
-                m_newest.reset(
-                    new Newest{header.network, network, day, lists, existing.integer(1), lines, std::move(keyed)});
+            existing.reset();
+            // A list imported before the store kept texts gets its text when its file comes again,
+            // and the size and hash of that text.
+            if (same && !ListTexts::isKept(m_store, listId)) {
+                SqliteStatement record(db, "UPDATE list SET bytes = ?2, digest = ?3 WHERE id = ?1");
+                record.bind(1, listId).bind(2, digest.size).bind(3, digest.crc).run();
+                keepText(network, listId, day, *lines);
+                if (!writer.neighbourDate(false, day)) {
+                    m_newest.reset(new Newest{header.network, network, day, listCount(db, network), listId, lines,
+                                              std::move(keyed)});
+                }
+                transaction.commit();
+                holdText(listId, lines);
+                return result;
             }
+            if (same)
+                recordDigest(db, listId, digest);
             transaction.commit();
             return result;
         }
@@ -559,11 +450,11 @@ ListImportResult ListImporter::importList(KeyedList list, const QString &file, b
     addList.bind(1, network).bind(2, day).bind(3, header.day).bind(4, crcName(crc)).bind(5, keyed.count());
     addList.bind(6, QByteArrayView(fileName)).bindBlob(7, headerBytes).bind(8, digest.size).bind(9, digest.crc).run();
     const qint64 listId = sqlite3_last_insert_rowid(db);
+    keepText(network, listId, day, *lines);
     transaction.commit();
+    holdText(listId, lines);
 
     if (appended) {
-        if (m_newest && m_newest->network != network)
-            keepNewestText();
         m_newest.reset(new Newest{header.network, network, day, lists + 1, listId, lines, std::move(keyed)});
     } else if (m_newest && m_newest->network == network) {
         ++m_newest->lists;
@@ -595,25 +486,16 @@ std::optional<QString> ListImporter::networkOfUnnamed(qint64 day, QString &messa
     return std::nullopt;
 }
 
-bool ListImporter::isTextKept(sqlite3 *db, qint64 network, qint64 list)
+void ListImporter::keepText(qint64 network, qint64 list, qint64 date, const LineTable &lines)
 {
-    SqliteStatement kept(db, "SELECT 1 FROM kept_text WHERE network = ?1 AND list = ?2");
-    return kept.bind(1, network).bind(2, list).step();
+    std::optional<ListTexts::HeldText> held;
+    if (m_heldLines)
+        held = ListTexts::HeldText{m_heldList, m_heldLines->content()};
+    ListTexts::keep(m_store, network, list, date, lines.content(), held, m_copyInterval);
 }
 
-void ListImporter::keepNewestText()
+void ListImporter::holdText(qint64 list, std::shared_ptr<const LineTable> lines)
 {
-    if (!m_newest || m_newest->textKept)
-        return;
-    m_newest->textKept = true;
-    sqlite3 *db = connectionOf(m_store);
-    StoreTransaction transaction(m_store);
-    // Kept only while that list is still the newest of its network.
-    SqliteStatement newest(db, "SELECT max(date) = (SELECT date FROM list WHERE id = ?2) FROM list WHERE network = ?1");
-    if (!newest.bind(1, m_newest->network).bind(2, m_newest->list).step() || newest.integer(0) != 1)
-        return;
-    const QByteArray compressed = qCompress(m_newest->lines->content().toByteArray(), 1);
-    SqliteStatement keep(db, "INSERT OR REPLACE INTO kept_text(network, list, text) VALUES(?1, ?2, ?3)");
-    keep.bind(1, m_newest->network).bind(2, m_newest->list).bindBlob(3, compressed).run();
-    transaction.commit();
+    m_heldList = list;
+    m_heldLines = std::move(lines);
 }

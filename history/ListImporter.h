@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/ListTexts.h"
 #include "nodelist/compare/ListRecords.h"
 #include "nodelist/lines/LineTable.h"
 
@@ -49,7 +50,8 @@ struct ListImportResult
 // after grows to take it in where the list holds the same record.
 //
 // The importer holds the newest list it imported: a list of the same network that follows it is
-// compared with it in memory, and only the records that changed are written.
+// compared with it in memory, and only the records that changed are written; its text is kept as
+// its changes from that list's (ListTexts), made without reading the store.
 class ListImporter
 {
 public:
@@ -84,21 +86,23 @@ public:
     void setNetworkOfUnnamed(std::function<QString()> ask) { m_networkOfUnnamed = std::move(ask); }
 
     // Whether the store holds the list whose first line is `header` and whose text has `digest`,
-    // and needs nothing more of it (a newest list whose text is not kept for a NODEDIFF is read
-    // again to keep it). With `verifiedOnly`, only a list whose CRC was verified counts.
+    // and needs nothing more of it (a list whose text is not kept, imported before the store kept
+    // texts, is read again to keep it). With `verifiedOnly`, only a list whose CRC was verified
+    // counts.
     static bool holdsList(HistoryStore &store, QByteArrayView header, const ListDigest &digest, bool verifiedOnly);
 
-    // Keeps the whole text of the newest list imported, when it is still the newest of its
-    // network, for a NODEDIFF that starts from it (one transaction of its own). The text of a
-    // network's newest list is kept when a list of another network is imported after it; call
-    // this when the import ends. Throws as import() does.
-    void keepNewestText();
+    // How many lists a run of texts holds at most (ListTexts::DefaultCopyInterval); tests lower it
+    // to see several runs in a short series.
+    void setCopyInterval(int lists) { m_copyInterval = lists; }
 
 private:
     struct Newest;
 
-    // Whether the store keeps the text of list `list` of `network`.
-    static bool isTextKept(sqlite3 *db, qint64 network, qint64 list);
+    // Keeps the text of list `list` in the list's transaction, as its changes from the text the
+    // importer holds when that is the list before's.
+    void keepText(qint64 network, qint64 list, qint64 date, const LineTable &lines);
+    // Holds the text of list `list`, whose text is kept and committed, for the list after it.
+    void holdText(qint64 list, std::shared_ptr<const LineTable> lines);
 
     // The network of a list whose header names none, or nothing with a message for the user.
     std::optional<QString> networkOfUnnamed(qint64 day, QString &message);
@@ -106,4 +110,8 @@ private:
     HistoryStore &m_store;
     std::unique_ptr<Newest> m_newest;
     std::function<QString()> m_networkOfUnnamed;
+    int m_copyInterval = ListTexts::DefaultCopyInterval;
+    // The text of the list whose text the importer kept last, for the changes of the next list.
+    qint64 m_heldList = 0;
+    std::shared_ptr<const LineTable> m_heldLines;
 };

@@ -195,6 +195,9 @@ private:
     // Of the texts kept for a NODEDIFF, keeps the one of the newest list that stays.
     void keepNewestText()
     {
+        // A store marked older than the tables it has keeps the texts of every list instead.
+        if (!SqliteStatement(m_db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'kept_text'").step())
+            return;
         SqliteStatement kept(m_db,
                              "SELECT k.list FROM kept_text k JOIN list l ON l.id = k.list WHERE k.network IN "
                                  + m_networks + " ORDER BY l.date DESC, l.id");

@@ -11,8 +11,8 @@ viewer=(
     cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
     # reading nodelists packed in archives
     libarchive-dev
-    # the history store of the lists over time
-    libsqlite3-dev
+    # the history store of the lists over time, and the texts of its lists, compressed
+    libsqlite3-dev libzstd-dev
     # the charts of the network over time, exported as SVG
     qt6-svg-dev
     # Qt's Wayland platform plugin, so that the viewer runs natively on a Wayland desktop

@@ -54,6 +54,7 @@ const QString Usage
       "       vmr history node [--json] [--db PATH] ADDRESS\n"
       "       vmr history find [--json] [--db PATH] TEXT\n"
       "       vmr history at [--json] [--db PATH] [--network NAME] DATE\n"
+      "       vmr history at --text [-o OUT] [--db PATH] [--network NAME] DATE\n"
       "       vmr history lists [--json] [--db PATH]\n"
       "       vmr probe [--json] [--db PATH] [--as ADDRESS] [--timeout S] [--parallel N] FILE ADDRESS...\n"
       "       vmr probe --net ZONE:NET [--json] [--db PATH] [--as ADDRESS] [--timeout S] [--parallel N] FILE\n"
@@ -73,7 +74,8 @@ const QString Usage
       "check tells every fault of a list, a segment or a pointlist, FILE:LINE:COLUMN: and the rule;\n"
       "--against LIST adds what the segment FILE would change in LIST, as diff writes it.\n"
       "history keeps every list imported in one store (--db PATH, by default\n"
-      "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD.\n"
+      "$XDG_DATA_HOME/Velmora/history.sqlite); its dates are YYYY-MM-DD. history at --text writes\n"
+      "the list's text byte for byte as it was imported, to the file OUT with -o (whole or not at all).\n"
       "probe tests nodes over the network, as the calling side of a binkp session that sends no\n"
       "password, mail or file: the nodes at the ADDRESSes, or every binkp node of --net ZONE:NET.\n"
       "--as ADDRESS is your own address (else the one the viewer keeps), --timeout S the time\n"
@@ -255,6 +257,8 @@ void TestVmrCommandLine::commandLines_data()
     QTest::newRow("--db given twice") << "history lists --db a --db=b" << 2 << "" << usageError(u"--db is given twice"_s);
     QTest::newRow("--verified-only for a question") << "history lists --verified-only" << 2 << "" << usageError(u"history lists takes no option --verified-only"_s);
     QTest::newRow("--member for history") << "history import --member x a" << 2 << "" << usageError(u"history import takes no option --member"_s);
+    QTest::newRow("history at's text as JSON") << "history at --text --json 2000-01-01" << 2 << "" << usageError(u"history at --text takes no option --json"_s);
+    QTest::newRow("history at's records to a file") << "history at -o out 2000-01-01" << 2 << "" << usageError(u"history at takes no option -o"_s);
     QTest::newRow("a switch with a value") << "info --check=yes a" << 2 << "" << usageError(u"--check takes no value"_s);
     QTest::newRow("-o without a path") << "apply a b -o" << 2 << "" << usageError(u"-o needs a value: -o OUT"_s);
     QTest::newRow("-o alone") << "apply -o" << 2 << "" << usageError(u"-o needs a value: -o OUT"_s);

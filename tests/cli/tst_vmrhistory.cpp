@@ -11,6 +11,7 @@
 #include "tests/support/Version1Store.h"
 #include "tests/support/VmrRun.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -43,8 +44,42 @@ QString faultOfLists(HistoryStore &store, const GeneratedSeries &series)
             return u"a list of no week: "_s + list.date.toString(Qt::ISODate);
         if (recordsAt(store, list.date) != recordsOfList(week->list))
             return u"the records of "_s + list.date.toString(Qt::ISODate);
+        const std::optional<HistoryQueries::ListText> text = HistoryQueries::listTextAt(store, list.date, list.network);
+        if (!text || text->text != week->list)
+            return u"the text of "_s + list.date.toString(Qt::ISODate);
     }
     return {};
+}
+
+// vmr run in process, its output as the bytes written.
+struct VmrBytes
+{
+    int status;
+    QByteArray out;
+    QString err;
+};
+
+VmrBytes vmrBytes(const QStringList &arguments)
+{
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int status = runVmr(arguments, out, err);
+    return {status, out.data(), QString::fromUtf8(err.data())};
+}
+
+// A store as version 5 left it: no texts but that of each network's newest list, kept whole for a
+// NODEDIFF in a table of its own.
+bool markAsVersion5(const QString &db, const QByteArray &newest)
+{
+    const QByteArray sql = "CREATE TABLE kept_text(network INTEGER PRIMARY KEY REFERENCES network(id), "
+                           "list INTEGER NOT NULL, text BLOB NOT NULL);"
+                           "INSERT INTO kept_text SELECT network, id, x'"
+        + qCompress(newest, 1).toHex()
+        + "' FROM list WHERE date = (SELECT max(date) FROM list);"
+          "DROP TABLE list_text; PRAGMA user_version = 5";
+    return executeOnStoreFile(db, sql.constData());
 }
 
 // The answers a file of them holds: each "$ history ..." line with the output that follows it.
@@ -103,6 +138,11 @@ private Q_SLOTS:
     void killedImportLeavesWholeLists();
     void progressOnATerminal();
     void storeOfVersion1();
+    void atText_data();
+    void atText();
+    void atTextWrittenNowhere_data();
+    void atTextWrittenNowhere();
+    void textsOfAStoreOfVersion5();
 
 private:
     void initTest() override { QVERIFY(m_folder.renew()); }
@@ -554,6 +594,115 @@ void TestVmrHistory::storeOfVersion1()
     QVERIFY2(lists.endsWith(u"1990-02-16\t47\tFidoNet\t30\tverified\tweeks/NODELIST.047\n"
                             u"1990-02-23\t54\tFidoNet\t30\tverified\t%1\n"_s.arg(diff)),
              qPrintable(lists));
+}
+
+void TestVmrHistory::atText_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("week"); // whose text it writes
+    QTest::addColumn<bool>("toFile");
+    // clang-format off
+    QTest::newRow("the first week")                << "1996-01-05" << 0 << false;
+    QTest::newRow("a date between two weeks")      << "1996-01-18" << 1 << false;
+    QTest::newRow("the last week, to a file")      << "1996-01-26" << 3 << true;
+    QTest::newRow("a week between, to a file")     << "1996-01-19" << 2 << true;
+    // clang-format on
+}
+
+// history at --text writes the list as it was imported, byte for byte (CR LF and the EOF mark), to
+// stdout or to a file made whole, naming the list on stderr as history at does.
+void TestVmrHistory::atText()
+{
+    QFETCH(QString, date);
+    QFETCH(int, week);
+    QFETCH(bool, toFile);
+    importWeeks();
+    const QString out = m_folder.filePath(u"out/list"_s);
+    QVERIFY(m_folder.makeFolder(u"out"_s));
+    QStringList arguments{u"history"_s, u"at"_s, u"--text"_s, date, u"--db"_s, db()};
+    if (toFile)
+        arguments += {u"-o"_s, out};
+    const VmrBytes result = vmrBytes(arguments);
+    QCOMPARE(result.err,
+             u"vmr: history at: FidoNet, the list of %1, day %2, from %3/NODELIST.%2\n"_s
+                 .arg(Weeks[week].toString(Qt::ISODate), QString::number(Weeks[week].dayOfYear()),
+                      m_folder.filePath(u"weeks"_s)));
+    QCOMPARE(result.status, 0);
+    QCOMPARE(toFile ? readFile(out) : result.out, HistoryWeeks::week(week));
+    QCOMPARE(result.out.isEmpty(), toFile);
+    QCOMPARE(entriesOf(m_folder.filePath(u"out"_s)), toFile ? QStringList{u"list"_s} : QStringList());
+}
+
+void TestVmrHistory::atTextWrittenNowhere_data()
+{
+    QTest::addColumn<QString>("out"); // in the test's folder
+    QTest::addColumn<QString>("reason");
+    // clang-format off
+    QTest::newRow("a folder that is missing")          << "missing/list"     << "No such file or directory";
+    QTest::newRow("a folder that cannot be written")   << "locked/list"      << "Permission denied";
+    QTest::newRow("a file where its folder should be") << "locked/list/list" << "Not a directory";
+    // clang-format on
+}
+
+// -o to where no file can be made: the reason, status 1, and nothing left behind (no temporary
+// file, the list that was there as it was).
+void TestVmrHistory::atTextWrittenNowhere()
+{
+    QFETCH(QString, out);
+    QFETCH(QString, reason);
+    if (out == u"locked/list"_s && runsAsRoot())
+        QSKIP("the superuser writes into any folder");
+    importWeeks();
+    QVERIFY(m_folder.makeFolder(u"locked"_s));
+    m_folder.write(u"locked/list"_s, "the list that was there");
+    QVERIFY(QFile::setPermissions(m_folder.filePath(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner));
+    const VmrBytes result = vmrBytes(
+        {u"history"_s, u"at"_s, u"--text"_s, u"1996-01-19"_s, u"-o"_s, m_folder.filePath(out), u"--db"_s, db()});
+    QVERIFY(
+        QFile::setPermissions(m_folder.filePath(u"locked"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY2(result.err.endsWith(u"vmr: %1: The list could not be written: %2.\n"_s.arg(m_folder.filePath(out), reason)),
+             qPrintable(result.err));
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(m_folder.read(u"locked/list"_s), "the list that was there"_ba);
+    QCOMPARE(entriesOf(m_folder.filePath(u"locked"_s)), QStringList{u"list"_s});
+    QVERIFY(!QFile::exists(m_folder.filePath(u"missing"_s)));
+}
+
+// A store of version 5 keeps the text of its newest list alone: until it is upgraded, and after,
+// --text of another list says to import its file again; the upgrade keeps the newest list's text,
+// and the files imported again give theirs.
+void TestVmrHistory::textsOfAStoreOfVersion5()
+{
+    importWeeks();
+    QVERIFY(markAsVersion5(db(), week(3)));
+    const QStringList atSecondWeek{u"history"_s, u"at"_s, u"--text"_s, u"1996-01-12"_s, u"--db"_s, db()};
+    const QString noText = u"vmr: history at: FidoNet, the list of 1996-01-12, day 12, from %1/NODELIST.12\n"
+                           u"vmr: history at: the store keeps no text of this list, imported before it kept the "
+                           u"texts of lists; import its file again\n"_s.arg(m_folder.filePath(u"weeks"_s));
+    VmrBytes result = vmrBytes(atSecondWeek);
+    QCOMPARE(result.err, noText);
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QByteArray());
+    // history at answers from the versions meanwhile.
+    QCOMPARE(vmrInProcess({u"history"_s, u"at"_s, u"1996-01-12"_s, u"--db"_s, db()}).out.count(u'\n'), 7);
+
+    // The newest list again: already present, its text kept by the upgrade.
+    const VmrResult upgraded = vmrInProcess(
+        {u"history"_s, u"import"_s, m_folder.filePath(u"weeks/NODELIST.26"_s), u"--db"_s, db()});
+    QCOMPARE(upgraded.err, u"imported 0\nalready present 1\nskipped 0\n"_s);
+    QCOMPARE(vmrBytes({u"history"_s, u"at"_s, u"--text"_s, u"1996-01-26"_s, u"--db"_s, db()}).out, week(3));
+    result = vmrBytes(atSecondWeek);
+    QCOMPARE(result.err, noText);
+    QCOMPARE(result.status, 1);
+
+    const VmrResult again = vmrInProcess({u"history"_s, u"import"_s, m_folder.filePath(u"weeks"_s), u"--db"_s, db()});
+    QCOMPARE(again.err, u"imported 0\nalready present 4\nskipped 0\n"_s);
+    for (int index = 0; index < 4; ++index) {
+        result = vmrBytes({u"history"_s, u"at"_s, u"--text"_s, Weeks[index].toString(Qt::ISODate), u"--db"_s, db()});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, week(index));
+    }
 }
 
 VELMORA_TEST_GUILESS_MAIN(TestVmrHistory)

@@ -604,8 +604,8 @@ void TestHistoryStore::summaryAfterTheStoreFails()
     }
 }
 
-// An import stopped after the newest list went in, before its text was kept for the NODEDIFF
-// after it: the same list found again keeps it, and the NODEDIFF applies.
+// The newest list without its text, as an older Velmora left it: the same list found again keeps
+// it, and the NODEDIFF after it applies.
 void TestHistoryStore::baseOfAStoppedImport()
 {
     const GeneratedSeries series = threeWeeks();
@@ -614,7 +614,7 @@ void TestHistoryStore::baseOfAStoppedImport()
         const std::unique_ptr<HistoryStore> store = openStore();
         QCOMPARE(importFiles(*store, {first}).imported, 1);
     }
-    QVERIFY(executeOnStoreFile(m_folder.filePath(u"history.sqlite"_s), "DELETE FROM kept_text"));
+    QVERIFY(executeOnStoreFile(m_folder.filePath(u"history.sqlite"_s), "DELETE FROM list_text"));
     const std::unique_ptr<HistoryStore> store = openStore();
     QCOMPARE(importFiles(*store, {first}).alreadyPresent, 1);
     QCOMPARE(importFiles(*store, {m_folder.write(u"diff-2"_s, series.weeks[1].diff)}).imported, 1);

@@ -80,7 +80,7 @@ QStringList answersOf(HistoryStore &store)
         }
     }
     shown += rowsOf(store,
-                    "SELECT 'text kept of ' || date(l.date) FROM kept_text k JOIN list l ON l.id = k.list "
+                    "SELECT 'text kept of ' || date(l.date) FROM list_text t JOIN list l ON l.id = t.list "
                     "ORDER BY l.date");
     return shown;
 }
