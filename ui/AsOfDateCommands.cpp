@@ -243,7 +243,7 @@ void AsOfDateCommands::showFetched(Fetched &fetched)
     const QString name = u"%1 as of %2, from the history: the list of %3"_s.arg(m_network,
                                                                                 m_askedDate.toString(Qt::ISODate),
                                                                                 list.date.toString(Qt::ISODate));
-    document.showHistoryList(std::move(*fetched.tree), fetched.list->text, name, u"imported from "_s + list.file);
+    document.showHistoryList(std::move(*fetched.tree), *fetched.list->text, name, u"imported from "_s + list.file);
     showPlace(fetched.place);
     updateActions();
 }
@@ -361,17 +361,21 @@ void AsOfDateCommands::fetchList(Fetched &fetched, QDate date, const QString &ne
                        .value_or(std::nullopt);
     if (!fetched.error.isEmpty())
         return;
+    const QString day = date.toString(Qt::ISODate);
     if (!fetched.list) {
-        fetched.error = u"The history store holds no list of %1 on or before %2 any more."_s.arg(network,
-                                                                                                 date.toString(
-                                                                                                     Qt::ISODate));
+        fetched.error = u"The history store holds no list of %1 on or before %2 any more."_s.arg(network, day);
         return;
     }
-    FileContent content = FileContent::fromBytes(fetched.list->text);
+    if (!fetched.list->text) {
+        fetched.error = u"The history store keeps no text of the list of %1: it was imported before the store "
+                        "kept the texts of lists. Import it again to see it."_s.arg(day);
+        return;
+    }
+    FileContent content = FileContent::fromBytes(*fetched.list->text);
     const TextCodec::Choice encoding = ListOrigin::readingOf(TextCodec::Choice::Automatic, content.bytes());
     fetched.tree = buildNodeStore(std::move(content), options, encoding);
     if (!fetched.tree) {
-        fetched.error = u"There is not enough memory to show the list of %1."_s.arg(date.toString(Qt::ISODate));
+        fetched.error = u"There is not enough memory to show the list of %1."_s.arg(day);
         return;
     }
     fetched.place = itemsOf(*fetched.tree, place);

@@ -29,15 +29,16 @@ struct NetworkLists
 // it. No lists in a store without any.
 NetworkLists listsOf(HistoryStore &store, const QString &network);
 
-// A list of the store and its text.
+// A list of the store and its text, byte for byte as it was imported.
 struct ListText
 {
     HistoryQueries::ImportedList list;
-    QByteArray text;
+    std::optional<QByteArray> text; // nothing for a list imported before the store kept texts
 };
 
 // The newest list of `network` (a name as the store files it) dated on or before `date`, with its
-// text; nothing when every list of it is later.
+// text; nothing when every list of it is later. Throws StoreError when what the store keeps does
+// not make the list's text.
 std::optional<ListText> listTextAt(HistoryStore &store, QDate date, const QString &network);
 
 } // namespace HistoryListSource

@@ -6,9 +6,9 @@
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/StoreSql.h"
 #include "tests/support/TestCase.h"
 #include "ui/AsOfDateDialog.h"
-#include "ui/HistoryListSource.h"
 #include "ui/NodeTreeView.h"
 #include "ui/Platform.h"
 #include "ui/frmMain.h"
@@ -51,6 +51,8 @@ private Q_SLOTS:
     void openingAListLeavesTheHistory();
     void storeWithoutListsSaysSo_data();
     void storeWithoutListsSaysSo();
+    void listWithoutItsTextSaysWhy_data();
+    void listWithoutItsTextSaysWhy();
 
 private:
     // Imports the four weeks into the window's own history store.
@@ -286,16 +288,17 @@ void TestAsOfDate::saveAsWritesTheListText()
     QVERIFY(goTo(Weeks[2]));
     QVERIFY(showsWeek(2));
     const QString saved = m_main.folder().path() + u"/saved.txt"_s;
-    Platform::setSaveFileDialog([&saved](QWidget *, const Platform::SaveFileRequest &) { return saved; });
+    QString offered;
+    Platform::setSaveFileDialog([&](QWidget *, const Platform::SaveFileRequest &request) {
+        offered = request.initialPath;
+        return saved;
+    });
     m_main.trigger("mnuFileSaveAs");
-
-    const std::unique_ptr<HistoryStore> store = HistoryStore::open(storePath(), HistoryStore::Purpose::Questions);
-    const std::optional<HistoryListSource::ListText> list = HistoryListSource::listTextAt(*store, Weeks[2],
-                                                                                          u"FidoNet"_s);
-    QVERIFY(list);
+    // Under the standard name of its day, beside the list open.
+    QCOMPARE(offered, m_main.folder().path() + u"/lists/NODELIST.019"_s);
     QFile file(saved);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), list->text);
+    QCOMPARE(file.readAll(), week(2)); // its bytes as they were imported
     // The list of the history stays, not the file saved.
     QVERIFY(m_main->document().isShowingHistory());
     QVERIFY(showsWeek(2));
@@ -426,6 +429,35 @@ void TestAsOfDate::storeWithoutListsSaysSo()
     QCOMPARE(frameCaption(), caption);
     QCOMPARE(shownTree(), m_trees[2]);
     QCOMPARE(QFileInfo::exists(storePath()), storeMade); // a question makes no store
+}
+
+void TestAsOfDate::listWithoutItsTextSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("sql");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("imported before texts were kept")
+        << QByteArray("DELETE FROM list_text") << u"The history store keeps no text of the list of 1996-01-12"_s;
+    QTest::newRow("a text damaged") << QByteArray("UPDATE list_text SET text = x'00'") << QString();
+}
+
+void TestAsOfDate::listWithoutItsTextSaysWhy()
+{
+    QFETCH(QByteArray, sql);
+    QFETCH(QString, told);
+    importWeeks();
+    QVERIFY(executeOnStoreFile(storePath(), sql.constData()));
+    QVERIFY(m_main.load(m_weeks[3]));
+    const MessageBoxRecorder boxes;
+    QVERIFY(goTo(Weeks[1]));
+    QTRY_COMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().request.objectName, u"asOfDateBox"_s);
+    QVERIFY2(boxes.shown().first().request.text.startsWith(told), qPrintable(boxes.shown().first().request.text));
+    // The list open stays, as it was.
+    QVERIFY(!m_main->document().isShowingHistory());
+    QVERIFY(!m_main.child<QAction>("mnuViewAsOfDate")->isChecked());
+    QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.026)"_s);
+    QCOMPARE(shownTree(), m_trees[3]);
 }
 
 VELMORA_TEST_MAIN(TestAsOfDate)
