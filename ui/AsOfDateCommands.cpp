@@ -112,8 +112,9 @@ AsOfDateCommands::AsOfDateCommands(ControllerHost &window, QObject *parent)
     window.tree()->addAction(m_return);
     connect(m_return, &QAction::triggered, this, &AsOfDateCommands::returnToOpenLists);
 
+    // A list opened, or File > Close, ends the history shown.
     connect(&window.document(), &NodelistDocument::stateChanged, this, [this] {
-        if (!m_window.document().isShowingHistory() && m_wanted >= 0 && !m_step)
+        if (m_showing && !m_window.document().isShowingHistory())
             forgetLists();
     });
     updateActions();
@@ -169,7 +170,8 @@ void AsOfDateCommands::chooseDate()
     if (lists && lists->lists.empty())
         error = NoLists;
     if (!error.isEmpty()) {
-        Platform::showMessageBox(&m_window, {u"asOfDateBox"_s, Title, error, QMessageBox::Information, QMessageBox::Ok});
+        const QMessageBox::Icon icon = error == NoLists ? QMessageBox::Information : QMessageBox::Warning;
+        Platform::showMessageBox(&m_window, {u"asOfDateBox"_s, Title, error, icon, QMessageBox::Ok});
         return;
     }
 
@@ -244,6 +246,7 @@ void AsOfDateCommands::showFetched(Fetched &fetched)
                                                                                 m_askedDate.toString(Qt::ISODate),
                                                                                 list.date.toString(Qt::ISODate));
     document.showHistoryList(std::move(*fetched.tree), *fetched.list->text, name, u"imported from "_s + list.file);
+    m_showing = document.isShowingHistory();
     showPlace(fetched.place);
     updateActions();
 }
@@ -315,6 +318,7 @@ void AsOfDateCommands::returnToOpenLists()
 void AsOfDateCommands::forgetLists()
 {
     m_wanted = -1;
+    m_showing = false;
     m_keptView.reset();
     updateActions();
 }

@@ -102,6 +102,7 @@ private:
     std::vector<HistoryQueries::ImportedList> m_lists; // of m_network, oldest first
     QDate m_askedDate;                                 // the date chosen, until a step
     qsizetype m_wanted = -1;                           // the list to show, in m_lists; -1 for none
+    bool m_showing = false;                            // a list of m_lists shows
     QThread *m_step = nullptr;                         // reading and building a list
     std::optional<KeptView> m_keptView;
 };
