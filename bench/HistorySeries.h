@@ -18,7 +18,7 @@
 #include <QStringList>
 
 #include <map>
-#include <utility>
+#include <tuple>
 
 // The bytes of the lines a NODEDIFF adds: those after each "An" command.
 inline qint64 addedLineBytes(const QByteArray &diff)
@@ -47,14 +47,18 @@ struct BenchSeries
     int dated = 0; // lists whose header gives a date the store takes (2,000 weeks run past next year)
 };
 
-inline const BenchSeries &benchSeries(int records, int weeks)
+// The series of `records` records over `weeks` weeks, written the first time a process asks for it
+// into the folder `name`-RECORDS-WEEKS of the temporary directory (a benchmark that reads it while
+// another writes its own names a folder of its own).
+inline const BenchSeries &benchSeries(int records, int weeks,
+                                      const QString &name = QStringLiteral("velmora-bench-history"))
 {
-    static std::map<std::pair<int, int>, BenchSeries> made;
-    const auto found = made.find({records, weeks});
+    static std::map<std::tuple<QString, int, int>, BenchSeries> made;
+    const auto found = made.find({name, records, weeks});
     if (found != made.end())
         return found->second;
     BenchSeries series;
-    series.folder = QDir::temp().filePath(QStringLiteral("velmora-bench-history-%1-%2").arg(records).arg(weeks));
+    series.folder = QDir::temp().filePath(QStringLiteral("%1-%2-%3").arg(name).arg(records).arg(weeks));
     SeriesShape shape;
     shape.records = records;
     shape.weeks = weeks;
@@ -73,5 +77,5 @@ inline const BenchSeries &benchSeries(int records, int weeks)
         else
             series.changedLineBytes += addedLineBytes(week.diff);
     });
-    return made.emplace(std::pair(records, weeks), std::move(series)).first->second;
+    return made.emplace(std::tuple(name, records, weeks), std::move(series)).first->second;
 }

@@ -31,23 +31,43 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The store of the data folder `dataHome`.
+QString storeOf(const QString &dataHome)
+{
+    return dataHome + u"/Velmora/history.sqlite"_s;
+}
+
 // The data folder whose Velmora/history.sqlite holds the whole series, imported the first time.
 QString dataHome(int records, int weeks)
 {
     const QString folder = QDir::temp().filePath(u"velmora-bench-asofdate-%1-%2"_s.arg(records).arg(weeks));
-    const QString store = folder + u"/Velmora/history.sqlite"_s;
+    const QString store = storeOf(folder);
     if (!QFileInfo::exists(store)) {
-        const std::unique_ptr<HistoryStore> writer = HistoryStore::open(store, HistoryStore::Purpose::Import);
-        HistoryImport(*writer).run({benchSeries(records, weeks).folder});
+        // A series of its own, which bench_history, run meanwhile, cannot write over; the store
+        // alone is kept.
+        const QString series = benchSeries(records, weeks, u"velmora-bench-asofdate-series"_s).folder;
+        int imported = 0;
+        {
+            const std::unique_ptr<HistoryStore> writer = HistoryStore::open(store, HistoryStore::Purpose::Import);
+            HistoryImport listImport(*writer);
+            listImport.run({series});
+            imported = listImport.summary().imported;
+        }
+        QDir(series).removeRecursively();
+        // A store the series went into only in part is made again next time.
+        if (imported < weeks * 9 / 10)
+            QFile::remove(store);
     }
     return folder;
 }
 
-// The date of the middle list of the series the store holds.
-QDate middleDate(int records, int weeks)
+// The date of the middle list of the series in the store (the series itself is written only to be
+// imported).
+QDate middleDate(const QString &dataHome)
 {
-    const QList<QDate> &dates = benchSeries(records, weeks).dates;
-    return dates[dates.size() / 2];
+    const std::unique_ptr<HistoryStore> store = HistoryStore::open(storeOf(dataHome), HistoryStore::Purpose::Questions);
+    const HistoryListSource::NetworkLists lists = HistoryListSource::listsOf(*store, {});
+    return lists.lists.empty() ? QDate() : lists.lists[lists.lists.size() / 2].date;
 }
 
 // Waits until the document shows a list, at most ten seconds; false when none came.
@@ -72,9 +92,9 @@ bool waitForList(const NodelistDocument &document)
 // command to the tree painted.
 void BM_AsOfDateStep(benchmark::State &state)
 {
-    const int records = int(state.range(0));
-    const int weeks = int(state.range(1));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome(records, weeks)));
+    const QString home = dataHome(int(state.range(0)), int(state.range(1)));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+    const QDate date = middleDate(home);
     auto window = std::make_unique<frmMain>();
     window->resize(600, 600);
     window->show();
@@ -83,8 +103,7 @@ void BM_AsOfDateStep(benchmark::State &state)
     NodelistDocument &document = window->document();
     const bool chosen = driveModal<AsOfDateDialog>([&] { window->findChild<QAction *>(u"mnuViewAsOfDate"_s)->trigger(); },
                                                    [&](AsOfDateDialog *dialog) {
-                                                       dialog->findChild<QDateEdit *>(u"AsOfDate"_s)
-                                                           ->setDate(middleDate(records, weeks));
+                                                       dialog->findChild<QDateEdit *>(u"AsOfDate"_s)->setDate(date);
                                                        dialog->accept();
                                                    },
                                                    std::chrono::minutes(1));
@@ -113,12 +132,9 @@ BENCHMARK(BM_AsOfDateStep)->Args({34'000, 2'000})->Unit(benchmark::kMillisecond)
 // The part of a step that reads the list's text from the store, on a connection already open.
 void BM_AsOfDateListText(benchmark::State &state)
 {
-    const int records = int(state.range(0));
-    const int weeks = int(state.range(1));
-    const std::unique_ptr<HistoryStore> store = HistoryStore::open(dataHome(records, weeks)
-                                                                       + u"/Velmora/history.sqlite"_s,
-                                                                   HistoryStore::Purpose::Questions);
-    const QDate date = middleDate(records, weeks);
+    const QString home = dataHome(int(state.range(0)), int(state.range(1)));
+    const std::unique_ptr<HistoryStore> store = HistoryStore::open(storeOf(home), HistoryStore::Purpose::Questions);
+    const QDate date = middleDate(home);
     const HistoryListSource::NetworkLists lists = HistoryListSource::listsOf(*store, {});
     for (auto _ : state)
         benchmark::DoNotOptimize(HistoryListSource::listTextAt(*store, date, lists.network));
