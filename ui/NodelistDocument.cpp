@@ -473,9 +473,12 @@ void NodelistDocument::showHistoryList(NodeStore tree, const QByteArray &text, c
     setPhase(Phase::Clearing);
     if (!m_keptLists) {
         // Aside whole, the tree with its search: the return shows them as they were.
-        m_keptLists = KeptLists{std::move(m_lists), std::exchange(m_store, NodeStore()),
-                                m_search,           shownPhase,
-                                m_searchable,       m_changeTold};
+        m_keptLists = KeptLists{.lists = std::move(m_lists),
+                                .store = std::exchange(m_store, NodeStore()),
+                                .search = m_search,
+                                .phase = shownPhase,
+                                .searchable = m_searchable,
+                                .changeTold = m_changeTold};
     }
     const std::vector<OpenList> &kept = m_keptLists->lists;
     // The folder of the first list open stays the one the dialogs start in.

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void returnRestoresTheOpenList_data();
     void returnRestoresTheOpenList();
     void nothingIsWritten();
+    void stationNamesChangedMeanwhile();
     void openingAListLeavesTheHistory();
     void storeWithoutListsSaysSo_data();
     void storeWithoutListsSaysSo();
@@ -379,6 +380,28 @@ void TestAsOfDate::nothingIsWritten()
     QCOMPARE(contentOf(modVelmora::settingsFilePath()), settings);
     QCOMPARE(contentOf(storePath()), store);
     QVERIFY(!QFileInfo::exists(storePath() + u"-wal"_s) || contentOf(storePath() + u"-wal"_s).isEmpty());
+}
+
+// The station names chosen in the configuration show in the list of the history at once, and in
+// the list open on the return.
+void TestAsOfDate::stationNamesChangedMeanwhile()
+{
+    importWeeks();
+    QVERIFY(m_main.load(m_weeks[3]));
+    QVERIFY(goTo(Weeks[2]));
+    QVERIFY(showsWeek(2));
+    const QString zone = m_main->document().store().text(0);
+    QVERIFY(zone.contains(u"Zone_One"_s) || zone.contains(u"Zone One"_s));
+
+    m_main->document().setStationOptions({false, false, false, false});
+    m_main->document().reload();
+    QVERIFY(m_main->document().isShowingHistory());
+    QVERIFY(frameCaption().endsWith(u"the list of 1996-01-19)"_s));
+    QCOMPARE(m_main->document().store().text(0), u"Zone 1"_s);
+    m_main.trigger("mnuViewAsOfDate");
+    QVERIFY(!m_main->document().isShowingHistory());
+    QCOMPARE(m_main->document().path(), m_weeks[3]);
+    QCOMPARE(m_main->document().store().text(0), u"Zone 1"_s);
 }
 
 void TestAsOfDate::openingAListLeavesTheHistory()
