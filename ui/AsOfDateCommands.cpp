@@ -242,10 +242,12 @@ void AsOfDateCommands::showFetched(Fetched &fetched)
     if (!document.isShowingHistory())
         keepView();
     const HistoryQueries::ImportedList &list = fetched.list->list;
+    const QString listDate = list.date.toString(Qt::ISODate);
     const QString name = u"%1 as of %2, from the history: the list of %3"_s.arg(m_network,
                                                                                 m_askedDate.toString(Qt::ISODate),
-                                                                                list.date.toString(Qt::ISODate));
-    document.showHistoryList(std::move(*fetched.tree), *fetched.list->text, name, u"imported from "_s + list.file);
+                                                                                listDate);
+    const QString source = u"the list of %1 in the history store, imported from %2"_s.arg(listDate, list.file);
+    document.showHistoryList(std::move(*fetched.tree), *fetched.list->text, name, source);
     m_showing = document.isShowingHistory();
     showPlace(fetched.place);
     updateActions();

@@ -20,7 +20,7 @@ QString orNone(const QString &text)
 QString fileText(const QString &path, const ListOrigin &origin)
 {
     if (origin.isFromHistory())
-        return QStringLiteral("%1, from the history store, %2").arg(origin.displayName(path), origin.historySource());
+        return origin.historySource();
     if (origin.isInMemory())
         return QStringLiteral("%1, made by a NODEDIFF from %2 (not saved)").arg(origin.displayName(path), path);
     return FileNameBytes::shown(path);

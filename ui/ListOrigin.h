@@ -51,7 +51,8 @@ public:
     // of `path` gives, named `name`.
     void setListInMemory(const QString &path, const QByteArray &bytes, const QString &name);
     // Makes `bytes`, a list of the history store, the list the next open() of `path` gives, named
-    // `name`; `source` says where the store took it from ("imported from NODELIST.003").
+    // `name`; `source` says where the store took it from ("the list of 1997-01-03 in the history
+    // store, imported from /lists/NODELIST.003").
     void setListFromHistory(const QString &path, const QByteArray &bytes, const QString &name, const QString &source);
 
     // The name the window shows for the list at `path`: its file name, or the name of the list

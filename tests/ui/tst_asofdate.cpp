@@ -9,6 +9,7 @@
 #include "tests/support/StoreSql.h"
 #include "tests/support/TestCase.h"
 #include "ui/AsOfDateDialog.h"
+#include "ui/ListInformationDialog.h"
 #include "ui/NodeTreeView.h"
 #include "ui/Platform.h"
 #include "ui/frmMain.h"
@@ -303,6 +304,16 @@ void TestAsOfDate::saveAsWritesTheListText()
     // The list of the history stays, not the file saved.
     QVERIFY(m_main->document().isShowingHistory());
     QVERIFY(showsWeek(2));
+
+    // List Information tells where the store took it from, and what its header says.
+    m_main.trigger("mnuFileListInformation");
+    auto *information = m_main->findChild<ListInformationDialog *>(u"ListInformationDialog"_s);
+    QVERIFY(information);
+    QCOMPARE(information->findChild<QLabel *>(u"infoFile"_s)->text(),
+             u"the list of 1996-01-19 in the history store, imported from "_s + m_weeks[2]);
+    QCOMPARE(information->findChild<QLabel *>(u"infoDay"_s)->text(), u"019"_s);
+    QVERIFY(information->findChild<QLabel *>(u"infoCrc"_s)->text().startsWith(u"verified"_s));
+    information->close();
 }
 
 void TestAsOfDate::returnRestoresTheOpenList_data()
