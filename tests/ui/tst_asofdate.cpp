@@ -1,6 +1,7 @@
 #include "history/HistoryImport.h"
 #include "history/HistoryStore.h"
 #include "nodelist/tree/NodeTreeModel.h"
+#include "settings/ListSession.h"
 #include "settings/modVelmora.h"
 #include "tests/support/HistoryWeeks.h"
 #include "tests/support/MainWindowFixture.h"
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void nothingIsWritten();
     void stationNamesChangedMeanwhile();
     void openingAListLeavesTheHistory();
+    void closedWithTheHistoryShownKeepsTheListsOpen();
     void storeWithoutListsSaysSo_data();
     void storeWithoutListsSaysSo();
     void listWithoutItsTextSaysWhy_data();
@@ -437,6 +439,19 @@ void TestAsOfDate::openingAListLeavesTheHistory()
     QVERIFY(!m_main->document().isShowingHistory());
     QVERIFY(m_main->document().store().isEmpty());
     QCOMPARE(frameCaption(), u"Nodelist Tree"_s);
+}
+
+// The next start opens the lists open, not the list of the history shown at the end.
+void TestAsOfDate::closedWithTheHistoryShownKeepsTheListsOpen()
+{
+    importWeeks();
+    QVERIFY(m_main.load(m_weeks[3]));
+    QVERIFY(m_main->document().addLists({m_weeks[1]}));
+    QVERIFY(goTo(Weeks[0]));
+    QVERIFY(showsWeek(0));
+    m_main->close();
+    QCOMPARE(ListSession::lastPath(), m_weeks[3]);
+    QCOMPARE(ListSession::listsBeside(), QStringList{m_weeks[1]});
 }
 
 void TestAsOfDate::storeWithoutListsSaysSo_data()
