@@ -11,6 +11,7 @@
 // look with fewer).
 
 #include "bench/BenchTiming.h"
+#include "bench/HistorySeries.h"
 #include "history/HistoryImport.h"
 #include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
@@ -36,62 +37,6 @@
 namespace {
 
 using Clock = BenchClock;
-
-// The bytes of the lines a NODEDIFF adds: those after each "An" command.
-qint64 addedLineBytes(const QByteArray &diff)
-{
-    const QByteArrayList lines = diff.split('\n');
-    qint64 bytes = 0;
-    for (qsizetype k = 1; k < lines.size(); ++k) {
-        if (!lines.at(k).startsWith('A'))
-            continue;
-        const qint64 count = lines.at(k).mid(1).trimmed().toLongLong();
-        for (qint64 added = 0; added < count && k + 1 < lines.size(); ++added)
-            bytes += lines.at(++k).size() + 1;
-    }
-    return bytes;
-}
-
-// A series written to the temporary directory, its files in order, and the bytes the store may
-// take by the size goal's measure: the first list and every changed or added line.
-struct BenchSeries
-{
-    QString folder;
-    QStringList files;
-    QList<QDate> dates;
-    qint64 firstListBytes = 0;
-    qint64 changedLineBytes = 0;
-    int dated = 0; // lists whose header gives a date the store takes (2,000 weeks run past next year)
-};
-
-const BenchSeries &benchSeries(int records, int weeks)
-{
-    static std::map<std::pair<int, int>, BenchSeries> made;
-    const auto found = made.find({records, weeks});
-    if (found != made.end())
-        return found->second;
-    BenchSeries series;
-    series.folder = QDir::temp().filePath(QStringLiteral("velmora-bench-history-%1-%2").arg(records).arg(weeks));
-    SeriesShape shape;
-    shape.records = records;
-    shape.weeks = weeks;
-    const int changing = records * 15 / 1000;
-    shape.changes = {changing * 6 / 10, changing * 2 / 10, changing * 2 / 10};
-    QDir(series.folder).removeRecursively();
-    // Written as it is made, so that the peak memory of a run is that of the store's work.
-    generateSeries(shape, [&series](const GeneratedSeries::Week &week) {
-        series.files.append(writeWeek(week, series.folder));
-        series.dates.append(week.date);
-        const QByteArrayView header = LineTable::firstLineOf(week.list);
-        if (NodelistHeader::parse(QString::fromLatin1(header)).calendarDate().isValid())
-            ++series.dated;
-        if (series.files.size() == 1)
-            series.firstListBytes = week.list.size();
-        else
-            series.changedLineBytes += addedLineBytes(week.diff);
-    });
-    return made.emplace(std::pair(records, weeks), std::move(series)).first->second;
-}
 
 QString storePath(int records, int weeks)
 {

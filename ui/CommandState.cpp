@@ -9,5 +9,6 @@ CommandState CommandState::of(const NodelistDocument &document)
     state.searchable = document.isSearchable();
     state.listRead = document.hasList();
     state.hasItems = state.listRead && !document.store().isEmpty();
+    state.historyShown = document.isShowingHistory();
     return state;
 }

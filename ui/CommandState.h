@@ -11,6 +11,9 @@ struct CommandState
     bool searchable = false;  // the search box takes a query: Search, Find, Find All, copying
     bool listRead = false;    // a file is read into the line table, even one without items
     bool hasItems = false;    // the list read has items: List Information
+    // A list of the history store shows in place of the lists open, which nothing changes until
+    // the return: adding, closing or rereading lists and applying a NODEDIFF wait.
+    bool historyShown = false;
 
     static CommandState of(const NodelistDocument &document);
 };

@@ -70,7 +70,7 @@ DesktopCommands::DesktopCommands(ControllerHost &window, QObject *parent)
 void DesktopCommands::updateActionState(const CommandState &state)
 {
     m_recentFiles->setCommandsEnabled(state.fileCommands);
-    m_encodings->menuAction()->setEnabled(state.fileCommands && state.listRead);
+    m_encodings->menuAction()->setEnabled(state.fileCommands && state.listRead && !state.historyShown);
     showSelectedEncoding();
     m_newerList->setCommandsEnabled(state.fileCommands);
     m_find->setEnabled(state.searchable);

@@ -36,9 +36,9 @@ ListCommands::ListCommands(ControllerHost &window, QObject *parent)
 
 void ListCommands::updateActionState(const CommandState &state)
 {
-    m_fileCommands = state.fileCommands;
-    m_addList->setEnabled(state.fileCommands && state.listRead);
-    m_closeList->setEnabled(state.fileCommands);
+    m_fileCommands = state.fileCommands && !state.historyShown;
+    m_addList->setEnabled(m_fileCommands && state.listRead);
+    m_closeList->setEnabled(m_fileCommands);
     fillListsMenu();
 }
 

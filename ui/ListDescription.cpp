@@ -19,6 +19,8 @@ QString orNone(const QString &text)
 
 QString fileText(const QString &path, const ListOrigin &origin)
 {
+    if (origin.isFromHistory())
+        return origin.historySource();
     if (origin.isInMemory())
         return QStringLiteral("%1, made by a NODEDIFF from %2 (not saved)").arg(origin.displayName(path), path);
     return FileNameBytes::shown(path);

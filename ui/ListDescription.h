@@ -17,7 +17,8 @@ namespace ListDescription {
 
 // The file the list was read from as the user reads it: its path, or for a list a NODEDIFF made
 // in memory, its name and the list it was made from ("NODELIST.009, made by a NODEDIFF from
-// /lists/NODELIST.002 (not saved)").
+// /lists/NODELIST.002 (not saved)"), and for a list of the history store, where the store took it
+// from.
 QString fileText(const QString &path, const ListOrigin &origin);
 
 // "Nodelist", or a pointlist's format and counts ("Boss pointlist: 5 points under 2 bosses"), or

@@ -50,6 +50,7 @@ std::optional<FileContent> ListOrigin::open(QWidget *owner, const QString &path)
     m_innerMemberName.clear();
     m_inMemory.reset();
     m_inMemoryName.clear();
+    m_historySource.clear();
 
     std::optional<OpenedList> opened = openFile(owner, path, member, QStringLiteral("Open Nodelist"));
     if (!opened)
@@ -81,7 +82,15 @@ void ListOrigin::setListInMemory(const QString &path, const QByteArray &bytes, c
     m_innerMemberName.clear();
     m_inMemory = bytes;
     m_inMemoryName = name;
+    m_historySource.clear();
     m_reload = true;
+}
+
+void ListOrigin::setListFromHistory(const QString &path, const QByteArray &bytes, const QString &name,
+                                    const QString &source)
+{
+    setListInMemory(path, bytes, name);
+    m_historySource = source;
 }
 
 QString ListOrigin::displayName(const QString &path) const

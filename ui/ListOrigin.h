@@ -50,6 +50,10 @@ public:
     // Makes `bytes`, the list a NODEDIFF made from the list at `path`, the list the next open()
     // of `path` gives, named `name`.
     void setListInMemory(const QString &path, const QByteArray &bytes, const QString &name);
+    // Makes `bytes`, a list of the history store, the list the next open() of `path` gives, named
+    // `name`; `source` says where the store took it from ("the list of 1997-01-03 in the history
+    // store, imported from /lists/NODELIST.003").
+    void setListFromHistory(const QString &path, const QByteArray &bytes, const QString &name, const QString &source);
 
     // The name the window shows for the list at `path`: its file name, or the name of the list
     // made in memory.
@@ -70,6 +74,9 @@ public:
     // else the member; empty for a plain file.
     QString listMemberName() const { return m_innerMemberName.isEmpty() ? m_memberName : m_innerMemberName; }
     bool isInMemory() const { return m_inMemory.has_value(); }
+    // Whether the list made in memory is one of the history store; where the store took it from.
+    bool isFromHistory() const { return isInMemory() && !m_historySource.isEmpty(); }
+    QString historySource() const { return m_historySource; }
 
 private:
     QString m_path;
@@ -77,6 +84,7 @@ private:
     QString m_innerMemberName;
     std::optional<QByteArray> m_inMemory;
     QString m_inMemoryName;
+    QString m_historySource;
     TextCodec::Choice m_encoding = TextCodec::Choice::Automatic;
     bool m_reload = false;
 };

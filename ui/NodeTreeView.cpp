@@ -63,6 +63,13 @@ void NodeTreeView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Alt with the paging keys steps through the weeks of the history (View > As of Date); at the
+    // first or last week, or with no list of the history shown, it leaves the tree where it is.
+    const bool paging = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    if (paging && event->modifiers().testFlag(Qt::AltModifier)) {
+        event->ignore();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 

@@ -8,7 +8,8 @@ class NodeTreeModel;
 // millions of items: the * key expands every item below the current one that has children, but
 // leaves leaves alone (a host may have a million nodes, and an expanded leaf costs memory and time
 // for nothing); and while the view shows items, exactly one of them is selected, since the window
-// always shows the details of one entry and the next search continues after it.
+// always shows the details of one entry and the next search continues after it. Alt with Page Up
+// or Page Down, the keys of the week steps of View > As of Date, never pages the tree.
 class NodeTreeView : public QTreeView
 {
     Q_OBJECT

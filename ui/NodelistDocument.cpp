@@ -30,6 +30,11 @@ NodediffResult appliedTo(const LineTable &list, const FileContent &diff)
     return refused;
 }
 
+bool sameStations(const StationOptions &a, const StationOptions &b)
+{
+    return a.zone == b.zone && a.region == b.region && a.host == b.host && a.node == b.node;
+}
+
 } // namespace
 
 NodelistDocument::NodelistDocument(QWidget *dialogParent, QObject *parent)
@@ -114,6 +119,8 @@ void NodelistDocument::openChosen(const QStringList &pathsBeside)
     // is the first of them, and is read afresh.
     const QString chosen = path();
     m_nextPath.reset();
+    // The list chosen takes the place of the lists open, not of a list of the history.
+    returnToOpenLists();
     // Looked for before the design's load empties the tree: the list shown is the one a NODEDIFF
     // may be applied to.
     if (handOnNodediff(chosen))
@@ -264,7 +271,7 @@ std::optional<qint32> NodelistDocument::askDefaultZone(const QString &why)
 
 bool NodelistDocument::addLists(const QStringList &paths)
 {
-    if (m_busy || m_loading || !hasList())
+    if (m_busy || m_loading || m_keptLists || !hasList())
         return false;
     const size_t before = m_lists.size();
     addExistingLists(paths);
@@ -285,7 +292,7 @@ void NodelistDocument::addExistingLists(const QStringList &paths)
 
 void NodelistDocument::closeList(qsizetype list)
 {
-    if (m_busy || m_loading || list < 0 || list >= qsizetype(m_lists.size()))
+    if (m_busy || m_loading || m_keptLists || list < 0 || list >= qsizetype(m_lists.size()))
         return;
     if (m_lists.size() == 1) {
         close();
@@ -306,8 +313,13 @@ void NodelistDocument::openAtStart(const ListSession::Lists &given, bool loadLas
 
 void NodelistDocument::keepForNextStart() const
 {
-    const bool kept = hasList() && isPathKept();
-    ListSession::keepListsBeside(kept ? paths().sliced(1) : QStringList());
+    // A list of the history shown at the end is none of the lists open: those kept aside are.
+    const std::vector<OpenList> &lists = m_keptLists ? m_keptLists->lists : m_lists;
+    const bool listRead = m_keptLists ? m_keptLists->store.lines().upperBound() > 0 : hasList();
+    QStringList beside;
+    for (size_t list = 1; listRead && isPathKept() && list < lists.size(); ++list)
+        beside.append(lists[list].path);
+    ListSession::keepListsBeside(beside);
 }
 
 void NodelistDocument::watchFile()
@@ -366,6 +378,10 @@ bool NodelistDocument::open(const QString &path)
 void NodelistDocument::reload()
 {
     m_nextPath.reset();
+    if (m_keptLists) {
+        reloadHistoryList();
+        return;
+    }
     if (m_lists.empty()) {
         load();
         return;
@@ -375,7 +391,7 @@ void NodelistDocument::reload()
 
 void NodelistDocument::reopen(qsizetype list, TextCodec::Choice encoding)
 {
-    if (m_busy || m_loading || list < 0 || list >= qsizetype(m_lists.size()))
+    if (m_busy || m_loading || m_keptLists || list < 0 || list >= qsizetype(m_lists.size()))
         return;
     m_lists[size_t(list)].origin.reopenWith(encoding);
     reload();
@@ -388,7 +404,7 @@ TextCodec::Choice NodelistDocument::encoding(qsizetype list) const
 
 void NodelistDocument::showListInMemory(const QByteArray &bytes, const QString &name)
 {
-    if (m_lists.empty())
+    if (m_lists.empty() || m_keptLists)
         return;
     OpenList &first = m_lists.front();
     first.origin.setListInMemory(first.path, bytes, name);
@@ -408,7 +424,7 @@ void NodelistDocument::showChangesTo(const ComparedList &other)
 
 void NodelistDocument::applyNodediff(const FileContent &diff)
 {
-    if (!hasList())
+    if (!hasList() || m_keptLists)
         return;
     const NodediffResult result = appliedTo(m_store.lines(), diff);
     if (!result.ok) {
@@ -426,6 +442,7 @@ void NodelistDocument::applyNodediff(const FileContent &diff)
 
 void NodelistDocument::close()
 {
+    m_keptLists.reset();
     m_lists.clear();
     m_nextPath.reset();
     clear();
@@ -449,4 +466,94 @@ void NodelistDocument::clear()
     ++m_generation;
     setPhase(Phase::Empty);
     Q_EMIT stateChanged();
+}
+
+void NodelistDocument::showHistoryList(NodeStore tree, const QByteArray &text, const QString &name,
+                                       const QString &source)
+{
+    if (m_busy || m_loading)
+        return;
+    const Phase shownPhase = m_phase;
+    // The window lets go of the tree shown before it goes aside.
+    setPhase(Phase::Clearing);
+    if (!m_keptLists) {
+        // Aside whole, the tree with its search: the return shows them as they were.
+        m_keptLists = KeptLists{.lists = std::move(m_lists),
+                                .store = std::exchange(m_store, NodeStore()),
+                                .search = m_search,
+                                .phase = shownPhase,
+                                .searchable = m_searchable,
+                                .changeTold = m_changeTold};
+    }
+    const std::vector<OpenList> &kept = m_keptLists->lists;
+    // The folder of the first list open stays the one the dialogs start in.
+    const QString path = kept.empty() ? QString() : kept.front().path;
+    m_lists.assign(1, OpenList{path, ListOrigin()});
+    m_lists.front().origin.setListFromHistory(path, text, name, source);
+    replaceTree(std::move(tree), std::nullopt);
+    m_searchable = !m_store.isEmpty();
+    m_changeTold = false;
+    showTree(Phase::Loaded);
+}
+
+void NodelistDocument::returnToOpenLists()
+{
+    if (!m_keptLists || m_busy || m_loading)
+        return;
+    KeptLists kept = std::move(*m_keptLists);
+    m_keptLists.reset();
+    setPhase(Phase::Clearing);
+    m_lists = std::move(kept.lists);
+    const bool stationsChanged = !sameStations(kept.store.options(), m_stationOptions);
+    replaceTree(std::move(kept.store), kept.search);
+    m_searchable = kept.searchable;
+    m_changeTold = kept.changeTold;
+    if (stationsChanged && !m_lists.empty()) {
+        reload();
+        return;
+    }
+    showTree(kept.phase);
+    // The file may have changed while it was aside.
+    lookForChange();
+}
+
+void NodelistDocument::replaceTree(NodeStore tree, const std::optional<SearchSession> &search)
+{
+    m_search.setTree(nullptr);
+    // As clear() does, the memory of the tree that goes is given back once the window shows the
+    // new one.
+    auto oldTree = std::make_shared<NodeStore>(std::exchange(m_store, std::move(tree)));
+    QTimer::singleShot(0, this, [oldTree = std::move(oldTree)] {});
+    // A session kept aside searched this same member, which holds its tree again.
+    if (search)
+        m_search = *search;
+    else
+        m_search.setTree(&m_store);
+    ++m_generation;
+}
+
+void NodelistDocument::showTree(Phase phase)
+{
+    setPhase(Phase::Empty);
+    Q_EMIT stateChanged();
+    if (phase == Phase::Empty)
+        return;
+    // The name shows as a load's does, once it is known.
+    if (phase == Phase::Loaded)
+        setPhase(Phase::Reading);
+    setPhase(phase);
+}
+
+void NodelistDocument::reloadHistoryList()
+{
+    // Read again with the new station names; the lists kept aside are read again on the return.
+    OpenList &shown = m_lists.front();
+    shown.origin.reloadNextOpen();
+    std::optional<FileContent> content = shown.origin.open(m_dialogParent, shown.path);
+    if (!content)
+        return;
+    const QByteArray text = content->bytes().toByteArray();
+    const TextCodec::Choice encoding = shown.origin.readingOf(text);
+    if (std::optional<NodeStore> tree = buildNodeStore(std::move(*content), m_stationOptions, encoding))
+        showHistoryList(std::move(*tree), text, shown.displayName(), shown.origin.historySource());
 }

@@ -109,6 +109,7 @@ public:
 
     // The station names the next load shows in the tree.
     void setStationOptions(const StationOptions &options) { m_stationOptions = options; }
+    const StationOptions &stationOptions() const { return m_stationOptions; }
 
     // Opens the list named by path() alone, in place of the lists open, into the line table and
     // the tree (the design's LoadNodelist). A NODEDIFF is no list: chosen while a list is shown, it
@@ -164,6 +165,21 @@ public:
     void showComparison(std::shared_ptr<const ComparedLists> lists);
     // Empties the tree, forgets the lists and records that no list is open (File > Close).
     void close();
+
+    // Shows `tree`, built from `text`, a list of the history store, in place of the lists open,
+    // under the name `name`; `source` says where the store took it from (View > As of Date). The
+    // lists open, or none, are kept aside as they are, their tree and search with them, until
+    // returnToOpenLists(); nothing is recorded of the list shown, neither as the last list nor
+    // among the recent files, and nothing changes it: adding, closing or reading lists again in
+    // another encoding, and applying a NODEDIFF, wait for the return. Opening or closing a list
+    // returns first. A list of the history shown while another shows takes its place. Nothing
+    // while a load runs.
+    void showHistoryList(NodeStore tree, const QByteArray &text, const QString &name, const QString &source);
+    // Shows the lists kept aside by showHistoryList() again exactly as they were, or read again
+    // when the station options changed meanwhile. Nothing when no list of the history shows.
+    void returnToOpenLists();
+    // Whether a list of the history store shows in place of the lists open.
+    bool isShowingHistory() const { return m_keptLists.has_value(); }
     // Empties the line table and the tree (the design's ClearNodelistTree). The path, Busy, the
     // search and the commands' state stay as they are.
     void clear();
@@ -200,7 +216,25 @@ private:
         QString displayName() const { return origin.displayName(path); }
     };
 
+    // The lists open while a list of the history shows in their place.
+    struct KeptLists
+    {
+        std::vector<OpenList> lists;
+        NodeStore store;
+        SearchSession search;
+        Phase phase = Phase::Empty;
+        bool searchable = false;
+        bool changeTold = false;
+    };
+
     void setPhase(Phase phase);
+    // Puts `tree` in place of the tree shown, whose memory goes back to the system later, with
+    // `search` over it, or a search that starts at the top.
+    void replaceTree(NodeStore tree, const std::optional<SearchSession> &search);
+    // Shows the tree put in place as a load ending in `phase` shows it, the commands' state first.
+    void showTree(Phase phase);
+    // Builds the tree of the list of the history shown again, with the station options now.
+    void reloadHistoryList();
     void setLoading(bool loading);
     // Opens the list named by path() alone, with the lists at `pathsBeside` beside it.
     void openChosen(const QStringList &pathsBeside);
@@ -235,6 +269,7 @@ private:
     std::optional<qint32> m_defaultZone;
     NodeStore m_store;
     SearchSession m_search;
+    std::optional<KeptLists> m_keptLists; // while a list of the history shows
     QFileSystemWatcher m_fileWatcher;
     bool m_changeTold = false;
     StationOptions m_stationOptions;

@@ -66,7 +66,7 @@ PublishedListCommands::PublishedListCommands(ControllerHost &window, QObject *pa
 void PublishedListCommands::updateActionState(const CommandState &state)
 {
     m_saveAs->setEnabled(state.listRead);
-    m_applyNodediff->setEnabled(state.listRead);
+    m_applyNodediff->setEnabled(state.listRead && !state.historyShown);
     m_listInformationAction->setEnabled(state.hasItems);
 }
 
@@ -153,7 +153,7 @@ void PublishedListCommands::saveListAs()
                                               [content] {
                                                   return QByteArray::fromRawData(content.data(), content.size());
                                               });
-    // A list made in memory is that file from now on.
-    if (!saved.isEmpty() && list.origin().isInMemory())
+    // A list made in memory is that file from now on; a list of the history stays what it is.
+    if (!saved.isEmpty() && list.origin().isInMemory() && !list.isShowingHistory())
         list.open(saved);
 }

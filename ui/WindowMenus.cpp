@@ -50,6 +50,7 @@ constexpr GroupLayout Groups[] = {
     {MenuGroup::ViewChanges,           Menu::View,     NoSeparator},
     {MenuGroup::ViewHistory,           Menu::View,     NoSeparator},
     {MenuGroup::ViewTrends,            Menu::View,     NoSeparator},
+    {MenuGroup::ViewAsOfDate,          Menu::View,     NoSeparator},
     {MenuGroup::ViewProblems,          Menu::View,     NoSeparator},
     {MenuGroup::ViewTests,             Menu::View,     NoSeparator},
     {MenuGroup::ToolsCheck,            Menu::Tools,    NoSeparator},

@@ -32,6 +32,7 @@ enum class MenuGroup {
     ViewChanges,  // what changed between two lists
     ViewHistory,  // the entry over the years
     ViewTrends,   // the network over the years
+    ViewAsOfDate, // the tree as it stood on a date
     ViewProblems, // the faults a check found
     ViewTests,    // the tests of nodes over the network
     // Tools

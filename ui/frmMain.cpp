@@ -6,6 +6,7 @@
 #include "nodelist/tree/NodeDetails.h"
 #include "nodelist/tree/NodeTreeModel.h"
 #include "settings/ListSession.h"
+#include "ui/AsOfDateCommands.h"
 #include "ui/ChangeCommands.h"
 #include "ui/ChangesPane.h"
 #include "ui/CheckCommands.h"
@@ -116,7 +117,8 @@ std::vector<ControllerMaker> frmMain::standardControllers()
 {
     return {&makeController<DesktopCommands>, &makeController<PublishedListCommands>, &makeController<EntryCommands>,
             &makeController<ListCommands>,    &makeController<ChangeCommands>,        &makeController<HistoryCommands>,
-            &makeController<CheckCommands>,   &makeController<ProbeCommands>,         &makeController<TrendsCommands>};
+            &makeController<CheckCommands>,   &makeController<ProbeCommands>,         &makeController<TrendsCommands>,
+            &makeController<AsOfDateCommands>};
 }
 
 void frmMain::addControllers(const std::vector<ControllerMaker> &controllers)

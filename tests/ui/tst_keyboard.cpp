@@ -269,6 +269,8 @@ void TestKeyboard::keysOfTheirOwn_data()
     QTest::newRow("Compare With") << "mnuFileCompareWith" << "Ctrl+Shift+D" << -1;
     QTest::newRow("View > History") << "mnuViewHistory" << "Ctrl+Shift+H" << -1;
     QTest::newRow("Help > Manual") << "mnuHelpManual" << "F1" << int(QKeySequence::HelpContents);
+    QTest::newRow("Previous Week") << "mnuViewPreviousWeek" << "Alt+PgUp" << -1;
+    QTest::newRow("Next Week") << "mnuViewNextWeek" << "Alt+PgDown" << -1;
     // clang-format on
 }
 
