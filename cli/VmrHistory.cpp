@@ -317,7 +317,9 @@ void writeListAnswered(const HistoryQueries::ImportedList &list, VmrOutput &err)
                      .arg(list.file));
 }
 
-int runAt(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
+// Runs a question of `history at` on the store: `ask` takes the date and the network asked.
+template <typename Ask>
+int askAtDate(const VmrCommandLine &line, VmrOutput &err, Ask &&ask)
 {
     const std::optional<QDate> date = dateAsked(line, err);
     if (!date)
@@ -326,7 +328,14 @@ int runAt(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
         const std::optional<QString> network = networkAsked(store, line, err);
         if (!network)
             return VmrStatus::Failed;
-        const std::optional<HistoryQueries::RecordsAtDate> at = HistoryQueries::recordsAt(store, *date, *network);
+        return ask(store, *date, *network);
+    });
+}
+
+int runAt(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
+{
+    return askAtDate(line, err, [&](HistoryStore &store, QDate date, const QString &network) {
+        const std::optional<HistoryQueries::RecordsAtDate> at = HistoryQueries::recordsAt(store, date, network);
         if (!at)
             return VmrStatus::No;
         writeListAnswered(at->list, err);
@@ -353,14 +362,8 @@ int runAt(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
 
 int runAtText(const VmrCommandLine &line, VmrOutput &out, VmrOutput &err)
 {
-    const std::optional<QDate> date = dateAsked(line, err);
-    if (!date)
-        return VmrStatus::UsageError;
-    return askStore(line, err, [&](HistoryStore &store) {
-        const std::optional<QString> network = networkAsked(store, line, err);
-        if (!network)
-            return VmrStatus::Failed;
-        const std::optional<HistoryQueries::ListText> at = HistoryQueries::listTextAt(store, *date, *network);
+    return askAtDate(line, err, [&](HistoryStore &store, QDate date, const QString &network) {
+        const std::optional<HistoryQueries::ListText> at = HistoryQueries::listTextAt(store, date, network);
         if (!at)
             return VmrStatus::No;
         writeListAnswered(at->list, err);

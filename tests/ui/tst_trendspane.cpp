@@ -1,5 +1,6 @@
 #include "charts/TimeChart.h"
 #include "tests/support/CountedWeeks.h"
+#include "tests/support/SeriesValues.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestCase.h"
 #include "ui/Platform.h"
@@ -21,18 +22,6 @@
 
 using namespace Qt::StringLiterals;
 using TrendMeasures::Measure;
-
-namespace {
-
-std::vector<double> valuesOf(const TimeSeries &series)
-{
-    std::vector<double> values;
-    for (const TimePoint &point : series.points)
-        values.push_back(point.value);
-    return values;
-}
-
-} // namespace
 
 // The Trends pane: the measures a network's lists offer and the series each gives, the pane's
 // choices, its table, its exports, and a week chosen on the chart.

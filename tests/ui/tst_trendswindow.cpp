@@ -2,6 +2,7 @@
 #include "history/HistoryImport.h"
 #include "history/HistoryStore.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/SeriesValues.h"
 #include "tests/support/TestCase.h"
 #include "tests/support/TrendWeeks.h"
 #include "ui/ChangesPane.h"
@@ -19,18 +20,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-std::vector<double> valuesOf(const TimeSeries &series)
-{
-    std::vector<double> values;
-    for (const TimePoint &point : series.points)
-        values.push_back(point.value);
-    return values;
-}
-
-} // namespace
 
 // View > Trends in the real main window, over a history store made by importing a small series.
 class TestTrendsWindow : public TestCase
