@@ -3,6 +3,7 @@
 #include "common/FileContent.h"
 #include "history/HistoryStore.h"
 #include "history/StoreError.h"
+#include "nodelist/lines/NetworkName.h"
 #include "nodelist/lines/NodelistHeader.h"
 #include "nodelist/tree/AddressResolver.h"
 #include "nodelist/tree/NodeTreeModel.h"
@@ -80,6 +81,7 @@ void runAside(const std::function<void()> &work)
 
 struct AsOfDateCommands::Fetched
 {
+    QString network;       // of the lists m_lists held then
     qsizetype wanted = -1; // the list asked for, in m_lists
     std::optional<HistoryListSource::ListText> list;
     std::optional<NodeStore> tree;
@@ -157,23 +159,9 @@ void AsOfDateCommands::chooseDate()
         return;
     const NodelistHeader header = NodelistHeader::parse(document.hasList() ? document.store().lines().text(1)
                                                                            : QString());
-    m_asking = true;
-    updateActions();
-    QString error;
-    std::optional<HistoryListSource::NetworkLists> lists;
-    runAside([&] {
-        lists = askStore<HistoryListSource::NetworkLists>(
-            [&header](HistoryStore &store) { return HistoryListSource::listsOf(store, header.network); }, error);
-    });
-    m_asking = false;
-    updateActions();
-    if (lists && lists->lists.empty())
-        error = NoLists;
-    if (!error.isEmpty()) {
-        const QMessageBox::Icon icon = error == NoLists ? QMessageBox::Information : QMessageBox::Warning;
-        Platform::showMessageBox(&m_window, {u"asOfDateBox"_s, Title, error, icon, QMessageBox::Ok});
+    std::optional<HistoryListSource::NetworkLists> lists = readListsOf(header.network);
+    if (!lists)
         return;
-    }
 
     // The open list's own week first, when the store holds its network's lists.
     const QDate listDate = header.calendarDate();
@@ -184,9 +172,62 @@ void AsOfDateCommands::chooseDate()
     m_network = lists->network;
     m_lists = std::move(lists->lists);
     m_askedDate = dialog.date();
-    m_wanted = dialog.listInForce();
+    want(dialog.listInForce());
+    Q_EMIT listChosen(m_network, m_lists[size_t(m_wanted)].date);
+}
+
+std::optional<HistoryListSource::NetworkLists> AsOfDateCommands::readListsOf(const QString &network)
+{
+    m_asking = true;
     updateActions();
-    fetchWanted();
+    QString error;
+    std::optional<HistoryListSource::NetworkLists> lists;
+    runAside([&] {
+        lists = askStore<HistoryListSource::NetworkLists>(
+            [&network](HistoryStore &store) { return HistoryListSource::listsOf(store, network); }, error);
+    });
+    m_asking = false;
+    updateActions();
+    if (lists && lists->lists.empty())
+        error = NoLists;
+    if (error.isEmpty())
+        return lists;
+    const QMessageBox::Icon icon = error == NoLists ? QMessageBox::Information : QMessageBox::Warning;
+    Platform::showMessageBox(&m_window, {u"asOfDateBox"_s, Title, error, icon, QMessageBox::Ok});
+    return std::nullopt;
+}
+
+void AsOfDateCommands::showListOf(const QString &network, QDate date)
+{
+    m_listAsked = {network, date};
+    // The lists being read meet the newest date asked once they are read.
+    if (m_asking || !m_fileCommands || m_window.document().isBusy())
+        return;
+    // Asked for another network while its lists were read: those are read in turn.
+    while (m_wanted < 0 || !NetworkName::same(m_listAsked->first, m_network)) {
+        const QString asked = m_listAsked->first;
+        std::optional<HistoryListSource::NetworkLists> lists = readListsOf(asked);
+        if (!lists || !NetworkName::same(lists->network, asked)) {
+            m_listAsked.reset();
+            return;
+        }
+        if (NetworkName::same(m_listAsked->first, asked)) {
+            // The list shown stays until the first of these is read.
+            m_wanted = -1;
+            m_network = lists->network;
+            m_lists = std::move(lists->lists);
+            break;
+        }
+    }
+    const QDate wantedDate = std::exchange(m_listAsked, std::nullopt)->second;
+    // The list in force on the date: the last on or before it, else the first.
+    const auto after = std::upper_bound(m_lists.cbegin(), m_lists.cend(), wantedDate,
+                                        [](QDate day, const HistoryQueries::ImportedList &list) {
+                                            return day < list.date;
+                                        });
+    const qsizetype wanted = std::max(qsizetype(after - m_lists.cbegin()) - 1, qsizetype(0));
+    m_askedDate = m_lists[size_t(wanted)].date;
+    want(wanted);
 }
 
 void AsOfDateCommands::step(int steps)
@@ -196,8 +237,16 @@ void AsOfDateCommands::step(int steps)
     const qsizetype wanted = std::clamp(m_wanted + steps, qsizetype(0), qsizetype(m_lists.size()) - 1);
     if (wanted == m_wanted)
         return;
-    m_wanted = wanted;
     m_askedDate = m_lists[size_t(wanted)].date;
+    want(wanted);
+    Q_EMIT listChosen(m_network, m_askedDate);
+}
+
+void AsOfDateCommands::want(qsizetype wanted)
+{
+    if (wanted == m_wanted && m_showing)
+        return;
+    m_wanted = wanted;
     updateActions();
     fetchWanted();
 }
@@ -209,6 +258,7 @@ void AsOfDateCommands::fetchWanted()
     if (m_step || m_wanted < 0)
         return;
     auto fetched = std::make_shared<Fetched>();
+    fetched->network = m_network;
     fetched->wanted = m_wanted;
     m_step = QThread::create([fetched, date = m_lists[size_t(m_wanted)].date, network = m_network,
                               options = m_window.document().stationOptions(),
@@ -217,7 +267,7 @@ void AsOfDateCommands::fetchWanted()
     connect(m_step, &QThread::finished, this, [this, fetched] {
         m_step->deleteLater();
         m_step = nullptr;
-        if (fetched->wanted == m_wanted)
+        if (fetched->wanted == m_wanted && fetched->network == m_network)
             showFetched(*fetched);
         else
             fetchWanted();

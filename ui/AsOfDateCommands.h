@@ -2,12 +2,14 @@
 
 #include "history/HistoryQueries.h"
 #include "nodelist/lines/Address.h"
+#include "ui/HistoryListSource.h"
 #include "ui/WindowController.h"
 
 #include <QDate>
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class ControllerHost;
@@ -35,6 +37,16 @@ public:
     ~AsOfDateCommands() override;
 
     void updateActionState(const CommandState &state) override;
+
+public Q_SLOTS:
+    // Shows the list of `network` in force on `date`: steps to it when a list of that network
+    // shows, else enters As of Date with that network. Asked again before the list is read, only
+    // the newest date is read.
+    void showListOf(const QString &network, QDate date);
+
+Q_SIGNALS:
+    // As of Date moved to the list of `network` of `date`, by its dialog or its step keys.
+    void listChosen(const QString &network, QDate date);
 
 private:
     // What the window showed of the lists open when a list of the history took their place.
@@ -74,6 +86,11 @@ private:
     void asOfDate();
     // Asks a date among the lists of the network and shows the list in force then.
     void chooseDate();
+    // The lists of `network` in the store, read off the window's thread; nothing, once the user
+    // is told why, when the store cannot give them.
+    std::optional<HistoryListSource::NetworkLists> readListsOf(const QString &network);
+    // Shows m_lists[wanted] once it is read.
+    void want(qsizetype wanted);
     // Shows the list `steps` lists later (earlier when negative), as far as there are lists.
     void step(int steps);
     void returnToOpenLists();
@@ -105,4 +122,6 @@ private:
     bool m_showing = false;                            // a list of m_lists shows
     QThread *m_step = nullptr;                         // reading and building a list
     std::optional<KeptView> m_keptView;
+    // The network and date showListOf was asked for last, kept while the lists are read.
+    std::optional<std::pair<QString, QDate>> m_listAsked;
 };

@@ -59,6 +59,19 @@ TrendsCommands::TrendsCommands(ControllerHost &window, QObject *parent)
     });
     connect(m_pane, &TrendsPane::flagAsked, this, &TrendsCommands::countFlag);
     connect(m_pane, &TrendsPane::weekChosen, this, &TrendsCommands::showWeek);
+    connect(m_pane, &TrendsPane::listDateChosen, this, [this](QDate date) {
+        m_sliderNetwork = m_pane->network();
+        m_sliderDate = date;
+        Q_EMIT listDateChosen(m_sliderNetwork, date);
+    });
+}
+
+void TrendsCommands::followListDate(const QString &network, QDate date)
+{
+    m_sliderNetwork = network;
+    m_sliderDate = date;
+    if (NetworkName::same(network, m_pane->network()))
+        m_pane->showListDate(date);
 }
 
 TrendsCommands::~TrendsCommands()
@@ -121,6 +134,8 @@ void TrendsCommands::showNetwork()
             for (const DatedCounts &list : shown.lists)
                 m_dates.push_back(list.date);
             m_pane->showLists(shown.networks, shown.network, shown.lists);
+            if (NetworkName::same(m_sliderNetwork, shown.network))
+                m_pane->showListDate(m_sliderDate);
             // A measure of regions of a zone is offered once the lists that have it are shown.
             if (!m_measureKey.isEmpty() && m_pane->measureKey() != m_measureKey)
                 m_pane->setMeasureKey(m_measureKey);

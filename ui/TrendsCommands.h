@@ -17,7 +17,8 @@ class TrendsPane;
 // store keeps of them (the network of the open list, else the first the store holds; the pane's
 // Network choice offers every network of the store). The measure chosen is kept in the settings for
 // the next start, nothing else while the pane is viewed. A flag asked for is counted from the store;
-// a week chosen on the chart shows its changes against the week before in the Changes pane. The
+// a week chosen on the chart shows its changes against the week before in the Changes pane; the
+// date slider under the chart asks for the tree of its list's date, and follows the tree shown. The
 // store is read off the window's thread, so the window answers while it is read; a store that does
 // not exist or holds no list says so in the pane.
 class TrendsCommands : public WindowController
@@ -32,6 +33,15 @@ public:
     void updateActionState(const CommandState &state) override;
     void restoreState() override;
     void saveState() const override;
+
+public Q_SLOTS:
+    // The tree shows the list of `network` of `date`: the date slider goes to it, when the pane
+    // shows that network.
+    void followListDate(const QString &network, QDate date);
+
+Q_SIGNALS:
+    // The pane's date slider moved to the list of `network` of `date`.
+    void listDateChosen(const QString &network, QDate date);
 
 private:
     // Reads the lists of the network to show, while the pane shows.
@@ -54,4 +64,6 @@ private:
     QString m_flag;             // the flag asked for last; empty until one is
     std::vector<QDate> m_dates; // of the lists shown
     quint64 m_question = 0;
+    QString m_sliderNetwork; // where the date slider was put last
+    QDate m_sliderDate;
 };

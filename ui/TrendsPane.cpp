@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -85,10 +86,21 @@ TrendsPane::TrendsPane(QMainWindow *window)
     choices->addWidget(m_measures);
     choices->addWidget(m_flagName);
     choices->addWidget(m_caption, 1);
+    m_dateSlider = new QSlider(Qt::Horizontal);
+    m_dateSlider->setObjectName(QStringLiteral("trendsDateSlider"));
+    m_dateSlider->setAccessibleName(QStringLiteral("Date of the tree shown"));
+    m_dateSlider->setPageStep(4);
+    m_dateSlider->setTickPosition(QSlider::TicksBelow);
+    m_sliderDate = plainLabel({}, QStringLiteral("trendsDateLabel"));
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(m_dateSlider, 1);
+    dates->addWidget(m_sliderDate);
+
     auto *contents = new QWidget(this);
     auto *layout = new QVBoxLayout(contents);
     layout->addLayout(choices);
     layout->addWidget(m_tabs, 1);
+    layout->addLayout(dates);
     setWidget(contents);
 
     connect(m_network, &QComboBox::activated, this, [this] { Q_EMIT networkChosen(network()); });
@@ -98,7 +110,9 @@ TrendsPane::TrendsPane(QMainWindow *window)
             Q_EMIT flagAsked(m_flagName->text().trimmed());
     });
     connect(m_chart, &TimeChart::pointActivated, this, &TrendsPane::weekChosen);
+    connect(m_dateSlider, &QSlider::valueChanged, this, &TrendsPane::dateSliderMoved);
     fillMeasures();
+    fillDateSlider();
 }
 
 void TrendsPane::setSaveFolder(std::function<QString()> folder)
@@ -121,6 +135,7 @@ void TrendsPane::showLists(const QStringList &networks, const QString &network, 
     m_flagCounts.clear();
     fillMeasures();
     showSeries();
+    fillDateSlider();
 }
 
 void TrendsPane::showMessage(const QString &text)
@@ -130,6 +145,38 @@ void TrendsPane::showMessage(const QString &text)
     fillMeasures();
     m_chart->setSeries({});
     m_caption->setText(text);
+    fillDateSlider();
+}
+
+void TrendsPane::fillDateSlider()
+{
+    const int newest = std::max(int(m_lists.size()) - 1, 0);
+    m_placingSlider = true;
+    m_dateSlider->setRange(0, newest);
+    m_dateSlider->setValue(newest);
+    dateSliderMoved(newest);
+    m_placingSlider = false;
+    // One list is no choice.
+    m_dateSlider->setEnabled(m_lists.size() > 1);
+}
+
+void TrendsPane::showListDate(QDate date)
+{
+    const auto list = std::find_if(m_lists.cbegin(), m_lists.cend(),
+                                   [date](const DatedCounts &one) { return one.date == date; });
+    if (list == m_lists.cend())
+        return;
+    m_placingSlider = true;
+    m_dateSlider->setValue(int(list - m_lists.cbegin()));
+    m_placingSlider = false;
+}
+
+void TrendsPane::dateSliderMoved(int position)
+{
+    const QDate date = m_lists.empty() ? QDate() : m_lists[size_t(position)].date;
+    m_sliderDate->setText(date.toString(Qt::ISODate));
+    if (!m_placingSlider && date.isValid())
+        Q_EMIT listDateChosen(date);
 }
 
 void TrendsPane::showFlagCounts(const QString &flag, const std::vector<TimePoint> &counts)

@@ -14,6 +14,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSlider;
 class QTabWidget;
 class RowsView;
 class TimeChart;
@@ -24,6 +25,9 @@ class TimeChartModel;
 // churn as bars), and the same numbers as a table in a second tab. A click on a week (or Enter on
 // it) asks for that week's changes; the chart's data is saved as CSV, the chart itself as PNG or
 // SVG; the table is copied or saved as the other panes' tables are.
+//
+// Under them, a slider with a position for each list and the date of the list it stands at: moving
+// it asks for the tree as it stood then.
 //
 // The pane shows what it is given and asks for the rest: the lists of another network, the counts
 // of a flag.
@@ -51,6 +55,8 @@ public:
     // Copy and Save as CSV... commands.
     void setSaveFolder(std::function<QString()> folder);
     TimeChart *chart() const { return m_chart; }
+    // Puts the date slider at the list of `date` among the lists shown, asking for nothing.
+    void showListDate(QDate date);
 
 Q_SIGNALS:
     void networkChosen(const QString &network);
@@ -58,6 +64,8 @@ Q_SIGNALS:
     void flagAsked(const QString &flag);
     // A week chosen on the chart: the date of its list.
     void weekChosen(QDate date);
+    // The date slider moved to the list of `date`.
+    void listDateChosen(QDate date);
 
 private:
     void fillMeasures();
@@ -65,6 +73,9 @@ private:
     void showSeries();
     void saveData();
     void saveImage(bool svg);
+    // Gives the date slider a position for each list shown, at the newest.
+    void fillDateSlider();
+    void dateSliderMoved(int position);
 
     std::vector<DatedCounts> m_lists;
     TrendMeasures::Measure m_measure;
@@ -80,4 +91,7 @@ private:
     TimeChart *m_chart = nullptr;
     TimeChartModel *m_table = nullptr;
     RowsView *m_tableView = nullptr;
+    QSlider *m_dateSlider = nullptr;
+    QLabel *m_sliderDate = nullptr;
+    bool m_placingSlider = false; // the slider is put somewhere, not moved by the user
 };

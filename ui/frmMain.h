@@ -85,6 +85,7 @@ private:
     void createControls();
     void createMenus();
     void addControllers(const std::vector<ControllerMaker> &controllers);
+    void linkControllers();
     void Form_Resize();
     void placeControls();
 

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +58,11 @@ private Q_SLOTS:
     void storeWithoutListsSaysSo();
     void listWithoutItsTextSaysWhy_data();
     void listWithoutItsTextSaysWhy();
+    void dateSliderShowsTheListOfItsPosition_data();
+    void dateSliderShowsTheListOfItsPosition();
+    void dateSliderMovedQuicklyShowsOnlyTheLast();
+    void dateSliderFollowsTheSteps();
+    void dateSliderOfOneList();
 
 private:
     // Imports the four weeks into the window's own history store.
@@ -73,11 +79,16 @@ private:
     void press(QKeyCombination key);
     // Waits until the tree shows the list of week `index`, as the caption names it.
     [[nodiscard]] bool showsWeek(int index);
+    // Shows View > Trends and waits for its date slider to hold `lists` positions.
+    [[nodiscard]] QSlider *showDateSlider(int lists);
+    // Counts the lists the tree shows from now on.
+    void countListsShown();
     QString storePath() const { return m_main.folder().path() + u"/data/Velmora/history.sqlite"_s; }
 
     MainWindowFixture m_main;
     QStringList m_weeks;        // the four weeks' files
     QList<QStringList> m_trees; // the tree each shows opened
+    int m_listsShown = 0;
 };
 
 void TestAsOfDate::initTest()
@@ -507,6 +518,125 @@ void TestAsOfDate::listWithoutItsTextSaysWhy()
     QVERIFY(!m_main.child<QAction>("mnuViewAsOfDate")->isChecked());
     QCOMPARE(frameCaption(), u"Nodelist Tree (NODELIST.026)"_s);
     QCOMPARE(shownTree(), m_trees[3]);
+}
+
+QSlider *TestAsOfDate::showDateSlider(int lists)
+{
+    m_main.trigger("mnuViewTrends");
+    auto *slider = m_main.child<QSlider>("trendsDateSlider");
+    if (!QTest::qWaitFor([&] { return slider->maximum() == lists - 1 && label("trendsDateLabel") != QString(); }))
+        return nullptr;
+    return slider;
+}
+
+void TestAsOfDate::countListsShown()
+{
+    m_listsShown = 0;
+    connect(&m_main->document(), &NodelistDocument::phaseChanged, this,
+            [this](NodelistDocument::Phase phase) { m_listsShown += phase == NodelistDocument::Phase::Loaded; });
+}
+
+void TestAsOfDate::dateSliderShowsTheListOfItsPosition_data()
+{
+    QTest::addColumn<bool>("inAsOfDate");
+    QTest::addColumn<int>("key"); // pressed on the slider; none sets its value
+    QTest::addColumn<int>("week");
+
+    // clang-format off
+    QTest::newRow("entering As of Date") << false << 0 << 1;
+    QTest::newRow("stepping within it") << true << 0 << 2;
+    QTest::newRow("by the Home key") << false << int(Qt::Key_Home) << 0;
+    QTest::newRow("by the Left key") << true << int(Qt::Key_Left) << 0;
+    // clang-format on
+}
+
+void TestAsOfDate::dateSliderShowsTheListOfItsPosition()
+{
+    QFETCH(bool, inAsOfDate);
+    QFETCH(int, key);
+    QFETCH(int, week);
+    importWeeks();
+    QVERIFY(m_main.load(m_weeks[3]));
+    QSlider *slider = showDateSlider(4);
+    QVERIFY(slider);
+    QVERIFY(slider->isEnabled());
+    QCOMPARE(slider->accessibleName(), u"Date of the tree shown"_s);
+    QCOMPARE(slider->value(), 3); // the newest list
+    QCOMPARE(label("trendsDateLabel"), Weeks[3].toString(Qt::ISODate));
+    if (inAsOfDate) {
+        QVERIFY(goTo(Weeks[1]));
+        QVERIFY(showsWeek(1));
+        QCOMPARE(slider->value(), 1);
+    }
+    if (key != 0)
+        QTest::keyClick(slider, Qt::Key(key));
+    else
+        slider->setValue(week);
+    QVERIFY(showsWeek(week));
+    QCOMPARE(slider->value(), week);
+    QCOMPARE(label("trendsDateLabel"), Weeks[week].toString(Qt::ISODate));
+    QCOMPARE(frameCaption(),
+             u"Nodelist Tree (FidoNet as of %1, from the history: the list of %1)"_s.arg(
+                 Weeks[week].toString(Qt::ISODate)));
+    QVERIFY(m_main.child<QAction>("mnuViewAsOfDate")->isChecked());
+
+    // Leaving As of Date leaves the slider where it stood, and the open list as it was.
+    m_main.trigger("mnuViewAsOfDate");
+    QVERIFY(!m_main->document().isShowingHistory());
+    QCOMPARE(shownTree(), m_trees[3]);
+    QCOMPARE(slider->value(), week);
+}
+
+void TestAsOfDate::dateSliderMovedQuicklyShowsOnlyTheLast()
+{
+    importWeeks();
+    QVERIFY(m_main.load(m_weeks[3]));
+    QSlider *slider = showDateSlider(4);
+    QVERIFY(slider);
+    countListsShown();
+    // A drag across the slider: every position before any list is read.
+    for (const int position : {2, 1, 0, 1})
+        slider->setValue(position);
+    QVERIFY(showsWeek(1));
+    QTest::qWait(100);
+    QCOMPARE(m_listsShown, 1); // the first position's list, read meanwhile, is dropped
+    QVERIFY(showsWeek(1));
+}
+
+void TestAsOfDate::dateSliderFollowsTheSteps()
+{
+    importWeeks();
+    QVERIFY(m_main.load(m_weeks[3]));
+    QSlider *slider = showDateSlider(4);
+    QVERIFY(slider);
+    QVERIFY(goTo(Weeks[2]));
+    QVERIFY(showsWeek(2));
+    QCOMPARE(slider->value(), 2);
+    countListsShown();
+    press(Qt::ALT | Qt::Key_PageUp);
+    QVERIFY(showsWeek(1));
+    QCOMPARE(slider->value(), 1);
+    QCOMPARE(label("trendsDateLabel"), Weeks[1].toString(Qt::ISODate));
+    press(Qt::ALT | Qt::Key_PageDown);
+    QVERIFY(showsWeek(2));
+    QCOMPARE(slider->value(), 2);
+    // The slider following asks for no list of its own.
+    QTest::qWait(100);
+    QCOMPARE(m_listsShown, 2);
+    QVERIFY(showsWeek(2));
+}
+
+void TestAsOfDate::dateSliderOfOneList()
+{
+    const std::unique_ptr<HistoryStore> store = HistoryStore::open(storePath(), HistoryStore::Purpose::Import);
+    QVERIFY(store->isOpen());
+    QCOMPARE(HistoryImport(*store).run({m_weeks[2]}).imported, 1);
+    QVERIFY(m_main.load(m_weeks[2]));
+    QSlider *slider = showDateSlider(1);
+    QVERIFY(slider);
+    QCOMPARE(slider->minimum(), 0);
+    QVERIFY(!slider->isEnabled());
+    QCOMPARE(label("trendsDateLabel"), Weeks[2].toString(Qt::ISODate));
 }
 
 VELMORA_TEST_MAIN(TestAsOfDate)
