@@ -115,6 +115,7 @@ AsOfDateCommands::AsOfDateCommands(ControllerHost &window, QObject *parent)
     connect(m_return, &QAction::triggered, this, &AsOfDateCommands::returnToOpenLists);
 
     // A list opened, or File > Close, ends the history shown.
+    connect(&window.document(), &NodelistDocument::historyListAsked, this, &AsOfDateCommands::showListOf);
     connect(&window.document(), &NodelistDocument::stateChanged, this, [this] {
         if (m_showing && !m_window.document().isShowingHistory())
             forgetLists();
@@ -173,7 +174,7 @@ void AsOfDateCommands::chooseDate()
     m_lists = std::move(lists->lists);
     m_askedDate = dialog.date();
     want(dialog.listInForce());
-    Q_EMIT listChosen(m_network, m_lists[size_t(m_wanted)].date);
+    m_window.document().tellHistoryListChosen(m_network, m_lists[size_t(m_wanted)].date);
 }
 
 std::optional<HistoryListSource::NetworkLists> AsOfDateCommands::readListsOf(const QString &network)
@@ -239,7 +240,7 @@ void AsOfDateCommands::step(int steps)
         return;
     m_askedDate = m_lists[size_t(wanted)].date;
     want(wanted);
-    Q_EMIT listChosen(m_network, m_askedDate);
+    m_window.document().tellHistoryListChosen(m_network, m_askedDate);
 }
 
 void AsOfDateCommands::want(qsizetype wanted)

@@ -38,17 +38,11 @@ public:
 
     void updateActionState(const CommandState &state) override;
 
-public Q_SLOTS:
-    // Shows the list of `network` in force on `date`: steps to it when a list of that network
-    // shows, else enters As of Date with that network. Asked again before the list is read, only
-    // the newest date is read.
-    void showListOf(const QString &network, QDate date);
-
-Q_SIGNALS:
-    // As of Date moved to the list of `network` of `date`, by its dialog or its step keys.
-    void listChosen(const QString &network, QDate date);
-
 private:
+    // Shows the list of `network` in force on `date` (the document asked for it): steps to it when
+    // a list of that network shows, else enters As of Date with that network. Asked again before
+    // the list is read, only the newest date is read.
+    void showListOf(const QString &network, QDate date);
     // What the window showed of the lists open when a list of the history took their place.
     struct KeptView
     {

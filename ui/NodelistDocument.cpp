@@ -416,6 +416,16 @@ void NodelistDocument::showComparison(std::shared_ptr<const ComparedLists> lists
     Q_EMIT comparisonAsked(std::move(lists));
 }
 
+void NodelistDocument::showHistoryList(const QString &network, QDate date)
+{
+    Q_EMIT historyListAsked(network, date);
+}
+
+void NodelistDocument::tellHistoryListChosen(const QString &network, QDate date)
+{
+    Q_EMIT historyListChosen(network, date);
+}
+
 void NodelistDocument::showChangesTo(const ComparedList &other)
 {
     if (hasList())

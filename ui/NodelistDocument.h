@@ -9,6 +9,7 @@
 #include "settings/ListSession.h"
 #include "ui/ListOrigin.h"
 
+#include <QDate>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
@@ -163,6 +164,12 @@ public:
     // Asks for the changes of two lists none of which is open (two weeks of the history), compared
     // already, to be shown: says comparisonAsked().
     void showComparison(std::shared_ptr<const ComparedLists> lists);
+    // Asks for the list of `network` in force on `date` to be shown from the history (the Trends
+    // pane's date slider): says historyListAsked().
+    void showHistoryList(const QString &network, QDate date);
+    // Tells that the list of `network` of `date` from the history is chosen to show (As of Date's
+    // dialog and steps): says historyListChosen().
+    void tellHistoryListChosen(const QString &network, QDate date);
     // Empties the tree, forgets the lists and records that no list is open (File > Close).
     void close();
 
@@ -201,6 +208,10 @@ Q_SIGNALS:
     void changesAsked(const ComparedList &other);
     // The changes of two lists that are not open are to be shown.
     void comparisonAsked(std::shared_ptr<const ComparedLists> lists);
+    // The list of `network` in force on `date` is to be shown from the history.
+    void historyListAsked(const QString &network, QDate date);
+    // The list of `network` of `date` from the history is chosen to show.
+    void historyListChosen(const QString &network, QDate date);
     // The file of the list on display changed after the load opened it (isFileChanged), as the
     // end of the load or the watch on the file found: what is shown of it may be wrong. Said once
     // for each load.

@@ -59,10 +59,11 @@ TrendsCommands::TrendsCommands(ControllerHost &window, QObject *parent)
     });
     connect(m_pane, &TrendsPane::flagAsked, this, &TrendsCommands::countFlag);
     connect(m_pane, &TrendsPane::weekChosen, this, &TrendsCommands::showWeek);
+    connect(&window.document(), &NodelistDocument::historyListChosen, this, &TrendsCommands::followListDate);
     connect(m_pane, &TrendsPane::listDateChosen, this, [this](QDate date) {
         m_sliderNetwork = m_pane->network();
         m_sliderDate = date;
-        Q_EMIT listDateChosen(m_sliderNetwork, date);
+        m_window.document().showHistoryList(m_sliderNetwork, date);
     });
 }
 

@@ -34,16 +34,10 @@ public:
     void restoreState() override;
     void saveState() const override;
 
-public Q_SLOTS:
-    // The tree shows the list of `network` of `date`: the date slider goes to it, when the pane
-    // shows that network.
-    void followListDate(const QString &network, QDate date);
-
-Q_SIGNALS:
-    // The pane's date slider moved to the list of `network` of `date`.
-    void listDateChosen(const QString &network, QDate date);
-
 private:
+    // The tree shows the list of `network` of `date` from the history: the date slider goes to it,
+    // when the pane shows that network.
+    void followListDate(const QString &network, QDate date);
     // Reads the lists of the network to show, while the pane shows.
     void showNetwork();
     // The network of the list that holds the item selected (the first list when none is); empty

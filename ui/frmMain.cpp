@@ -46,17 +46,6 @@ using namespace modCommonFunctions;
 
 namespace {
 
-// The controller of type `Controller` among `controllers`, or none.
-template <typename Controller>
-Controller *controllerOf(const std::vector<WindowController *> &controllers)
-{
-    for (WindowController *controller : controllers) {
-        if (auto *found = qobject_cast<Controller *>(controller))
-            return found;
-    }
-    return nullptr;
-}
-
 const QString WindowCaption = QString::fromUtf16(AppInfo::ApplicationTitle);
 const QString FrameCaption = QStringLiteral("Nodelist Tree");
 
@@ -137,21 +126,8 @@ void frmMain::addControllers(const std::vector<ControllerMaker> &controllers)
     // Each block of commands beyond the design: its menu items, panes and keys are its own.
     for (const ControllerMaker make : controllers)
         m_controllers.push_back(make(*this, this));
-    linkControllers();
     // Last, so that the size it remembers, panes included, is the last word.
     m_controllers.push_back(new WindowGeometry(*this, this));
-}
-
-void frmMain::linkControllers()
-{
-    auto *trends = controllerOf<TrendsCommands>(m_controllers);
-    auto *asOfDate = controllerOf<AsOfDateCommands>(m_controllers);
-    if (!trends || !asOfDate)
-        return;
-    // The Trends pane's date slider shows the tree of its date through As of Date, and follows
-    // As of Date's own steps.
-    connect(trends, &TrendsCommands::listDateChosen, asOfDate, &AsOfDateCommands::showListOf);
-    connect(asOfDate, &AsOfDateCommands::listChosen, trends, &TrendsCommands::followListDate);
 }
 
 NodelistDocument &frmMain::document() const

@@ -85,7 +85,6 @@ private:
     void createControls();
     void createMenus();
     void addControllers(const std::vector<ControllerMaker> &controllers);
-    void linkControllers();
     void Form_Resize();
     void placeControls();
 
